@@ -1,0 +1,39 @@
+# tolvane_add_library(<target> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [QT])
+# One static library per folder; the include root is the source tree, so headers
+# are included as "platform/core/IniFile.h", "data/CZeDcm.h" and so on.
+function(tolvane_add_library target)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(ARG_QT)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  endif()
+endfunction()
+
+# tolvane_add_test(<folder> <Subject> SOURCES ... LIBS ... [GUI] [LABELS ...] [TIMEOUT s])
+# Target Test<Subject> in folder, CTest name <folder>.<Subject>, label unit or gui.
+# GUI tests run under the X display that scripts/test.sh provides (xvfb-run).
+function(tolvane_add_test folder subject)
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  string(REPLACE "/" "_" folder_id ${folder})
+  set(target test_${folder_id}_${subject})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON OUTPUT_NAME Test${subject}
+    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/${folder})
+  add_test(NAME ${folder}.${subject} COMMAND ${target})
+  if(ARG_GUI)
+    set(labels gui)
+  else()
+    set(labels unit)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${folder}.${subject} PROPERTIES
+    LABELS "${labels};${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "TOLVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVANE_BUILD_DIR=${PROJECT_BINARY_DIR};TOLVANE_TESTDATA=${PROJECT_SOURCE_DIR}/.cache/testdata")
+endfunction()

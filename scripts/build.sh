@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds the project into ./build (Ninja, ccache when present).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TOLVANE_BUILD:-$here/build}"
+jobs="${TOLVANE_JOBS:-$(nproc)}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_INSTALL_PREFIX="$here/dist" "$@"
+cmake --build "$build" -j "$jobs"

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, installs into ./dist, generates the demo CBCT
+# phantom when the slice folder is empty, and starts the program on it.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TOLVANE_BUILD:-$here/build}"
+
+bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/build.sh" -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF
+cmake --install "$build" >/dev/null
+
+slc="$here/dist/CT-DATA/SLC"
+mkdir -p "$slc"
+if [ -z "$(ls -A "$slc")" ]; then
+  echo "Generating the demo CBCT phantom into $slc ..."
+  "$build/tools/tolvane-phantom" --out "$slc"
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: starting the program under Xvfb." >&2
+  exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$here/dist/Bin/tolvane" "$@"
+fi
+exec "$here/dist/Bin/tolvane" "$@"
