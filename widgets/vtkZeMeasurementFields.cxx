@@ -1,0 +1,7 @@
+#include "widgets/vtkZeMeasurementFields.h"
+
+#include <vtkInteractorObserver.h>
+
+vtkZeMeasurementFields* MeasurementFieldsOf(vtkInteractorObserver* observer) {
+  return dynamic_cast<vtkZeMeasurementFields*>(observer);
+}
