@@ -15,13 +15,14 @@ struct ThreadMessage {
   LPARAM lParam = 0;
 };
 
-/// Handles one thread message. Returns false to end the loop; the standard loop
-/// ends only on UM_THREAD_QUIT, whatever the handler returns for other messages.
+/// Handles one thread message; numbers it does not know it simply ignores.
 using ThreadMessageHandler = std::function<void(const ThreadMessage&)>;
 
-/// Starts a thread whose queue exists before its id is published; the loop waits
-/// for messages and hands each to the handler; UM_THREAD_QUIT ends it.
-/// Messages the handler does not know are its business to drop.
+/// A thread running a GetMessage-style loop. Its queue exists before its id is
+/// published, so nothing posted to the id is lost. The loop hands each thread
+/// message to the handler; only UM_THREAD_QUIT ends it (WM_QUIT, which ends a
+/// plain GetMessage loop, is just another message here). Window messages for
+/// targets that the thread owns are dispatched to them.
 class MessageThread {
 public:
   explicit MessageThread(std::string name);
@@ -29,12 +30,15 @@ public:
   MessageThread(const MessageThread&) = delete;
   MessageThread& operator=(const MessageThread&) = delete;
 
-  /// Starts the loop; returns the thread id (0 if it was already started).
+  /// Starts the loop and returns its thread id once the queue is ready
+  /// (0 if it was already started).
   ThreadId Start(ThreadMessageHandler handler);
-  /// Posts UM_THREAD_QUIT and waits for the loop to end.
+  /// Posts UM_THREAD_QUIT and waits for the loop to end. While waiting, the
+  /// caller still answers messages the worker sends to it. From the worker
+  /// itself it only posts the quit.
   void Stop();
   ThreadId Id() const;
-  bool Running() const;
+  bool Running() const;  ///< started and the loop has not ended
 
 private:
   struct Impl;

@@ -21,6 +21,7 @@ using ThreadId = DWORD;
 
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_COMMAND = 0x0111;
 

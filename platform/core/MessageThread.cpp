@@ -1,0 +1,82 @@
+#include "platform/core/MessageThread.h"
+
+#include "platform/core/MessageBus.h"
+#include "platform/core/PrivateMessages.h"
+#include "platform/core/ThreadQueue.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace plat {
+
+struct MessageThread::Impl {
+  std::string name;
+  std::thread thread;
+  std::atomic<ThreadId> id{0};
+  std::atomic<bool> finished{false};
+  std::mutex joinerMutex;
+  std::shared_ptr<ThreadQueue> joinerQueue;  // woken when the loop ends
+
+  void Loop(ThreadMessageHandler handler, std::promise<ThreadId>& started) {
+    if (!name.empty()) pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+    auto queue = CurrentThreadQueue();
+    started.set_value(GetCurrentThreadId());
+    QueuedMessage message;
+    while (queue->WaitPop(message)) {
+      if (DispatchWindowMessage(message)) continue;
+      if (message.message == UM_THREAD_QUIT) break;
+      if (handler) handler(ThreadMessage{message.message, message.wParam, message.lParam});
+    }
+    CloseCurrentThreadQueue();
+    finished.store(true);
+    std::lock_guard lock(joinerMutex);
+    if (joinerQueue) joinerQueue->Wake();
+  }
+};
+
+MessageThread::MessageThread(std::string name) : impl_(std::make_unique<Impl>()) {
+  impl_->name = std::move(name);
+}
+
+MessageThread::~MessageThread() {
+  Stop();
+  if (impl_->thread.joinable()) impl_->thread.detach();  // destroyed on its own thread
+}
+
+ThreadId MessageThread::Start(ThreadMessageHandler handler) {
+  if (impl_->thread.joinable() || impl_->id.load() != 0) return 0;
+  std::promise<ThreadId> started;
+  auto startedId = started.get_future();
+  Impl* impl = impl_.get();
+  impl_->thread = std::thread([impl, handler = std::move(handler), &started]() mutable {
+    impl->Loop(std::move(handler), started);
+  });
+  impl_->id.store(startedId.get());
+  return impl_->id.load();
+}
+
+void MessageThread::Stop() {
+  if (!impl_->thread.joinable()) return;
+  PostThreadMessage(impl_->id.load(), UM_THREAD_QUIT, 0, 0);
+  if (impl_->thread.get_id() == std::this_thread::get_id()) return;
+  if (auto ownQueue = CurrentThreadQueueIfAny()) {
+    {
+      std::lock_guard lock(impl_->joinerMutex);
+      impl_->joinerQueue = ownQueue;
+    }
+    ownQueue->ServeSentUntil([this] { return impl_->finished.load(); });
+    std::lock_guard lock(impl_->joinerMutex);
+    impl_->joinerQueue.reset();
+  }
+  impl_->thread.join();
+}
+
+ThreadId MessageThread::Id() const { return impl_->id.load(); }
+
+bool MessageThread::Running() const { return impl_->id.load() != 0 && !impl_->finished.load(); }
+
+}  // namespace plat
