@@ -3,6 +3,7 @@
 // Fields carry the key's name; a key that starts with "3D_" is spelled with "_3D" at
 // the end (3D_MODEL_TYPE -> MODEL_TYPE_3D), and numbered keys _1.._4 are arrays [0..3].
 // Colours are Windows colour values (COLORREF: red in the low byte).
+#include <cstdint>
 #include <string>
 
 #include "app/core/FilmPrintSettings.h"
@@ -97,5 +98,9 @@ struct AppSettings {
   /// all three when it is below 1 (a modulo by it must never see 0).
   int RenderTypeCycleLength() const {
     return NUM_OF_3D_RENDER_TYPE < 1 ? kRender3DTypeCount : NUM_OF_3D_RENDER_TYPE;
+  }
+  /// DISPLAY_MEMORY in bytes, computed in 64 bits (cards of 2 GiB and more do not wrap).
+  std::int64_t DisplayMemoryBytes() const {
+    return static_cast<std::int64_t>(DISPLAY_MEMORY) * 1048576;
   }
 };
