@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "app/core/AppConfig.h"
+#include "app/core/AppTestFolder.h"
+#include "app/core/CfgFile.h"
+#include "app/core/StudyInfo.h"
+
+namespace {
+
+class AppConfigTest : public ::testing::Test {
+protected:
+  std::wstring Path() const { return (folder_ / "Tolvane.cfg").wstring(); }
+  void WriteConfig(const std::string& text) { AppTestFolder::WriteFile(folder_ / "Tolvane.cfg", text); }
+  std::wstring ValueInFile(const wchar_t* section, const wchar_t* key) {
+    CfgFile file(Path());
+    file.ReadString(section, key);
+    return file.Value();
+  }
+  AppTestFolder folder_;
+};
+
+TEST_F(AppConfigTest, EmptyFileGivesDefaultsAndClamps) {
+  WriteConfig("");
+  StudyInfoRecord study;
+  ReadAppConfig(Path(), study);
+  const AppSettings& s = study.Settings;
+  EXPECT_EQ(s.CROSS_WINDOW_COL, 5);
+  EXPECT_EQ(s.CROSS_WINDOW_ROW, 1);
+  for (float f : {s.PA_IMAGE_CAMERA_SCALE_FACTOR, s.CE_IMAGE_CAMERA_SCALE_FACTOR,
+                  s.CT_IMAGE_CAMERA_SCALE_FACTOR, s.PCT_IMAGE_CAMERA_SCALE_FACTOR})
+    EXPECT_FLOAT_EQ(f, 1.0f);
+  for (const std::wstring* text : {&s.NET_IP_ADDRESS, &s.NET_SHARE_IP_ADDRESS, &s.NET_SHARE_HOST_DIR,
+                                   &s.NET_SHARE_USER, &s.NET_SHARE_PWD, &s.NET_SHARE_LOCAL_DIRVER})
+    EXPECT_EQ(*text, L"0");
+  EXPECT_FLOAT_EQ(s.SLICE_STEP_VALUE, 0.0f);
+  EXPECT_EQ(s.ONLY_ONE_INSTANCE, 0);
+  EXPECT_EQ(s.RenderTypeCycleLength(), 3);  // NUM_OF_3D_RENDER_TYPE 0 never divides
+  EXPECT_EQ(s.MYSQL_USER, L"root");
+  EXPECT_EQ(s.MYSQL_PASSWORD, L"zj");
+  EXPECT_EQ(s.OPTIONS_ACCESS_CODE, L"QRWB");
+  EXPECT_EQ(s.IMPLANT_PACKAGE_PASSWORD, L"KQWP73958061");
+}
+
+TEST_F(AppConfigTest, CameraScaleFactorClamp) {
+  struct { const char* text; float value; } cases[] = {
+      {"0.1", 0.2f}, {"0.5", 0.5f}, {"1.5", 1.0f}, {"-3", 0.2f}, {"0", 1.0f},
+      {"0.2", 0.2f}, {"0.21", 0.21f}, {"1.0", 1.0f}, {"abc", 1.0f}};
+  for (auto c : cases) {
+    WriteConfig(std::string("[CT3DView]\nPA_IMAGE_CAMERA_SCALE_FACTOR=") + c.text + "\n");
+    StudyInfoRecord study;
+    ReadAppConfig(Path(), study);
+    EXPECT_FLOAT_EQ(study.Settings.PA_IMAGE_CAMERA_SCALE_FACTOR, c.value) << c.text;
+  }
+}
+
+TEST_F(AppConfigTest, CrossSectionGridClamp) {
+  struct { const char* col; const char* row; int cols, rows; } cases[] = {
+      {"0", "0", 5, 1}, {"-2", "-1", 5, 1}, {"3", "4", 3, 4}, {"1", "1", 1, 1}};
+  for (auto c : cases) {
+    WriteConfig(std::string("[CT3DView]\nCROSS_WINDOW_COL=") + c.col + "\nCROSS_WINDOW_ROW=" + c.row + "\n");
+    StudyInfoRecord study;
+    ReadAppConfig(Path(), study);
+    EXPECT_EQ(study.Settings.CROSS_WINDOW_COL, c.cols) << c.col;
+    EXPECT_EQ(study.Settings.CROSS_WINDOW_ROW, c.rows) << c.row;
+  }
+}
+
+TEST_F(AppConfigTest, NetworkTextsAreCutToTheirBuffers) {
+  WriteConfig("[CT3DView]\nNET_SHARE_LOCAL_DIRVER=Z:\\x\nNET_SHARE_USER=" + std::string(80, 'u') + "\n");
+  StudyInfoRecord study;
+  ReadAppConfig(Path(), study);
+  EXPECT_EQ(study.Settings.NET_SHARE_LOCAL_DIRVER, L"Z:\\");
+  EXPECT_EQ(study.Settings.NET_SHARE_USER, std::wstring(63, L'u'));
+}
+
+TEST_F(AppConfigTest, RoundTripWritesWrittenKeysAndLeavesTheOthers) {
+  // Keys that are only read: their file values survive a save whatever memory holds.
+  WriteConfig(
+      "[Initialize]\nMCA=1\nSHARE_DATA_THUMB_W=77\n"
+      "[CT3DView]\nCROSS_WINDOW_COL=4\nPAN_GENERATION_WEIGHTED=1\nPOST_PORCESS_DCM=1\n"
+      "NUM_OF_3D_RENDER_TYPE=2\nPCT_IMAGE_CAMERA_SCALE_FACTOR=0.4\n");
+  StudyInfoRecord study;
+  ReadAppConfig(Path(), study);
+  AppSettings& s = study.Settings;
+  study.LANGUAGE = 2;
+  s.ENABLE_SHARE_DATA = true;
+  s.PAN_PROCESSED = true;
+  s.PAN_CURVE_SURFACE_OPACITY = 0.5;
+  s.DISPLAY_MEMORY = 1024;
+  s.DISPLAY_MEMORY_RADIO = 0.7f;
+  s.MODEL_COLOR_3D[3] = 0x00FF8040;
+  s.MODEL_POSITION_MIP_3D[1] = 3000.5f;
+  s.EXACT_MOVE_MPR = 1;
+  s.NET_IP_ADDRESS = L"10.0.0.7";
+  s.NET_SHARE_PWD = L"pw";
+  s.SAVE_SOLUTION_IN_SERVER = SolutionStoreShareAndServer;
+  s.PRINT_PAN_REALSIZE = true;
+  s.FilmPrint.Title = L"Clinic";
+  s.FilmPrint.Port[6] = 104;
+  // Memory-only changes of read-only keys are not saved.
+  s.CROSS_WINDOW_COL = 9;
+  s.MCA = false;
+  s.ONLY_ONE_INSTANCE = 1;
+  s.PCT_IMAGE_CAMERA_SCALE_FACTOR = 0.9f;
+  WriteAppConfig(Path(), study);
+
+  StudyInfoRecord again;
+  ReadAppConfig(Path(), again);
+  const AppSettings& r = again.Settings;
+  EXPECT_EQ(again.LANGUAGE, 2);
+  EXPECT_TRUE(r.ENABLE_SHARE_DATA);
+  EXPECT_TRUE(r.PAN_PROCESSED);
+  EXPECT_DOUBLE_EQ(r.PAN_CURVE_SURFACE_OPACITY, 0.5);
+  EXPECT_EQ(r.DISPLAY_MEMORY, 1024);
+  EXPECT_FLOAT_EQ(r.DISPLAY_MEMORY_RADIO, 0.7f);
+  EXPECT_EQ(r.MODEL_COLOR_3D[3], 0x00FF8040);
+  EXPECT_FLOAT_EQ(r.MODEL_POSITION_MIP_3D[1], 3000.5f);
+  EXPECT_EQ(r.EXACT_MOVE_MPR, 1);
+  EXPECT_EQ(r.NET_IP_ADDRESS, L"10.0.0.7");
+  EXPECT_EQ(r.NET_SHARE_PWD, L"pw");
+  EXPECT_EQ(r.SAVE_SOLUTION_IN_SERVER, SolutionStoreShareAndServer);
+  EXPECT_TRUE(r.PRINT_PAN_REALSIZE);
+  EXPECT_EQ(r.FilmPrint.Title, L"Clinic");
+  EXPECT_EQ(r.FilmPrint.Port[6], 104);
+
+  EXPECT_EQ(r.CROSS_WINDOW_COL, 4);
+  EXPECT_TRUE(r.MCA);
+  EXPECT_EQ(r.SHARE_DATA_THUMB_W, 77);
+  EXPECT_EQ(r.PAN_GENERATION_WEIGHTED, 1);
+  EXPECT_EQ(r.POST_PORCESS_DCM, 1);
+  EXPECT_EQ(r.NUM_OF_3D_RENDER_TYPE, 2);
+  EXPECT_FLOAT_EQ(r.PCT_IMAGE_CAMERA_SCALE_FACTOR, 0.4f);
+  // Absent read-only keys stay absent.
+  EXPECT_EQ(ValueInFile(L"CT3DView", L"ONLY_ONE_INSTANCE"), L"0");
+  EXPECT_EQ(ValueInFile(L"CT3DView", L"CROSS_WINDOW_ROW"), L"0");
+  EXPECT_EQ(ValueInFile(L"CT3DView", L"CE_IMAGE_CAMERA_SCALE_FACTOR"), L"0");
+  EXPECT_EQ(ValueInFile(L"CT3DView", L"MYSQL_PASSWORD"), L"0");
+  EXPECT_EQ(ValueInFile(L"CT3DView", L"PAN_CURVE_SURFACE_OPACITY"), L"0.500000");
+}
+
+TEST_F(AppConfigTest, DisplayMemoryBytesDoNotWrap) {
+  AppSettings s;
+  s.DISPLAY_MEMORY = 4096;
+  EXPECT_EQ(s.DisplayMemoryBytes(), 4294967296LL);
+}
+
+}  // namespace
