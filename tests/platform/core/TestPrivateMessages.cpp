@@ -1,4 +1,5 @@
 #include "platform/core/PrivateMessages.h"
+#include "platform/core/RegisteredMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -60,4 +61,14 @@ TEST(WinTypes, WordHelpersUseTheLow32Bits) {
   EXPECT_EQ(static_cast<short>(HIWORD(amount)), -35);
   EXPECT_EQ(RGB(1, 2, 3), 0x030201u);
   EXPECT_EQ(GetBValue(RGB(1, 2, 3)), 3);
+}
+
+TEST(RegisteredMessages, OneNumberPerName) {
+  const UINT range = plat::RegisterWindowMessage(kRangeChangedMessageName);
+  EXPECT_GE(range, 0xC000u);
+  EXPECT_LE(range, 0xFFFFu);
+  EXPECT_EQ(plat::RegisterWindowMessage(kRangeChangedMessageName), range);
+  EXPECT_EQ(plat::RegisterWindowMessage(L"range_changed{2e7439a4-12db-42a2-bb95-3462b3ec39ce}crangeslider"), range);
+  EXPECT_NE(plat::RegisterWindowMessage(L"another"), range);
+  EXPECT_EQ(plat::RegisterWindowMessage(L""), 0u);
 }

@@ -1,0 +1,133 @@
+#include "platform/core/Process.h"
+
+#include "platform/core/Paths.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+extern char** environ;
+
+namespace plat {
+
+namespace {
+
+int ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// Waits for the child up to waitMs; true with the status when it ended.
+bool WaitFor(pid_t pid, int waitMs, int& status) {
+  if (waitMs == kWaitForever) {
+    while (::waitpid(pid, &status, 0) < 0)
+      if (errno != EINTR) return false;
+    return true;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      if (pidFd >= 0) ::close(pidFd);
+      return false;
+    }
+    if (pidFd >= 0) {
+      pollfd ready{pidFd, POLLIN, 0};
+      ::poll(&ready, 1, static_cast<int>(left.count()));
+    } else {
+      std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(5)));
+    }
+  }
+  if (pidFd >= 0) ::close(pidFd);
+  return true;
+}
+
+struct SpawnAttributes {
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_t actions;
+  SpawnAttributes() {
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_init(&actions);
+  }
+  ~SpawnAttributes() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+};
+
+}  // namespace
+
+ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                         const ProcessOptions& options, int waitMs) {
+  ProcessResult result;
+  if (program.empty()) {
+    result.startError = ENOENT;
+    return result;
+  }
+  std::vector<std::string> texts;
+  texts.push_back(NativePath(program));
+  for (const auto& argument : arguments) texts.push_back(NativePath(argument));
+  std::vector<char*> argv;
+  for (auto& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+
+  SpawnAttributes spawn;
+  // The child starts with default signal handling and nothing blocked, whatever
+  // handlers (crash handler) this process has installed.
+  sigset_t signals;
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&spawn.attributes, &signals);
+  sigfillset(&signals);
+  sigdelset(&signals, SIGKILL);
+  sigdelset(&signals, SIGSTOP);
+  posix_spawnattr_setsigdefault(&spawn.attributes, &signals);
+  posix_spawnattr_setflags(&spawn.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  if (options.hidden) {
+    posix_spawn_file_actions_addopen(&spawn.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&spawn.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&spawn.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  const std::string folder = NativePath(options.workingFolder);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&spawn.actions, folder.c_str());
+
+  pid_t pid = 0;
+  const bool searchPath = texts[0].find('/') == std::string::npos;
+  const int error = searchPath
+                        ? ::posix_spawnp(&pid, texts[0].c_str(), &spawn.actions, &spawn.attributes, argv.data(), environ)
+                        : ::posix_spawn(&pid, texts[0].c_str(), &spawn.actions, &spawn.attributes, argv.data(), environ);
+  if (error != 0) {
+    result.startError = error;
+    return result;
+  }
+  result.started = true;
+  result.processId = pid;
+  int status = 0;
+  if (waitMs != 0 && WaitFor(pid, waitMs, status)) {
+    result.finished = true;
+    result.exitCode = ExitCodeOf(status);
+  } else {
+    std::thread([pid] {
+      int ignored = 0;
+      while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  }
+  return result;
+}
+
+}  // namespace plat

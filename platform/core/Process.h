@@ -1,0 +1,32 @@
+#pragma once
+// Starting other programs with an argument vector (never through a shell), in
+// place of CreateProcessW.
+#include <string>
+#include <vector>
+
+namespace plat {
+
+constexpr int kWaitForever = -1;
+
+struct ProcessOptions {
+  std::wstring workingFolder;  ///< empty: the caller's
+  bool hidden = false;         ///< no terminal: stdin, stdout and stderr are /dev/null
+};
+
+struct ProcessResult {
+  bool started = false;   ///< false: the program could not be started
+  int startError = 0;     ///< errno of a failed start (ENOENT for a missing program)
+  int processId = 0;      ///< of a started process
+  bool finished = false;  ///< the process ended within the wait time
+  int exitCode = -1;      ///< when finished: its exit status, or 128 + the signal that ended it
+};
+
+/// Starts program with the given arguments (argv[0] is the program itself; a
+/// program name without '/' is searched in PATH) and waits up to waitMs
+/// (kWaitForever: until it ends; 0: not at all). Arguments reach the program
+/// exactly as given. A missing program fails at once. A process still running
+/// when the wait ends keeps running and is reaped in the background.
+[[nodiscard]] ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                                       const ProcessOptions& options = {}, int waitMs = kWaitForever);
+
+}  // namespace plat

@@ -1,0 +1,85 @@
+#include "platform/core/Process.h"
+
+#include "platform/core/TextCodec.h"
+#include "platform/core/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using namespace plat;
+using Clock = std::chrono::steady_clock;
+
+const std::wstring kHelper = Utf8ToWide(CORE_TEST_HELPER);
+
+std::wstring W(const std::string& s) { return Utf8ToWide(s); }
+
+TEST(Process, MissingProgramFailsAtOnce) {
+  const auto start = Clock::now();
+  const auto byPath = RunProcess(L"/no/such/folder/program", {L"x"});
+  EXPECT_FALSE(byPath.started);
+  EXPECT_EQ(byPath.startError, ENOENT);
+  const auto byName = RunProcess(L"tolvane-no-such-program", {});
+  EXPECT_FALSE(byName.started);
+  EXPECT_FALSE(RunProcess(L"", {}).started);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(Process, ExitCodeAndSignal) {
+  const auto seven = RunProcess(kHelper, {L"exit", L"7"});
+  ASSERT_TRUE(seven.started);
+  EXPECT_TRUE(seven.finished);
+  EXPECT_EQ(seven.exitCode, 7);
+  EXPECT_EQ(RunProcess(kHelper, {L"exit", L"0"}).exitCode, 0);
+  EXPECT_EQ(RunProcess(kHelper, {L"abort"}, {}, 20000).exitCode, 128 + SIGABRT);
+}
+
+// What a shell would split, expand or unquote must arrive untouched.
+TEST(Process, ArgumentsArriveUntouched) {
+  TempFolder folder;
+  const std::vector<std::wstring> arguments = {
+      L"two words", L"\"quoted\"", L"it's", L"", L"$HOME", L"*", L"back\\slash", L"a;b|c&d", L"\u5F20 \U0001F9B7",
+      L"  padded  ", L"-o", L"`id`"};
+  std::vector<std::wstring> command = {L"args", W(folder.File("args.out"))};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  const auto result = RunProcess(kHelper, command);
+  ASSERT_TRUE(result.finished);
+  ASSERT_EQ(result.exitCode, 0);
+  std::string expected;
+  for (const auto& argument : arguments) expected += WideToUtf8(argument) + '\0';
+  EXPECT_EQ(folder.Read("args.out"), expected);
+}
+
+TEST(Process, WorkingFolder) {
+  TempFolder folder;
+  ProcessOptions options;
+  options.workingFolder = W(folder.Path());
+  options.hidden = true;
+  ASSERT_EQ(RunProcess(kHelper, {L"pwd", W(folder.File("pwd.out"))}, options).exitCode, 0);
+  EXPECT_EQ(std::filesystem::canonical(folder.Read("pwd.out")), std::filesystem::canonical(folder.Path()));
+
+  options.workingFolder = W(folder.File("missing"));
+  EXPECT_FALSE(RunProcess(kHelper, {L"exit", L"0"}, options).started);
+}
+
+TEST(Process, WaitEndsAtTheTimeLimitAndTheProcessKeepsRunning) {
+  const auto start = Clock::now();
+  const auto result = RunProcess(kHelper, {L"sleep", L"3000"}, {}, 100);
+  EXPECT_TRUE(result.started);
+  EXPECT_FALSE(result.finished);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000));
+  EXPECT_EQ(kill(result.processId, 0), 0) << "still running";
+  kill(result.processId, SIGKILL);
+
+  const auto noWait = RunProcess(kHelper, {L"exit", L"3"}, {}, 0);
+  EXPECT_TRUE(noWait.started);
+  EXPECT_FALSE(noWait.finished);
+}
+
+}  // namespace
