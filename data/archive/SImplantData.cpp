@@ -1,0 +1,54 @@
+#include "data/archive/SImplantData.h"
+
+#include "data/archive/ByteReader.h"
+#include "data/archive/ByteWriter.h"
+
+namespace {
+constexpr size_t kReferenceSlots = 4 * 8;
+constexpr size_t kFrameBytes = 6 * 3 * 8;
+static_assert(1 + 7 + kFrameBytes + 16 * 8 + 4 + 4 + 2 * 2 * SImplantData::kTextUnits + 3 * 8 + 4 +
+                  2 * SImplantData::kProductLineUnits + 2 * SImplantData::kTextUnits +
+                  kReferenceSlots ==
+              SImplantData::kSize);
+}  // namespace
+
+void SImplantData::Write(ByteWriter& w) const {
+  w.U8(Visible);
+  w.Zeros(7);
+  for (const double* v : {Center, AxisX, AxisY, AxisZ, CrossViewX, CrossViewY}) w.F64s(v, 3);
+  w.F64s(HandleMatrix, 16);
+  w.I32(ImplantID);
+  for (uint8_t c : ImplantColor) w.U8(c);
+  w.WideText(ModelNumber, kTextUnits);
+  w.WideText(DataFilepath, kTextUnits);
+  w.F64(OcclusalDiameter);
+  w.F64(ApicalDiameter);
+  w.F64(ImplantLength);
+  w.Zeros(4);
+  w.WideText(ProductLineName, kProductLineUnits);
+  w.WideText(ManufacturerName, kTextUnits);
+  w.Zeros(kReferenceSlots);
+}
+
+std::optional<SImplantData> SImplantData::Read(ByteReader& r) {
+  SImplantData implant;
+  implant.Visible = r.U8();
+  r.Skip(7);
+  for (double* v : {implant.Center, implant.AxisX, implant.AxisY, implant.AxisZ,
+                    implant.CrossViewX, implant.CrossViewY})
+    r.F64s(v, 3);
+  r.F64s(implant.HandleMatrix, 16);
+  implant.ImplantID = r.I32();
+  for (uint8_t& c : implant.ImplantColor) c = r.U8();
+  implant.ModelNumber = r.WideText(kTextUnits).value_or(u"");
+  implant.DataFilepath = r.WideText(kTextUnits).value_or(u"");
+  implant.OcclusalDiameter = r.F64();
+  implant.ApicalDiameter = r.F64();
+  implant.ImplantLength = r.F64();
+  r.Skip(4);
+  implant.ProductLineName = r.WideText(kProductLineUnits).value_or(u"");
+  implant.ManufacturerName = r.WideText(kTextUnits).value_or(u"");
+  r.Skip(kReferenceSlots);
+  if (!r.Ok()) return std::nullopt;
+  return implant;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// One planted implant as stored in "ImplantData.data".
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class ByteReader;
+class ByteWriter;
+
+/// The 2432-byte implant record: frame, handle transform and the copy of the library row.
+/// The four reference slots and the reserved bytes are written as zeros and skipped.
+struct SImplantData {
+  static constexpr size_t kSize = 2432;
+  static constexpr size_t kTextUnits = 260;
+  static constexpr size_t kProductLineUnits = 262;
+
+  uint8_t Visible = 1;
+  double Center[3] = {0, 0, 0};  ///< world mm
+  double AxisX[3] = {1, 0, 0};
+  double AxisY[3] = {0, 1, 0};
+  double AxisZ[3] = {0, 0, 1};  ///< the long axis
+  double CrossViewX[3] = {1, 0, 0};
+  double CrossViewY[3] = {0, -1, 0};
+  double HandleMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  ///< row by row
+  int32_t ImplantID = -1;
+  uint8_t ImplantColor[4] = {0, 0, 0, 0};  ///< R, G, B, unused
+  std::u16string ModelNumber;
+  std::u16string DataFilepath;
+  double OcclusalDiameter = 0;  ///< mm
+  double ApicalDiameter = 0;    ///< mm
+  double ImplantLength = 0;     ///< mm
+  std::u16string ProductLineName;
+  std::u16string ManufacturerName;
+
+  void Write(ByteWriter& w) const;
+  /// nullopt when short or when a text field holds no terminating 0.
+  static std::optional<SImplantData> Read(ByteReader& r);
+};

@@ -1,0 +1,117 @@
+#include "data/archive/SevenZipArchiver.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <system_error>
+
+#include "data/archive/PrivateFolder.h"
+#include "data/archive/ProgramRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ListedEntry {
+  std::string path;
+  std::string attributes;
+};
+
+/// Parses the "Path = " / "Attributes = " blocks of "7zz l -slt -ba".
+std::vector<ListedEntry> ParseListing(const std::string& listing) {
+  std::vector<ListedEntry> entries;
+  std::istringstream lines(listing);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("Path = ", 0) == 0)
+      entries.push_back({line.substr(7), {}});
+    else if (line.rfind("Attributes = ", 0) == 0 && !entries.empty())
+      entries.back().attributes = line.substr(13);
+  }
+  return entries;
+}
+
+bool IsLink(const ListedEntry& e) {
+  // Unix mode text follows the Windows attribute letters: "A lrwxrwxrwx".
+  const auto blank = e.attributes.find(' ');
+  return blank != std::string::npos && blank + 1 < e.attributes.size() &&
+         e.attributes[blank + 1] == 'l';
+}
+
+bool Escapes(const std::string& path) {
+  if (path.empty() || path[0] == '/' || path[0] == '\\') return true;
+  if (path.size() > 1 && path[1] == ':') return true;
+  std::string part;
+  for (char c : path + "/") {
+    if (c == '/' || c == '\\') {
+      if (part == "..") return true;
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+fs::path SevenZipArchiver::FindProgram(const fs::path& binFolder) {
+  const fs::path installed = binFolder / "7z";
+  if (!binFolder.empty() && access(installed.c_str(), X_OK) == 0) return installed;
+  for (const char* name : {"7zz", "7z"})
+    if (auto found = FindOnPath(name); !found.empty()) return found;
+  return {};
+}
+
+SevenZipResult SevenZipArchiver::Pack(const fs::path& archive,
+                                      const std::vector<fs::path>& members) const {
+  if (program_.empty()) return SevenZipResult::NotStarted;
+  PrivateFolder work(archive.parent_path());
+  if (!work.Valid()) return SevenZipResult::Failed;
+  const fs::path fresh = work.Path() / archive.filename();
+  std::vector<std::string> argv{program_.string(), "a", "-y", "-t7z", "-bd", "--", fresh.string()};
+  for (const auto& m : members) argv.push_back(m.string());
+  const auto run = RunProgram(argv, {}, false);
+  if (!run.started) return SevenZipResult::NotStarted;
+  std::error_code ec;
+  if (run.exitCode != 0 || !fs::is_regular_file(fresh, ec) || fs::file_size(fresh, ec) == 0)
+    return SevenZipResult::Failed;
+  fs::rename(fresh, archive, ec);
+  return ec ? SevenZipResult::Failed : SevenZipResult::Ok;
+}
+
+SevenZipResult SevenZipArchiver::Unpack(const fs::path& archive, const fs::path& into,
+                                        const std::function<bool(const std::string&)>& isExpected) const {
+  if (program_.empty()) return SevenZipResult::NotStarted;
+  const auto listing =
+      RunProgram({program_.string(), "l", "-slt", "-ba", "--", archive.string()}, {}, true);
+  if (!listing.started) return SevenZipResult::NotStarted;
+  if (listing.exitCode != 0) return SevenZipResult::Failed;
+
+  std::vector<std::string> wanted;
+  for (const auto& entry : ParseListing(listing.output)) {
+    if (IsLink(entry) || Escapes(entry.path)) return SevenZipResult::Refused;
+    const bool plainName = entry.path.find_first_of("/\\") == std::string::npos;
+    if (plainName && isExpected(entry.path)) wanted.push_back(entry.path);
+  }
+  if (wanted.empty()) return SevenZipResult::Ok;
+
+  std::vector<std::string> argv{program_.string(), "e", "-y", "-bd", "-spd",
+                                "-o" + into.string(), "--", archive.string()};
+  argv.insert(argv.end(), wanted.begin(), wanted.end());
+  const auto run = RunProgram(argv, into, false);
+  if (!run.started) return SevenZipResult::NotStarted;
+  if (run.exitCode != 0) return SevenZipResult::Failed;
+
+  // Whatever 7-Zip made, only regular files with expected names may be there.
+  std::error_code ec;
+  for (const auto& item : fs::directory_iterator(into, ec)) {
+    struct stat st {};
+    if (lstat(item.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !isExpected(item.path().filename().string()))
+      return SevenZipResult::Refused;
+  }
+  return ec ? SevenZipResult::Failed : SevenZipResult::Ok;
+}

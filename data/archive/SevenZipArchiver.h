@@ -1,0 +1,39 @@
+#pragma once
+// Packs and unpacks the project archive with the external 7-Zip program.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+/// Result codes of the archiver.
+enum class SevenZipResult {
+  Ok = 0,
+  NotStarted = 1,  ///< the program could not be started
+  Failed = 2,      ///< it ran but failed, or left no archive
+  Refused = 3,     ///< the archive holds a link or an entry that escapes the folder
+};
+
+class SevenZipArchiver {
+public:
+  /// program: the 7-Zip executable (see FindProgram).
+  explicit SevenZipArchiver(std::filesystem::path program) : program_(std::move(program)) {}
+
+  /// binFolder/"7z" when executable there, else "7zz" or "7z" on PATH; empty when none.
+  static std::filesystem::path FindProgram(const std::filesystem::path& binFolder);
+
+  /// Packs the member files (stored by file name) into a new archive beside `archive` and
+  /// replaces `archive` with it only when 7-Zip succeeded; on failure `archive` is untouched.
+  [[nodiscard]] SevenZipResult Pack(const std::filesystem::path& archive,
+                                    const std::vector<std::filesystem::path>& members) const;
+
+  /// Extracts into the (empty, private) folder `into` the entries whose plain file name
+  /// satisfies isExpected; other plain names are skipped. An archive holding a link, an
+  /// absolute path or a ".." part is refused whole, and so is anything but a regular file
+  /// found in `into` afterwards.
+  [[nodiscard]] SevenZipResult Unpack(
+      const std::filesystem::path& archive, const std::filesystem::path& into,
+      const std::function<bool(const std::string&)>& isExpected) const;
+
+private:
+  std::filesystem::path program_;
+};

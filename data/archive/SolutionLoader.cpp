@@ -1,0 +1,190 @@
+#include "data/archive/SolutionLoader.h"
+
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "data/archive/ByteReader.h"
+#include "data/archive/FileBytes.h"
+#include "data/archive/ImplantRecords.h"
+#include "data/archive/MeasurementRecords.h"
+#include "data/archive/NerveRecords.h"
+#include "data/archive/PanCurveRecords.h"
+#include "data/archive/PolyDataFile.h"
+#include "data/archive/PositionRecords.h"
+#include "data/archive/PrivateFolder.h"
+#include "data/archive/SevenZipArchiver.h"
+#include "data/archive/SolutionMembers.h"
+#include "data/archive/SolutionModels.h"
+#include "data/archive/SolutionStores.h"
+#include "data/archive/SolutionUi.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kNerveViews[] = {3048, 3049, 3050, 3059, 3060, 3061};
+
+template <typename Record>
+struct Loaded {
+  Record record;
+  vtkSmartPointer<vtkPolyData> polyData;
+};
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+/// Reads a record file and the node file of each record. Stops at the first record or node
+/// that is missing or damaged; `complete` tells whether everything was read.
+template <typename Record, typename ReadOne, typename NodeName>
+std::vector<Loaded<Record>> ReadKind(const fs::path& recordFile, size_t recordSize,
+                                     bool remainderIsDamage, ReadOne readOne, NodeName nodeName,
+                                     bool& complete) {
+  std::vector<Loaded<Record>> loaded;
+  complete = false;
+  const auto bytes = ReadFileBytes(recordFile);
+  if (!bytes) return loaded;
+  const size_t count = bytes->size() / recordSize;
+  for (size_t i = 0; i < count; ++i) {
+    ByteReader reader(bytes->data() + i * recordSize, recordSize);
+    std::optional<Record> record = readOne(reader);
+    auto polyData = ReadPolyDataFile(recordFile.parent_path() / nodeName(static_cast<int>(i)));
+    if (!record || !polyData) return loaded;
+    loaded.push_back({*record, polyData});
+  }
+  complete = !(remainderIsDamage && bytes->size() % recordSize != 0);
+  return loaded;
+}
+
+}  // namespace
+
+SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKind) {
+  ui_.ShowProgress(ui_.LangText("ID_MSG_LOAD_SOLUTION"));
+  const fs::path folder = place_.Folder();
+  const fs::path archive = place_.ArchivePath();
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const auto fail = [this] { ui_.ShowMessage(ui_.LangText("ID_MSG_LOAD_SOLUTION_FAIL")); };
+
+  const SolutionStores stores(stores_, [this](const std::wstring& text) { ui_.ShowMessage(text); });
+  stores.Fetch(folder, place_.ArchiveName());
+
+  bool missing = !Exists(archive);
+  PrivateFolder members(folder);
+  if (!missing) {
+    const SevenZipArchiver unpacker(SevenZipArchiver::FindProgram(place_.binFolder));
+    const auto unpacked = members.Valid()
+        ? unpacker.Unpack(archive, members.Path(), SolutionMembers::IsMemberName)
+        : SevenZipResult::Failed;
+    if (unpacked != SevenZipResult::Ok) {
+      fail();
+      missing = true;
+    }
+  }
+  const fs::path in = members.Path();
+  const bool ct = dataKind == 0;
+
+  if (ct && models.pans) {
+    auto& pans = *models.pans;
+    pans.BeginDefaultPans();
+    // Default curves belong to the installation; a curve without its file keeps empty nodes.
+    const fs::path defaults = place_.DefaultPanFolder();
+    if (const auto bytes = ReadFileBytes(defaults / SolutionMembers::kDefaultPanInfo)) {
+      const size_t size = SPanLineData::RecordSizeForFileLength(bytes->size());
+      for (size_t i = 0; i < bytes->size() / size; ++i) {
+        ByteReader reader(bytes->data() + i * size, size);
+        const auto record = SPanLineData::Read(reader, size);
+        if (!record) break;
+        auto nodes = ReadPolyDataFile(defaults / SolutionMembers::DefaultPanData(static_cast<int>(i) + 1));
+        if (!nodes) nodes = vtkSmartPointer<vtkPolyData>::New();
+        pans.AppendDefaultPan(*record, nodes);
+      }
+    }
+    const fs::path panData = in / SolutionMembers::kPanData;
+    if (!missing && Exists(panData) && Exists(in / SolutionMembers::PanLineNode(0))) {
+      const auto length = fs::file_size(panData, ec);
+      const size_t size = SPanLineData::RecordSizeForFileLength(ec ? 0 : length);
+      bool complete = false;
+      auto loaded = ReadKind<SPanLineData>(
+          panData, size, false, [size](ByteReader& r) { return SPanLineData::Read(r, size); },
+          SolutionMembers::PanLineNode, complete);
+      if (complete) {
+        for (const auto& pan : loaded) pans.AppendProjectPan(pan.record, pan.polyData);
+      } else {
+        fail();
+      }
+    }
+    pans.PansLoaded();
+  }
+
+  if (missing) {
+    ui_.HideProgress();
+    return ct ? SolutionLoadResult::NoArchive : SolutionLoadResult::Loaded;
+  }
+
+  if (ct) {
+    const fs::path nerveData = in / SolutionMembers::kNerveLineData;
+    if (models.nerves && Exists(nerveData) && Exists(in / SolutionMembers::NerveLineNode(0))) {
+      bool complete = false;
+      auto loaded = ReadKind<SNerveLineData>(nerveData, SNerveLineData::kSize, true,
+                                             SNerveLineData::Read, SolutionMembers::NerveLineNode,
+                                             complete);
+      if (complete) {
+        for (const auto& nerve : loaded) models.nerves->AppendNerve(nerve.record, nerve.polyData->GetPoints());
+        models.nerves->NervesLoaded();
+      } else {
+        fail();
+      }
+    }
+    const fs::path implantData = in / SolutionMembers::kImplantData;
+    if (models.implants && Exists(implantData) && Exists(in / SolutionMembers::ImplantNode(0))) {
+      bool complete = false;
+      auto loaded = ReadKind<SImplantData>(implantData, SImplantData::kSize, true,
+                                           SImplantData::Read, SolutionMembers::ImplantNode, complete);
+      if (complete) {
+        for (const auto& implant : loaded) models.implants->AppendImplant(implant.record, implant.polyData);
+        models.implants->ImplantsLoaded();
+      } else {
+        fail();
+      }
+    }
+    for (int view : kNerveViews) ui_.NotifyNervesChanged(view);
+    ui_.NotifyImplantsChanged();
+
+    const fs::path posData = in / SolutionMembers::kPosData;
+    if (models.positions && models.positions->HasCtPage() && Exists(posData)) {
+      const auto bytes = ReadFileBytes(posData);
+      std::vector<SPosData> positions;
+      bool complete = bytes && bytes->size() % SPosData::kSize == 0;
+      for (size_t i = 0; complete && i < bytes->size() / SPosData::kSize; ++i) {
+        ByteReader reader(bytes->data() + i * SPosData::kSize, SPosData::kSize);
+        const auto record = SPosData::Read(reader);
+        if (record) positions.push_back(*record); else complete = false;
+      }
+      if (complete) {
+        for (const auto& position : positions) models.positions->AppendPosition(position);
+      } else {
+        fail();
+      }
+    }
+  }
+
+  const fs::path meaData = in / SolutionMembers::kMeaData;
+  if (models.measurements && Exists(meaData) && Exists(in / SolutionMembers::MeaNode(0))) {
+    bool complete = false;
+    auto loaded = ReadKind<SMeaData>(meaData, SMeaData::kSize, true, SMeaData::Read,
+                                     SolutionMembers::MeaNode, complete);
+    // Measurements rebuilt before a damaged one stay.
+    for (const auto& mea : loaded) models.measurements->RestoreMeasurement(mea.record, mea.polyData);
+    if (!complete) fail();
+  }
+
+  ui_.HideProgress();
+  return SolutionLoadResult::Loaded;
+}

@@ -1,0 +1,18 @@
+#include "data/archive/SolutionPlace.h"
+
+#include "data/archive/ArchiveText.h"
+#include "data/archive/SolutionArchiveName.h"
+
+std::wstring SolutionPlace::ArchiveName() const {
+  return SolutionArchiveName(seriesInstanceUid, patientName);
+}
+
+std::filesystem::path SolutionPlace::Folder() const { return SolutionFolder(installRoot); }
+
+std::filesystem::path SolutionPlace::ArchivePath() const {
+  return Folder() / WideToUtf8(ArchiveName());
+}
+
+std::filesystem::path SolutionPlace::DefaultPanFolder() const {
+  return ::DefaultPanFolder(installRoot);
+}

@@ -1,0 +1,274 @@
+// Byte layouts of the project records, the archive name rule and the member names.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "data/archive/ByteReader.h"
+#include "data/archive/ByteWriter.h"
+#include "data/archive/SImplantData.h"
+#include "data/archive/SMeaData.h"
+#include "data/archive/SNerveLineData.h"
+#include "data/archive/SPanLineData.h"
+#include "data/archive/SPosData.h"
+#include "data/archive/SolutionArchiveName.h"
+#include "data/archive/SolutionMembers.h"
+
+namespace {
+
+template <typename Record>
+std::vector<uint8_t> Bytes(const Record& r) {
+  ByteWriter w;
+  r.Write(w);
+  return w.Bytes();
+}
+
+double ReadF64At(const std::vector<uint8_t>& b, size_t offset) {
+  double v;
+  std::memcpy(&v, b.data() + offset, 8);  // the test machine is little-endian
+  return v;
+}
+
+int32_t ReadI32At(const std::vector<uint8_t>& b, size_t offset) {
+  int32_t v;
+  std::memcpy(&v, b.data() + offset, 4);
+  return v;
+}
+
+}  // namespace
+
+TEST(ArchiveName, ReplacesTheNineCharactersOnly) {
+  struct {
+    std::wstring uid, patient, name;
+  } cases[] = {
+      {L"1.2.840.5", L"Li^Wei", L"1.2.840.5Li^Wei Implant Project.IMPdata"},
+      {L"1.2.3", L"A/B:C?", L"1.2.3A.B.C. Implant Project.IMPdata"},
+      {L"9*9", L"\\\"<>|", L"9.9..... Implant Project.IMPdata"},
+      {L"", L"", L" Implant Project.IMPdata"},
+      {L"1.2", L"\u5f20\u4e09", L"1.2\u5f20\u4e09 Implant Project.IMPdata"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SolutionArchiveName(c.uid, c.patient), c.name);
+}
+
+TEST(ArchiveName, FoldersUnderTheInstallRoot) {
+  EXPECT_EQ(SolutionFolder("/opt/t"), std::filesystem::path("/opt/t/CT-DATA/solution"));
+  EXPECT_EQ(DefaultPanFolder("/opt/t"), std::filesystem::path("/opt/t/Resource/DefaultPan"));
+}
+
+TEST(ArchiveRecords, PanRoundTripAndOffsets) {
+  SPanLineData pan;
+  pan.ShowCurveSurface = 1;
+  pan.ShowBand = 0;
+  pan.CrossSectionLength = 40;
+  pan.CrossSectionSpacing = 12;
+  pan.SurfaceColor[0] = 200, pan.SurfaceColor[1] = 100, pan.SurfaceColor[2] = 50;
+  for (int i = 0; i < 16; ++i) pan.PlaneMatrix[i] = i * 0.5;
+  pan.Remark = u"\u4e0b\u988c remark";
+  const auto bytes = Bytes(pan);
+  ASSERT_EQ(bytes.size(), SPanLineData::kSize);
+  EXPECT_EQ(bytes[0], 1);
+  EXPECT_EQ(ReadI32At(bytes, 4), 40);
+  EXPECT_EQ(ReadI32At(bytes, 8), 12);
+  EXPECT_EQ(bytes[12], 200);
+  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 16 + 8 * 15), 7.5);
+  EXPECT_EQ(bytes[168], 0x0B);  // U+4E0B, little-endian
+  EXPECT_EQ(bytes[169], 0x4E);
+
+  ByteReader r(bytes.data(), bytes.size());
+  const auto back = SPanLineData::Read(r, SPanLineData::kSize);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->ShowBand, 0);
+  EXPECT_EQ(back->CrossSectionSpacing, 12);
+  EXPECT_EQ(back->SurfaceColor[1], 100);
+  EXPECT_DOUBLE_EQ(back->PlaneMatrix[3], 1.5);
+  EXPECT_EQ(back->Remark, pan.Remark);
+
+  ByteReader legacy(bytes.data(), SPanLineData::kLegacySize);
+  const auto old = SPanLineData::Read(legacy, SPanLineData::kLegacySize);
+  ASSERT_TRUE(old);
+  EXPECT_TRUE(old->Remark.empty());
+  EXPECT_EQ(old->CrossSectionLength, 40);
+}
+
+TEST(ArchiveRecords, PanRecordSizeFromFileLength) {
+  struct {
+    size_t length, size, count;
+  } cases[] = {{840, 168, 5}, {1360, 680, 2}, {14280, 680, 21}, {700, 168, 4}, {336, 168, 2}, {0, 680, 0}};
+  for (const auto& c : cases) {
+    const size_t size = SPanLineData::RecordSizeForFileLength(c.length);
+    EXPECT_EQ(size, c.size) << c.length;
+    EXPECT_EQ(c.length / size, c.count) << c.length;
+  }
+}
+
+TEST(ArchiveRecords, PanRemarkWithoutTerminatorIsCut) {
+  std::vector<uint8_t> bytes(SPanLineData::kSize, 0);
+  for (size_t i = 168; i < bytes.size(); i += 2) bytes[i] = 'x';
+  ByteReader r(bytes.data(), bytes.size());
+  const auto pan = SPanLineData::Read(r, SPanLineData::kSize);
+  ASSERT_TRUE(pan);
+  EXPECT_EQ(pan->Remark.size(), 255u);
+}
+
+TEST(ArchiveRecords, NerveRoundTrip) {
+  SNerveLineData nerve;
+  nerve.Visible = 0;
+  nerve.DiameterMm = 2.5;
+  const auto bytes = Bytes(nerve);
+  ASSERT_EQ(bytes.size(), SNerveLineData::kSize);
+  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 8), 2.5);
+  ByteReader r(bytes.data(), bytes.size());
+  const auto back = SNerveLineData::Read(r);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Visible, 0);
+  EXPECT_DOUBLE_EQ(back->DiameterMm, 2.5);
+}
+
+TEST(ArchiveRecords, ImplantRoundTripAndOffsets) {
+  SImplantData implant;
+  implant.Center[0] = 10, implant.Center[1] = -4, implant.Center[2] = 33;
+  implant.AxisZ[2] = -1;
+  implant.HandleMatrix[3] = 9;
+  implant.ImplantID = 77;
+  implant.ImplantColor[0] = 255, implant.ImplantColor[2] = 128;
+  implant.ModelNumber = u"BL-4.1x10";
+  implant.DataFilepath = u"Implant/bl41.stl";
+  implant.OcclusalDiameter = 4.1;
+  implant.ApicalDiameter = 3.2;
+  implant.ImplantLength = 10;
+  implant.ProductLineName = std::u16string(261, u'p');  // the full 262-unit field
+  implant.ManufacturerName = u"Maker";
+  const auto bytes = Bytes(implant);
+  ASSERT_EQ(bytes.size(), SImplantData::kSize);
+  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 8), 10);
+  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 80 + 16), -1);
+  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 152 + 24), 9);
+  EXPECT_EQ(ReadI32At(bytes, 280), 77);
+  EXPECT_EQ(bytes[284], 255);
+  EXPECT_EQ(bytes[288], 'B');
+  EXPECT_EQ(bytes[808], 'I');
+  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 1328), 4.1);
+  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 1344), 10);
+  EXPECT_EQ(bytes[1356], 'p');
+  EXPECT_EQ(bytes[1356 + 2 * 260], 'p');  // units 260 and 261 of the product line
+  EXPECT_EQ(bytes[1880], 'M');
+
+  ByteReader r(bytes.data(), bytes.size());
+  const auto back = SImplantData::Read(r);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->ImplantID, 77);
+  EXPECT_EQ(back->ModelNumber, implant.ModelNumber);
+  EXPECT_EQ(back->ProductLineName, implant.ProductLineName);
+  EXPECT_EQ(back->ManufacturerName, u"Maker");
+  EXPECT_DOUBLE_EQ(back->ApicalDiameter, 3.2);
+  EXPECT_DOUBLE_EQ(back->CrossViewY[1], -1);
+}
+
+TEST(ArchiveRecords, MeasurementRoundTripAndTextLimits) {
+  SMeaData mea;
+  mea.MeasurementTypeCode = 7;
+  mea.ViewAttribute1 = 3;
+  mea.ViewId = 3049;
+  mea.ViewAttribute2 = -1;
+  mea.ViewMatrix[5] = -2;
+  mea.Name = std::string(300, 'n');  // stored as its first 255 bytes
+  mea.Remark = "\xc4\xe3\xba\xc3";   // GBK bytes kept as they are
+  mea.NoteText = "note";
+  const auto bytes = Bytes(mea);
+  ASSERT_EQ(bytes.size(), SMeaData::kSize);
+  EXPECT_EQ(ReadI32At(bytes, 8), 3049);
+  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 16 + 40), -2);
+  EXPECT_EQ(bytes[144 + 254], 'n');
+  EXPECT_EQ(bytes[144 + 255], 0);
+  EXPECT_EQ(bytes[400], 0xc4);
+  EXPECT_EQ(bytes[912], 'n');
+
+  ByteReader r(bytes.data(), bytes.size());
+  const auto back = SMeaData::Read(r);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Name, std::string(255, 'n'));
+  EXPECT_EQ(back->Remark, mea.Remark);
+  EXPECT_EQ(back->NoteText, "note");
+  EXPECT_EQ(back->ViewAttribute1, 3);
+}
+
+TEST(ArchiveRecords, MeasurementChecks) {
+  struct {
+    int type, viewId;
+    bool accepted;
+  } cases[] = {{0, 3048, true},  {8, 6052, true},  {4, 3083, true}, {9, 0, true},  {10, 12345, true},
+               {11, 3048, false}, {-1, 3048, false}, {2, 0, false},  {3, 3055, false}};
+  for (const auto& c : cases) {
+    SMeaData mea;
+    mea.MeasurementTypeCode = c.type;
+    mea.ViewId = c.viewId;
+    const auto bytes = Bytes(mea);
+    ByteReader r(bytes.data(), bytes.size());
+    EXPECT_EQ(SMeaData::Read(r).has_value(), c.accepted) << c.type << " " << c.viewId;
+  }
+}
+
+TEST(ArchiveRecords, UnterminatedTextFieldsAreRefused) {
+  SMeaData mea;
+  auto meaBytes = Bytes(mea);
+  std::memset(meaBytes.data() + 400, 'r', 512);  // remark without its 0
+  ByteReader meaReader(meaBytes.data(), meaBytes.size());
+  EXPECT_FALSE(SMeaData::Read(meaReader));
+
+  SPosData pos;
+  auto posBytes = Bytes(pos);
+  std::memset(posBytes.data() + 632, 'r', 512);
+  ByteReader posReader(posBytes.data(), posBytes.size());
+  EXPECT_FALSE(SPosData::Read(posReader));
+
+  SImplantData implant;
+  auto implantBytes = Bytes(implant);
+  for (size_t i = 288; i < 808; i += 2) implantBytes[i] = 'm';
+  ByteReader implantReader(implantBytes.data(), implantBytes.size());
+  EXPECT_FALSE(SImplantData::Read(implantReader));
+}
+
+TEST(ArchiveRecords, ShortRecordsAreRefused) {
+  const std::vector<uint8_t> bytes(2000, 0);
+  ByteReader nerve(bytes.data(), SNerveLineData::kSize - 1);
+  EXPECT_FALSE(SNerveLineData::Read(nerve));
+  ByteReader implant(bytes.data(), SImplantData::kSize - 1);
+  EXPECT_FALSE(SImplantData::Read(implant));
+  ByteReader pos(bytes.data(), SPosData::kSize - 1);
+  EXPECT_FALSE(SPosData::Read(pos));
+}
+
+TEST(ArchiveRecords, PositionRoundTripAndDefaults) {
+  SPosData pos;
+  EXPECT_DOUBLE_EQ(pos.AxialAxes[4], -1);
+  EXPECT_DOUBLE_EQ(pos.CoronalAxes[7], -1);
+  pos.CrossPoint[2] = 12.5;
+  pos.SagittalMarkerMatrix[15] = 1;
+  pos.Remark = "view 1";
+  const auto bytes = Bytes(pos);
+  ASSERT_EQ(bytes.size(), SPosData::kSize);
+  EXPECT_EQ(ReadI32At(bytes, 0), 0);
+  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 8 + 32), -1);   // axial y axis, y component
+  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 80), 0);        // sagittal x axis (0, 1, 0)
+  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 88), 1);
+  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 224 + 16), 12.5);
+  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 376 + 120), 1);
+  EXPECT_EQ(bytes[632], 'v');
+  ByteReader r(bytes.data(), bytes.size());
+  const auto back = SPosData::Read(r);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Remark, "view 1");
+  EXPECT_DOUBLE_EQ(back->CrossPoint[2], 12.5);
+}
+
+TEST(ArchiveMembers, NamesAndChecks) {
+  EXPECT_EQ(SolutionMembers::PanLineNode(3), "PanLineNode3.orvek");
+  EXPECT_EQ(SolutionMembers::DefaultPanData(1), "pan1.data");
+  struct {
+    const char* name;
+    bool member;
+  } cases[] = {{"PanData.data", true},      {"MeaNode12.orvek", true}, {"ImplantNode0.orvek", true},
+               {"NerveLineNode7.orvek", true}, {"PosData.data", true},  {"MeaNode.orvek", false},
+               {"MeaNode1x.orvek", false},   {"../PosData.data", false}, {"pan1.data", false},
+               {"evil.sh", false},           {"MeaNode-1.orvek", false}};
+  for (const auto& c : cases) EXPECT_EQ(SolutionMembers::IsMemberName(c.name), c.member) << c.name;
+}
