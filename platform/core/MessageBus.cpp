@@ -61,6 +61,10 @@ ThreadId TargetThread(HWND handle) {
   return it == registry.targets.end() ? 0 : it->second.thread;
 }
 
+void MessageBus::WaitServing(const std::function<bool()>& done) {
+  CurrentThreadQueue()->ServeSentUntil(done);
+}
+
 void InstallMessageBus(MessageBus* bus) { installedBus.store(bus); }
 
 MessageBus* CurrentMessageBus() { return installedBus.load(); }

@@ -5,6 +5,7 @@
 // ThreadMessageBus (below) serves headless code and tests.
 #include "platform/core/WinTypes.h"
 
+#include <functional>
 #include <memory>
 
 namespace plat {
@@ -41,6 +42,12 @@ public:
   virtual ~MessageBus() = default;
   virtual bool Post(HWND target, UINT message, WPARAM wParam, LPARAM lParam) = 0;
   virtual LRESULT Send(HWND target, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  /// Blocks the calling thread until done() holds while still handling what other
+  /// threads send to it, so a thread that joins a worker (MessageThread::Stop)
+  /// cannot deadlock with that worker's SendMessage. done() may turn true without
+  /// any message: implementations re-check it at least every few milliseconds or
+  /// when the calling thread's ThreadQueue is woken. The default serves that queue.
+  virtual void WaitServing(const std::function<bool()>& done);
 };
 
 /// Installs the process-wide bus (not owned); null removes it.

@@ -63,12 +63,16 @@ void MessageThread::Stop() {
   if (!impl_->thread.joinable()) return;
   PostThreadMessage(impl_->id.load(), UM_THREAD_QUIT, 0, 0);
   if (impl_->thread.get_id() == std::this_thread::get_id()) return;
-  if (auto ownQueue = CurrentThreadQueueIfAny()) {
-    {
-      std::lock_guard lock(impl_->joinerMutex);
-      impl_->joinerQueue = ownQueue;
-    }
-    ownQueue->ServeSentUntil([this] { return impl_->finished.load(); });
+  {
+    std::lock_guard lock(impl_->joinerMutex);
+    impl_->joinerQueue = CurrentThreadQueue();
+  }
+  const auto finished = [this] { return impl_->finished.load(); };
+  if (MessageBus* bus = CurrentMessageBus())
+    bus->WaitServing(finished);
+  else
+    CurrentThreadQueue()->ServeSentUntil(finished);
+  {
     std::lock_guard lock(impl_->joinerMutex);
     impl_->joinerQueue.reset();
   }

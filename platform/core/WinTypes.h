@@ -25,6 +25,14 @@ constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_COMMAND = 0x0111;
 
+// Result conventions: the functions that the program's parts share return an int
+// code, 0 for success and their documented non-zero values otherwise (never an
+// exception across that boundary); a window procedure returns 0 for a message it
+// does not handle, and a message to a dead window yields 0.
+constexpr int kResultOk = 0;
+
+constexpr DWORD INFINITE = 0xFFFFFFFF;  // wait time without limit
+
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDABORT = 3;
@@ -35,6 +43,9 @@ constexpr int IDNO = 7;
 
 constexpr WORD LOWORD(std::uint64_t v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(std::uint64_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr BYTE LOBYTE(std::uint64_t v) { return static_cast<BYTE>(v & 0xFF); }
+constexpr BYTE HIBYTE(std::uint64_t v) { return static_cast<BYTE>((v >> 8) & 0xFF); }
+constexpr WORD MAKEWORD(BYTE low, BYTE high) { return static_cast<WORD>(low | (high << 8)); }
 constexpr DWORD MAKELONG(WORD low, WORD high) {
   return static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16);
 }
