@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "data/archive/ArchiveText.h"
+#include "platform/core/TextCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -54,15 +54,15 @@ MysqlPtr Connect(const SolutionStoreConfig& config,
   if (!db) return nullptr;
   const unsigned int connectTimeoutS = 10;
   mysql_options(db.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeoutS);
-  const std::string host = WideToUtf8(config.serverHost);
-  const std::string user = WideToUtf8(config.serverUser);
-  const std::string password = WideToUtf8(config.serverPassword);
+  const std::string host = plat::WideToUtf8(config.serverHost);
+  const std::string user = plat::WideToUtf8(config.serverUser);
+  const std::string password = plat::WideToUtf8(config.serverPassword);
   if (!mysql_real_connect(db.get(), host.c_str(), user.c_str(), password.c_str(), nullptr,
                           static_cast<unsigned int>(config.serverPort), nullptr, CLIENT_FOUND_ROWS))
     return nullptr;
   mysql_set_character_set(db.get(), "gbk");
   if (mysql_query(db.get(), "CREATE DATABASE IF NOT EXISTS kvt;") != 0) {
-    if (showError) showError(Utf8ToWide(mysql_error(db.get())));
+    if (showError) showError(plat::Utf8ToWide(mysql_error(db.get())));
     return nullptr;
   }
   mysql_query(db.get(), "USE kvt;");
@@ -80,7 +80,7 @@ bool MySqlSolutionStore::Store(const fs::path& localFile, const std::wstring& na
   const std::string archive((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   MysqlPtr db = Connect(config_, showError_);
   if (!db) return false;
-  const std::string key = WideToGbk(name);
+  const std::string key = plat::WideToAnsi(name);
   unsigned long keyLength = 0, blobLength = 0;
   std::vector<MYSQL_BIND> insert{BytesBind(MYSQL_TYPE_STRING, key, &keyLength),
                                  BytesBind(MYSQL_TYPE_BLOB, archive, &blobLength)};
@@ -95,7 +95,7 @@ bool MySqlSolutionStore::Store(const fs::path& localFile, const std::wstring& na
 bool MySqlSolutionStore::Fetch(const std::wstring& name, const fs::path& localFile) const {
   MysqlPtr db = Connect(config_, showError_);
   if (!db) return false;
-  const std::string key = WideToGbk(name);
+  const std::string key = plat::WideToAnsi(name);
   unsigned long keyLength = 0;
   std::vector<MYSQL_BIND> params{BytesBind(MYSQL_TYPE_STRING, key, &keyLength)};
   const char* sql = "SELECT implantsln FROM solution WHERE name=?";
@@ -103,7 +103,7 @@ bool MySqlSolutionStore::Fetch(const std::wstring& name, const fs::path& localFi
   if (!stmt || mysql_stmt_prepare(stmt.get(), sql, std::strlen(sql)) != 0 ||
       mysql_stmt_bind_param(stmt.get(), params.data()) != 0 ||
       mysql_stmt_execute(stmt.get()) != 0) {
-    if (showError_) showError_(Utf8ToWide(stmt ? mysql_stmt_error(stmt.get()) : mysql_error(db.get())));
+    if (showError_) showError_(plat::Utf8ToWide(stmt ? mysql_stmt_error(stmt.get()) : mysql_error(db.get())));
     return false;
   }
   unsigned long blobLength = 0;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "data/archive/ArchiveText.h"
+#include "platform/core/TextCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -59,17 +59,17 @@ std::string Encode(const std::string& text) {
 }  // namespace
 
 std::string ShareSolutionStore::Url(const std::wstring& name) const {
-  std::string url = "smb://" + WideToUtf8(config_.shareServer);
+  std::string url = "smb://" + plat::WideToUtf8(config_.shareServer);
   if (config_.sharePort > 0) url += ":" + std::to_string(config_.sharePort);
-  url += "/" + Encode(WideToUtf8(config_.shareName));
-  if (!name.empty()) url += "/" + Encode(WideToUtf8(name));
+  url += "/" + Encode(plat::WideToUtf8(config_.shareName));
+  if (!name.empty()) url += "/" + Encode(plat::WideToUtf8(name));
   return url;
 }
 
 bool ShareSolutionStore::CopyToShare(const fs::path& localFile, const std::wstring& name) const {
   std::ifstream in(localFile, std::ios::binary);
   if (!in) return false;
-  Credentials credentials{WideToUtf8(config_.shareUser), WideToUtf8(config_.sharePassword)};
+  Credentials credentials{plat::WideToUtf8(config_.shareUser), plat::WideToUtf8(config_.sharePassword)};
   ContextPtr context = MakeContext(credentials);
   if (!context) return false;
   SMBCFILE* remote = smbc_getFunctionOpen(context.get())(context.get(), Url(name).c_str(),
@@ -92,7 +92,7 @@ bool ShareSolutionStore::CopyToShare(const fs::path& localFile, const std::wstri
 }
 
 bool ShareSolutionStore::CopyFromShare(const std::wstring& name, const fs::path& localFile) const {
-  Credentials credentials{WideToUtf8(config_.shareUser), WideToUtf8(config_.sharePassword)};
+  Credentials credentials{plat::WideToUtf8(config_.shareUser), plat::WideToUtf8(config_.sharePassword)};
   ContextPtr context = MakeContext(credentials);
   if (!context) return false;
   SMBCFILE* remote =
@@ -124,7 +124,7 @@ bool ShareSolutionStore::CopyFromShare(const std::wstring& name, const fs::path&
 }
 
 bool ShareSolutionStore::CanConnect() const {
-  Credentials credentials{WideToUtf8(config_.shareUser), WideToUtf8(config_.sharePassword)};
+  Credentials credentials{plat::WideToUtf8(config_.shareUser), plat::WideToUtf8(config_.sharePassword)};
   ContextPtr context = MakeContext(credentials);
   if (!context) return false;
   SMBCFILE* folder = smbc_getFunctionOpendir(context.get())(context.get(), Url({}).c_str());

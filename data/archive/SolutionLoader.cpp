@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/archive/ByteReader.h"
-#include "data/archive/FileBytes.h"
+#include "platform/core/FileBytes.h"
 #include "data/archive/ImplantRecords.h"
 #include "data/archive/MeasurementRecords.h"
 #include "data/archive/NerveRecords.h"
@@ -28,6 +28,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kNerveViews[] = {3048, 3049, 3050, 3059, 3060, 3061};
+
+const uint8_t* At(const std::string& bytes, size_t offset) {
+  return reinterpret_cast<const uint8_t*>(bytes.data()) + offset;
+}
 
 template <typename Record>
 struct Loaded {
@@ -48,11 +52,11 @@ std::vector<Loaded<Record>> ReadKind(const fs::path& recordFile, size_t recordSi
                                      bool& complete) {
   std::vector<Loaded<Record>> loaded;
   complete = false;
-  const auto bytes = ReadFileBytes(recordFile);
+  const auto bytes = plat::ReadFileBytes(recordFile.string());
   if (!bytes) return loaded;
   const size_t count = bytes->size() / recordSize;
   for (size_t i = 0; i < count; ++i) {
-    ByteReader reader(bytes->data() + i * recordSize, recordSize);
+    ByteReader reader(At(*bytes, i * recordSize), recordSize);
     std::optional<Record> record = readOne(reader);
     auto polyData = ReadPolyDataFile(recordFile.parent_path() / nodeName(static_cast<int>(i)));
     if (!record || !polyData) return loaded;
@@ -95,10 +99,10 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
     pans.BeginDefaultPans();
     // Default curves belong to the installation; a curve without its file keeps empty nodes.
     const fs::path defaults = place_.DefaultPanFolder();
-    if (const auto bytes = ReadFileBytes(defaults / SolutionMembers::kDefaultPanInfo)) {
+    if (const auto bytes = plat::ReadFileBytes((defaults / SolutionMembers::kDefaultPanInfo).string())) {
       const size_t size = SPanLineData::RecordSizeForFileLength(bytes->size());
       for (size_t i = 0; i < bytes->size() / size; ++i) {
-        ByteReader reader(bytes->data() + i * size, size);
+        ByteReader reader(At(*bytes, i * size), size);
         const auto record = SPanLineData::Read(reader, size);
         if (!record) break;
         auto nodes = ReadPolyDataFile(defaults / SolutionMembers::DefaultPanData(static_cast<int>(i) + 1));
@@ -159,11 +163,11 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
 
     const fs::path posData = in / SolutionMembers::kPosData;
     if (models.positions && models.positions->HasCtPage() && Exists(posData)) {
-      const auto bytes = ReadFileBytes(posData);
+      const auto bytes = plat::ReadFileBytes(posData.string());
       std::vector<SPosData> positions;
       bool complete = bytes && bytes->size() % SPosData::kSize == 0;
       for (size_t i = 0; complete && i < bytes->size() / SPosData::kSize; ++i) {
-        ByteReader reader(bytes->data() + i * SPosData::kSize, SPosData::kSize);
+        ByteReader reader(At(*bytes, i * SPosData::kSize), SPosData::kSize);
         const auto record = SPosData::Read(reader);
         if (record) positions.push_back(*record); else complete = false;
       }

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "data/archive/ByteWriter.h"
-#include "data/archive/FileBytes.h"
+#include "platform/core/FileBytes.h"
 #include "data/archive/ImplantRecords.h"
 #include "data/archive/MeasurementRecords.h"
 #include "data/archive/NerveRecords.h"
@@ -44,6 +44,11 @@ private:
   std::vector<fs::path> paths_;
 };
 
+bool WriteRecords(const fs::path& path, const ByteWriter& records) {
+  const auto& bytes = records.Bytes();
+  return plat::ReplaceFileContents(path.string(), std::string(bytes.begin(), bytes.end()));
+}
+
 void SaveDefaultPans(const PanCurveRecordSource& pans, const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -52,7 +57,7 @@ void SaveDefaultPans(const PanCurveRecordSource& pans, const fs::path& folder) {
     if (!WritePolyDataFile(folder / SolutionMembers::DefaultPanData(i + 1), pans.PanNodes(i))) return;
     pans.PanRecord(i).Write(records);
   }
-  (void)WriteFileBytes(folder / SolutionMembers::kDefaultPanInfo, records.Bytes());
+  (void)WriteRecords(folder / SolutionMembers::kDefaultPanInfo, records);
 }
 
 }  // namespace
@@ -85,7 +90,7 @@ SolutionSaveResult SolutionSaver::Save(const SolutionSources& models) {
       members.Enter(node);
       pans.PanRecord(i).Write(records);
     }
-    memberWriteFailed |= !WriteFileBytes(recordFile, records.Bytes());
+    memberWriteFailed |= !WriteRecords(recordFile, records);
   }
 
   if (work.Valid() && models.nerves && models.nerves->NerveCount() >= 1) {
@@ -100,7 +105,7 @@ SolutionSaveResult SolutionSaver::Save(const SolutionSources& models) {
       points->SetPoints(copy);
       memberWriteFailed |= !WritePolyDataFile(members.Enter(SolutionMembers::NerveLineNode(i)), points);
     }
-    memberWriteFailed |= !WriteFileBytes(recordFile, records.Bytes());
+    memberWriteFailed |= !WriteRecords(recordFile, records);
   }
 
   if (work.Valid() && models.implants && models.implants->ImplantCount() >= 1) {
@@ -112,7 +117,7 @@ SolutionSaveResult SolutionSaver::Save(const SolutionSources& models) {
       memberWriteFailed |= !WritePolyDataFile(members.Enter(SolutionMembers::ImplantNode(i)),
                                               implants.ImplantModel(i));
     }
-    memberWriteFailed |= !WriteFileBytes(recordFile, records.Bytes());
+    memberWriteFailed |= !WriteRecords(recordFile, records);
   }
 
   if (work.Valid() && models.measurements && models.measurements->MeasurementCount() >= 1) {
@@ -128,13 +133,13 @@ SolutionSaveResult SolutionSaver::Save(const SolutionSources& models) {
       members.Enter(node);
       measurements.MeasurementRecord(i).Write(records);
     }
-    memberWriteFailed |= !WriteFileBytes(recordFile, records.Bytes());
+    memberWriteFailed |= !WriteRecords(recordFile, records);
   }
 
   if (work.Valid() && models.positions && models.positions->HasCtPage()) {
     ByteWriter records;
     for (const SPosData& position : models.positions->PositionRecords()) position.Write(records);
-    memberWriteFailed |= !WriteFileBytes(members.Enter(SolutionMembers::kPosData), records.Bytes());
+    memberWriteFailed |= !WriteRecords(members.Enter(SolutionMembers::kPosData), records);
   }
 
   SolutionSaveResult result = SolutionSaveResult::Saved;

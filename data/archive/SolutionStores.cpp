@@ -1,6 +1,6 @@
 #include "data/archive/SolutionStores.h"
 
-#include "data/archive/ArchiveText.h"
+#include "platform/core/TextCodec.h"
 #include "data/archive/MySqlSolutionStore.h"
 #include "data/archive/ShareSolutionStore.h"
 
@@ -12,7 +12,7 @@ bool UsesServer(int mode) { return mode == kSolutionStoreServer || mode == kSolu
 SolutionStoreOutcome SolutionStores::Store(const std::filesystem::path& folder,
                                            const std::wstring& name) const {
   SolutionStoreOutcome outcome;
-  const auto local = folder / WideToUtf8(name);
+  const auto local = folder / plat::WideToUtf8(name);
   if (UsesShare(config_.mode))
     outcome.shareFailed = !ShareSolutionStore(config_).CopyToShare(local, name);
   if (UsesServer(config_.mode))
@@ -21,7 +21,7 @@ SolutionStoreOutcome SolutionStores::Store(const std::filesystem::path& folder,
 }
 
 bool SolutionStores::Fetch(const std::filesystem::path& folder, const std::wstring& name) const {
-  const auto local = folder / WideToUtf8(name);
+  const auto local = folder / plat::WideToUtf8(name);
   if (UsesShare(config_.mode) && ShareSolutionStore(config_).CopyFromShare(name, local)) return true;
   if (UsesServer(config_.mode)) return MySqlSolutionStore(config_, showServerError_).Fetch(name, local);
   return false;

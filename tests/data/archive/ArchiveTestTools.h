@@ -1,0 +1,40 @@
+#pragma once
+// Shared helpers of the archive tests: a scratch install root, listing and building archives.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/archive/ProgramRun.h"
+#include "data/archive/SevenZipArchiver.h"
+#include "data/archive/SolutionPlace.h"
+#include "support/ScratchFolder.h"
+
+/// (name, size) of each entry of an archive, in archive order.
+inline std::vector<std::pair<std::string, long>> ListArchive(const std::filesystem::path& archive) {
+  const auto run = RunProgram({SevenZipArchiver::FindProgram({}).string(), "l", "-slt", "-ba", archive.string()}, {}, true);
+  std::vector<std::pair<std::string, long>> entries;
+  size_t pos = 0;
+  while ((pos = run.output.find("Path = ", pos)) != std::string::npos) {
+    const size_t end = run.output.find('\n', pos);
+    entries.push_back({run.output.substr(pos + 7, end - pos - 7), -1});
+    const size_t size = run.output.find("Size = ", end);
+    if (size != std::string::npos) entries.back().second = std::stol(run.output.substr(size + 7));
+    pos = end;
+  }
+  return entries;
+}
+
+/// Runs 7-Zip with the given arguments in `folder`; true on exit status 0.
+inline bool RunSevenZip(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
+  std::vector<std::string> argv{SevenZipArchiver::FindProgram({}).string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return RunProgram(argv, folder, false).exitCode == 0;
+}
+
+/// A scratch install root with the place of one data set in it.
+struct ArchiveSandbox {
+  ScratchFolder root{"tolvane-archive"};
+  SolutionPlace place{root.Path(), root.Path() / "Bin", L"1.2.840.99", L"Li/Wei?"};
+  ArchiveSandbox() { std::filesystem::create_directories(place.binFolder); }
+};
