@@ -4,8 +4,13 @@
 #include "platform/core/TextCodec.h"
 
 #include <algorithm>
+#include <sys/stat.h>
+
 #include <climits>
+#include <ctime>
 #include <cwctype>
+#include <list>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -161,6 +166,60 @@ bool ValidNames(std::wstring_view section, std::wstring_view key) {
          trimmedKey.front() != L'[' && trimmedKey.front() != L';';
 }
 
+// Parsed files, each kept while the file's identity, size and modification time
+// stay the same: a lookup still sees every change, without decoding a large
+// language file for each text. File times are coarse (a clock tick), so a copy
+// read within a second of the file's modification time is never trusted: an
+// edit in place in the same tick would leave the stamp unchanged.
+class ProfileCache {
+public:
+  std::shared_ptr<const ProfileText> Load(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return nullptr;
+    const Stamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+    {
+      std::lock_guard lock(mutex_);
+      for (const auto& entry : entries_)
+        if (entry.path == path && entry.stamp == stamp && entry.settled) return entry.text;
+    }
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes) return nullptr;
+    auto text = std::make_shared<const ProfileText>(Decode(*bytes));
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const bool settled = now.tv_sec - stamp.seconds >= 2;
+    std::lock_guard lock(mutex_);
+    entries_.remove_if([&](const Entry& entry) { return entry.path == path; });
+    entries_.push_front(Entry{path, stamp, settled, text});
+    if (entries_.size() > kMaxFiles) entries_.pop_back();
+    return text;
+  }
+
+private:
+  struct Stamp {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    time_t seconds;
+    long nanoseconds;
+    bool operator==(const Stamp&) const = default;
+  };
+  struct Entry {
+    std::string path;
+    Stamp stamp;
+    bool settled;  // read well after the last modification
+    std::shared_ptr<const ProfileText> text;
+  };
+  static constexpr size_t kMaxFiles = 8;
+  std::mutex mutex_;
+  std::list<Entry> entries_;
+};
+
+ProfileCache& Cache() {
+  static ProfileCache cache;
+  return cache;
+}
+
 std::mutex& WriteMutex() {
   static std::mutex mutex;
   return mutex;
@@ -170,12 +229,12 @@ std::mutex& WriteMutex() {
 
 std::optional<std::wstring> FindPrivateProfileValue(std::wstring_view section, std::wstring_view key,
                                                     std::wstring_view filePath) {
-  const auto bytes = ReadFileBytes(Utf8Path(filePath));
-  if (!bytes) return std::nullopt;
-  const ProfileText text = Decode(*bytes);
-  const Location where = Locate(text, section, key);
+  if (Trim(section).empty() || Trim(key).empty()) return std::nullopt;
+  const auto text = Cache().Load(Utf8Path(filePath));
+  if (!text) return std::nullopt;
+  const Location where = Locate(*text, section, key);
   if (where.keyLine == SIZE_MAX) return std::nullopt;
-  return std::wstring(StripQuotes(ParseKeyLine(text.lines[where.keyLine])->value));
+  return std::wstring(StripQuotes(ParseKeyLine(text->lines[where.keyLine])->value));
 }
 
 std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key,

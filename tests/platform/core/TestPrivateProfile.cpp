@@ -204,3 +204,38 @@ TEST(PrivateProfile, ConcurrentWritersLoseNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads are served from a parsed copy while the file is unchanged; every kind of
+// change must still be seen by the next read.
+TEST(PrivateProfile, EveryChangeIsSeenByTheNextRead) {
+  TempFolder folder;
+  const std::string path = folder.Write("lang.ini", "[String]\nID_QUIT=Exit\n");
+  const std::wstring widePath = plat::Utf8ToWide(path);
+  EXPECT_EQ(plat::GetPrivateProfileString(L"String", L"ID_QUIT", L"", widePath), L"Exit");
+  // Same size, same inode, within the same clock tick.
+  { std::ofstream(path, std::ios::binary | std::ios::in) << "[String]\nID_QUIT=Quit\n"; }
+  EXPECT_EQ(plat::GetPrivateProfileString(L"String", L"ID_QUIT", L"", widePath), L"Quit");
+  ASSERT_TRUE(plat::WritePrivateProfileString(L"String", L"ID_QUIT", L"Leave", widePath));
+  EXPECT_EQ(plat::GetPrivateProfileString(L"String", L"ID_QUIT", L"", widePath), L"Leave");
+  std::filesystem::remove(path);
+  EXPECT_EQ(plat::GetPrivateProfileString(L"String", L"ID_QUIT", L"Not found", widePath), L"Not found");
+
+  // An old file is served from the copy; a replacement is still seen.
+  const std::string old = folder.Write("old.ini", "[S]\nk=1\n");
+  std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  EXPECT_EQ(plat::GetPrivateProfileInt(L"S", L"k", 0, plat::Utf8ToWide(old)), 1);
+  folder.Write("new.ini", "[S]\nk=2\n");
+  std::filesystem::rename(folder.File("new.ini"), old);
+  EXPECT_EQ(plat::GetPrivateProfileInt(L"S", L"k", 0, plat::Utf8ToWide(old)), 2);
+}
+
+TEST(PrivateProfile, EmptyNamesFindNothing) {
+  TempFolder folder;
+  const std::wstring path = plat::Utf8ToWide(folder.Write("e.ini", "[S]\n=orphan\n"));
+  EXPECT_EQ(plat::GetPrivateProfileString(L"S", L"", L"d", path), L"d");
+  EXPECT_EQ(plat::GetPrivateProfileString(L"", L"k", L"d", path), L"d");
+}
+
+}  // namespace
