@@ -21,7 +21,7 @@ struct MessageThread::Impl {
   std::mutex joinerMutex;
   std::shared_ptr<ThreadQueue> joinerQueue;  // woken when the loop ends
 
-  void Loop(ThreadMessageHandler handler, std::promise<ThreadId>& started) {
+  void Loop(ThreadMessageHandler handler, std::promise<ThreadId> started) {
     if (!name.empty()) pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
     auto queue = CurrentThreadQueue();
     started.set_value(GetCurrentThreadId());
@@ -38,7 +38,7 @@ struct MessageThread::Impl {
   }
 };
 
-MessageThread::MessageThread(std::string name) : impl_(std::make_unique<Impl>()) {
+MessageThread::MessageThread(std::string name) : impl_(std::make_shared<Impl>()) {
   impl_->name = std::move(name);
 }
 
@@ -51,9 +51,10 @@ ThreadId MessageThread::Start(ThreadMessageHandler handler) {
   if (impl_->thread.joinable() || impl_->id.load() != 0) return 0;
   std::promise<ThreadId> started;
   auto startedId = started.get_future();
-  Impl* impl = impl_.get();
-  impl_->thread = std::thread([impl, handler = std::move(handler), &started]() mutable {
-    impl->Loop(std::move(handler), started);
+  // The thread shares the state, which may outlive this object when it is
+  // destroyed from its own loop.
+  impl_->thread = std::thread([impl = impl_, handler = std::move(handler), started = std::move(started)]() mutable {
+    impl->Loop(std::move(handler), std::move(started));
   });
   impl_->id.store(startedId.get());
   return impl_->id.load();

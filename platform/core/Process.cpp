@@ -102,6 +102,9 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
     posix_spawn_file_actions_addopen(&spawn.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&spawn.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   }
+  // Like CreateProcess without handle inheritance: the child gets no descriptor
+  // of ours beyond the standard three (sockets, lock files, pipes).
+  posix_spawn_file_actions_addclosefrom_np(&spawn.actions, 3);
   const std::string folder = NativePath(options.workingFolder);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&spawn.actions, folder.c_str());
 

@@ -56,6 +56,15 @@ int main(int argc, char** argv) {
     WriteFileAtomically(argv[2], std::filesystem::current_path().string());
     return 0;
   }
+  if (mode == "fds" && argc == 3) {
+    std::string targets;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code ignored;
+      targets += std::filesystem::read_symlink(entry.path(), ignored).string() + '\n';
+    }
+    WriteFileAtomically(argv[2], targets);
+    return 0;
+  }
   // hold-lock <name> <status file> <release file> [spawn-sleeper]
   if (mode == "hold-lock" && argc >= 5) {
     plat::SingleInstanceLock lock(argv[2]);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -80,6 +83,19 @@ TEST(Process, WaitEndsAtTheTimeLimitAndTheProcessKeepsRunning) {
   const auto noWait = RunProcess(kHelper, {L"exit", L"3"}, {}, 0);
   EXPECT_TRUE(noWait.started);
   EXPECT_FALSE(noWait.finished);
+}
+
+TEST(Process, ChildInheritsNoDescriptorsBeyondTheStandardThree) {
+  TempFolder folder;
+  const std::string secret = folder.Write("open.db", "x");
+  const int fd = open(secret.c_str(), O_RDONLY);  // deliberately without O_CLOEXEC
+  ASSERT_GE(fd, 3);
+  const auto result = RunProcess(kHelper, {L"fds", W(folder.File("fds.out"))});
+  close(fd);
+  ASSERT_EQ(result.exitCode, 0);
+  const std::string targets = folder.Read("fds.out");
+  EXPECT_FALSE(targets.empty());
+  EXPECT_EQ(targets.find("open.db"), std::string::npos) << targets;
 }
 
 }  // namespace
