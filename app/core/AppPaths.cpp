@@ -1,10 +1,9 @@
 #include "app/core/AppPaths.h"
 
-#include <filesystem>
 #include <mutex>
 #include <optional>
 
-#include "platform/core/TextCodec.h"
+#include "platform/core/Paths.h"
 
 namespace {
 
@@ -22,27 +21,7 @@ std::wstring Root() { return AppPaths::GetInstallRoot(); }
 
 }  // namespace
 
-std::wstring AppPaths::InstallRootFromExecutable(std::wstring_view executablePath) {
-  std::wstring_view path = executablePath;
-  for (int cut = 0; cut < 2; ++cut) {
-    const auto slash = path.rfind(L'/');
-    if (slash == std::wstring_view::npos || slash == 0) return {};
-    path = path.substr(0, slash);
-  }
-  return std::wstring(path);
-}
-
-std::wstring AppPaths::ExecutablePath() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::wstring() : plat::Utf8ToWide(exe.string());
-}
-
-std::wstring AppPaths::ExecutableFolder() {
-  const std::wstring exe = ExecutablePath();
-  const auto slash = exe.rfind(L'/');
-  return slash == std::wstring::npos ? std::wstring() : exe.substr(0, slash + 1);
-}
+std::wstring AppPaths::ExecutableFolder() { return plat::ExecutableFolder(); }
 
 void AppPaths::SetInstallRoot(std::wstring root) {
   std::lock_guard lock(RootMutex());
@@ -51,7 +30,7 @@ void AppPaths::SetInstallRoot(std::wstring root) {
 
 std::wstring AppPaths::GetInstallRoot() {
   std::lock_guard lock(RootMutex());
-  if (!FixedRoot()) FixedRoot() = InstallRootFromExecutable(ExecutablePath());
+  if (!FixedRoot()) FixedRoot() = plat::InstallRoot();
   return *FixedRoot();
 }
 

@@ -3,21 +3,14 @@
 // (the program lives in <root>/Bin/). Every part builds its paths from these getters.
 // Only the two CT-DATA getters come without a trailing separator.
 #include <string>
-#include <string_view>
 
 class AppPaths {
 public:
-  /// Install root of an executable path: cut at the last '/', then again at the last '/';
-  /// empty when a cut finds no '/' or finds it at the first position.
-  static std::wstring InstallRootFromExecutable(std::wstring_view executablePath);
-
-  /// Full path of the running executable (/proc/self/exe).
-  static std::wstring ExecutablePath();
   /// The executable's folder, ending with '/' (crash files, error log, temporary files).
   static std::wstring ExecutableFolder();
 
   /// Fixes the install root (at start, or a test's temporary root). Until it is set the
-  /// root is computed from the running executable.
+  /// root is the parent of the running executable's folder (empty when there is none).
   static void SetInstallRoot(std::wstring root);
 
   static std::wstring GetInstallRoot();

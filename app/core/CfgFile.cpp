@@ -6,7 +6,7 @@
 #include "app/core/ConfigText.h"
 #include "platform/core/PrivateProfile.h"
 #include "platform/core/TextCodec.h"
-#include "app/core/AppTrace.h"
+#include "platform/core/Trace.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ CfgFile::~CfgFile() = default;
 
 int CfgFile::GuardAndBackup(std::wstring_view filePath, bool writeDailyBackup) {
   filePath_ = LimitPath(filePath);
-  AppTrace(filePath_);
+  plat::OutputDebugStringW(filePath_);
   GuardConfigFile(std::filesystem::path(plat::WideToUtf8(filePath_)), writeDailyBackup,
                   LocalToday());
   return 0;

@@ -4,17 +4,6 @@
 
 namespace {
 
-TEST(AppPaths, InstallRootIsTheParentOfTheExecutablesFolder) {
-  struct { const wchar_t* exe; const wchar_t* root; } cases[] = {
-      {L"/opt/Prog/Bin/tolvane", L"/opt/Prog"},
-      {L"/Prog/Bin/tolvane", L"/Prog"},
-      {L"/Bin/tolvane", L""},  // the second cut finds the separator at the first position
-      {L"/tolvane", L""},
-      {L"tolvane", L""},
-      {L"", L""}};
-  for (auto c : cases) EXPECT_EQ(AppPaths::InstallRootFromExecutable(c.exe), c.root) << c.exe;
-}
-
 TEST(AppPaths, GettersAppendTheirFolders) {
   AppPaths::SetInstallRoot(L"/r");
   EXPECT_EQ(AppPaths::GetInstallRoot(), L"/r");
@@ -32,7 +21,6 @@ TEST(AppPaths, ExecutableFolderHoldsThisTest) {
   const std::wstring folder = AppPaths::ExecutableFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), L'/');
-  EXPECT_EQ(AppPaths::ExecutablePath().rfind(folder, 0), 0u);
 }
 
 }  // namespace
