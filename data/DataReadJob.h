@@ -1,0 +1,38 @@
+#pragma once
+// What the main window hands to ReadDataInThread and gets back from it.
+#include "platform/core/WinTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zect::zd {
+
+/// The splash window shown while a folder is read; the UI implements it (its
+/// calls come from the reading thread), tests plug in a recording one.
+class IReadSplash {
+public:
+  virtual ~IReadSplash() = default;
+  virtual void Create() = 0;                          ///< owner: the main window
+  virtual void SetText(const std::wstring& text) = 0;
+  virtual void Hide() = 0;
+  virtual void Destroy() = 0;
+};
+
+/// Sharpens one slice in place (columns x rows signed 16-bit values).
+using SliceSharpener = std::function<void(std::int16_t* slice, int columns, int rows)>;
+
+struct DataReadJob {
+  std::wstring ReadFolderPath;     ///< input: the folder to read
+  HWND MainWindow = 0;             ///< receiver of the progress and result messages
+  IReadSplash* Splash = nullptr;   ///< optional
+  /// Slice sharpening used when POST_PORCESS_DCM asks for it; empty: no sharpening
+  /// (the image filter class is not part of this library).
+  SliceSharpener SharpenSlice;
+  // Results, as the main window's members:
+  std::wstring FirstSeriesFilePath;  ///< the first file of the sorted series
+  std::wstring CephImageFilePath;    ///< the same, only for a cephalometric image
+  std::wstring DataClassText;        ///< "CT", "PART_CT", "PAN" or "CEPH"
+};
+
+}  // namespace zect::zd

@@ -1,0 +1,327 @@
+#include "data/SliceReader.h"
+
+#include "app/core/AppGlobals.h"
+#include "app/core/StudyInfo.h"
+#include "data/CZeDcm.h"
+#include "data/CodePageText.h"
+#include "data/CurrentVolume.h"
+#include "data/DcmCodes.h"
+#include "data/DicomTextField.h"
+#include "data/ParallelItems.h"
+#include "data/SeriesOrder.h"
+#include "data/SeriesReadError.h"
+#include "data/StudyHeader.h"
+#include "data/vtkZeDirectory.h"
+#include "platform/core/MessageBus.h"
+
+#include <vtkImageData.h>
+#include <vtkNew.h>
+#include <vtkSmartPointer.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+
+namespace zect::zd {
+namespace {
+
+constexpr std::uint32_t kModelName = 0x00081090;
+constexpr std::uint32_t kNumberOfFrames = 0x00280008;
+constexpr std::uint32_t kBitsAllocated = 0x00280100;
+constexpr std::uint32_t kPixelRepresentation = 0x00280103;
+constexpr std::uint32_t kRescaleIntercept = 0x00281052;
+constexpr std::uint32_t kRescaleSlope = 0x00281053;
+constexpr std::uint32_t kDerivationDescription = 0x00082111;
+constexpr std::uint32_t kCodeMeaning = 0x00080104;
+constexpr double kTolerance = 1e-5;
+
+bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+// The scanner's files marked lossless-derived from a lossy original carry an offset.
+bool FileNeedsScannerCorrection(CZeDcm& file) {
+  return StartsWith(ReadTrimmedText(file, kDerivationDescription, false), L"Lossless") &&
+         StartsWith(ReadTrimmedText(file, kCodeMeaning, true), L"Lossy");
+}
+
+template <typename Stored>
+std::uint16_t Rescaled(Stored value, double slope, double intercept) {
+  // Truncated toward zero, then stored back in the source width (modular).
+  const auto wide = static_cast<long long>(slope * static_cast<double>(value) + intercept);
+  return static_cast<std::uint16_t>(static_cast<std::int16_t>(static_cast<Stored>(wide)));
+}
+
+template <typename Stored>
+void RescaleInto(std::uint16_t* destination, const Stored* source, std::size_t count, double slope,
+                 double intercept) {
+  if constexpr (std::is_same_v<Stored, std::uint8_t>) {
+    for (std::size_t i = 0; i < count; ++i)
+      destination[i] = static_cast<std::uint8_t>(
+          static_cast<long long>(slope * source[i] + intercept));
+  } else {
+    for (std::size_t i = 0; i < count; ++i) destination[i] = Rescaled(source[i], slope, intercept);
+  }
+}
+
+// The format of the data set, fixed by the first file.
+struct SeriesFormat {
+  int pixelType = kPixelS16;
+  double slope = 1;
+  double intercept = 0;
+  bool correctionArmed = false;
+  double halfWindowWidth = 0;
+  unsigned long valuesPerFile = 0;  // pixel values of the first file
+  std::size_t sliceValues = 0;      // columns x rows
+};
+
+bool NeedsRescale(double slope, double intercept) {
+  return std::fabs(intercept) > kTolerance || std::fabs(slope - 1) > kTolerance;
+}
+
+// Pixel values of a loaded file in the width of the pixel type.
+int TakePixels(CZeDcm& file, int pixelType, const void*& values, unsigned long& count) {
+  void* array = nullptr;
+  count = 0;
+  const int width = pixelType <= kPixelS8 ? 0 : 1;
+  if (file.GetPixelData(width, &array, &count) != kDcmOk || !array || count == 0)
+    return kReadNoPixelData;
+  values = array;
+  return kReadOk;
+}
+
+// Writes `count` values of one image, rescaled, into a slice of the volume.
+void StoreSlice(std::uint16_t* destination, const void* values, std::size_t sourceOffset,
+                std::size_t count, int pixelType, double slope, double intercept) {
+  if (!NeedsRescale(slope, intercept)) {
+    ConvertSlicePixels(destination, values, pixelType, sourceOffset, count);
+    return;
+  }
+  switch (pixelType) {
+    case kPixelU8:
+      RescaleInto(destination, static_cast<const std::uint8_t*>(values) + sourceOffset, count, slope, intercept);
+      break;
+    case kPixelS8:
+      RescaleInto(destination, static_cast<const std::int8_t*>(values) + sourceOffset, count, slope, intercept);
+      break;
+    case kPixelU16:
+      RescaleInto(destination, static_cast<const std::uint16_t*>(values) + sourceOffset, count, slope, intercept);
+      break;
+    case kPixelS16:
+      RescaleInto(destination, static_cast<const std::int16_t*>(values) + sourceOffset, count, slope, intercept);
+      break;
+    default: break;
+  }
+}
+
+bool IsSigned(int pixelType) { return pixelType == kPixelS8 || pixelType == kPixelS16; }
+
+// The intercept for one file: lowered by half the window width where the scanner
+// correction applies to it.
+double FileIntercept(CZeDcm& file, const SeriesFormat& format, bool& corrected) {
+  corrected = false;
+  if (format.correctionArmed && StudyInfo.DataKind == kDataKindCT && IsSigned(format.pixelType) &&
+      std::fabs(format.intercept) <= kTolerance && FileNeedsScannerCorrection(file)) {
+    corrected = true;
+    return format.intercept - format.halfWindowWidth;
+  }
+  return format.intercept;
+}
+
+// Posts progress in increasing order from any reading thread.
+class ProgressPoster {
+public:
+  ProgressPoster(HWND window, UINT message, int total) : window_(window), message_(message), total_(total) {}
+  void OneMore() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++done_;
+    if (window_) plat::PostMessage(window_, message_, static_cast<WPARAM>(done_), total_);
+  }
+
+private:
+  std::mutex mutex_;
+  HWND window_;
+  UINT message_;
+  int total_;
+  int done_ = 0;
+};
+
+vtkSmartPointer<vtkImageData> CreateVolume(int slices, int scalarType, int& result) {
+  auto volume = vtkSmartPointer<vtkImageData>::New();
+  volume->SetDimensions(StudyInfo.Columns, StudyInfo.Rows, slices);
+  volume->SetSpacing(StudyInfo.PixelSpacing[0], StudyInfo.PixelSpacing[1], StudyInfo.SliceThickness);
+  volume->SetOrigin(0, 0, 0);
+  try {
+    volume->AllocateScalars(scalarType, 1);
+  } catch (const std::bad_alloc&) {
+    result = kReadAllocationFailed;
+    return volume;
+  }
+  result = volume->GetScalarPointer() ? kReadOk : kReadNoScalarMemory;
+  return volume;
+}
+
+}  // namespace
+
+void ConvertSlicePixels(std::uint16_t* destination, const void* source, int pixelType,
+                        std::size_t sourceOffset, std::size_t count) {
+  switch (pixelType) {
+    case kPixelU8: {
+      const auto* from = static_cast<const std::uint8_t*>(source) + sourceOffset;
+      for (std::size_t i = 0; i < count; ++i) destination[i] = from[i];
+      break;
+    }
+    case kPixelS8: {
+      const auto* from = static_cast<const std::int8_t*>(source) + sourceOffset;
+      for (std::size_t i = 0; i < count; ++i)
+        destination[i] = static_cast<std::uint16_t>(static_cast<std::int16_t>(from[i]));
+      break;
+    }
+    case kPixelU16:
+    case kPixelS16:
+      std::memcpy(destination, static_cast<const std::uint16_t*>(source) + sourceOffset,
+                  count * sizeof(std::uint16_t));
+      break;
+    default: break;
+  }
+}
+
+int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void** firstScalar,
+                    const std::vector<int>& order, unsigned char& partialFlag, HWND notifyWindow,
+                    UINT progressMessage) {
+  if (GetCurrentVolume() || !lister || folderIn.empty()) return kReadVolumeExists;
+  int fileCount = static_cast<int>(order.size());
+  if (fileCount < 1) return kReadEmptyOrder;
+  const std::wstring folder = WithFinalSeparator(folderIn);
+  auto pathOf = [&](int i) {
+    return folder + PathFromFileSystem(lister->GetFile(order[static_cast<size_t>(i)]));
+  };
+
+  // The first file fixes the format of the data set.
+  CZeDcm first;
+  if (first.LoadFile(pathOf(0).c_str()) != kDcmOk) return kReadFileFailed;
+  if (int result = ClassifyDicomImage(first, partialFlag); result != kReadOk) return result;
+  SeriesFormat format;
+  const std::wstring modelName = ReadTrimmedText(first, kModelName, false);
+  format.correctionArmed = StartsWith(modelName, L"KV-R4471");
+  int frames = 0;
+  if (StudyInfo.DataKind != kDataKindCT) {
+    fileCount = 1;
+    StudyInfo.SliceCount = 1;
+  } else {
+    std::int32_t frameValue = 0;
+    if (first.GetInt32(kNumberOfFrames, &frameValue) == kDcmOk && frameValue >= 2) {
+      frames = frameValue;
+      fileCount = 1;
+      StudyInfo.SliceCount = frames;
+    } else {
+      StudyInfo.SliceCount = fileCount;
+    }
+  }
+  std::uint16_t bitsAllocated = 0;
+  if (first.GetUint16(kBitsAllocated, &bitsAllocated) != kDcmOk ||
+      (bitsAllocated != 8 && bitsAllocated != 16))
+    return kReadBadBitsAllocated;
+  std::uint16_t pixelRepresentation = 0;
+  if (first.GetUint16(kPixelRepresentation, &pixelRepresentation) != kDcmOk) pixelRepresentation = 0;
+  if (first.GetFloat64(kRescaleIntercept, &format.intercept) != kDcmOk) format.intercept = 0;
+  if (first.GetFloat64(kRescaleSlope, &format.slope) != kDcmOk) format.slope = 1;
+  format.pixelType = (bitsAllocated == 16 ? 2 : 0) + (pixelRepresentation == 1 ? 1 : 0);
+  format.halfWindowWidth = CurrentWindowLevel.Width / 2;
+
+  const void* firstValues = nullptr;
+  if (int result = TakePixels(first, format.pixelType, firstValues, format.valuesPerFile);
+      result != kReadOk)
+    return result;
+  format.sliceValues = static_cast<std::size_t>(StudyInfo.Columns) * StudyInfo.Rows;
+  // Never copy more than the file holds: too few values fail the read; extra ones
+  // (the padding byte of odd-sized 8-bit data) are ignored.
+  const std::size_t required = format.sliceValues * static_cast<std::size_t>(frames >= 2 ? frames : 1);
+  if (format.valuesPerFile < required) {
+    if (frames >= 2 && format.valuesPerFile % static_cast<unsigned long>(frames) != 0)
+      return kReadFramesDoNotDivide;
+    return kReadPixelCountMismatch;
+  }
+
+  bool firstCorrected = false;
+  const double firstIntercept = FileIntercept(first, format, firstCorrected);
+  if (NeedsRescale(format.slope, firstIntercept) &&
+      (format.pixelType == kPixelU8 || format.pixelType == kPixelU16) &&
+      (firstIntercept <= -kTolerance || format.slope <= -kTolerance))
+    ++format.pixelType;  // unsigned data with a negative rescale become signed
+
+  const int slices = StudyInfo.SliceCount;
+  int created = kReadOk;
+  vtkSmartPointer<vtkImageData> volume =
+      CreateVolume(slices, format.pixelType == kPixelU16 ? VTK_UNSIGNED_SHORT : VTK_SHORT, created);
+  SetCurrentVolume(volume);
+  if (created != kReadOk) return created;
+  auto* scalars = static_cast<std::uint16_t*>(volume->GetScalarPointer());
+  if (firstScalar) *firstScalar = scalars;
+  auto sliceAt = [&](int slice) { return scalars + static_cast<std::size_t>(slice) * format.sliceValues; };
+
+  bool windowLowered = false;
+  auto lowerWindowOnce = [&] {
+    if (!windowLowered) CurrentWindowLevel.Center -= format.halfWindowWidth;
+    windowLowered = true;
+  };
+  if (firstCorrected) lowerWindowOnce();
+
+  if (frames >= 2) {
+    ProgressPoster progress(notifyWindow, progressMessage, frames);
+    for (int j = 0; j < frames; ++j) {
+      StoreSlice(sliceAt(frames - 1 - j), firstValues, static_cast<std::size_t>(j) * format.sliceValues,
+                 format.sliceValues, format.pixelType, format.slope, firstIntercept);
+      progress.OneMore();
+    }
+    return kReadOk;
+  }
+
+  ProgressPoster progress(notifyWindow, progressMessage, fileCount);
+  StoreSlice(sliceAt(fileCount - 1), firstValues, 0, format.sliceValues, format.pixelType,
+             format.slope, firstIntercept);
+  first.Close();
+  progress.OneMore();
+  if (fileCount == 1) return kReadOk;
+
+  // The other files are independent: decode them on several threads. The failure
+  // reported is that of the earliest file, as a reading in order would report it.
+  std::vector<int> results(static_cast<size_t>(fileCount), kReadOk);
+  std::vector<char> corrected(static_cast<size_t>(fileCount), 0);
+  std::atomic<int> earliestFailure{fileCount};
+  ForEachItemInParallel(
+      fileCount - 1, ReadThreadCount(fileCount - 1), [] { return std::make_unique<CZeDcm>(); },
+      [&](std::unique_ptr<CZeDcm>& file, int item) {
+        const int i = item + 1;
+        if (i > earliestFailure.load()) return;
+        int result = kReadOk;
+        const void* values = nullptr;
+        unsigned long count = 0;
+        if (file->LoadFile(pathOf(i).c_str()) != kDcmOk)
+          result = kReadFileFailed;
+        else if ((result = TakePixels(*file, format.pixelType, values, count)) == kReadOk &&
+                 count != format.valuesPerFile)
+          result = kReadPixelCountMismatch;
+        if (result == kReadOk) {
+          bool fileCorrected = false;
+          const double intercept = FileIntercept(*file, format, fileCorrected);
+          corrected[static_cast<size_t>(i)] = fileCorrected;
+          StoreSlice(sliceAt(fileCount - 1 - i), values, 0, format.sliceValues, format.pixelType,
+                     format.slope, intercept);
+          progress.OneMore();
+        } else {
+          results[static_cast<size_t>(i)] = result;
+          for (int seen = earliestFailure.load(); i < seen && !earliestFailure.compare_exchange_weak(seen, i);) {
+          }
+        }
+        file->Close();
+      });
+  const int failedAt = earliestFailure.load();
+  for (int i = 1; i < std::min(failedAt, fileCount); ++i)
+    if (corrected[static_cast<size_t>(i)]) lowerWindowOnce();
+  return failedAt < fileCount ? results[static_cast<size_t>(failedAt)] : kReadOk;
+}
+
+}  // namespace zect::zd

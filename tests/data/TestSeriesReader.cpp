@@ -1,0 +1,502 @@
+// The series reader: series choice, slice order, pixel types and rescale, the
+// scanner correction, multi-frame files, messages and failures.
+#include "DicomTestFiles.h"
+#include "app/core/AppGlobals.h"
+#include "app/core/StudyInfo.h"
+#include "data/CZeDcm.h"
+#include "data/CurrentVolume.h"
+#include "data/DcmCodes.h"
+#include "data/DataReadJob.h"
+#include "data/ReadDataInThread.h"
+#include "data/SeriesReadError.h"
+#include "data/SliceReader.h"
+#include "platform/core/PrivateMessages.h"
+#include "platform/core/ThreadMessageBus.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+
+#include <vtkImageData.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <thread>
+
+using namespace zect::zd;
+using testfiles::TempFolder;
+using testfiles::TestImage;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Message {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+class MainWindowDouble : public plat::MessageTarget {
+public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    messages.push_back({message, wParam, lParam});
+    if (message == UM_DATA_LOADED) volume = VolumeFromMessageParam(wParam);
+    return 0;
+  }
+  std::vector<Message> messages;
+  vtkSmartPointer<vtkImageData> volume;
+};
+
+class SplashRecorder : public IReadSplash {
+public:
+  void Create() override { calls.push_back(L"create"); }
+  void SetText(const std::wstring& text) override { calls.push_back(text); }
+  void Hide() override { calls.push_back(L"hide"); }
+  void Destroy() override { calls.push_back(L"destroy"); }
+  std::vector<std::wstring> calls;
+};
+
+// Writes n files; names are scrambled so the listing order is not the instance order.
+void WriteSeries(const fs::path& folder, int n, const std::function<void(int, TestImage&)>& edit) {
+  for (int i = 0; i < n; ++i) {
+    TestImage image;
+    edit(i, image);
+    const std::string name = "s" + std::to_string((i * 5 + 3) % 97) + ".dcm";
+    ASSERT_TRUE(testfiles::WriteImage(folder / name, image));
+  }
+}
+
+std::vector<int> Fill(int value, int count = 256) { return std::vector<int>(static_cast<size_t>(count), value); }
+
+double At(vtkImageData* volume, int x, int y, int z) {
+  return volume->GetScalarComponentAsDouble(x, y, z, 0);
+}
+
+class SeriesReader : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { plat::InstallMessageBus(&bus); }
+  static void TearDownTestSuite() { plat::InstallMessageBus(nullptr); }
+  void SetUp() override {
+    SetCurrentVolume(nullptr);
+    StudyInfo = StudyInfoRecord();
+    CurrentWindowLevel = {-1, -1};
+    AccessionNumber.clear();
+  }
+
+  // Reads the folder on a worker thread as the main window does, then delivers the messages.
+  int Read(const fs::path& folder) {
+    job.ReadFolderPath = folder.wstring();
+    job.MainWindow = window.GetSafeHwnd();
+    int exitCode = -1;
+    std::thread reader([&] { exitCode = ReadDataInThread(job); });
+    reader.join();
+    plat::PumpMessages();
+    return exitCode;
+  }
+  UINT LastMessage() const { return window.messages.empty() ? 0 : window.messages.back().message; }
+  std::vector<Message> Progress() const {
+    std::vector<Message> progress;
+    for (const Message& m : window.messages)
+      if (m.message == UM_LOAD_PROGRESS) progress.push_back(m);
+    return progress;
+  }
+
+  static plat::ThreadMessageBus bus;
+  TempFolder folder;
+  MainWindowDouble window;
+  DataReadJob job;
+};
+plat::ThreadMessageBus SeriesReader::bus;
+
+}  // namespace
+
+TEST_F(SeriesReader, SliceZeroHoldsTheLowestZInBothInstanceOrders) {
+  struct Case {
+    const char* name;
+    bool zRisesWithInstance;
+  } cases[] = {{"z rises", true}, {"z falls", false}};
+  for (const Case& c : cases) {
+    SetUp();
+    TempFolder series;
+    WriteSeries(series.Path(), 8, [&](int i, TestImage& image) {
+      const int instance = i + 1;
+      const double z = c.zRisesWithInstance ? 10.0 * i : -10.0 * i;
+      image.elements = {{DCM_InstanceNumber, std::to_string(instance)},
+                        {DCM_ImagePositionPatient, "0\\0\\" + std::to_string(z)}};
+      image.pixelBytes = testfiles::Bytes16(Fill(100 * instance));
+    });
+    window.messages.clear();
+    ASSERT_EQ(Read(series.Path()), 1) << c.name;
+    ASSERT_EQ(LastMessage(), UM_DATA_LOADED) << c.name;
+    ASSERT_TRUE(window.volume) << c.name;
+    int dims[3];
+    window.volume->GetDimensions(dims);
+    EXPECT_EQ(dims[2], 8);
+    for (int slice = 0; slice < 8; ++slice) {
+      const int instanceAtSlice = c.zRisesWithInstance ? slice + 1 : 8 - slice;
+      EXPECT_EQ(At(window.volume, 3, 3, slice), 100 * instanceAtSlice) << c.name << " slice " << slice;
+    }
+    EXPECT_EQ(window.volume->GetScalarType(), VTK_SHORT);
+  }
+}
+
+TEST_F(SeriesReader, WithoutInstanceNumbersTheLastListedFileIsSliceZero) {
+  for (int i = 0; i < 4; ++i) {
+    TestImage image;
+    image.pixelBytes = testfiles::Bytes16(Fill(i));
+    ASSERT_TRUE(testfiles::WriteImage(folder.Path() / ("f" + std::to_string(i) + ".dcm"), image));
+  }
+  ASSERT_EQ(Read(folder.Path()), 1);
+  ASSERT_TRUE(window.volume);
+  for (int slice = 0; slice < 4; ++slice) EXPECT_EQ(At(window.volume, 0, 0, slice), 3 - slice);
+  EXPECT_EQ(job.FirstSeriesFilePath, (folder.Path() / "f0.dcm").wstring());
+  EXPECT_EQ(job.DataClassText, L"CT");
+}
+
+TEST_F(SeriesReader, TheLargestSeriesIsReadAndStrayFilesAreSkipped) {
+  WriteSeries(folder.Path(), 5, [](int i, TestImage& image) {
+    image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}, {DCM_AccessionNumber, "ACC5"}};
+  });
+  for (int i = 0; i < 2; ++i) {
+    TestImage other;
+    other.elements = {{DCM_SeriesInstanceUID, "1.2.3.999"}, {DCM_InstanceNumber, std::to_string(i + 1)}};
+    ASSERT_TRUE(testfiles::WriteImage(folder.Path() / ("a" + std::to_string(i) + ".dcm"), other));
+  }
+  std::ofstream(folder.Path() / "readme.txt") << "not DICOM";
+  std::ofstream(folder.Path() / "empty.dcm");
+  fs::create_directory(folder.Path() / "sub");
+  SplashRecorder splash;
+  job.Splash = &splash;
+  ASSERT_EQ(Read(folder.Path()), 1);
+  ASSERT_TRUE(window.volume);
+  EXPECT_EQ(StudyInfo.SliceCount, 5);
+  EXPECT_EQ(AccessionNumber, L"ACC5");
+  const std::vector<Message> progress = Progress();
+  ASSERT_EQ(progress.size(), 5u);
+  for (size_t i = 0; i < progress.size(); ++i) {
+    EXPECT_EQ(progress[i].wParam, i + 1);
+    EXPECT_EQ(progress[i].lParam, 5);
+  }
+  EXPECT_EQ(splash.calls, (std::vector<std::wstring>{L"create", L"Reading data, please waiting ...",
+                                                     L"hide", L"destroy"}));
+}
+
+TEST_F(SeriesReader, MultiFrameFileBecomesOneSlicePerFrame) {
+  TestImage image;
+  image.rows = image.columns = 32;
+  image.frames = 400;
+  std::vector<int> values;
+  for (int frame = 0; frame < 400; ++frame)
+    for (int i = 0; i < 32 * 32; ++i) values.push_back(frame);
+  image.pixelBytes = testfiles::Bytes16(values);
+  ASSERT_TRUE(testfiles::WriteImage(folder.Path() / "multi.dcm", image));
+  ASSERT_EQ(Read(folder.Path()), 1);
+  ASSERT_TRUE(window.volume);
+  int dims[3];
+  window.volume->GetDimensions(dims);
+  EXPECT_EQ(dims[0], 32);
+  EXPECT_EQ(dims[2], 400);
+  EXPECT_EQ(At(window.volume, 5, 5, 399), 0) << "frame 0 is slice 399";
+  EXPECT_EQ(At(window.volume, 5, 5, 0), 399);
+  const std::vector<Message> progress = Progress();
+  ASSERT_EQ(progress.size(), 400u);
+  EXPECT_EQ(progress.back().wParam, 400u);
+  EXPECT_EQ(progress.back().lParam, 400);
+}
+
+TEST_F(SeriesReader, PixelTypesAndRescale) {
+  struct Case {
+    const char* name;
+    int bits;
+    int pixelRepresentation;
+    const char* slope;
+    const char* intercept;
+    int stored;
+    int scalarType;
+    double expected;
+  } cases[] = {
+      {"unsigned, negative intercept", 16, 0, "1", "-1024", 3000, VTK_SHORT, 1976},
+      {"unsigned, no rescale", 16, 0, "1", "0", 40000, VTK_UNSIGNED_SHORT, 40000},
+      {"unsigned, positive intercept", 16, 0, "1", "100", 1000, VTK_UNSIGNED_SHORT, 1100},
+      {"signed, slope 2", 16, 1, "2", "-10", -100, VTK_SHORT, -210},
+      {"unsigned 8-bit", 8, 0, "1", "0", 200, VTK_SHORT, 200},
+      {"signed 8-bit", 8, 1, "1", "0", 200, VTK_SHORT, -56},
+      {"unsigned 8-bit, fraction truncated", 8, 0, "1.5", "0.7", 3, VTK_SHORT, 5},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    TempFolder series;
+    WriteSeries(series.Path(), 3, [&](int i, TestImage& image) {
+      image.bitsAllocated = static_cast<std::uint16_t>(c.bits);
+      image.pixelRepresentation = static_cast<std::uint16_t>(c.pixelRepresentation);
+      image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)},
+                        {DCM_RescaleSlope, c.slope},
+                        {DCM_RescaleIntercept, c.intercept}};
+      if (c.bits == 16)
+        image.pixelBytes = testfiles::Bytes16(Fill(c.stored));
+      else
+        image.pixelBytes.assign(256, static_cast<std::uint8_t>(c.stored));
+    });
+    ASSERT_EQ(Read(series.Path()), 1) << c.name;
+    ASSERT_TRUE(window.volume) << c.name;
+    EXPECT_EQ(window.volume->GetScalarType(), c.scalarType) << c.name;
+    for (int slice = 0; slice < 3; ++slice)
+      EXPECT_EQ(At(window.volume, 1, 2, slice), c.expected) << c.name << " slice " << slice;
+  }
+}
+
+TEST_F(SeriesReader, ScannerCorrectionLowersValuesAndWindowOnce) {
+  struct Case {
+    const char* name;
+    const char* model;
+    const char* derivation;
+    const char* intercept;
+    double valueShift;
+    double windowCenter;
+  } cases[] = {
+      {"own scanner", "  KV-R4471 v2", "Lossless compressed", "0", -2000, -1000},
+      {"other model", "KV-R4470", "Lossless", "0", 0, 1000},
+      {"not derived", "KV-R4471", "Original", "0", 0, 1000},
+      {"with intercept", "KV-R4471", "Lossless", "-1000", -1000, 1000},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    TempFolder series;
+    WriteSeries(series.Path(), 5, [&](int i, TestImage& image) {
+      image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)},
+                        {DCM_ManufacturerModelName, c.model},
+                        {DCM_DerivationDescription, c.derivation},
+                        {DCM_RescaleIntercept, c.intercept},
+                        {DCM_WindowCenter, "1000"},
+                        {DCM_WindowWidth, "4000"}};
+      image.pixelBytes = testfiles::Bytes16(Fill(2500));
+    });
+    // The code meaning sits inside a sequence item.
+    for (const auto& entry : fs::directory_iterator(series.Path())) {
+      DcmFileFormat file;
+      ASSERT_TRUE(file.loadFile(entry.path().c_str()).good());
+      DcmItem* item = nullptr;
+      ASSERT_TRUE(file.getDataset()->findOrCreateSequenceItem(DCM_DerivationCodeSequence, item).good());
+      item->putAndInsertString(DCM_CodeMeaning, "Lossy Compression");
+      ASSERT_TRUE(file.saveFile(entry.path().c_str()).good());
+    }
+    ASSERT_EQ(Read(series.Path()), 1) << c.name;
+    ASSERT_TRUE(window.volume) << c.name;
+    const double intercept = std::stod(c.intercept);
+    for (int slice = 0; slice < 5; ++slice)
+      EXPECT_EQ(At(window.volume, 0, 0, slice), 2500 + intercept + (c.valueShift - (intercept != 0 ? intercept : 0)))
+          << c.name << " slice " << slice;
+    EXPECT_EQ(CurrentWindowLevel.Center, c.windowCenter) << c.name;
+    EXPECT_EQ(CurrentWindowLevel.Width, 4000) << c.name;
+  }
+}
+
+TEST_F(SeriesReader, TwoDimensionalImagesReadOneFile) {
+  struct Case {
+    const char* modality;
+    const wchar_t* dataClass;
+    bool ceph;
+  } cases[] = {{"PX", L"PAN", false}, {"DX", L"CEPH", true}, {"MR", L"PAN", false}};
+  for (const Case& c : cases) {
+    SetUp();
+    TempFolder images;
+    WriteSeries(images.Path(), 3, [&](int i, TestImage& image) {
+      image.elements = {{DCM_Modality, c.modality}, {DCM_InstanceNumber, std::to_string(i + 1)}};
+    });
+    window.messages.clear();
+    ASSERT_EQ(Read(images.Path()), 1) << c.modality;
+    ASSERT_TRUE(window.volume);
+    int dims[3];
+    window.volume->GetDimensions(dims);
+    EXPECT_EQ(dims[2], 1) << c.modality;
+    EXPECT_EQ(StudyInfo.SliceCount, 1);
+    EXPECT_EQ(job.DataClassText, c.dataClass);
+    EXPECT_EQ(job.CephImageFilePath.empty(), !c.ceph);
+    EXPECT_EQ(Progress().size(), 1u);
+  }
+}
+
+TEST_F(SeriesReader, SharpeningHookRunsPerSliceOfACtVolumeOnly) {
+  StudyInfo.Settings.POST_PORCESS_DCM = 1;
+  int calls = 0;
+  job.SharpenSlice = [&](std::int16_t* slice, int columns, int rows) {
+    ++calls;
+    slice[0] = 7;
+    EXPECT_EQ(columns * rows, 256);
+  };
+  WriteSeries(folder.Path(), 4, [](int i, TestImage& image) {
+    image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}};
+  });
+  ASSERT_EQ(Read(folder.Path()), 1);
+  EXPECT_EQ(calls, 4);
+  ASSERT_TRUE(window.volume);
+  EXPECT_EQ(At(window.volume, 0, 0, 2), 7);
+
+  SetUp();
+  StudyInfo.Settings.POST_PORCESS_DCM = 2;
+  calls = 0;
+  TempFolder again;
+  WriteSeries(again.Path(), 2, [](int i, TestImage& image) {
+    image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}};
+  });
+  ASSERT_EQ(Read(again.Path()), 1);
+  EXPECT_EQ(calls, 0) << "setting 2 sharpens nothing";
+}
+
+TEST_F(SeriesReader, FailuresPostTheRightMessage) {
+  EXPECT_EQ(Read(folder.Path() / "missing"), kReadFolderNotListed);
+  EXPECT_EQ(LastMessage(), UM_DATA_DIR_FAILED);
+  EXPECT_EQ(window.messages.size(), 1u);
+
+  window.messages.clear();
+  EXPECT_EQ(Read(folder.Path()), 1) << "a folder without DICOM files";
+  EXPECT_EQ(LastMessage(), UM_DATA_READ_FAILED);
+  EXPECT_TRUE(job.DataClassText.empty());
+}
+
+TEST_F(SeriesReader, DamagedFilesFailTheReadCleanly) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+  } cases[] = {
+      {"truncated file in the series",
+       [](const fs::path& series) {
+         const fs::path victim = series / "s13.dcm";
+         fs::resize_file(victim, fs::file_size(victim) - 200);
+       }},
+      {"file deleted after listing is not possible here; fewer pixels in one file",
+       [](const fs::path& series) {
+         TestImage image;
+         image.rows = 8;
+         image.elements = {{DCM_InstanceNumber, "3"}};
+         ASSERT_TRUE(testfiles::WriteImage(series / "s13.dcm", image));
+       }},
+      {"first file smaller than rows x columns",
+       [](const fs::path& series) {
+         TestImage image;
+         image.elements = {{DCM_InstanceNumber, "1"}, {DCM_Rows, "64"}};
+         ASSERT_TRUE(testfiles::WriteImage(series / "s3.dcm", image));
+       }},
+      {"bits allocated 12",
+       [](const fs::path& series) {
+         TestImage image;
+         image.elements = {{DCM_InstanceNumber, "1"}};
+         ASSERT_TRUE(testfiles::WriteImage(series / "s3.dcm", image));
+         DcmFileFormat file;
+         ASSERT_TRUE(file.loadFile((series / "s3.dcm").c_str()).good());
+         file.getDataset()->putAndInsertUint16(DCM_BitsAllocated, 12);
+         ASSERT_TRUE(file.saveFile((series / "s3.dcm").c_str()).good());
+       }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    TempFolder series;
+    WriteSeries(series.Path(), 6, [](int i, TestImage& image) {
+      image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}};
+    });
+    c.damage(series.Path());
+    window.messages.clear();
+    EXPECT_EQ(Read(series.Path()), 1) << c.name;
+    EXPECT_EQ(LastMessage(), UM_DATA_READ_FAILED) << c.name;
+    EXPECT_FALSE(window.volume) << c.name;
+    EXPECT_TRUE(job.FirstSeriesFilePath.empty()) << c.name;
+    window.volume = nullptr;
+  }
+}
+
+TEST_F(SeriesReader, ASecondLoadLeavesTheFirstVolumeToItsHolders) {
+  WriteSeries(folder.Path(), 3, [](int i, TestImage& image) {
+    image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}};
+    image.pixelBytes = testfiles::Bytes16(Fill(11));
+  });
+  ASSERT_EQ(Read(folder.Path()), 1);
+  vtkSmartPointer<vtkImageData> heldByAView = window.volume;
+  ASSERT_TRUE(heldByAView);
+  EXPECT_EQ(heldByAView, GetCurrentVolume());
+  ASSERT_EQ(Read(folder.Path()), 1);
+  EXPECT_NE(window.volume, heldByAView);
+  EXPECT_EQ(At(heldByAView, 0, 0, 0), 11) << "the first volume is still alive";
+  EXPECT_EQ(heldByAView->GetReferenceCount(), 1);
+}
+
+TEST(SlicePixels, ConvertWidensBySignedness) {
+  const std::uint8_t bytes[3] = {0x01, 0x80, 0xFF};
+  std::uint16_t out[3] = {};
+  ConvertSlicePixels(out, bytes, kPixelU8, 0, 3);
+  EXPECT_EQ(out[1], 0x80);
+  ConvertSlicePixels(out, bytes, kPixelS8, 1, 2);
+  EXPECT_EQ(out[0], 0xFF80);
+  EXPECT_EQ(out[1], 0xFFFF);
+  std::uint16_t untouched[1] = {9};
+  ConvertSlicePixels(untouched, bytes, 7, 0, 1);
+  EXPECT_EQ(untouched[0], 9);
+}
+
+TEST_F(SeriesReader, RealFilesOfOthers) {
+  const fs::path pydicom = testfiles::PydicomFiles();
+  if (pydicom.empty()) GTEST_SKIP() << "pydicom test files absent";
+  // A CT series of four files with instance numbers 18, 180, 181, 182.
+  const fs::path ct2 = pydicom / "dicomdirtests/77654033/CT2";
+  ASSERT_EQ(Read(ct2), 1);
+  ASSERT_TRUE(window.volume);
+  int dims[3];
+  window.volume->GetDimensions(dims);
+  EXPECT_EQ(dims[0], 16);
+  EXPECT_EQ(dims[1], 16);
+  EXPECT_EQ(dims[2], 4);
+  double spacing[3];
+  window.volume->GetSpacing(spacing);
+  EXPECT_NEAR(spacing[0], 0.488281, 1e-9);
+  EXPECT_NEAR(spacing[2], 1.25, 1e-9);
+  EXPECT_EQ(StudyInfo.PatientName, L"Doe^Archibald");
+  EXPECT_DOUBLE_EQ(CurrentWindowLevel.Center, 30);
+  const char* bySlice[4] = {"17106", "17136", "17166", "17196"};  // lowest z first
+  for (int slice = 0; slice < 4; ++slice) {
+    CZeDcm file;
+    ASSERT_EQ(file.LoadFile((ct2 / bySlice[slice]).wstring().c_str()), kDcmOk);
+    std::uint16_t* raw = nullptr;
+    unsigned long count = 0;
+    ASSERT_EQ(file.GetPixelData16(&raw, &count), kDcmOk);
+    EXPECT_EQ(At(window.volume, 5, 7, slice), static_cast<std::int16_t>(raw[7 * 16 + 5]) - 1024)
+        << "slice " << slice;
+  }
+
+  // CT_small.dcm alone in a folder: one 128 x 128 slice, rescaled by -1024.
+  SetUp();
+  fs::copy_file(pydicom / "CT_small.dcm", folder.Path() / "CT_small.dcm");
+  ASSERT_EQ(Read(folder.Path()), 1);
+  ASSERT_TRUE(window.volume);
+  window.volume->GetDimensions(dims);
+  EXPECT_EQ(dims[0], 128);
+  EXPECT_EQ(dims[2], 1);
+  window.volume->GetSpacing(spacing);
+  EXPECT_NEAR(spacing[1], 0.661468, 1e-9);
+  EXPECT_NEAR(spacing[2], 5.0, 1e-9);
+  CZeDcm file;
+  ASSERT_EQ(file.LoadFile((pydicom / "CT_small.dcm").wstring().c_str()), kDcmOk);
+  std::uint16_t* raw = nullptr;
+  unsigned long count = 0;
+  ASSERT_EQ(file.GetPixelData16(&raw, &count), kDcmOk);
+  EXPECT_EQ(At(window.volume, 64, 64, 0), static_cast<std::int16_t>(raw[64 * 128 + 64]) - 1024);
+}
+
+TEST_F(SeriesReader, AnkleFileWithoutPixelSpacingIsAReadError) {
+  const char* data = std::getenv("TOLVANE_TESTDATA");
+  const fs::path ankle = data ? fs::path(data) / "CT-MONO2-16-ankle.dcm" : fs::path();
+  if (ankle.empty() || !fs::exists(ankle)) GTEST_SKIP() << "CT-MONO2-16-ankle.dcm absent";
+  CZeDcm file;
+  ASSERT_EQ(file.LoadFile(ankle.wstring().c_str()), kDcmOk);
+  EXPECT_EQ(file.GetTransferSyntax(), kTsImplicitLittle);
+  std::uint16_t* raw = nullptr;
+  unsigned long count = 0;
+  ASSERT_EQ(file.GetPixelData16(&raw, &count), kDcmOk);
+  EXPECT_EQ(count, 512u * 512u);
+  std::uint16_t rows = 0;
+  ASSERT_EQ(file.GetUint16(0x00280010, &rows), kDcmOk);
+  EXPECT_EQ(rows, 512);
+  // It carries neither Pixel Spacing nor Patient ID, which a data set needs.
+  fs::copy_file(ankle, folder.Path() / "ankle.dcm");
+  EXPECT_EQ(Read(folder.Path()), 1);
+  EXPECT_EQ(LastMessage(), UM_DATA_READ_FAILED);
+}
