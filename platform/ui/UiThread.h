@@ -1,0 +1,15 @@
+#pragma once
+// Running a piece of UI work on the UI thread (the QApplication's thread) from any thread.
+#include <functional>
+
+namespace plat {
+
+/// True on the thread that runs the QApplication.
+bool IsUiThread();
+/// Runs work on the UI thread and returns when it is done: directly on the UI
+/// thread, else queued to it while the caller waits (the UI thread must be
+/// running its event loop, also a modal one). False when there is no
+/// application object.
+bool RunOnUiThread(const std::function<void()>& work);
+
+}  // namespace plat

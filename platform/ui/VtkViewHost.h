@@ -1,0 +1,34 @@
+#pragma once
+// The host of one VTK render window in the widget tree: a QVTKOpenGLNativeWidget
+// with its vtkGenericOpenGLRenderWindow and interactor, and the window part
+// (handle, control id, parent chain, messages, timers) so view windows can derive
+// from it.
+#include "platform/ui/WindowBase.h"
+
+#include <QVTKOpenGLNativeWidget.h>
+
+class QImage;
+class vtkGenericOpenGLRenderWindow;
+class vtkRenderWindowInteractor;
+
+namespace plat {
+
+/// Only the UI thread touches it. The render window is empty: callers add their
+/// renderers.
+class VtkViewHost : public QVTKOpenGLNativeWidget, public WindowBase {
+public:
+  explicit VtkViewHost(WindowBase* parent = nullptr, int controlId = 0);
+  ~VtkViewHost() override;
+
+  vtkGenericOpenGLRenderWindow* GetRenderWindow() const;
+  vtkRenderWindowInteractor* GetInteractor() const;
+  /// Renders now when the widget is exposed, else at its next paint.
+  void Render();
+  /// The last rendered frame as the widget shows it.
+  QImage GrabFrame();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+};
+
+}  // namespace plat

@@ -1,0 +1,16 @@
+#pragma once
+// The QApplication of a GUI test program. Linking the object library
+// platform_ui_testapp creates it before the first test (with the program's
+// OpenGL format) and installs a QtMessageBus; it is destroyed after the last test.
+#include <functional>
+
+namespace plat::test {
+
+/// Processes UI events until done() holds or timeoutMs has passed; returns done().
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+/// Processes UI events for ms milliseconds.
+void PumpEventsFor(int ms);
+/// True when windows render through X (the VTK tests need it).
+bool RendersThroughX();
+
+}  // namespace plat::test

@@ -1,0 +1,91 @@
+// Message boxes from the UI thread and from workers, answered by a test helper.
+#include "platform/ui/GuiTestApp.h"
+#include "platform/ui/ModalAnswerer.h"
+
+#include "platform/ui/MessageBox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace plat {
+namespace {
+
+/// Clicks the standard button of the next message box.
+test::ModalAnswerer Click(QMessageBox::StandardButton which) {
+  return test::ModalAnswerer([which](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box || !box->button(which)) return false;
+    box->button(which)->click();
+    return true;
+  });
+}
+
+TEST(MessageBox, AWorkerWaitsForTheAnswerGivenOnTheUiThread) {
+  auto answerer = Click(QMessageBox::No);
+  std::atomic<int> answer{0};
+  std::atomic<bool> returned{false};
+  std::thread worker([&] {
+    answer = MessageBox(0, QString("Read failed"), QString("Tolvane"), MB_YESNO | MB_ICONQUESTION);
+    returned = true;
+  });
+  ASSERT_TRUE(test::WaitUntil([&] { return returned.load(); }));
+  worker.join();
+  EXPECT_TRUE(answerer.Finished());
+  EXPECT_EQ(answer, IDNO);
+}
+
+TEST(MessageBox, ButtonsGiveTheirWindowsResults) {
+  struct Case {
+    UINT type;
+    QMessageBox::StandardButton click;
+    int expected;
+  };
+  const Case cases[] = {
+      {MB_OK, QMessageBox::Ok, IDOK},
+      {MB_OKCANCEL, QMessageBox::Cancel, IDCANCEL},
+      {MB_YESNO, QMessageBox::Yes, IDYES},
+      {MB_YESNOCANCEL, QMessageBox::No, IDNO},
+      {MB_RETRYCANCEL, QMessageBox::Retry, IDRETRY},
+      {MB_ABORTRETRYIGNORE, QMessageBox::Ignore, IDIGNORE},
+  };
+  for (const Case& c : cases) {
+    auto answerer = Click(c.click);
+    EXPECT_EQ(MessageBox(0, QString("text"), QString("caption"), c.type), c.expected) << c.type;
+  }
+}
+
+TEST(MessageBox, EscapeCancelsOrConfirmsAsOnWindows) {
+  struct Case {
+    UINT type;
+    int expected;
+  };
+  for (const Case c : {Case{MB_OK, IDOK}, Case{MB_OKCANCEL, IDCANCEL}, Case{MB_YESNOCANCEL, IDCANCEL}}) {
+    test::ModalAnswerer answerer([](QWidget* modal) {
+      QTest::keyClick(modal, Qt::Key_Escape);
+      return true;
+    });
+    EXPECT_EQ(MessageBox(0, std::wstring(L"text"), std::wstring(L"caption"), c.type), c.expected) << c.type;
+  }
+  // A Yes/No box ignores Escape; only a button answers it.
+  int step = 0;
+  test::ModalAnswerer answerer([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) return false;
+    if (step++ == 0) {
+      QTest::keyClick(box, Qt::Key_Escape);
+      return false;
+    }
+    box->button(QMessageBox::Yes)->click();
+    return true;
+  });
+  EXPECT_EQ(MessageBox(0, QString("Save?"), QString("Quit"), MB_YESNO), IDYES);
+  EXPECT_GE(step, 2);
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,57 @@
+// The VTK view host renders a scene in the program's compatibility-profile context.
+#include "platform/ui/GuiTestApp.h"
+
+#include "platform/ui/VtkViewHost.h"
+
+#include <QImage>
+#include <QOpenGLContext>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vtkActor.h>
+#include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkNew.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkRenderer.h>
+#include <vtkSphereSource.h>
+
+namespace plat {
+namespace {
+
+TEST(VtkViewHost, RendersASceneInACompatibilityProfile) {
+  if (!test::RendersThroughX()) GTEST_SKIP() << "VTK renders only through X here";
+  VtkViewHost host(nullptr, 3051);
+  host.resize(160, 120);
+  vtkNew<vtkSphereSource> sphere;
+  vtkNew<vtkPolyDataMapper> mapper;
+  mapper->SetInputConnection(sphere->GetOutputPort());
+  vtkNew<vtkActor> actor;
+  actor->SetMapper(mapper);
+  actor->GetProperty()->SetColor(1.0, 1.0, 1.0);
+  vtkNew<vtkRenderer> renderer;
+  renderer->SetBackground(0.0, 0.0, 0.0);
+  renderer->AddActor(actor);
+  host.GetRenderWindow()->AddRenderer(renderer);
+  ASSERT_NE(host.GetInteractor(), nullptr);
+
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  host.Render();
+  const QImage frame = host.GrabFrame();
+  ASSERT_FALSE(frame.isNull());
+  int lit = 0;
+  for (int y = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x) {
+      if (qGray(frame.pixel(x, y)) > 64) ++lit;
+    }
+  }
+  EXPECT_GT(lit, frame.width() * frame.height() / 20);  // the sphere covers a good part
+  EXPECT_LT(lit, frame.width() * frame.height());       // and the background shows around it
+
+  ASSERT_NE(host.context(), nullptr);
+  EXPECT_EQ(host.context()->format().profile(), QSurfaceFormat::CompatibilityProfile);
+  EXPECT_EQ(host.GetDlgCtrlID(), 3051);
+}
+
+}  // namespace
+}  // namespace plat
