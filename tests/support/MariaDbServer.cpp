@@ -74,3 +74,20 @@ bool MariaDbServer::CreateAccount(const std::string& user, const std::string& pa
   return Execute("CREATE OR REPLACE USER '" + user + "'@'127.0.0.1' IDENTIFIED BY '" + password + "'") &&
          Execute("GRANT ALL PRIVILEGES ON *.* TO '" + user + "'@'127.0.0.1'");
 }
+
+std::string MariaDbServer::QueryValue(const std::string& sql) {
+  MYSQL* db = mysql_init(nullptr);
+  if (!db) return {};
+  std::string value;
+  if (mysql_real_connect(db, nullptr, "root", nullptr, nullptr, 0, SocketPath(folder_.Path()).c_str(), 0) &&
+      mysql_query(db, sql.c_str()) == 0) {
+    if (MYSQL_RES* result = mysql_store_result(db)) {
+      MYSQL_ROW row = mysql_fetch_row(result);
+      unsigned long* lengths = mysql_fetch_lengths(result);
+      if (row && row[0]) value.assign(row[0], lengths[0]);
+      mysql_free_result(result);
+    }
+  }
+  mysql_close(db);
+  return value;
+}

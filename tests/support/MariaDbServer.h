@@ -22,6 +22,8 @@ public:
   bool CreateAccount(const std::string& user, const std::string& password);
   /// Runs one statement as the local administrator; false on failure.
   bool Execute(const std::string& sql);
+  /// The first column of the first row of a query as text; empty when none or on failure.
+  std::string QueryValue(const std::string& sql);
 
   int Port() const { return port_; }
   const std::string& Error() const { return error_; }
