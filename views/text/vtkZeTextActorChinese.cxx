@@ -59,6 +59,8 @@ vtkZeTextActorChinese::vtkZeTextActorChinese()
   vtkNew<vtkPolyDataMapper2D> mapper;
   this->SetMapper(mapper.GetPointer());
 
+  // Made now rather than at the first render, so that it does not look like a change then.
+  this->GetProperty();
   this->TextProperty = vtkTextProperty::New();
   this->ScaledTextProperty = vtkSmartPointer<vtkTextProperty>::New();
   this->Transform = vtkSmartPointer<vtkTransform>::New();

@@ -1,0 +1,82 @@
+// Deleting, emptying and creating folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/shell/ShellFolders.h"
+#include "support/ScratchFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Fill(const fs::path& folder) {
+  fs::create_directories(folder / "sub" / "deeper");
+  std::ofstream(folder / "a.txt") << "a";
+  std::ofstream(folder / "sub" / "deeper" / "b.bin") << "b";
+}
+
+}  // namespace
+
+TEST(DeleteDirectoryContents, WithAndWithoutTrailingSeparator) {
+  ScratchFolder scratch("tolvane-folders");
+  for (const std::wstring suffix : {L"", L"/"}) {
+    const fs::path folder = scratch.Path() / "work";
+    Fill(folder);
+    EXPECT_TRUE(DeleteDirectoryContents(folder.wstring() + suffix, true));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    Fill(folder);
+    EXPECT_TRUE(DeleteDirectoryContents(folder.wstring() + suffix, false));
+    EXPECT_FALSE(fs::exists(folder));
+  }
+}
+
+TEST(DeleteDirectoryContents, RefusesWhatIsNoFolder) {
+  ScratchFolder scratch("tolvane-folders");
+  std::ofstream(scratch.Path() / "file") << "keep";
+  fs::create_directory(scratch.Path() / "target");
+  std::ofstream(scratch.Path() / "target" / "keep.txt") << "keep";
+  fs::create_directory_symlink(scratch.Path() / "target", scratch.Path() / "link");
+
+  EXPECT_FALSE(DeleteDirectoryContents(L"", true));
+  EXPECT_FALSE(DeleteDirectoryContents((scratch.Path() / "missing").wstring(), true));
+  EXPECT_FALSE(DeleteDirectoryContents((scratch.Path() / "file").wstring(), true));
+  EXPECT_FALSE(DeleteDirectoryContents((scratch.Path() / "link").wstring(), true));
+  EXPECT_FALSE(DeleteDirectoryContents(L"/" + std::wstring(32766, L'x'), true));
+  EXPECT_TRUE(fs::exists(scratch.Path() / "file"));
+  EXPECT_TRUE(fs::exists(scratch.Path() / "target" / "keep.txt"));
+}
+
+TEST(DeleteDirectoryContents, LinksInsideAreRemovedNotFollowed) {
+  ScratchFolder scratch("tolvane-folders");
+  fs::create_directory(scratch.Path() / "outside");
+  std::ofstream(scratch.Path() / "outside" / "precious") << "x";
+  fs::create_directory(scratch.Path() / "work");
+  fs::create_directory_symlink(scratch.Path() / "outside", scratch.Path() / "work" / "escape");
+  EXPECT_TRUE(DeleteDirectoryContents((scratch.Path() / "work").wstring(), true));
+  EXPECT_TRUE(fs::exists(scratch.Path() / "outside" / "precious"));
+}
+
+TEST(CreateOrEmptyDirectory, Cases) {
+  ScratchFolder scratch("tolvane-folders");
+  const fs::path existing = scratch.Path() / "existing";
+  Fill(existing);
+  std::ofstream(scratch.Path() / "plainfile") << "x";
+
+  EXPECT_TRUE(CreateOrEmptyDirectory(existing.wstring(), true));
+  EXPECT_TRUE(fs::exists(existing / "a.txt"));  // kept untouched
+
+  EXPECT_TRUE(CreateOrEmptyDirectory((scratch.Path() / "new").wstring(), true));
+  EXPECT_TRUE(fs::is_directory(scratch.Path() / "new"));
+  EXPECT_FALSE(CreateOrEmptyDirectory((scratch.Path() / "no" / "parent").wstring(), true));
+  EXPECT_FALSE(fs::exists(scratch.Path() / "no"));
+  EXPECT_FALSE(CreateOrEmptyDirectory((scratch.Path() / "plainfile").wstring(), true));
+  EXPECT_FALSE(CreateOrEmptyDirectory(L"", true));
+
+  EXPECT_TRUE(CreateOrEmptyDirectory(existing.wstring(), false));
+  EXPECT_TRUE(fs::is_directory(existing));
+  EXPECT_TRUE(fs::is_empty(existing));
+}

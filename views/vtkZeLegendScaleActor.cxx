@@ -1,0 +1,264 @@
+#include "views/vtkZeLegendScaleActor.h"
+
+#include <vtkActor2D.h>
+#include <vtkAxisActor2D.h>
+#include <vtkCellArray.h>
+#include <vtkCellData.h>
+#include <vtkCoordinate.h>
+#include <vtkMath.h>
+#include <vtkObjectFactory.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper2D.h>
+#include <vtkPropCollection.h>
+#include <vtkTextMapper.h>
+#include <vtkTextProperty.h>
+#include <vtkUnsignedCharArray.h>
+#include <vtkViewport.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+vtkStandardNewMacro(vtkZeLegendScaleActor);
+
+namespace {
+
+// The axis ends keep this many border offsets away from the corners.
+constexpr double kCornerOffsetFactor = 2.0;
+
+vtkSmartPointer<vtkAxisActor2D> MakeAxis() {
+  auto axis = vtkSmartPointer<vtkAxisActor2D>::New();
+  axis->GetPositionCoordinate()->SetCoordinateSystemToViewport();
+  axis->GetPosition2Coordinate()->SetCoordinateSystemToViewport();
+  axis->GetPositionCoordinate()->SetReferenceCoordinate(nullptr);
+  axis->SetFontFactor(0.6);
+  axis->SetNumberOfLabels(5);
+  axis->AdjustLabelsOff();
+  return axis;
+}
+
+vtkSmartPointer<vtkTextProperty> MakeLegendTextProperty(bool title) {
+  auto property = vtkSmartPointer<vtkTextProperty>::New();
+  property->SetJustificationToCentered();
+  if (title) {
+    property->SetVerticalJustificationToBottom();
+  } else {
+    property->SetVerticalJustificationToTop();
+  }
+  property->SetBold(1);
+  property->SetItalic(1);
+  property->SetShadow(1);
+  property->SetFontFamilyToArial();
+  property->SetFontSize(title ? 10 : 8);
+  return property;
+}
+
+struct WorldSegment {
+  double first[3];
+  double second[3];
+  double Length() const { return std::sqrt(vtkMath::Distance2BetweenPoints(first, second)); }
+};
+
+WorldSegment AxisWorldEnds(vtkAxisActor2D* axis, vtkViewport* viewport) {
+  WorldSegment segment{};
+  const double* first = axis->GetPositionCoordinate()->GetComputedWorldValue(viewport);
+  std::copy(first, first + 3, segment.first);
+  const double* second = axis->GetPosition2Coordinate()->GetComputedWorldValue(viewport);
+  std::copy(second, second + 3, segment.second);
+  return segment;
+}
+
+}  // namespace
+
+vtkZeLegendScaleActor::vtkZeLegendScaleActor()
+    : RightAxis(MakeAxis()),
+      TopAxis(MakeAxis()),
+      LeftAxis(MakeAxis()),
+      BottomAxis(MakeAxis()),
+      Legend(vtkSmartPointer<vtkPolyData>::New()),
+      LegendPoints(vtkSmartPointer<vtkPoints>::New()),
+      LegendMapper(vtkSmartPointer<vtkPolyDataMapper2D>::New()),
+      LegendActor(vtkSmartPointer<vtkActor2D>::New()),
+      LegendTitleProperty(MakeLegendTextProperty(true)),
+      LegendLabelProperty(MakeLegendTextProperty(false)),
+      Coordinate(vtkSmartPointer<vtkCoordinate>::New()) {
+  // Legend: ten points, four quads alternating black and white.
+  this->LegendPoints->SetNumberOfPoints(10);
+  this->Legend->SetPoints(this->LegendPoints);
+  vtkNew<vtkCellArray> quads;
+  const vtkIdType cells[4][4] = {{0, 1, 6, 5}, {1, 2, 7, 6}, {2, 3, 8, 7}, {3, 4, 9, 8}};
+  for (const auto& cell : cells) {
+    quads->InsertNextCell(4, cell);
+  }
+  this->Legend->SetPolys(quads);
+  vtkNew<vtkUnsignedCharArray> colours;
+  colours->SetNumberOfComponents(3);
+  colours->SetNumberOfTuples(4);
+  colours->SetTuple3(0, 0, 0, 0);
+  colours->SetTuple3(1, 255, 255, 255);
+  colours->SetTuple3(2, 0, 0, 0);
+  colours->SetTuple3(3, 255, 255, 255);
+  this->Legend->GetCellData()->SetScalars(colours);
+  this->LegendMapper->SetInputData(this->Legend);
+  this->LegendActor->SetMapper(this->LegendMapper);
+
+  const char* labelTexts[5] = {"0", "1/4", "1/2", "3/4", "1"};
+  for (int i = 0; i < 6; ++i) {
+    this->LabelMappers[i] = vtkSmartPointer<vtkTextMapper>::New();
+    this->LabelMappers[i]->SetTextProperty(i < 5 ? this->LegendLabelProperty.Get()
+                                                 : this->LegendTitleProperty.Get());
+    if (i < 5) {
+      this->LabelMappers[i]->SetInput(labelTexts[i]);
+    }
+    this->LabelActors[i] = vtkSmartPointer<vtkActor2D>::New();
+    this->LabelActors[i]->SetMapper(this->LabelMappers[i]);
+  }
+
+  this->Coordinate->SetCoordinateSystemToDisplay();
+}
+
+vtkZeLegendScaleActor::~vtkZeLegendScaleActor() = default;
+
+vtkTextProperty* vtkZeLegendScaleActor::GetLegendTitleProperty() {
+  return this->LegendTitleProperty;
+}
+vtkTextProperty* vtkZeLegendScaleActor::GetLegendLabelProperty() {
+  return this->LegendLabelProperty;
+}
+vtkAxisActor2D* vtkZeLegendScaleActor::GetRightAxis() { return this->RightAxis; }
+vtkAxisActor2D* vtkZeLegendScaleActor::GetTopAxis() { return this->TopAxis; }
+vtkAxisActor2D* vtkZeLegendScaleActor::GetLeftAxis() { return this->LeftAxis; }
+vtkAxisActor2D* vtkZeLegendScaleActor::GetBottomAxis() { return this->BottomAxis; }
+
+void vtkZeLegendScaleActor::GetActors2D(vtkPropCollection* collection) {
+  collection->AddItem(this->RightAxis);
+  collection->AddItem(this->TopAxis);
+  collection->AddItem(this->LeftAxis);
+  collection->AddItem(this->BottomAxis);
+}
+
+void vtkZeLegendScaleActor::ReleaseGraphicsResources(vtkWindow* window) {
+  this->RightAxis->ReleaseGraphicsResources(window);
+  this->TopAxis->ReleaseGraphicsResources(window);
+  this->LeftAxis->ReleaseGraphicsResources(window);
+  this->BottomAxis->ReleaseGraphicsResources(window);
+}
+
+void vtkZeLegendScaleActor::BuildRepresentation(vtkViewport* viewport) {
+  const int* size = viewport->GetSize();
+  const double w = size[0];
+  const double h = size[1];
+  const double right = this->RightBorderOffset;
+  const double top = this->TopBorderOffset;
+  const double left = this->LeftBorderOffset;
+  const double bottom = this->BottomBorderOffset;
+
+  // A short vertical bar centred at mid-height, 2 (T + B) - 43.2 pixels long whatever the
+  // window height.
+  this->RightAxis->GetPositionCoordinate()->SetValue(w - right, h / 2 - 2 * bottom + 21.6, 0);
+  this->RightAxis->GetPosition2Coordinate()->SetValue(w - right, h / 2 + 2 * top - 21.6, 0);
+  this->TopAxis->GetPositionCoordinate()->SetValue(w - kCornerOffsetFactor * right, h - top, 0);
+  this->TopAxis->GetPosition2Coordinate()->SetValue(kCornerOffsetFactor * left, h - top, 0);
+  this->LeftAxis->GetPositionCoordinate()->SetValue(left, h - kCornerOffsetFactor * top, 0);
+  this->LeftAxis->GetPosition2Coordinate()->SetValue(left, kCornerOffsetFactor * bottom, 0);
+  const double bottomAxisY = this->LegendVisibility ? kCornerOffsetFactor * bottom : bottom;
+  this->BottomAxis->GetPositionCoordinate()->SetValue(kCornerOffsetFactor * left, bottomAxisY, 0);
+  this->BottomAxis->GetPosition2Coordinate()->SetValue(w - kCornerOffsetFactor * right,
+                                                       bottomAxisY, 0);
+
+  const WorldSegment rightEnds = AxisWorldEnds(this->RightAxis, viewport);
+  const WorldSegment topEnds = AxisWorldEnds(this->TopAxis, viewport);
+  const WorldSegment leftEnds = AxisWorldEnds(this->LeftAxis, viewport);
+  const WorldSegment bottomEnds = AxisWorldEnds(this->BottomAxis, viewport);
+  if (this->LabelMode == XY_COORDINATES) {
+    this->RightAxis->SetRange(rightEnds.first[1], rightEnds.second[1]);
+    this->TopAxis->SetRange(topEnds.first[0], topEnds.second[0]);
+    this->LeftAxis->SetRange(leftEnds.first[1], leftEnds.second[1]);
+    this->BottomAxis->SetRange(bottomEnds.first[0], bottomEnds.second[0]);
+  } else {
+    // World units are millimetres: the right bar reads in centimetres.
+    this->RightAxis->SetRange(0.0, rightEnds.Length() / 10.0);
+    const double topLength = topEnds.Length();
+    this->TopAxis->SetRange(topLength / 2.0, -topLength / 2.0);
+    const double leftLength = leftEnds.Length();
+    this->LeftAxis->SetRange(leftLength / 2.0, -leftLength / 2.0);
+    const double bottomLength = bottomEnds.Length();
+    this->BottomAxis->SetRange(-bottomLength / 2.0, bottomLength / 2.0);
+  }
+
+  if (this->LegendVisibility) {
+    const double x1 = 0.33333 * w;
+    const double step = x1 / 4.0;
+    for (int i = 0; i < 5; ++i) {
+      this->LegendPoints->SetPoint(i, x1 + i * step, 10, 0);
+      this->LegendPoints->SetPoint(i + 5, x1 + i * step, 20, 0);
+    }
+    this->LegendPoints->Modified();
+    this->Legend->Modified();
+
+    for (int i = 0; i < 5; ++i) {
+      double point[3];
+      this->LegendPoints->GetPoint(i, point);
+      this->LabelActors[i]->SetPosition(point[0], point[1] - 1);
+    }
+
+    this->LabelActors[5]->SetPosition(0.5 * w, 22);
+    WorldSegment sample{};
+    this->Coordinate->SetValue(0.33333 * w, 15, 0);
+    const double* first = this->Coordinate->GetComputedWorldValue(viewport);
+    std::copy(first, first + 3, sample.first);
+    this->Coordinate->SetValue(0.66667 * w, 15, 0);
+    const double* second = this->Coordinate->GetComputedWorldValue(viewport);
+    std::copy(second, second + 3, sample.second);
+    char title[256];
+    std::snprintf(title, sizeof(title), "Scale 1 : %g", sample.Length());
+    this->LabelMappers[5]->SetInput(title);
+  }
+
+  this->BuildTime.Modified();
+}
+
+int vtkZeLegendScaleActor::RenderParts(vtkViewport* viewport, RenderPass pass) {
+  int rendered = 0;
+  if (this->RightAxisVisibility) rendered += (this->RightAxis->*pass)(viewport);
+  if (this->TopAxisVisibility) rendered += (this->TopAxis->*pass)(viewport);
+  if (this->LeftAxisVisibility) rendered += (this->LeftAxis->*pass)(viewport);
+  if (this->BottomAxisVisibility) rendered += (this->BottomAxis->*pass)(viewport);
+  if (this->LegendVisibility) {
+    rendered += (this->LegendActor->*pass)(viewport);
+    for (const auto& label : this->LabelActors) {
+      rendered += (label->*pass)(viewport);
+    }
+  }
+  return rendered;
+}
+
+int vtkZeLegendScaleActor::RenderOpaqueGeometry(vtkViewport* viewport) {
+  this->BuildRepresentation(viewport);
+  return this->RenderParts(viewport, &vtkProp::RenderOpaqueGeometry);
+}
+
+int vtkZeLegendScaleActor::RenderOverlay(vtkViewport* viewport) {
+  return this->RenderParts(viewport, &vtkProp::RenderOverlay);
+}
+
+void vtkZeLegendScaleActor::PrintSelf(ostream& os, vtkIndent indent) {
+  this->Superclass::PrintSelf(os, indent);
+  os << indent << "Label Mode: " << (this->LabelMode == DISTANCE ? "Distance\n" : "XY_Coordinates\n");
+  os << indent << "Right Axis Visibility: " << (this->RightAxisVisibility ? "On\n" : "Off\n");
+  os << indent << "Top Axis Visibility: " << (this->TopAxisVisibility ? "On\n" : "Off\n");
+  os << indent << "Left Axis Visibility: " << (this->LeftAxisVisibility ? "On\n" : "Off\n");
+  os << indent << "Bottom Axis Visibility: " << (this->BottomAxisVisibility ? "On\n" : "Off\n");
+  os << indent << "Legend Visibility: " << (this->LegendVisibility ? "On\n" : "Off\n");
+  os << indent << "Right Border Offset: " << this->RightBorderOffset << "\n";
+  os << indent << "Top Border Offset: " << this->TopBorderOffset << "\n";
+  os << indent << "Left Border Offset: " << this->LeftBorderOffset << "\n";
+  os << indent << "Bottom Border Offset: " << this->BottomBorderOffset << "\n";
+  os << indent << "Legend Title Property: " << this->LegendTitleProperty.Get() << "\n";
+  os << indent << "Legend Label Property: " << this->LegendLabelProperty.Get() << "\n";
+  os << indent << "Right Axis: " << this->RightAxis.Get() << "\n";
+  os << indent << "Top Axis: " << this->TopAxis.Get() << "\n";
+  os << indent << "Left Axis: " << this->LeftAxis.Get() << "\n";
+  os << indent << "Bottom Axis: " << this->BottomAxis.Get() << "\n";
+}
