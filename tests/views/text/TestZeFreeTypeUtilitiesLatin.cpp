@@ -1,0 +1,63 @@
+// The FreeType utilities with a non-Chinese interface (language index 1 to 3): the Latin
+// font draws, CJK characters come from the fallback font instead of glyph 0.
+#include <gtest/gtest.h>
+
+#include "FontTestSupport.h"
+#include "app/core/StudyInfo.h"
+#include "views/text/vtkZeFreeTypeUtilities.h"
+
+#include "vtkImageData.h"
+#include "vtkNew.h"
+#include "vtkTextProperty.h"
+
+extern StudyInfoRecord StudyInfo;
+
+namespace {
+
+int LineWidth(vtkZeFreeTypeUtilities* utilities, vtkTextProperty* tprop, const char16_t* text)
+{
+  int width = 0;
+  int height = 0;
+  float descent = 0;
+  utilities->GetWidthHeightDescent(text, tprop, &width, &height, &descent);
+  return width;
+}
+
+} // namespace
+
+TEST(FreeTypeUtilitiesLatin, DrawsLatinWithTheArialStandInAndCjkFromTheFallback)
+{
+  StudyInfo.LANGUAGE = 2; // Japanese interface
+  vtkZeFreeTypeUtilities* utilities = vtkZeFreeTypeUtilities::GetInstance();
+  if (utilities->GetFontFilePath().empty() || utilities->GetFallbackFontFilePath().empty())
+  {
+    GTEST_SKIP() << "Liberation Sans or the CJK fonts are not installed";
+  }
+  EXPECT_NE(utilities->GetFontFilePath().find("LiberationSans"), std::string::npos);
+
+  vtkNew<vtkTextProperty> tprop;
+  tprop->SetFontSize(20);
+  const int glyphZero = LineWidth(utilities, tprop, u"\uFFFF");
+  // Kana and Han are measured with their own glyphs, wider than the missing-glyph box.
+  EXPECT_GT(LineWidth(utilities, tprop, u"\u3042\u4E2D\u9AD4"), 3 * glyphZero);
+  EXPECT_GT(LineWidth(utilities, tprop, u"Abc"), 0);
+
+  vtkNew<vtkImageData> kana;
+  vtkNew<vtkImageData> han;
+  ASSERT_EQ(utilities->RenderString(tprop, u"\u3042", kana), 1);
+  ASSERT_EQ(utilities->RenderString(tprop, u"\u9AD4", han), 1);
+  EXPECT_GT(CountOpaquePixels(kana), 20);
+  EXPECT_NE(CountOpaquePixels(kana), CountOpaquePixels(han));
+
+  // The sample line holds the CJK glyphs as well: a mixed line is no taller than one line.
+  int width = 0;
+  int latinHeight = 0;
+  int mixedHeight = 0;
+  float descent = 0;
+  utilities->GetWidthHeightDescent(u"Ag", tprop, &width, &latinHeight, &descent);
+  utilities->GetWidthHeightDescent(u"A\u4E2D", tprop, &width, &mixedHeight, &descent);
+  EXPECT_EQ(latinHeight, mixedHeight);
+  int bbox[4];
+  utilities->GetBoundingBox(tprop, u"A\u4E2D", bbox);
+  EXPECT_LE(bbox[3] - bbox[2] + 1, mixedHeight + 2);
+}

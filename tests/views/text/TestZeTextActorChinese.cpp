@@ -1,0 +1,219 @@
+// The UTF-16 text actor without drawing: input, copies, scale modes and the refit rule.
+#include <gtest/gtest.h>
+
+#include "ErrorRecorder.h"
+#include "views/text/vtkZeFreeTypeUtilities.h"
+#include "views/text/vtkZeTextActorChinese.h"
+
+#include "vtkImageData.h"
+#include "vtkImageMapper.h"
+#include "vtkNew.h"
+#include "vtkObjectFactory.h"
+#include "vtkPolyDataMapper2D.h"
+#include "vtkRenderWindow.h"
+#include "vtkRenderer.h"
+#include "vtkTextProperty.h"
+
+namespace {
+
+/// Opens the build time and the rendered image to the tests.
+class ProbedTextActor : public vtkZeTextActorChinese {
+public:
+  static ProbedTextActor* New();
+  vtkTypeMacro(ProbedTextActor, vtkZeTextActorChinese);
+  vtkMTimeType RasterisedAt() const { return this->BuildTime.GetMTime(); }
+  vtkImageData* Image() const { return this->ImageData; }
+};
+vtkStandardNewMacro(ProbedTextActor);
+
+/// A renderer in a window that is sized but never shown.
+struct Viewport {
+  Viewport(int width, int height)
+  {
+    Window->SetSize(width, height);
+    Window->AddRenderer(Renderer);
+    Window->SetOffScreenRendering(1);
+  }
+  vtkNew<vtkRenderWindow> Window;
+  vtkNew<vtkRenderer> Renderer;
+};
+
+bool FontAvailable()
+{
+  return !vtkZeFreeTypeUtilities::GetInstance()->GetFontFilePath().empty();
+}
+
+} // namespace
+
+TEST(TextActorChinese, DefaultsAndClamps)
+{
+  vtkNew<vtkZeTextActorChinese> actor;
+  EXPECT_EQ(actor->GetInput(), nullptr);
+  EXPECT_EQ(actor->GetMinimumSize()[0], 10);
+  EXPECT_EQ(actor->GetMinimumSize()[1], 10);
+  EXPECT_FLOAT_EQ(actor->GetMaximumLineHeight(), 1.0f);
+  EXPECT_EQ(actor->GetTextScaleMode(), 0);
+  EXPECT_EQ(actor->GetUseBorderAlign(), 0);
+  EXPECT_DOUBLE_EQ(actor->GetFontScaleExponent(), 1.0);
+  EXPECT_NE(actor->GetTexture(), nullptr);
+  EXPECT_NE(actor->GetTextProperty(), nullptr);
+  EXPECT_EQ(actor->GetPositionCoordinate()->GetCoordinateSystem(), VTK_VIEWPORT);
+  EXPECT_STREQ(actor->GetClassName(), "vtkZeTextActorChinese");
+
+  struct { int in, out; } modes[] = { { -1, 0 }, { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 2 } };
+  for (auto mode : modes)
+  {
+    actor->SetTextScaleMode(mode.in);
+    EXPECT_EQ(actor->GetTextScaleMode(), mode.out) << mode.in;
+  }
+}
+
+TEST(TextActorChinese, SetInputCopiesAndIgnoresTheSameTextAndNull)
+{
+  vtkNew<vtkZeTextActorChinese> actor;
+  ErrorRecorder errors(actor);
+  std::u16string text = u"\u4E2D\u6587 MPR";
+  actor->SetInput(text.c_str());
+  text[0] = u'X';
+  EXPECT_EQ(std::u16string(actor->GetInput()), u"\u4E2D\u6587 MPR");
+
+  const vtkMTimeType stamped = actor->GetMTime();
+  actor->SetInput(u"\u4E2D\u6587 MPR");
+  EXPECT_EQ(actor->GetMTime(), stamped);
+
+  actor->SetInput(static_cast<const char16_t*>(nullptr));
+  EXPECT_TRUE(errors.Saw("vtkZeTextActorChinese::SetInput was passed an uninitialized string"));
+  EXPECT_EQ(std::u16string(actor->GetInput()), u"\u4E2D\u6587 MPR");
+  EXPECT_EQ(actor->GetMTime(), stamped);
+
+  actor->SetInput(std::wstring(L"\U0001F600"));
+  EXPECT_EQ(std::u16string(actor->GetInput()), u"\U0001F600");
+  EXPECT_GT(actor->GetMTime(), stamped);
+}
+
+TEST(TextActorChinese, ShallowCopyTakesTheLayoutButNeverTheInput)
+{
+  vtkNew<vtkZeTextActorChinese> source;
+  source->SetInput(u"VR");
+  source->SetPosition2(0.3, 0.4);
+  source->SetMinimumSize(3, 4);
+  source->SetMaximumLineHeight(0.5f);
+  source->SetTextScaleMode(2);
+  vtkNew<vtkZeTextActorChinese> copy;
+  copy->ShallowCopy(source);
+  EXPECT_EQ(copy->GetInput(), nullptr);
+  EXPECT_DOUBLE_EQ(copy->GetPosition2()[0], 0.3);
+  EXPECT_EQ(copy->GetMinimumSize()[1], 4);
+  EXPECT_FLOAT_EQ(copy->GetMaximumLineHeight(), 0.5f);
+  EXPECT_EQ(copy->GetTextScaleMode(), 2);
+  EXPECT_EQ(copy->GetTextProperty(), source->GetTextProperty());
+}
+
+TEST(TextActorChinese, OnlyAPolyDataMapperIsTaken)
+{
+  vtkNew<vtkZeTextActorChinese> actor;
+  ErrorRecorder errors(actor);
+  vtkMapper2D* before = actor->GetMapper();
+  vtkNew<vtkImageMapper> imageMapper;
+  actor->SetMapper(static_cast<vtkMapper2D*>(imageMapper));
+  EXPECT_TRUE(errors.Saw("Must use a vtkPolyDataMapper2D with this class"));
+  EXPECT_EQ(actor->GetMapper(), before);
+}
+
+TEST(TextActorChinese, WithoutInputNothingIsDrawnOrReported)
+{
+  Viewport view(300, 200);
+  vtkNew<ProbedTextActor> actor;
+  ErrorRecorder errors(actor);
+  EXPECT_EQ(actor->RenderOpaqueGeometry(view.Renderer), 0);
+  EXPECT_EQ(actor->RasterisedAt(), 0u);
+  EXPECT_TRUE(errors.Messages.empty());
+}
+
+TEST(TextActorChinese, FittedBoxKeepsItsFontForANewTextUntilTheBoxOrPropertyChanges)
+{
+  if (!FontAvailable())
+  {
+    GTEST_SKIP() << "no font installed";
+  }
+  Viewport view(400, 300);
+  vtkNew<ProbedTextActor> actor;
+  actor->SetTextScaleMode(vtkZeTextActorChinese::TEXT_SCALE_MODE_PROP);
+  actor->GetPositionCoordinate()->SetCoordinateSystemToDisplay();
+  actor->GetPosition2Coordinate()->SetCoordinateSystemToDisplay();
+  actor->GetPosition2Coordinate()->SetReferenceCoordinate(nullptr);
+  actor->GetPositionCoordinate()->SetValue(50, 50);
+  actor->GetPosition2Coordinate()->SetValue(150, 70); // 100 x 20 pixels
+  actor->SetInput(u"VR");
+  actor->RenderOpaqueGeometry(view.Renderer);
+  const int fittedToVr = actor->GetScaledTextProperty()->GetFontSize();
+  ASSERT_GT(fittedToVr, 0);
+
+  actor->SetInput(u"MIP MIP MIP MIP MIP");
+  actor->RenderOpaqueGeometry(view.Renderer);
+  EXPECT_EQ(actor->GetScaledTextProperty()->GetFontSize(), fittedToVr);
+
+  // Moving the box does not refit.
+  actor->GetPositionCoordinate()->SetValue(60, 40);
+  actor->GetPosition2Coordinate()->SetValue(160, 60);
+  actor->RenderOpaqueGeometry(view.Renderer);
+  EXPECT_EQ(actor->GetScaledTextProperty()->GetFontSize(), fittedToVr);
+
+  // Resizing by one pixel does not either; by two it does.
+  actor->GetPosition2Coordinate()->SetValue(161, 60);
+  actor->RenderOpaqueGeometry(view.Renderer);
+  EXPECT_EQ(actor->GetScaledTextProperty()->GetFontSize(), fittedToVr);
+  actor->GetPosition2Coordinate()->SetValue(162, 60);
+  actor->RenderOpaqueGeometry(view.Renderer);
+  const int fittedToLong = actor->GetScaledTextProperty()->GetFontSize();
+  EXPECT_LT(fittedToLong, fittedToVr);
+
+  // A text property change refits too.
+  actor->SetInput(u"VR");
+  actor->RenderOpaqueGeometry(view.Renderer);
+  EXPECT_EQ(actor->GetScaledTextProperty()->GetFontSize(), fittedToLong);
+  actor->GetTextProperty()->SetBold(1);
+  actor->RenderOpaqueGeometry(view.Renderer);
+  EXPECT_GT(actor->GetScaledTextProperty()->GetFontSize(), fittedToLong);
+}
+
+TEST(TextActorChinese, SameTextTwiceIsNotRasterisedAgain)
+{
+  if (!FontAvailable())
+  {
+    GTEST_SKIP() << "no font installed";
+  }
+  Viewport view(400, 300);
+  vtkNew<ProbedTextActor> actor;
+  actor->GetTextProperty()->SetFontSize(18);
+  actor->SetInput(u"\u4E2D\u6587");
+  actor->RenderOpaqueGeometry(view.Renderer);
+  const vtkMTimeType rasterised = actor->RasterisedAt();
+  ASSERT_GT(rasterised, 0u);
+  EXPECT_GT(actor->Image()->GetDimensions()[0], 1);
+
+  actor->SetInput(u"\u4E2D\u6587");
+  actor->RenderOpaqueGeometry(view.Renderer);
+  EXPECT_EQ(actor->RasterisedAt(), rasterised);
+
+  actor->SetInput(u"\u6587");
+  actor->RenderOpaqueGeometry(view.Renderer);
+  EXPECT_GT(actor->RasterisedAt(), rasterised);
+}
+
+TEST(TextActorChinese, ScaleModesSetTheDrawnFontSize)
+{
+  Viewport view(864, 300);
+  vtkNew<vtkZeTextActorChinese> actor;
+  ErrorRecorder errors(actor);
+  actor->GetTextProperty()->SetFontSize(12);
+  actor->ComputeScaledFont(view.Renderer);
+  EXPECT_EQ(actor->GetScaledTextProperty()->GetFontSize(), 12);
+
+  // By viewport: 12 at a 432 pixel long side, so 24 at 864.
+  actor->SetTextScaleMode(vtkZeTextActorChinese::TEXT_SCALE_MODE_VIEWPORT);
+  actor->GetTextProperty()->Modified();
+  actor->ComputeScaledFont(view.Renderer);
+  EXPECT_EQ(actor->GetScaledTextProperty()->GetFontSize(), 24);
+  EXPECT_TRUE(errors.Messages.empty());
+}
