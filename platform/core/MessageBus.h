@@ -2,7 +2,7 @@
 // Window messages between the parts of the program. Windows (and test doubles)
 // derive from MessageTarget and get a handle; PostMessage/SendMessage reach them
 // through the installed MessageBus. The Qt event-loop bus lives in platform/ui;
-// ThreadMessageBus (below) serves headless code and tests.
+// ThreadMessageBus (ThreadMessageBus.h) serves headless code and tests.
 #include "platform/core/WinTypes.h"
 
 #include <functional>
@@ -13,7 +13,7 @@ namespace plat {
 /// Receiver of window messages. The handle is registered on construction and
 /// withdrawn on destruction, so messages to a destroyed target are dropped.
 /// The target belongs to the thread that constructed it: its WindowProc always
-/// runs on that thread.
+/// runs on that thread, and it must be destroyed there.
 class MessageTarget {
 public:
   MessageTarget();
