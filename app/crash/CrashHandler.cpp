@@ -1,0 +1,164 @@
+#include "app/crash/CrashHandler.h"
+
+#include <execinfo.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+#include "app/crash/CrashHelper.h"
+
+namespace {
+
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kTerminateCode = 0;  // the "signal" number the helper reports as std::terminate
+constexpr size_t kPathRoom = PATH_MAX;
+
+// Everything the handler needs is prepared here beforehand: it must not allocate.
+struct PreparedCrash {
+  char executable[kPathRoom] = {};
+  char restartProgram[kPathRoom] = {};
+  char dumpFolder[kPathRoom] = {};
+  char archivePaths[2][kPathRoom] = {};
+  std::atomic<int> archiveSlot{0};
+  char pidText[24] = {};
+  char signalText[24] = {};
+  char timeText[24] = {};
+};
+
+PreparedCrash prepared;
+std::atomic<bool> crashing{false};
+std::atomic<bool> installed{false};
+char alternateStack[64 * 1024];
+
+void CopyText(char* target, const std::string& text) {
+  const size_t n = std::min(text.size(), kPathRoom - 1);
+  std::memcpy(target, text.data(), n);
+  target[n] = 0;
+}
+
+/// Decimal text of a value without allocating.
+void FormatNumber(char* out, long long value) {
+  char digits[24];
+  int n = 0;
+  const bool negative = value < 0;
+  unsigned long long v = negative ? -static_cast<unsigned long long>(value) : value;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  int i = 0;
+  if (negative) out[i++] = '-';
+  while (n) out[i++] = digits[--n];
+  out[i] = 0;
+}
+
+/// Starts the helper, gives it the backtrace of this thread and waits (bounded) until it
+/// has written the dump and the screenshot. Only async-signal-safe calls.
+void HandOverToHelper(int signalNumber) {
+  FormatNumber(prepared.pidText, getpid());
+  FormatNumber(prepared.signalText, signalNumber);
+  FormatNumber(prepared.timeText, static_cast<long long>(time(nullptr)));
+  const char* archive = prepared.archivePaths[prepared.archiveSlot.load()];
+  char* const argv[] = {prepared.executable,    const_cast<char*>(kCrashHelperArgument),
+                        prepared.pidText,       prepared.signalText,
+                        prepared.timeText,      const_cast<char*>(archive),
+                        prepared.dumpFolder,    prepared.restartProgram,
+                        nullptr};
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  const pid_t helper = fork();
+  if (helper == 0) {
+    dup2(fds[0], 0);
+    close(fds[0]);
+    close(fds[1]);
+    execv(prepared.executable, argv);
+    _exit(127);
+  }
+  close(fds[0]);
+  if (helper < 0) {
+    close(fds[1]);
+    return;
+  }
+  void* frames[64];
+  const int count = backtrace(frames, 64);
+  backtrace_symbols_fd(frames, count, fds[1]);
+  close(fds[1]);
+  // The helper grabs the screen while this process still shows its windows.
+  for (int waited = 0; waited < 600; ++waited) {
+    int status = 0;
+    if (waitpid(helper, &status, WNOHANG) != 0) return;
+    const timespec pause{0, 50'000'000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+void OnSignal(int signalNumber, siginfo_t*, void*) {
+  if (!crashing.exchange(true)) HandOverToHelper(signalNumber);
+  // Let the process end the way the signal would have ended it.
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+void OnTerminate() {
+  if (!crashing.exchange(true)) HandOverToHelper(kTerminateCode);
+  signal(SIGABRT, SIG_DFL);
+  abort();
+}
+
+std::string ExecutablePath() {
+  char path[kPathRoom];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+namespace CrashHandler {
+
+void Install(const CrashHandlerOptions& options) {
+  const std::string executable = ExecutablePath();
+  const std::string folder = executable.substr(0, executable.rfind('/'));
+  CopyText(prepared.executable, executable);
+  CopyText(prepared.restartProgram, options.restartProgram.empty() ? executable : options.restartProgram);
+  CopyText(prepared.dumpFolder, options.dumpFolder.empty() ? folder + "/dump" : options.dumpFolder);
+  if (installed.exchange(true)) return;
+
+  // The first backtrace() loads the unwinder; do it now, not inside the handler.
+  void* frames[4];
+  backtrace(frames, 4);
+  // A stack overflow needs a stack of its own to run the handler on.
+  stack_t stack{};
+  stack.ss_sp = alternateStack;
+  stack.ss_size = sizeof alternateStack;
+  sigaltstack(&stack, nullptr);
+  struct sigaction action {};
+  action.sa_sigaction = OnSignal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (int s : kSignals) sigaction(s, &action, nullptr);
+  std::set_terminate(OnTerminate);
+}
+
+void SetSolutionArchivePath(const std::string& path) {
+  // Write the slot the handler does not read, then switch to it.
+  const int next = 1 - prepared.archiveSlot.load();
+  CopyText(prepared.archivePaths[next], path);
+  prepared.archiveSlot.store(next);
+}
+
+bool IsHelperInvocation(int argc, char** argv) {
+  return argc >= 2 && std::strcmp(argv[1], kCrashHelperArgument) == 0;
+}
+
+int RunHelper(int argc, char** argv, const std::function<bool(const std::string&)>& saveScreen) {
+  return RunCrashHelper(argc, argv, saveScreen);
+}
+
+}  // namespace CrashHandler

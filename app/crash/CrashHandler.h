@@ -1,0 +1,32 @@
+#pragma once
+// The process's crash handler: on SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT and
+// std::terminate it hands the work to a helper process (this program run again with
+// "--crash-helper"), which moves the project archive of the loaded data set aside, writes
+// "ZE_Tolvane_%Y%m%d_%H%M%S.dmp" (a backtrace and the module list) and the screenshot
+// "ZE_Tolvane_%Y%m%d_%H%M%S.bmp" into "dump" beside the executable, and starts the program
+// again without a command line once the crashed process has ended.
+#include <functional>
+#include <string>
+
+struct CrashHandlerOptions {
+  std::string restartProgram;  ///< started after the crash; empty: this executable
+  std::string dumpFolder;      ///< empty: the executable's folder + "/dump"
+};
+
+namespace CrashHandler {
+
+/// Installs the handlers once (later calls only change the options). Call early in main.
+void Install(const CrashHandlerOptions& options = {});
+
+/// The local project archive of the loaded data set (UTF-8 path), moved aside on a crash;
+/// empty when no data set is loaded. Safe to call from any thread.
+void SetSolutionArchivePath(const std::string& path);
+
+/// True when argv asks this run to be the crash helper; main must then return
+/// RunHelper(...) before doing anything else.
+bool IsHelperInvocation(int argc, char** argv);
+
+/// The helper's work; saveScreen writes the whole screen as a BMP (may be empty).
+int RunHelper(int argc, char** argv, const std::function<bool(const std::string&)>& saveScreen);
+
+}  // namespace CrashHandler

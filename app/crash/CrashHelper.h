@@ -1,0 +1,16 @@
+#pragma once
+// The work after a crash that is unsafe inside a signal handler, done in a helper process.
+#include <functional>
+#include <string>
+
+inline constexpr const char* kCrashHelperArgument = "--crash-helper";
+
+/// Arguments: "--crash-helper" pid signal epoch-seconds archive dump-folder restart-program;
+/// the crashed thread's backtrace arrives on stdin. Moves the archive (when it exists) to
+/// "<archive>.crashed-<stamp>", writes the dump and, through saveScreen, the screenshot, then
+/// starts restart-program without arguments once the crashed process has ended (bounded
+/// wait). Returns 0, or 2 for malformed arguments.
+int RunCrashHelper(int argc, char** argv, const std::function<bool(const std::string&)>& saveScreen);
+
+/// "ZE_Tolvane_%Y%m%d_%H%M%S" of a local time.
+std::string CrashFileStem(long long epochSeconds);
