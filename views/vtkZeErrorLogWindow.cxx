@@ -1,0 +1,52 @@
+#include "views/vtkZeErrorLogWindow.h"
+
+#include <vtkCallbackCommand.h>
+#include <vtkCommand.h>
+#include <vtkNew.h>
+#include <vtkObjectFactory.h>
+
+#include "app/core/AppPaths.h"
+#include "platform/core/MessageBus.h"
+#include "platform/core/Paths.h"
+#include "platform/core/PrivateMessages.h"
+#include "views/GpuFailureText.h"
+
+vtkStandardNewMacro(vtkZeErrorLogWindow);
+
+vtkZeErrorLogWindow::vtkZeErrorLogWindow() {
+  this->SetFileName(plat::NativePath(DefaultLogPath()).c_str());
+  this->PromptUserOn();
+  this->FlushOn();
+  this->AppendOn();
+
+  vtkNew<vtkCallbackCommand> observer;
+  observer->SetCallback(&vtkZeErrorLogWindow::OnVtkOutputMessage);
+  observer->SetClientData(this);
+  this->AddObserver(vtkCommand::ErrorEvent, observer, 0.0f);
+  this->AddObserver(vtkCommand::WarningEvent, observer, 0.0f);
+}
+
+vtkZeErrorLogWindow::~vtkZeErrorLogWindow() = default;
+
+std::wstring vtkZeErrorLogWindow::DefaultLogPath() {
+  return AppPaths::ExecutableFolder() + L"err.log";
+}
+
+void vtkZeErrorLogWindow::Install() {
+  vtkOutputWindow::SetInstance(this);
+}
+
+void vtkZeErrorLogWindow::DisplayText(const char* text) {
+  std::lock_guard<std::mutex> lock(this->WriteMutex);
+  this->Superclass::DisplayText(text);
+}
+
+void vtkZeErrorLogWindow::OnVtkOutputMessage(vtkObject*, unsigned long, void* clientData,
+                                             void* callData) {
+  const auto* window = static_cast<vtkZeErrorLogWindow*>(clientData);
+  const char* text = static_cast<const char*>(callData);
+  // The text is already in the log; posting is safe from any thread.
+  if (text && IsGpuFailureText(text) && window->MainWindow) {
+    plat::PostMessage(window->MainWindow, UM_GPU_MEMORY_FAILED, 0, 0);
+  }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The process-wide VTK output window: every VTK error, warning and text is appended and
+// flushed at once to "err.log" beside the executable (the file grows across runs), and an
+// error or warning of the GPU volume mapper posts UM_GPU_MEMORY_FAILED to the main window.
+// Each view window makes one and installs it; the last one installed is active.
+#include <vtkFileOutputWindow.h>
+
+#include <mutex>
+#include <string>
+
+#include "platform/core/WinTypes.h"
+
+class vtkCallbackCommand;
+
+class vtkZeErrorLogWindow : public vtkFileOutputWindow {
+public:
+  static vtkZeErrorLogWindow* New();
+  vtkTypeMacro(vtkZeErrorLogWindow, vtkFileOutputWindow);
+
+  /// The log file: the executable's folder + "err.log".
+  static std::wstring DefaultLogPath();
+
+  /// The receiver of UM_GPU_MEMORY_FAILED (0: none).
+  void SetMainWindow(HWND window) { MainWindow = window; }
+  HWND GetMainWindow() const { return MainWindow; }
+
+  /// Makes this the output window of the process.
+  void Install();
+
+  /// Appends one message; safe when several threads report at once.
+  void DisplayText(const char* text) override;
+
+protected:
+  vtkZeErrorLogWindow();
+  ~vtkZeErrorLogWindow() override;
+
+private:
+  static void OnVtkOutputMessage(vtkObject* caller, unsigned long eventId, void* clientData,
+                                 void* callData);
+
+  HWND MainWindow = 0;
+  std::mutex WriteMutex;
+
+public:
+  vtkZeErrorLogWindow(const vtkZeErrorLogWindow&) = delete;
+  void operator=(const vtkZeErrorLogWindow&) = delete;
+};
