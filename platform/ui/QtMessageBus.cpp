@@ -4,7 +4,11 @@
 #include <QEvent>
 #include <QObject>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
 namespace plat {
@@ -13,8 +17,14 @@ namespace {
 
 const QEvent::Type kMessageEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-/// The caller's side of a send from another thread.
-struct PendingSend {
+/// A message sent from another thread to a UI target. It is handled exactly
+/// once: by the Qt event loop, or by WaitServing while the UI thread waits.
+struct SentMessage {
+  HWND target = 0;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  std::atomic<bool> claimed{false};
   std::mutex mutex;
   std::condition_variable answered;
   bool done = false;
@@ -23,7 +33,6 @@ struct PendingSend {
   void Answer(LRESULT value) {
     {
       std::lock_guard lock(mutex);
-      if (done) return;
       done = true;
       result = value;
     }
@@ -36,34 +45,73 @@ struct PendingSend {
   }
 };
 
+LRESULT CallTarget(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The handle is looked up only now: a window destroyed meanwhile is skipped.
+  MessageTarget* receiver = LookupTarget(target);
+  return receiver ? receiver->WindowProc(message, wParam, lParam) : 0;
+}
+
+/// The sends from other threads that wait for the UI thread.
+class SentQueue {
+public:
+  void Add(const std::shared_ptr<SentMessage>& sent) {
+    {
+      std::lock_guard lock(mutex_);
+      waiting_.push_back(sent);
+    }
+    arrived_.notify_all();
+  }
+  /// Handles the send unless it was handled already.
+  void Serve(const std::shared_ptr<SentMessage>& sent) {
+    if (sent->claimed.exchange(true)) return;
+    {
+      std::lock_guard lock(mutex_);
+      waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), sent), waiting_.end());
+    }
+    sent->Answer(CallTarget(sent->target, sent->message, sent->wParam, sent->lParam));
+  }
+  /// The oldest waiting send, waiting up to timeout for one; null if none.
+  std::shared_ptr<SentMessage> Next(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    arrived_.wait_for(lock, timeout, [this] { return !waiting_.empty(); });
+    return waiting_.empty() ? nullptr : waiting_.front();
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<std::shared_ptr<SentMessage>> waiting_;
+};
+
 /// One window message on its way through the Qt event queue. A send that is
 /// never delivered (the bus went away first) answers 0 when Qt drops the event,
 /// so its caller does not wait forever.
 class MessageEvent final : public QEvent {
 public:
-  MessageEvent(HWND target, UINT message, WPARAM wParam, LPARAM lParam,
-               std::shared_ptr<PendingSend> pending)
+  MessageEvent(HWND target, UINT message, WPARAM wParam, LPARAM lParam)
       : QEvent(kMessageEventType), target_(target), message_(message), wParam_(wParam),
-        lParam_(lParam), pending_(std::move(pending)) {}
+        lParam_(lParam) {}
+  MessageEvent(std::shared_ptr<SentMessage> sent, SentQueue& queue)
+      : QEvent(kMessageEventType), sent_(std::move(sent)), queue_(&queue) {}
   ~MessageEvent() override {
-    if (pending_) pending_->Answer(0);
+    if (sent_ && !sent_->claimed.exchange(true)) sent_->Answer(0);
   }
 
   void Deliver() {
-    LRESULT result = 0;
-    // The handle is looked up only now: a window destroyed meanwhile is skipped.
-    if (MessageTarget* target = LookupTarget(target_)) {
-      result = target->WindowProc(message_, wParam_, lParam_);
+    if (sent_) {
+      queue_->Serve(sent_);
+    } else {
+      CallTarget(target_, message_, wParam_, lParam_);
     }
-    if (pending_) pending_->Answer(result);
   }
 
 private:
-  HWND target_;
-  UINT message_;
-  WPARAM wParam_;
-  LPARAM lParam_;
-  std::shared_ptr<PendingSend> pending_;
+  HWND target_ = 0;
+  UINT message_ = 0;
+  WPARAM wParam_ = 0;
+  LPARAM lParam_ = 0;
+  std::shared_ptr<SentMessage> sent_;
+  SentQueue* queue_ = nullptr;
 };
 
 /// Lives on the UI thread; every message event is addressed to it, so Qt keeps
@@ -75,12 +123,25 @@ protected:
   }
 };
 
+/// Runs the work whose address a message carries, on the thread that owns it.
+class UiWorkTarget final : public MessageTarget {
+public:
+  static constexpr UINT kRunWork = WM_USER;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override {
+    if (message != kRunWork) return 0;
+    (*reinterpret_cast<const std::function<void()>*>(wParam))();
+    return 1;
+  }
+};
+
 }  // namespace
 
 struct QtMessageBus::Impl {
   MessageBus* otherThreads = nullptr;
   ThreadId uiThread = 0;
-  MessageDispatcher dispatcher;
+  UiWorkTarget work;
+  SentQueue sends;
+  MessageDispatcher dispatcher;  // after sends: destroyed first, answering what it still holds
 };
 
 QtMessageBus::QtMessageBus(MessageBus* otherThreads) : impl_(std::make_unique<Impl>()) {
@@ -96,8 +157,7 @@ bool QtMessageBus::Post(HWND target, UINT message, WPARAM wParam, LPARAM lParam)
   if (owner != impl_->uiThread) {
     return impl_->otherThreads && impl_->otherThreads->Post(target, message, wParam, lParam);
   }
-  QCoreApplication::postEvent(&impl_->dispatcher,
-                              new MessageEvent(target, message, wParam, lParam, nullptr));
+  QCoreApplication::postEvent(&impl_->dispatcher, new MessageEvent(target, message, wParam, lParam));
   return true;
 }
 
@@ -107,16 +167,37 @@ LRESULT QtMessageBus::Send(HWND target, UINT message, WPARAM wParam, LPARAM lPar
   if (owner != impl_->uiThread) {
     return impl_->otherThreads ? impl_->otherThreads->Send(target, message, wParam, lParam) : 0;
   }
-  if (GetCurrentThreadId() == owner) {
-    MessageTarget* receiver = LookupTarget(target);
-    return receiver ? receiver->WindowProc(message, wParam, lParam) : 0;
-  }
+  if (GetCurrentThreadId() == owner) return CallTarget(target, message, wParam, lParam);
+  auto sent = std::make_shared<SentMessage>();
+  sent->target = target;
+  sent->message = message;
+  sent->wParam = wParam;
+  sent->lParam = lParam;
+  impl_->sends.Add(sent);
   // Sent messages overtake posted ones, as they do on Windows.
-  auto pending = std::make_shared<PendingSend>();
-  QCoreApplication::postEvent(&impl_->dispatcher,
-                              new MessageEvent(target, message, wParam, lParam, pending),
+  QCoreApplication::postEvent(&impl_->dispatcher, new MessageEvent(sent, impl_->sends),
                               Qt::HighEventPriority);
-  return pending->Wait();
+  return sent->Wait();
+}
+
+void QtMessageBus::RunOnUiThread(const std::function<void()>& work) {
+  Send(impl_->work.GetSafeHwnd(), UiWorkTarget::kRunWork, reinterpret_cast<WPARAM>(&work), 0);
+}
+
+void QtMessageBus::WaitServing(const std::function<bool()>& done) {
+  if (GetCurrentThreadId() != impl_->uiThread) {
+    if (impl_->otherThreads) {
+      impl_->otherThreads->WaitServing(done);
+    } else {
+      MessageBus::WaitServing(done);
+    }
+    return;
+  }
+  // Only sends are answered here, as a Windows thread blocked in a wait answers
+  // SendMessage but leaves posted messages queued.
+  while (!done()) {
+    if (auto sent = impl_->sends.Next(std::chrono::milliseconds(5))) impl_->sends.Serve(sent);
+  }
 }
 
 }  // namespace plat

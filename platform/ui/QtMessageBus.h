@@ -4,6 +4,7 @@
 // message boxes).
 #include "platform/core/MessageBus.h"
 
+#include <functional>
 #include <memory>
 
 namespace plat {
@@ -23,6 +24,14 @@ public:
 
   bool Post(HWND target, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT Send(HWND target, UINT message, WPARAM wParam, LPARAM lParam) override;
+  /// On the UI thread: waits until done() holds, answering sends from other
+  /// threads meanwhile (posted messages stay queued). Elsewhere as otherThreads.
+  void WaitServing(const std::function<bool()>& done) override;
+
+  /// Runs work on the UI thread and returns when it is done. From another thread
+  /// it travels like a send, so the event loop, modal loops and WaitServing all
+  /// serve it; on the UI thread it is a direct call.
+  void RunOnUiThread(const std::function<void()>& work);
 
 private:
   struct Impl;

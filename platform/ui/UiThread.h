@@ -7,9 +7,9 @@ namespace plat {
 /// True on the thread that runs the QApplication.
 bool IsUiThread();
 /// Runs work on the UI thread and returns when it is done: directly on the UI
-/// thread, else queued to it while the caller waits (the UI thread must be
-/// running its event loop, also a modal one). False when there is no
-/// application object.
+/// thread, else queued to it while the caller waits (served by the UI thread's
+/// event loop, also a modal one, and, with the QtMessageBus installed, while the
+/// UI thread waits for a worker). False when there is no application object.
 bool RunOnUiThread(const std::function<void()>& work);
 
 }  // namespace plat

@@ -2,6 +2,8 @@
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/ModalAnswerer.h"
 
+#include "platform/core/MessageBus.h"
+#include "platform/core/MessageThread.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QMessageBox>
@@ -85,6 +87,20 @@ TEST(MessageBox, EscapeCancelsOrConfirmsAsOnWindows) {
   });
   EXPECT_EQ(MessageBox(0, QString("Save?"), QString("Quit"), MB_YESNO), IDYES);
   EXPECT_GE(step, 2);
+}
+
+TEST(MessageBox, AWorkerBeingStoppedCanStillAsk) {
+  // The UI thread joins a worker that shows a message box: the join serves it.
+  constexpr UINT kWork = WM_USER + 50;
+  std::atomic<int> answer{0};
+  MessageThread worker("asker");
+  const ThreadId id = worker.Start([&](const ThreadMessage& message) {
+    if (message.message == kWork) answer = MessageBox(0, QString("Retry?"), QString("Tolvane"), MB_RETRYCANCEL);
+  });
+  auto answerer = Click(QMessageBox::Retry);
+  ASSERT_TRUE(PostThreadMessage(id, kWork, 0, 0));
+  worker.Stop();
+  EXPECT_EQ(answer, IDRETRY);
 }
 
 }  // namespace

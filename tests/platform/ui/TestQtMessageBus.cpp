@@ -2,6 +2,8 @@
 // inside modal loops), dead handles.
 #include "platform/ui/GuiTestApp.h"
 
+#include "platform/core/MessageThread.h"
+#include "platform/core/PrivateMessages.h"
 #include "platform/core/ThreadMessageBus.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Window.h"
@@ -178,6 +180,28 @@ TEST(QtMessageBus, TargetsOfOtherThreadsGoToTheirOwnBus) {
   stop = true;
   worker.join();
   EXPECT_THAT(received, ::testing::UnorderedElementsAre(11, 12));
+}
+
+TEST(QtMessageBus, StoppingAWorkerThatSendsToAWindowDoesNotDeadlock) {
+  // The UI thread joins a worker that is blocked sending to a window: the join
+  // answers the send (posted messages stay queued until the loop runs again).
+  RecordingWindow window;
+  const HWND handle = window.GetSafeHwnd();
+  constexpr UINT kWork = WM_USER + 50;
+  std::atomic<LRESULT> result{0};
+  MessageThread worker("sender");
+  const ThreadId id = worker.Start([&](const ThreadMessage& message) {
+    if (message.message == kWork) {
+      PostMessage(handle, kRecord, 1, 0);
+      result = SendMessage(handle, kDouble, 8, 0);
+    }
+  });
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(PostThreadMessage(id, kWork, 0, 0));
+  worker.Stop();  // no Qt event is processed here
+  EXPECT_EQ(result, 16);
+  EXPECT_TRUE(window.received.empty());
+  ASSERT_TRUE(test::WaitUntil([&] { return window.received.size() == 1; }));
 }
 
 }  // namespace
