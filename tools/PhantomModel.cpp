@@ -26,16 +26,24 @@ constexpr double kMaxillaCortex = 1.5;
 constexpr double kCanalRadius = 1.4;
 constexpr double kCanalWall = 0.5;
 constexpr double kSinusWall = 1.2;
-constexpr double kPanoramaHalfLength = 75.0;
+constexpr double kPanoramaHalfLength = 92.0;
+// The ramus rises from the back of the body, leaning back, to the coronoid process in front and
+// the condyle behind.
+constexpr double kRamusCenterS = 68.0;     // at the lower border
+constexpr double kRamusLean = 0.2;         // mm back per mm up
+constexpr double kRamusHalfLength = 11.0;
+constexpr double kRamusBottomZ = -33.0;
+constexpr double kRamusHalfThickness = 3.0;
+constexpr double kRamusCortex = 1.5;
 
 struct CanalStation {
   double absS, z, d;
 };
 // The canal enters at the back of the body and leaves through the mental foramen, buccally,
 // between the premolars.
-constexpr std::array<CanalStation, 7> kCanalPath = {{{24.0, -25.5, 7.5}, {27.0, -25.8, 2.5},
+constexpr std::array<CanalStation, 8> kCanalPath = {{{24.0, -25.5, 7.5}, {27.0, -25.8, 2.5},
     {32.0, -26.8, -1.0}, {40.0, -28.0, -1.5}, {50.0, -27.5, -1.3}, {60.0, -25.5, -1.0},
-    {68.0, -23.0, -1.0}}};
+    {68.0, -20.0, -1.0}, {75.0, -12.0, -1.0}}};
 
 struct QuadrantTooth {
   ToothKind kind;
@@ -199,6 +207,26 @@ PhantomModel::Column PhantomModel::MakeColumnFromArch(double s, double d) const 
   return MakeColumn(x, y);
 }
 
+std::optional<PhantomMaterial> PhantomModel::RamusMaterial(const Column& c, double z) const {
+  if (z <= kRamusBottomZ) return std::nullopt;
+  const double center = kRamusCenterS + kRamusLean * (z - kRamusBottomZ);
+  const double u = (c.absS - center) / kRamusHalfLength;
+  if (std::fabs(u) >= 1.0) return std::nullopt;
+  auto bump = [](double x) { return std::exp(-x * x); };
+  const double coronoid = bump((u + 0.7) / 0.25);
+  const double condyle = bump((u - 0.7) / 0.25);
+  const double top = 6.0 + 10.0 * coronoid + 16.0 * condyle;
+  // The lower border rounds off into the angle of the jaw.
+  const double bottom = kRamusBottomZ + 4.0 * std::max(0.0, u) * std::max(0.0, u);
+  if (z >= top || z <= bottom) return std::nullopt;
+  const double halfThickness = kRamusHalfThickness + 2.0 * condyle * SmoothStep(top - 8.0, top, z);
+  const double offset = std::fabs(c.d - kUpperToothD);
+  if (offset >= halfThickness) return std::nullopt;
+  const double margin = std::min({top - z, z - bottom, (1.0 - std::fabs(u)) * kRamusHalfLength,
+                                  halfThickness - offset});
+  return margin < kRamusCortex ? PhantomMaterial::CorticalBone : PhantomMaterial::CancellousBone;
+}
+
 PhantomMaterial PhantomModel::CanonicalMaterial(const Column& c, double z) const {
   // Head outline, narrowing towards the neck.
   const double neck = z < -28.0 ? 1.0 - 0.22 * std::min(1.0, (-28.0 - z) / 22.0) : 1.0;
@@ -206,7 +234,7 @@ PhantomMaterial PhantomModel::CanonicalMaterial(const Column& c, double z) const
   const double hy = (c.y - 5.0) / (60.0 * neck);
   if (hx * hx + hy * hy >= 1.0) return PhantomMaterial::Air;
 
-  const bool nearArch = c.absS < 75.0 && std::fabs(c.d) < 16.0;
+  const bool nearArch = c.absS < 95.0 && std::fabs(c.d) < 16.0;
   if (nearArch) {
     if (z < 0 && c.lowerTooth >= 0) {
       const PlacedTooth& tooth = teeth_[c.lowerTooth];
@@ -220,24 +248,29 @@ PhantomMaterial PhantomModel::CanonicalMaterial(const Column& c, double z) const
     }
   }
 
-  // Mandible with the nerve canal inside it.
+  // Mandible, body and ramus, with the nerve canal inside it.
+  std::optional<PhantomMaterial> mandible;
   if (nearArch && z < c.mandibleTop && z > c.mandibleBottom) {
     const double mid = 0.5 * (c.mandibleTop + c.mandibleBottom);
     const double halfHeight = 0.5 * (c.mandibleTop - c.mandibleBottom);
     if (InsideRoundedBox(c.d, z - mid, c.mandibleHalfWidth, halfHeight)) {
-      if (c.hasCanal) {
-        const double dd = c.d - c.canalD;
-        const double dz = z - c.canalZ;
-        const double r2 = dd * dd + dz * dz;
-        if (r2 < kCanalRadius * kCanalRadius) return PhantomMaterial::NerveCanal;
-        const double wall = kCanalRadius + kCanalWall;
-        if (r2 < wall * wall) return PhantomMaterial::CorticalBone;
-      }
-      return InsideRoundedBox(c.d, z - mid, c.mandibleHalfWidth - kMandibleCortex,
-                              halfHeight - kMandibleCortex)
-                 ? PhantomMaterial::CancellousBone
-                 : PhantomMaterial::CorticalBone;
+      mandible = InsideRoundedBox(c.d, z - mid, c.mandibleHalfWidth - kMandibleCortex,
+                                  halfHeight - kMandibleCortex)
+                     ? PhantomMaterial::CancellousBone
+                     : PhantomMaterial::CorticalBone;
     }
+  }
+  if (!mandible && nearArch) mandible = RamusMaterial(c, z);
+  if (mandible) {
+    if (c.hasCanal) {
+      const double dd = c.d - c.canalD;
+      const double dz = z - c.canalZ;
+      const double r2 = dd * dd + dz * dz;
+      if (r2 < kCanalRadius * kCanalRadius) return PhantomMaterial::NerveCanal;
+      const double wall = kCanalRadius + kCanalWall;
+      if (r2 < wall * wall) return PhantomMaterial::CorticalBone;
+    }
+    return *mandible;
   }
   // Where the nerve leaves the bone it runs on in the soft tissue.
   if (c.hasCanal && std::fabs(z - c.canalZ) < kCanalRadius) {

@@ -7,11 +7,12 @@
 #include "tools/ToothShape.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 /// The synthetic dental CBCT phantom: a head of soft tissue with the mandible and the maxilla
 /// along a horseshoe arch (cortical shell over cancellous bone), 28 teeth with enamel crowns,
-/// dentin, pulp and roots, a mandibular nerve canal on each side, the palate, the nasal cavity,
+/// dentin, pulp and roots, the rami of the mandible, a mandibular nerve canal on each side, the palate, the nasal cavity,
 /// the maxillary sinuses and the airway.
 /// The anatomy is life size in a field of 128 x 128 x 100 mm and shrinks to fit a smaller field
 /// (AnatomyScale). Coordinates are patient mm (+x left, +y posterior, +z superior).
@@ -72,6 +73,7 @@ private:
   Column MakeColumn(double xCanonical, double yCanonical) const;
   Column MakeColumnFromArch(double sCanonical, double dCanonical) const;
   PhantomMaterial CanonicalMaterial(const Column& column, double z) const;
+  std::optional<PhantomMaterial> RamusMaterial(const Column& column, double z) const;
   void CanonicalToPatient(double s, double d, double z, PhantomLandmark& landmark) const;
 
   PhantomGrid grid_;

@@ -47,7 +47,7 @@ TEST_F(PhantomPanorama, IsOnePanoramicXRayFile) {
   EXPECT_EQ(file.pixelRepresentation, 0);
   EXPECT_EQ(file.bitsAllocated, 16);
   EXPECT_EQ(file.rows, 100);
-  EXPECT_EQ(file.columns, 150);   // 75 mm either side of the midline
+  EXPECT_EQ(file.columns, 184);   // 92 mm either side of the midline, rami included
   EXPECT_DOUBLE_EQ(file.imagerPixelSpacing[0], 1.0);
   EXPECT_DOUBLE_EQ(file.pixelSpacing[1], 1.0);
   EXPECT_TRUE(file.hasWindow);
