@@ -152,10 +152,16 @@ ImageIndexResult ImportMdbIntoSqlite(const std::wstring& mdbPath, const std::str
     fs::remove(partPath, ignored);
     return ImageIndexResult::ImportFailed;
   }
-  // link() refuses to replace a store another process finished first.
+  // link() refuses to replace a store another process finished first; file systems
+  // without hard links get a plain rename.
   if (::link(partPath.c_str(), finalPath.c_str()) != 0 && !fs::exists(finalPath)) {
-    fs::remove(partPath, ignored);
-    return ImageIndexResult::WriteFailed;
+    std::error_code renameError;
+    fs::rename(partPath, finalPath, renameError);
+    if (renameError) {
+      fs::remove(partPath, ignored);
+      return ImageIndexResult::WriteFailed;
+    }
+    return ImageIndexResult::Ok;
   }
   fs::remove(partPath, ignored);
   return ImageIndexResult::Ok;

@@ -1,6 +1,7 @@
 #pragma once
 // Screen and window captures written as BMP files (crash screenshots, screen captures,
-// pictures of dialogs). Need a running Qt GUI application.
+// pictures of dialogs). Need a running Qt GUI application; call on the UI thread (the crash
+// handler captures from a helper process).
 #include <string>
 
 class QWidget;

@@ -180,6 +180,40 @@ TEST(ImageStyle, ZoomDividesParallelScaleByTheDollyFactor) {
   EXPECT_LT(scene.Camera()->GetParallelScale(), scaleBefore);  // dragging up enlarges
 }
 
+TEST(ImageStyle, SpinRollsByTheCursorAngleAndPanFollowsTheCursor) {
+  vtkNew<vtkZeInteractorStyleImage> style;
+  StyleScene scene(style);
+  const double* centre = scene.renderer->GetCenter();
+  const int cx = static_cast<int>(centre[0]);
+  const int cy = static_cast<int>(centre[1]);
+  style->SetInteractionMode(VIEW_MODE_SPIN);
+  double upBefore[3];
+  scene.Camera()->GetViewUp(upBefore);
+  scene.Event(vtkCommand::LeftButtonPressEvent, cx + 50, cy);
+  scene.Event(vtkCommand::MouseMoveEvent, cx, cy + 50);  // a quarter turn around the centre
+  scene.Event(vtkCommand::LeftButtonReleaseEvent, cx, cy + 50);
+  double upAfter[3];
+  scene.Camera()->GetViewUp(upAfter);
+  const double cosine = upBefore[0] * upAfter[0] + upBefore[1] * upAfter[1] + upBefore[2] * upAfter[2];
+  EXPECT_NEAR(cosine, 0.0, 1e-2);
+
+  style->SetInteractionMode(VIEW_MODE_PAN);
+  scene.Camera()->SetRoll(0);
+  const double mmPerPixel = 2 * scene.Camera()->GetParallelScale() / 400.0;
+  double focalBefore[3];
+  scene.Camera()->GetFocalPoint(focalBefore);
+  scene.Event(vtkCommand::LeftButtonPressEvent, 100, 200);
+  scene.Event(vtkCommand::MouseMoveEvent, 100, 240);
+  double focalAfter[3];
+  scene.Camera()->GetFocalPoint(focalAfter);
+  double viewUp[3];
+  scene.Camera()->GetViewUp(viewUp);
+  const double moved = (focalAfter[0] - focalBefore[0]) * viewUp[0] +
+                       (focalAfter[1] - focalBefore[1]) * viewUp[1] +
+                       (focalAfter[2] - focalBefore[2]) * viewUp[2];
+  EXPECT_NEAR(moved, -40 * mmPerPixel, 1e-6);  // the picture follows the cursor upwards
+}
+
 TEST(ImageStyle, KeysResetWindowLevelOrPassToVtk) {
   vtkNew<vtkZeInteractorStyleImage> style;
   StyleScene scene(style);
