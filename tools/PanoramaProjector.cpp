@@ -31,9 +31,12 @@ PanoramaImage PanoramaProjector::Project() const {
     const double s = -halfLength + (column + 0.5) * grid.spacingMm;
     std::vector<PhantomModel::Column> band;
     band.reserve(kSamplesAcrossTrough);
+    // A sample offset of its own per column turns the contour bands of regular sampling into
+    // fine noise.
+    const double offset = 0.5 + model_.NoiseHu(column, 0, 1) / (2.0 * kPhantomNoiseBoundHu + 1.0);
     for (int k = 0; k < kSamplesAcrossTrough; ++k) {
       double x = 0, y = 0;
-      model_.ArchToPlane(s, -halfWidth + (k + 0.5) * step, x, y);
+      model_.ArchToPlane(s, -halfWidth + (k + offset) * step, x, y);
       band.push_back(model_.ColumnAt(x, y));
     }
     for (int row = 0; row < image.rows; ++row) {
