@@ -109,6 +109,26 @@ TEST(Dialog, EmptyOnOkAndOnCancelMakeTheKeysInert) {
   EXPECT_EQ(dialog.closeRequests, 1);
 }
 
+TEST(Dialog, ACloseHandlerCanEndTheDialogThroughTheBaseCancel) {
+  // The main window's way: Enter and Escape are inert, the close box asks first
+  // and then ends the dialog with the base class's OnCancel.
+  class GuardedDialog : public InertKeysDialog {
+  protected:
+    void OnClose() override {
+      InertKeysDialog::OnClose();
+      if (closeRequests == 2) Dialog::OnCancel();
+    }
+  };
+  GuardedDialog dialog;
+  test::ModalAnswerer answerer([&](QWidget* modal) {
+    QTest::keyClick(modal, Qt::Key_Escape);
+    modal->close();  // the first request is refused, the second one ends it
+    return false;
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(dialog.closeRequests, 2);
+}
+
 TEST(Dialog, BoundButtonsReachTheCommands) {
   ProbeDialog dialog;
   auto* ok = new QPushButton("OK", &dialog);

@@ -150,6 +150,15 @@ TEST_F(MenuTest, TheMenuBarFollowsChangesOfItsRoot) {
   ASSERT_TRUE(test::WaitUntil([&] { return bar->actions().size() == 4 && bar->actions().last()->text() == "Help"; }));
   window.GetMenu().ModifyMenu(0, MF_BYPOSITION, 0, "Datei");
   EXPECT_EQ(bar->actions().first()->text(), "Datei");
+
+  // The client area starts below the bar.
+  window.resize(400, 300);
+  window.show();
+  ASSERT_TRUE(test::WaitUntil([&] { return bar->height() > 0 && bar->isVisible(); }));
+  EXPECT_GT(window.GetClientRect().top(), 0);
+  EXPECT_EQ(window.GetClientRect().bottom(), window.rect().bottom());
+  Window plain;
+  EXPECT_EQ(plain.GetClientRect(), plain.rect());
 }
 
 TEST_F(MenuTest, AnUnknownResourceGivesANullMenu) {
