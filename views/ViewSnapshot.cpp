@@ -61,14 +61,21 @@ std::wstring ReplaceReservedFolderCharacters(std::wstring path) {
 
 std::wstring MakeSnapshotFolder(const std::wstring& dataFolder, const std::wstring& patientId,
                                 const std::wstring& seriesUid) {
-  std::wstring folder = plat::JoinPath(dataFolder, L"Picture") + L"/";
-  (void)CreateOrEmptyDirectory(folder, true);
-  folder += SanitisedFolderName(patientId) + L"/";
-  (void)CreateOrEmptyDirectory(folder, true);
-  folder += SanitisedFolderName(seriesUid) + L"/";
-  if (!CreateOrEmptyDirectory(folder, true)) {
-    folder = ReplaceReservedFolderCharacters(folder);
+  auto createChain = [&](const std::wstring& patient, const std::wstring& series) {
+    std::wstring folder = plat::JoinPath(dataFolder, L"Picture") + L"/";
     (void)CreateOrEmptyDirectory(folder, true);
+    folder += patient + L"/";
+    (void)CreateOrEmptyDirectory(folder, true);
+    folder += series + L"/";
+    return std::pair{folder, CreateOrEmptyDirectory(folder, true)};
+  };
+  const std::wstring patient = SanitisedFolderName(patientId);
+  const std::wstring series = SanitisedFolderName(seriesUid);
+  auto [folder, created] = createChain(patient, series);
+  if (!created) {
+    // The retry builds the whole chain again, so a bad patient folder does not doom it.
+    folder = createChain(ReplaceReservedFolderCharacters(patient),
+                         ReplaceReservedFolderCharacters(series)).first;
   }
   return folder;
 }

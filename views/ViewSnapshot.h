@@ -24,7 +24,8 @@ std::wstring ReplaceReservedFolderCharacters(std::wstring path);
 
 /// Creates <dataFolder>/Picture/<patientId>/<seriesUid>/ one level at a time (existing
 /// folders are kept) and returns it with a trailing '/'. When the last level cannot be
-/// made, the reserved characters are replaced and creation is tried once more.
+/// made, the reserved characters of both names are replaced and the chain is created once
+/// more (that result is not checked: the writer then reports into the error log).
 std::wstring MakeSnapshotFolder(const std::wstring& dataFolder, const std::wstring& patientId,
                                 const std::wstring& seriesUid);
 

@@ -5,6 +5,7 @@
 #include "app/shell/ImageRecordFields.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/Trace.h"
 
 std::wstring ImageIndexMdbPath() {
   return plat::JoinPath(AppPaths::GetDataPath(), L"patientdb.mdb");
@@ -36,5 +37,9 @@ ImageIndexResult AddImageRecordTo(const std::wstring& mdbPath, const StudyInfoRe
 }
 
 void AddImageRecord(int kind, const std::wstring& picturePath) {
-  (void)AddImageRecordTo(ImageIndexMdbPath(), StudyInfo, kind, picturePath);
+  const std::wstring mdbPath = ImageIndexMdbPath();
+  if (AddImageRecordTo(mdbPath, StudyInfo, kind, picturePath) == ImageIndexResult::NoDatabase) {
+    plat::OutputDebugStringW(L"image index: no database beside " + mdbPath + L"; " +
+                             picturePath + L" not recorded");
+  }
 }

@@ -55,6 +55,15 @@ TEST(ViewSnapshot, FolderNamesFromDicomCannotEscape) {
   EXPECT_FALSE(fs::exists(scratch.Path().parent_path() / "escape"));
 }
 
+TEST(ViewSnapshot, FailedFolderIsRetriedWithReservedCharactersReplaced) {
+  ScratchFolder scratch("tolvane-snapshot");
+  fs::create_directories(scratch.Path() / "Picture" / "A<B");
+  std::ofstream(scratch.Path() / "Picture" / "A<B" / "1|2") << "in the way";
+  const std::wstring folder = MakeSnapshotFolder(scratch.Path().wstring(), L"A<B", L"1|2");
+  EXPECT_EQ(folder, (scratch.Path() / "Picture" / "A.B" / "1.2").wstring() + L"/");
+  EXPECT_TRUE(fs::is_directory(folder));
+}
+
 TEST(ViewSnapshot, WritesTheViewAndOpensIt) {
   ScratchFolder scratch("tolvane-snapshot");
   vtkNew<vtkRenderWindow> window;
