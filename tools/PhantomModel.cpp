@@ -159,42 +159,43 @@ const PhantomModel::PlacedTooth& PhantomModel::FindTooth(bool upper, ToothKind k
 }
 
 PhantomModel::Column PhantomModel::MakeColumn(double x, double y) const {
-  Column column;
-  column.x = x;
-  column.y = y;
   const ArchPoint archPoint = arch_.ToArch(x, y);
-  column.s = archPoint.s;
-  column.d = archPoint.d;
-  column.absS = std::fabs(archPoint.s);
-  column.lowerTooth = ToothIndexAt(false, column.s, column.d);
-  column.upperTooth = ToothIndexAt(true, column.s, column.d);
+  const double absS = std::fabs(archPoint.s);
+  const double widthGrowth = SmoothStep(5.0, 45.0, absS);
+  const PlacedTooth& lower = teeth_[NearestToothIndex(false, archPoint.s)];
+  const PlacedTooth& upper = teeth_[NearestToothIndex(true, archPoint.s)];
 
-  const double widthGrowth = SmoothStep(5.0, 45.0, column.absS);
-  const PlacedTooth& lower = teeth_[NearestToothIndex(false, column.s)];
-  const PlacedTooth& upper = teeth_[NearestToothIndex(true, column.s)];
-  const double mandibleCap = EndCapFactor(column.absS, kMandibleEndS);
+  const double mandibleCap = EndCapFactor(absS, kMandibleEndS);
   const double mandibleTop = lower.tipZ - lower.shape.CrownHeightMm() - kCrestBelowJunction;
-  const double mandibleBottom = -36.0 + 3.0 * SmoothStep(10.0, 50.0, column.absS);
+  const double mandibleBottom = -36.0 + 3.0 * SmoothStep(10.0, 50.0, absS);
   const double mandibleMid = 0.5 * (mandibleTop + mandibleBottom);
   const double mandibleHalfHeight = 0.5 * (mandibleTop - mandibleBottom) * mandibleCap;
-  column.mandibleTop = mandibleMid + mandibleHalfHeight;
-  column.mandibleBottom = mandibleMid - mandibleHalfHeight;
-  column.mandibleHalfWidth = (4.5 + 2.0 * widthGrowth) * mandibleCap;
-
-  const double maxillaCap = EndCapFactor(column.absS, kMaxillaEndS);
+  const double maxillaCap = EndCapFactor(absS, kMaxillaEndS);
   const double maxillaBottom = upper.tipZ + upper.shape.CrownHeightMm() + kCrestBelowJunction;
-  column.maxillaBottom = kMaxillaTopZ - (kMaxillaTopZ - maxillaBottom) * maxillaCap;
-  column.maxillaHalfWidth = (5.2 + 2.0 * widthGrowth) * maxillaCap;
 
-  if (column.absS >= kCanalPath.front().absS && column.absS <= kCanalPath.back().absS) {
+  Column column;
+  column.x = static_cast<float>(x);
+  column.y = static_cast<float>(y);
+  column.s = static_cast<float>(archPoint.s);
+  column.d = static_cast<float>(archPoint.d);
+  column.absS = static_cast<float>(absS);
+  column.lowerTooth = static_cast<std::int8_t>(ToothIndexAt(false, archPoint.s, archPoint.d));
+  column.upperTooth = static_cast<std::int8_t>(ToothIndexAt(true, archPoint.s, archPoint.d));
+  column.mandibleTop = static_cast<float>(mandibleMid + mandibleHalfHeight);
+  column.mandibleBottom = static_cast<float>(mandibleMid - mandibleHalfHeight);
+  column.mandibleHalfWidth = static_cast<float>((4.5 + 2.0 * widthGrowth) * mandibleCap);
+  column.maxillaBottom = static_cast<float>(kMaxillaTopZ - (kMaxillaTopZ - maxillaBottom) * maxillaCap);
+  column.maxillaHalfWidth = static_cast<float>((5.2 + 2.0 * widthGrowth) * maxillaCap);
+
+  if (absS >= kCanalPath.front().absS && absS <= kCanalPath.back().absS) {
     column.hasCanal = true;
     for (size_t k = 1; k < kCanalPath.size(); ++k) {
-      if (column.absS > kCanalPath[k].absS) continue;
+      if (absS > kCanalPath[k].absS) continue;
       const CanalStation& a = kCanalPath[k - 1];
       const CanalStation& b = kCanalPath[k];
-      const double f = (column.absS - a.absS) / (b.absS - a.absS);
-      column.canalZ = a.z + f * (b.z - a.z);
-      column.canalD = a.d + f * (b.d - a.d);
+      const double f = (absS - a.absS) / (b.absS - a.absS);
+      column.canalZ = static_cast<float>(a.z + f * (b.z - a.z));
+      column.canalD = static_cast<float>(a.d + f * (b.d - a.d));
       break;
     }
   }

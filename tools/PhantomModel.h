@@ -19,14 +19,16 @@
 class PhantomModel {
 public:
   /// What an axial column (fixed x, y) needs of the anatomy, computed once per column.
+  /// What an axial column (fixed x, y) needs of the anatomy, computed once per column; kept
+  /// small (floats) because the model holds one per voxel column of its grid.
   struct Column {
-    double x = 0, y = 0;          // canonical mm (before the anatomy scale)
-    double s = 0, d = 0, absS = 0;
-    int lowerTooth = -1, upperTooth = -1;
-    double mandibleTop = 0, mandibleBottom = 0, mandibleHalfWidth = 0;
-    double maxillaBottom = 0, maxillaHalfWidth = 0;
+    float x = 0, y = 0;           // canonical mm (before the anatomy scale)
+    float s = 0, d = 0, absS = 0;
+    float mandibleTop = 0, mandibleBottom = 0, mandibleHalfWidth = 0;
+    float maxillaBottom = 0, maxillaHalfWidth = 0;
+    float canalZ = 0, canalD = 0;
+    std::int8_t lowerTooth = -1, upperTooth = -1;
     bool hasCanal = false;
-    double canalZ = 0, canalD = 0;
   };
 
   PhantomModel(const PhantomGrid& grid, std::uint32_t seed);

@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr int kMaxInPlaneSize = 4096;
+// The model keeps a small record per voxel column: 2048 x 2048 of them take about 200 MB.
+constexpr int kMaxInPlaneSize = 2048;
 constexpr int kMaxSlices = 4096;
 constexpr size_t kMaxDicomTextLength = 64;
 

@@ -51,6 +51,7 @@ TEST(PhantomOptions, BadCommandLinesAreRefusedWithAReason) {
       {"--out", "d", "--size", "4", "64", "32"},     // too small a slice
       {"--out", "d", "--size", "64", "64", "0"},
       {"--out", "d", "--size", "64", "64", "99999"},
+      {"--out", "d", "--size", "4096", "64", "32"},  // beyond the 2048 columns a model holds
       {"--out", "d", "--spacing", "0"},
       {"--out", "d", "--spacing", "-1"},
       {"--out", "d", "--spacing", "nan"},
