@@ -30,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -125,13 +126,19 @@ void RunOurReader(benchmark::State& state, const fs::path& folder) {
   plat::InstallMessageBus(nullptr);
 }
 
-// The plain loop: load each file, decode, copy its pixels into one volume buffer.
-void RunPlainDcmtkLoop(benchmark::State& state, const fs::path& folder) {
+// The plain loop: load each file, decode, copy its pixels into a volume buffer.
+// With a new buffer per load (as any reader must make: views may hold the old
+// volume) or, as the lower bound of pure load and decode work, one warm buffer reused.
+void RunPlainDcmtkLoop(benchmark::State& state, const fs::path& folder, bool reuseBuffer) {
   zect::zd::RegisterDicomCodecs();
   const std::vector<fs::path> files = SeriesFiles(folder);
   WarmCache(folder);
-  std::vector<Uint16> volume(static_cast<size_t>(kSize) * kSize * files.size());
+  const size_t values = static_cast<size_t>(kSize) * kSize * files.size();
+  std::unique_ptr<Uint16[]> warm(new Uint16[values]);
+  std::fill_n(warm.get(), values, Uint16{0});
   for (auto _ : state) {
+    std::unique_ptr<Uint16[]> fresh(reuseBuffer ? nullptr : new Uint16[values]);
+    Uint16* volume = reuseBuffer ? warm.get() : fresh.get();
     size_t slice = 0;
     for (const fs::path& file : files) {
       DcmFileFormat format;
@@ -144,9 +151,9 @@ void RunPlainDcmtkLoop(benchmark::State& state, const fs::path& folder) {
         state.SkipWithError("plain loop failed");
         return;
       }
-      std::memcpy(volume.data() + slice++ * count, pixels, count * sizeof(Uint16));
+      std::memcpy(volume + slice++ * count, pixels, count * sizeof(Uint16));
     }
-    benchmark::DoNotOptimize(volume.data());
+    benchmark::DoNotOptimize(volume);
   }
 }
 
@@ -163,15 +170,19 @@ void RunVtkReader(benchmark::State& state, const fs::path& folder) {
 }
 
 void BM_Uncompressed_OurReader(benchmark::State& s) { RunOurReader(s, BenchSeries::Get().plain); }
-void BM_Uncompressed_PlainDcmtkLoop(benchmark::State& s) { RunPlainDcmtkLoop(s, BenchSeries::Get().plain); }
+void BM_Uncompressed_PlainDcmtkLoop(benchmark::State& s) { RunPlainDcmtkLoop(s, BenchSeries::Get().plain, false); }
+void BM_Uncompressed_PlainDcmtkLoopWarmBuffer(benchmark::State& s) { RunPlainDcmtkLoop(s, BenchSeries::Get().plain, true); }
 void BM_Uncompressed_VtkDicomImageReader(benchmark::State& s) { RunVtkReader(s, BenchSeries::Get().plain); }
 void BM_JpegLossless_OurReader(benchmark::State& s) { RunOurReader(s, BenchSeries::Get().jpeg); }
-void BM_JpegLossless_PlainDcmtkLoop(benchmark::State& s) { RunPlainDcmtkLoop(s, BenchSeries::Get().jpeg); }
+void BM_JpegLossless_PlainDcmtkLoop(benchmark::State& s) { RunPlainDcmtkLoop(s, BenchSeries::Get().jpeg, false); }
+void BM_JpegLossless_PlainDcmtkLoopWarmBuffer(benchmark::State& s) { RunPlainDcmtkLoop(s, BenchSeries::Get().jpeg, true); }
 
 }  // namespace
 
 BENCHMARK(BM_Uncompressed_OurReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Uncompressed_PlainDcmtkLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Uncompressed_PlainDcmtkLoopWarmBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Uncompressed_VtkDicomImageReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_JpegLossless_OurReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_JpegLossless_PlainDcmtkLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_JpegLossless_PlainDcmtkLoopWarmBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -10,7 +10,7 @@
 #include "data/vtkZeDirectory.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
-#include "data/DataTrace.h"
+#include "platform/core/Trace.h"
 
 #include <vtkImageData.h>
 #include <vtkNew.h>
@@ -56,7 +56,7 @@ std::wstring DataClassFor(int dataKind, bool partial) {
 }  // namespace
 
 int ReadDataInThread(DataReadJob& job) {
-  TraceDataText(L"线程：ReadDataInThread（）开始读数据！");
+  plat::OutputDebugStringW(L"线程：ReadDataInThread（）开始读数据！");
   job.CephImageFilePath.clear();
   job.FirstSeriesFilePath.clear();
   job.DataClassText.clear();
@@ -65,7 +65,7 @@ int ReadDataInThread(DataReadJob& job) {
   vtkNew<vtkZeDirectory> lister;
   if (!lister->Open(PathToFileSystem(folder).c_str())) {
     plat::PostMessage(job.MainWindow, UM_DATA_DIR_FAILED, 0, 0);
-    TraceDataText(L"线程：ReadDataInThread（）读数据异常返回！");
+    plat::OutputDebugStringW(L"线程：ReadDataInThread（）读数据异常返回！");
     return kReadFolderNotListed;
   }
   if (job.Splash) {
@@ -82,7 +82,7 @@ int ReadDataInThread(DataReadJob& job) {
     job.FirstSeriesFilePath.clear();
     job.DataClassText.clear();
     plat::PostMessage(job.MainWindow, UM_DATA_READ_FAILED, 0, 0);
-    TraceDataText(L"线程：ReadDataInThread（）读数据异常返回！");
+    plat::OutputDebugStringW(L"线程：ReadDataInThread（）读数据异常返回！");
     if (job.Splash) job.Splash->Destroy();
     return 1;
   }
@@ -95,7 +95,7 @@ int ReadDataInThread(DataReadJob& job) {
   if (StudyInfo.Settings.POST_PORCESS_DCM != 0 && SharpensVolume(StudyInfo.Settings.POST_PORCESS_DCM))
     SharpenVolume(volume, job.SharpenSlice);
 
-  TraceDataText(L"线程：ReadDataInThread（）读数据正常！");
+  plat::OutputDebugStringW(L"线程：ReadDataInThread（）读数据正常！");
   const WPARAM volumeParam = VolumeToMessageParam(volume);
   const bool posted = plat::PostMessage(job.MainWindow, UM_DATA_LOADED, volumeParam, 0);
   if (!posted) ReleaseMessageVolume(volumeParam);

@@ -18,11 +18,14 @@
 #include <vtkNew.h>
 #include <vtkSmartPointer.h>
 
+#include <sys/mman.h>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <type_traits>
 
 namespace zect::zd {
 namespace {
@@ -47,23 +50,29 @@ bool FileNeedsScannerCorrection(CZeDcm& file) {
          StartsWith(ReadTrimmedText(file, kCodeMeaning, true), L"Lossy");
 }
 
-template <typename Stored>
-std::uint16_t Rescaled(Stored value, double slope, double intercept) {
-  // Truncated toward zero, then stored back in the source width (modular).
-  const auto wide = static_cast<long long>(slope * static_cast<double>(value) + intercept);
-  return static_cast<std::uint16_t>(static_cast<std::int16_t>(static_cast<Stored>(wide)));
+// A rescaled value stored back in the source width (modular), then widened to 16
+// bits by the source's signedness.
+template <typename Stored, typename Wide>
+std::uint16_t StoreRescaled(Wide value) {
+  using Widened = std::conditional_t<std::is_signed_v<Stored>, std::int16_t, std::uint16_t>;
+  return static_cast<std::uint16_t>(static_cast<Widened>(static_cast<Stored>(value)));
 }
 
 template <typename Stored>
 void RescaleInto(std::uint16_t* destination, const Stored* source, std::size_t count, double slope,
                  double intercept) {
-  if constexpr (std::is_same_v<Stored, std::uint8_t>) {
+  // Integral slope and intercept (the usual case) give the same truncated results in
+  // exact integer arithmetic, which vectorises; int32 cannot overflow within these bounds.
+  if (slope == std::trunc(slope) && intercept == std::trunc(intercept) &&
+      std::fabs(slope) <= 16384 && std::fabs(intercept) <= (1 << 29)) {
+    const auto slopeInt = static_cast<std::int32_t>(slope);
+    const auto interceptInt = static_cast<std::int32_t>(intercept);
     for (std::size_t i = 0; i < count; ++i)
-      destination[i] = static_cast<std::uint8_t>(
-          static_cast<long long>(slope * source[i] + intercept));
-  } else {
-    for (std::size_t i = 0; i < count; ++i) destination[i] = Rescaled(source[i], slope, intercept);
+      destination[i] = StoreRescaled<Stored>(static_cast<std::int32_t>(source[i]) * slopeInt + interceptInt);
+    return;
   }
+  for (std::size_t i = 0; i < count; ++i)  // truncated toward zero
+    destination[i] = StoreRescaled<Stored>(static_cast<long long>(slope * source[i] + intercept));
 }
 
 // The format of the data set, fixed by the first file.
@@ -148,6 +157,15 @@ private:
   int done_ = 0;
 };
 
+// A fresh volume is touched page by page while the slices arrive; 2 MB pages make
+// that hundreds of page faults instead of tens of thousands.
+void AdviseHugePages(void* start, std::size_t bytes) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(kHugePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 vtkSmartPointer<vtkImageData> CreateVolume(int slices, int scalarType, int& result) {
   auto volume = vtkSmartPointer<vtkImageData>::New();
   volume->SetDimensions(StudyInfo.Columns, StudyInfo.Rows, slices);
@@ -159,7 +177,9 @@ vtkSmartPointer<vtkImageData> CreateVolume(int slices, int scalarType, int& resu
     result = kReadAllocationFailed;
     return volume;
   }
-  result = volume->GetScalarPointer() ? kReadOk : kReadNoScalarMemory;
+  void* scalars = volume->GetScalarPointer();
+  result = scalars ? kReadOk : kReadNoScalarMemory;
+  if (scalars) AdviseHugePages(scalars, static_cast<std::size_t>(volume->GetNumberOfPoints()) * 2);
   return volume;
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <set>
 #include <unistd.h>
@@ -385,4 +386,128 @@ TEST(DcmCodes, ProgramCodesMapToDcmtk) {
   for (const VrCase& v : vrs)
     EXPECT_STREQ(DcmVR(static_cast<DcmEVR>(DcmtkVrFromCode(v.code))).getVRName(), v.name) << v.code;
   EXPECT_EQ(DcmtkVrFromCode(39), EVR_UNKNOWN);
+}
+
+namespace {
+
+// A complete set of arguments for a new 16-bit image of 100 x 200.
+struct NewImage {
+  std::vector<std::uint16_t> pixels = std::vector<std::uint16_t>(20000, 321);
+  NewImageArgs args;
+  NewImage() {
+    args.pixelMode = 1;
+    args.pixels = pixels.data();
+    args.rows = 100;
+    args.columns = 200;
+    args.instanceNumber = "7";
+    args.accessionNumber = L"ACC";
+    args.date = "20240102";
+    args.time = "101112";
+    args.modality = "PX";
+    args.manufacturer = L"Maker";
+    args.modelName = L"Model";
+    args.studyDescription = L"Study";
+    args.seriesDescription = L"Series";
+    args.referringPhysician = L"Doctor";
+    args.uidSuffix = "42";
+    args.patientName = L"王^小明";
+    args.patientId = L"ID1";
+    args.birthDate = "19800101";
+    args.sex = "M";
+    args.age = "044Y";
+    args.weight = "70";
+    args.address = L"Street";
+    args.telephone = L"123";
+    args.comments = L"none";
+    args.kilovolts = 80;
+    args.milliamperes = 6;
+    args.pixelSpacing = "0.1\\0.1";
+    args.bitsAllocated = 16;
+    args.bitsStored = 16;
+    args.highBit = 15;
+  }
+};
+
+std::string Text(CZeDcm& file, std::uint32_t tag) {
+  std::string value;
+  return file.GetString(tag, value) == kDcmOk ? value : "<missing>";
+}
+
+}  // namespace
+
+TEST(CZeDcmWriteImage, IdentifiersDoseAndPixels) {
+  NewImage image;
+  CZeDcm file;
+  ASSERT_EQ(file.WriteImage(image.args), kDcmOk);
+  EXPECT_TRUE(file.IsLoaded());
+  EXPECT_EQ(file.GetTransferSyntax(), kTsExplicitLittle);
+  EXPECT_EQ(Text(file, 0x0020000D), "1.9.0.415.0.519.551.42");
+  EXPECT_EQ(Text(file, 0x0020000E), "1.9.0.415.0.519.551.42.0");
+  EXPECT_EQ(Text(file, 0x00080018), "1.9.0.415.0.519.551.42.0.7");
+  double dose = 0;  // FD in the dictionary: the "%f" text is stored as a binary double
+  EXPECT_EQ(file.GetFloat64(0x00189473, &dose), kDcmOk);
+  EXPECT_DOUBLE_EQ(dose, 4255.0);
+  EXPECT_EQ(Text(file, 0x00080005), "ISO_IR 192");
+  EXPECT_EQ(Wide(file, 0x00100010), L"王^小明");
+  EXPECT_EQ(Text(file, 0x00200020), "L\\F");
+  EXPECT_EQ(Text(file, 0x00180050), "<missing>") << "no CT elements for PX";
+  EXPECT_EQ(Text(file, 0x00280103), "0");
+  EXPECT_EQ(Pixels16(file).size(), 20000u);
+  testfiles::TempFolder folder;
+  const fs::path path = folder.Path() / "new.dcm";
+  ASSERT_EQ(file.SaveFile(path.wstring().c_str(), kTsAsLoaded), kDcmOk);
+  CZeDcm again;
+  ASSERT_EQ(again.LoadFile(path.wstring().c_str()), kDcmOk);
+  EXPECT_EQ(again.GetTransferSyntax(), kTsExplicitLittle);
+  EXPECT_EQ(Wide(again, 0x00100010), L"王^小明");
+}
+
+TEST(CZeDcmWriteImage, ModesCharacterSetsAndCtElements) {
+  {
+    NewImage image;
+    image.args.pixelMode = 0;
+    image.args.bitsAllocated = 8;
+    image.args.modality = "ct";
+    image.args.departmentName = L"Dept";
+    CZeDcm file;
+    ASSERT_EQ(file.WriteImage(image.args), kDcmOk);
+    std::uint8_t* bytes = nullptr;
+    unsigned long count = 0;
+    ASSERT_EQ(file.GetPixelData8(&bytes, &count), kDcmOk);
+    EXPECT_EQ(count, 20000u);
+    EXPECT_EQ(Text(file, 0x00185100), "HFS");
+    EXPECT_EQ(Text(file, 0x00200020), "L\\P");
+    EXPECT_EQ(Text(file, 0x00180050), "0.0000");
+    EXPECT_EQ(Text(file, 0x00200037), "1.0\\0.0\\0.0\\0.0\\1.0\\0.0");
+    EXPECT_EQ(Text(file, 0x00081040), "Dept");
+    EXPECT_EQ(Text(file, 0x00080080), "<missing>");
+  }
+  {
+    NewImage image;
+    image.args.characterSet = "GB18030";
+    CZeDcm file;
+    ASSERT_EQ(file.WriteImage(image.args), kDcmOk);
+    char narrow[32] = {};
+    ASSERT_EQ(file.GetNarrowString(0x00100010, narrow, sizeof narrow), kDcmOk);
+    EXPECT_EQ(std::string(narrow), "\xCD\xF5^\xD0\xA1\xC3\xF7");
+  }
+  struct Case {
+    const char* name;
+    std::function<void(NewImageArgs&)> change;
+    int result;
+  } cases[] = {
+      {"ISO_IR 100 is not offered", [](NewImageArgs& a) { a.characterSet = "ISO_IR 100"; }, kDcmBadCharacterSet},
+      {"no pixels", [](NewImageArgs& a) { a.pixels = nullptr; }, kDcmBadArgument},
+      {"no rows", [](NewImageArgs& a) { a.rows = 0; }, kDcmBadArgument},
+      {"12 bits", [](NewImageArgs& a) { a.bitsAllocated = 12; }, kDcmBadArgument},
+      {"no patient name", [](NewImageArgs& a) { a.patientName = nullptr; }, kDcmBadArgument},
+      {"pixel mode 3", [](NewImageArgs& a) { a.pixelMode = 3; }, kDcmBadArgument},
+  };
+  for (const Case& c : cases) {
+    NewImage image;
+    c.change(image.args);
+    CZeDcm file;
+    EXPECT_EQ(file.WriteImage(image.args), c.result) << c.name;
+    EXPECT_FALSE(file.IsLoaded()) << c.name;
+  }
 }
