@@ -5,8 +5,11 @@
 #include "platform/ui/Window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -137,6 +140,22 @@ TEST_F(MenuTest, CommandsReachTheOwnerWithoutTickingTheItem) {
   ASSERT_TRUE(test::WaitUntil([&] { return other.commands.size() == 1; }));
   EXPECT_EQ(other.commands.front(), 32793u);
   EXPECT_EQ(window.commands.size(), 2u);
+}
+
+TEST_F(MenuTest, APopupMenuReturnsTheChosenCommandAndSendsIt) {
+  CommandWindow window;
+  Menu dropDown = LoadMenu(kTestDropDown, &window).GetSubMenu(0);
+  QTimer::singleShot(50, [] {
+    // Down twice to the second item, then Enter, as a user would choose it.
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      QTest::keyClick(popup, Qt::Key_Down);
+      QTest::keyClick(popup, Qt::Key_Down);
+      QTest::keyClick(popup, Qt::Key_Return);
+    }
+  });
+  EXPECT_EQ(dropDown.TrackPopupMenu(100, 100, window.GetSafeHwnd()), 32792u);
+  ASSERT_TRUE(test::WaitUntil([&] { return window.commands.size() == 1; }));
+  EXPECT_EQ(window.commands.front(), 32792u);
 }
 
 TEST_F(MenuTest, TheMenuBarFollowsChangesOfItsRoot) {
