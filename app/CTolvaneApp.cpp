@@ -1,0 +1,144 @@
+#include "app/CTolvaneApp.h"
+
+#include <filesystem>
+
+#include "app/DicomCodecs.h"
+#include "app/DisplayCardInfo.h"
+#include "app/FileAssociation.h"
+#include "app/crash/CrashHandler.h"
+#include "app/RunMainWindow.h"
+#include "app/core/AppConfig.h"
+#include "app/core/AppGlobals.h"
+#include "app/core/AppPaths.h"
+#include "app/core/LanguageText.h"
+#include "app/core/StudyInfo.h"
+#include "platform/core/Paths.h"
+#include "platform/core/SingleInstanceLock.h"
+#include "platform/core/Trace.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+CTolvaneApp* g_app = nullptr;
+
+void Trace(std::wstring_view text) { plat::OutputDebugStringW(text); }
+
+}  // namespace
+
+AppServices AppServices::Default() {
+  AppServices services;
+  services.installCrashHandler = [] { CrashHandler::Install(); };
+  services.executablePath = plat::ExecutablePath();
+  services.associations =
+      std::make_shared<XdgFileAssociationStore>(XdgFileAssociationStore::UserDataHome());
+  services.showInstanceMessage = [](const std::wstring& text) {
+    plat::MessageBox(0, text, L"Tolvane", MB_OK);
+  };
+  services.adapterMemoryMB = [] { return QueryAdapterMemoryMB(); };
+  services.runMainWindow = [] { RunMainWindow(); };
+  return services;
+}
+
+CTolvaneApp::CTolvaneApp(AppServices services) : services_(std::move(services)) {
+  if (services_.installCrashHandler) services_.installCrashHandler();
+  g_app = this;
+}
+
+CTolvaneApp::~CTolvaneApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+CTolvaneApp* CTolvaneApp::Get() { return g_app; }
+
+int CTolvaneApp::InitInstance(const std::wstring& commandLine) {
+  Trace(L"文件关联检测--CheckFileRelation()");
+  if (services_.associations) CheckFileRelation(*services_.associations, services_.executablePath);
+  RegisterDicomCodecs();
+
+  if (!ComputeInstallRoot()) {
+    CleanupDicomCodecs();
+    return kExitNormal;
+  }
+  Trace(L"读入初始化参数");
+  ReadConfig();
+  LoadLanguageFile(StudyInfo.LANGUAGE);
+  if (!EnsureSingleInstance()) {
+    CleanupDicomCodecs();
+    return kExitAlreadyRunning;
+  }
+  InitDataFolder();
+
+  if (commandLine.empty())
+    Trace(L"读取路径共享内存，并加载语言文件");
+  else
+    Trace(L"路径通过命令行传入！");
+  DataFolderPath = DataFolderFromCommandLine(commandLine, GetSliceDataPath());
+  Trace(L"文件关联，直接跳过ReadShareMemory()");
+
+  QueryDisplayCardInfo();
+  Trace(L"QueryDisplayCardInfo（）查询显卡参数");
+  Trace(L"dcm数据路径：");
+  Trace(DataFolderPath);
+
+  if (services_.runMainWindow) services_.runMainWindow();
+  CleanupDicomCodecs();
+  return kExitNormal;
+}
+
+bool CTolvaneApp::ComputeInstallRoot() {
+  const std::wstring root = plat::InstallRootOf(services_.executablePath);
+  AppPaths::SetInstallRoot(root);
+  if (root.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::exists(plat::NativePath(root), ec);
+}
+
+void CTolvaneApp::QueryDisplayCardInfo() {
+  AppSettings& settings = StudyInfo.Settings;
+  if (settings.DISPLAY_MEMORY >= 0) return;  // configured: the adapter is not asked
+  ApplyAdapterMemory(settings, services_.adapterMemoryMB ? services_.adapterMemoryMB() : 0);
+}
+
+void CTolvaneApp::InitDataFolder() { dataFolder_ = GetDataPath(); }
+
+void CTolvaneApp::ReadConfig() { ReadAppConfig(GetConfigFilePath(), StudyInfo); }
+
+void CTolvaneApp::WriteConfig() { WriteAppConfig(GetConfigFilePath(), StudyInfo); }
+
+void CTolvaneApp::LoadLanguageFile(int languageIndex) {
+  const bool known = languageIndex >= kLanguageChineseSimplified &&
+                     languageIndex <= kLanguageChineseTraditional;
+  StudyInfo.LANGUAGE = known ? languageIndex : kLanguageEnglish;
+  LanguageFilePath = ChooseLanguageFile(GetLanguagePath(), StudyInfo.LANGUAGE);
+}
+
+bool CTolvaneApp::EnsureSingleInstance() {
+  if (StudyInfo.Settings.ONLY_ONE_INSTANCE == 0) return true;
+  // Held for the whole run; the kernel releases it when the process ends.
+  instanceLock_ = std::make_unique<plat::SingleInstanceLock>("Tolvane");
+  if (instanceLock_->TryAcquire() != plat::InstanceLockResult::HeldByAnother) return true;
+  if (services_.showInstanceMessage)
+    services_.showInstanceMessage(LoadLangString(L"ID_MESSAGE_INSTANCE_ALREADY_RUN"));
+  return false;
+}
+
+std::wstring CTolvaneApp::DataFolderFromCommandLine(const std::wstring& commandLine,
+                                                    const std::wstring& sliceDataPath) {
+  if (commandLine.empty()) return sliceDataPath;
+  const auto slash = commandLine.rfind(L'/');
+  std::wstring folder = slash == std::wstring::npos ? std::wstring() : commandLine.substr(0, slash);
+  std::erase(folder, L'"');
+  return folder;
+}
+
+std::wstring CTolvaneApp::GetInstallRoot() const { return AppPaths::GetInstallRoot(); }
+std::wstring CTolvaneApp::GetBinPath() const { return AppPaths::GetBinPath(); }
+std::wstring CTolvaneApp::GetConfigPath() const { return AppPaths::GetConfigPath(); }
+std::wstring CTolvaneApp::GetConfigFilePath() const { return AppPaths::GetConfigFilePath(); }
+std::wstring CTolvaneApp::GetLanguagePath() const { return AppPaths::GetLanguagePath(); }
+std::wstring CTolvaneApp::GetDataPath() const { return AppPaths::GetDataPath(); }
+std::wstring CTolvaneApp::GetSliceDataPath() const { return AppPaths::GetSliceDataPath(); }
+std::wstring CTolvaneApp::GetPrintPath() const { return AppPaths::GetPrintPath(); }
+std::wstring CTolvaneApp::GetPrintCTPath() const { return AppPaths::GetPrintCTPath(); }
+std::wstring CTolvaneApp::GetDefaultPanPath() const { return AppPaths::GetDefaultPanPath(); }
+std::wstring CTolvaneApp::GetDefault3DApPath() const { return AppPaths::GetDefault3DApPath(); }

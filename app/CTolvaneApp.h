@@ -1,0 +1,92 @@
+#pragma once
+// The one application object: prepares the process, reads the configuration, enforces
+// the single-instance option, picks the language and the data folder, measures the
+// graphics memory, then runs the main window.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class FileAssociationStore;
+namespace plat {
+class SingleInstanceLock;
+}
+
+/// What the start-up asks of its surroundings; tests replace each part.
+struct AppServices {
+  /// Installs the process's crash handler (at construction); tests leave it empty.
+  std::function<void()> installCrashHandler;
+  /// Full path of the running executable (the install root is derived from it).
+  std::wstring executablePath;
+  /// Where the ".dcm" association is kept; null: the current user's desktop.
+  std::shared_ptr<FileAssociationStore> associations;
+  /// Shows the "already running" text; default: a message box with an OK button.
+  std::function<void(const std::wstring& text)> showInstanceMessage;
+  /// The adapter's memory in MB (0 unknown); default: OpenGL, then DRM sysfs.
+  std::function<std::int64_t()> adapterMemoryMB;
+  /// The main window's run; default: RunMainWindow.
+  std::function<void()> runMainWindow;
+
+  /// The services of the real program.
+  static AppServices Default();
+};
+
+/// Exit codes of InitInstance.
+constexpr int kExitNormal = 0;
+constexpr int kExitAlreadyRunning = 0;
+
+class CTolvaneApp {
+public:
+  /// Installs the crash handler through the services.
+  explicit CTolvaneApp(AppServices services = AppServices::Default());
+  ~CTolvaneApp();
+  CTolvaneApp(const CTolvaneApp&) = delete;
+  CTolvaneApp& operator=(const CTolvaneApp&) = delete;
+
+  /// The application object of the process (the last one constructed), or null.
+  static CTolvaneApp* Get();
+
+  /// Runs the whole start-up and the main window; commandLine is the text after the
+  /// program name. Returns the process exit code.
+  int InitInstance(const std::wstring& commandLine);
+
+  /// Install root = parent of the executable's folder; false when it is empty or does not exist.
+  bool ComputeInstallRoot();
+  /// The data folder member = GetDataPath().
+  void InitDataFolder();
+  /// Fills LANGUAGE and the settings of StudyInfo from the configuration file.
+  void ReadConfig();
+  /// Writes them back (only on the user's save-and-quit answer).
+  void WriteConfig();
+  /// Sets LANGUAGE and LanguageFilePath from a language index; an index outside 0..3
+  /// means English.
+  void LoadLanguageFile(int languageIndex);
+  /// With ONLY_ONE_INSTANCE set: false (after the message) when another instance runs.
+  [[nodiscard]] bool EnsureSingleInstance();
+  /// A negative DISPLAY_MEMORY becomes the adapter's size in MB, else 128.
+  void QueryDisplayCardInfo();
+
+  /// DataFolderPath for a command line: the slice folder when it is empty, else the text
+  /// before its last '/' with every double quote removed.
+  static std::wstring DataFolderFromCommandLine(const std::wstring& commandLine,
+                                                const std::wstring& sliceDataPath);
+
+  std::wstring GetInstallRoot() const;
+  std::wstring GetBinPath() const;
+  std::wstring GetConfigPath() const;
+  std::wstring GetConfigFilePath() const;
+  std::wstring GetLanguagePath() const;
+  std::wstring GetDataPath() const;
+  std::wstring GetSliceDataPath() const;
+  std::wstring GetPrintPath() const;
+  std::wstring GetPrintCTPath() const;
+  std::wstring GetDefaultPanPath() const;
+  std::wstring GetDefault3DApPath() const;
+  /// The data folder member (root + "/CT-DATA").
+  std::wstring GetDataFolder() const { return dataFolder_; }
+
+private:
+  AppServices services_;
+  std::wstring dataFolder_;
+  std::unique_ptr<plat::SingleInstanceLock> instanceLock_;
+};

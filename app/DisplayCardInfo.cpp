@@ -1,0 +1,87 @@
+#include "app/DisplayCardInfo.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/core/AppSettings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kGpuMemoryInfoDedicatedVidmemNvx = 0x9047;  // KB
+constexpr unsigned kTextureFreeMemoryAti = 0x87FC;             // 4 ints, KB
+constexpr int kGlxRendererVideoMemoryMesa = 0x8187;            // MB
+constexpr std::int64_t kFallbackMB = 128;
+
+using QueryRendererIntegerMesa = int (*)(int attribute, unsigned int* value);
+
+}  // namespace
+
+std::int64_t QueryOpenGLAdapterMemoryMB() {
+  if (!QGuiApplication::instance()) return 0;
+  QOffscreenSurface surface;
+  surface.create();
+  QOpenGLContext context;
+  if (!context.create() || !context.makeCurrent(&surface)) return 0;
+  std::int64_t megabytes = 0;
+  QOpenGLFunctions* gl = context.functions();
+  while (gl->glGetError() != 0) {
+  }
+  if (context.hasExtension("GL_NVX_gpu_memory_info")) {
+    GLint kilobytes = 0;
+    gl->glGetIntegerv(kGpuMemoryInfoDedicatedVidmemNvx, &kilobytes);
+    if (gl->glGetError() == 0) megabytes = kilobytes / 1024;
+  } else if (context.hasExtension("GL_ATI_meminfo")) {
+    GLint values[4] = {};
+    gl->glGetIntegerv(kTextureFreeMemoryAti, values);
+    if (gl->glGetError() == 0) megabytes = values[0] / 1024;
+  }
+  if (megabytes <= 0) {
+    auto query = reinterpret_cast<QueryRendererIntegerMesa>(
+        context.getProcAddress("glXQueryCurrentRendererIntegerMESA"));
+    unsigned int value = 0;
+    if (query && query(kGlxRendererVideoMemoryMesa, &value)) megabytes = value;
+  }
+  context.doneCurrent();
+  return megabytes;
+}
+
+std::int64_t QueryDrmAdapterMemoryMB(const fs::path& drmFolder) {
+  std::error_code ec;
+  std::int64_t megabytes = 0;
+  fs::directory_iterator it(drmFolder, ec), end;
+  std::vector<fs::path> cards;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("card", 0) == 0 && name.find('-') == std::string::npos) cards.push_back(it->path());
+  }
+  std::sort(cards.begin(), cards.end());
+  for (const fs::path& card : cards) {
+    std::ifstream in(card / "device" / "mem_info_vram_total");
+    unsigned long long bytes = 0;
+    if (in >> bytes && bytes > 0) megabytes = static_cast<std::int64_t>(bytes / 1048576);
+  }
+  return megabytes;
+}
+
+void ApplyAdapterMemory(AppSettings& settings, std::int64_t adapterMB) {
+  if (settings.DISPLAY_MEMORY >= 0) return;
+  if (adapterMB > 0)
+    settings.DISPLAY_MEMORY = static_cast<int>(std::min<std::int64_t>(adapterMB, INT_MAX));
+  else
+    settings.DISPLAY_MEMORY = static_cast<int>(kFallbackMB);
+}
+
+std::int64_t QueryAdapterMemoryMB() {
+  const std::int64_t megabytes = QueryOpenGLAdapterMemoryMB();
+  return megabytes > 0 ? megabytes : QueryDrmAdapterMemoryMB();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Graphics memory of the adapter, given to the volume mapper (DISPLAY_MEMORY, MB).
+#include <cstdint>
+#include <filesystem>
+
+struct AppSettings;
+
+/// Dedicated memory in MB reported by the current OpenGL driver (NVX/ATI memory
+/// extensions, Mesa's renderer query), through an offscreen context; 0 when unknown.
+/// Needs a QGuiApplication.
+std::int64_t QueryOpenGLAdapterMemoryMB();
+
+/// VRAM in MB from the DRM sysfs files (<drmFolder>/card*/device/mem_info_vram_total,
+/// bytes); the last card found wins; 0 when none reports it.
+std::int64_t QueryDrmAdapterMemoryMB(const std::filesystem::path& drmFolder = "/sys/class/drm");
+
+/// A negative DISPLAY_MEMORY becomes the adapter's size when positive, else 128;
+/// 0 or more is left as configured.
+void ApplyAdapterMemory(AppSettings& settings, std::int64_t adapterMB);
+
+/// The adapter's memory: the OpenGL answer, else the DRM one; 0 when unknown.
+std::int64_t QueryAdapterMemoryMB();

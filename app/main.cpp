@@ -1,0 +1,27 @@
+// The program: one application object whose start-up runs the whole session.
+#include <QApplication>
+
+#include "app/CTolvaneApp.h"
+#include "app/crash/CrashHandler.h"
+#include "app/crash/CrashScreenshot.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/SurfaceFormat.h"
+
+int main(int argc, char* argv[]) {
+  // The crash helper is this program run again; it must not start a session.
+  if (CrashHandler::IsHelperInvocation(argc, argv))
+    return CrashHandler::RunHelper(argc, argv, SaveCrashScreenshot);
+
+  // The overlay text needs a compatibility-profile context: set before any widget exists.
+  plat::SetDefaultSurfaceFormat();
+  QApplication application(argc, argv);
+
+  // The text after the program name, as the file association passes one file.
+  std::wstring commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += L' ';
+    commandLine += plat::Utf8ToWide(argv[i]);
+  }
+  CTolvaneApp app;
+  return app.InitInstance(commandLine);
+}

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "app/CTolvaneApp.h"
+#include "app/FileAssociation.h"
+#include "app/core/AppGlobals.h"
+#include "app/core/AppPaths.h"
+#include "app/core/AppTestFolder.h"
+#include "app/core/CfgFile.h"
+#include "app/core/StudyInfo.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/Trace.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CTolvaneAppTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    StudyInfo = StudyInfoRecord{};
+    LanguageFilePath.clear();
+    DataFolderPath.clear();
+    setenv("XDG_RUNTIME_DIR", (temp_ / "run").c_str(), 1);
+    fs::create_directories(temp_ / "run");
+    fs::permissions(temp_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+    for (const char* name : {"cn", "en", "jp", "tw"})
+      AppTestFolder::WriteFile(Root() / "Config/Language" / (std::string("Tolvane_") + name + ".ini"),
+                               std::string("[String]\nID_MESSAGE_INSTANCE_ALREADY_RUN=running ") + name + "\n");
+    ASSERT_TRUE(plat::SetTraceLogFile((temp_ / "trace.log").wstring()));
+  }
+  void TearDown() override {
+    (void)plat::SetTraceLogFile(L"");
+    AppPaths::SetInstallRoot(L"");
+  }
+
+  fs::path Root() const { return temp_ / "Prog"; }
+  void WriteConfig(const std::string& text) { AppTestFolder::WriteFile(Root() / "Config/Tolvane.cfg", text); }
+
+  AppServices Services(const std::wstring& exe) {
+    AppServices services;
+    services.executablePath = exe;
+    services.associations = std::make_shared<XdgFileAssociationStore>(temp_ / "data-home");
+    services.showInstanceMessage = [this](const std::wstring& text) { messages_.push_back(text); };
+    services.adapterMemoryMB = [this] { return adapterMB_; };
+    services.runMainWindow = [this] { ++mainWindowRuns_; };
+    return services;
+  }
+  AppServices Services() { return Services((Root() / "Bin/tolvane").wstring()); }
+
+  std::vector<std::string> TraceLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(AppTestFolder::ReadFile(temp_ / "trace.log"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  AppTestFolder temp_;
+  std::vector<std::wstring> messages_;
+  std::int64_t adapterMB_ = 0;
+  int mainWindowRuns_ = 0;
+};
+
+TEST_F(CTolvaneAppTest, StartUpSequence) {
+  WriteConfig("[Initialize]\nLANGUAGE=0\n[CT3DView]\nDISPLAY_MEMORY=-1\nNET_SHARE_PWD=hunter2\n");
+  adapterMB_ = 3072;
+  CTolvaneApp app(Services());
+  EXPECT_EQ(CTolvaneApp::Get(), &app);
+  EXPECT_EQ(app.InitInstance(L"\"/cases/p1/img001.dcm\""), 0);
+  EXPECT_EQ(mainWindowRuns_, 1);
+  EXPECT_EQ(app.GetInstallRoot(), Root().wstring());
+  EXPECT_EQ(app.GetDataFolder(), Root().wstring() + L"/CT-DATA");
+  EXPECT_EQ(DataFolderPath, L"/cases/p1");
+  EXPECT_EQ(LanguageFilePath, (Root() / "Config/Language/Tolvane_cn.ini").wstring());
+  EXPECT_EQ(StudyInfo.Settings.DISPLAY_MEMORY, 3072);  // 3 GiB is not taken for 128 MB
+  EXPECT_EQ(StudyInfo.Settings.NET_SHARE_PWD, L"hunter2");
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(XdgFileAssociationStore(temp_ / "data-home").TypeNameOf(L".dcm"), kDcmTypeName);
+
+  const std::vector<std::string> expected = {
+      "文件关联检测--CheckFileRelation()", "读入初始化参数",
+      (Root() / "Config/Tolvane.cfg").string(), "路径通过命令行传入！",
+      "文件关联，直接跳过ReadShareMemory()", "QueryDisplayCardInfo（）查询显卡参数",
+      "dcm数据路径：", "/cases/p1"};
+  EXPECT_EQ(TraceLines(), expected);
+  EXPECT_EQ(AppTestFolder::ReadFile(temp_ / "trace.log").find("hunter2"), std::string::npos);
+}
+
+TEST_F(CTolvaneAppTest, WithoutACommandLineTheSliceFolderIsRead) {
+  WriteConfig("[CT3DView]\nDISPLAY_MEMORY=512\n");
+  adapterMB_ = 1024;
+  CTolvaneApp app(Services());
+  EXPECT_EQ(app.InitInstance(L""), 0);
+  EXPECT_EQ(DataFolderPath, Root().wstring() + L"/CT-DATA/SLC/");
+  EXPECT_EQ(StudyInfo.Settings.DISPLAY_MEMORY, 512);
+  EXPECT_EQ(TraceLines().at(3), "读取路径共享内存，并加载语言文件");
+}
+
+TEST_F(CTolvaneAppTest, MissingInstallRootEndsSilently) {
+  for (const fs::path exe : {fs::path("/tolvane"), temp_ / "nowhere/Bin/tolvane"}) {
+    CTolvaneApp app(Services(exe.wstring()));
+    EXPECT_EQ(app.InitInstance(L""), 0) << exe;
+    EXPECT_EQ(mainWindowRuns_, 0) << exe;
+    EXPECT_TRUE(DataFolderPath.empty()) << exe;
+    EXPECT_TRUE(LanguageFilePath.empty()) << exe;
+  }
+}
+
+TEST_F(CTolvaneAppTest, LanguageChoice) {
+  struct { int language; const char* file; int index; } cases[] = {
+      {0, "Tolvane_cn.ini", 0}, {1, "Tolvane_en.ini", 1}, {2, "Tolvane_jp.ini", 2},
+      {3, "Tolvane_tw.ini", 3}, {7, "Tolvane_en.ini", 1}, {-1, "Tolvane_en.ini", 1}};
+  CTolvaneApp app(Services());
+  ASSERT_TRUE(app.ComputeInstallRoot());
+  for (auto c : cases) {
+    app.LoadLanguageFile(c.language);
+    EXPECT_EQ(LanguageFilePath, (Root() / "Config/Language" / c.file).wstring()) << c.language;
+    EXPECT_EQ(StudyInfo.LANGUAGE, c.index) << c.language;
+  }
+  fs::remove(Root() / "Config/Language/Tolvane_jp.ini");
+  app.LoadLanguageFile(2);
+  EXPECT_EQ(LanguageFilePath, (Root() / "Config/Language/Tolvane_en.ini").wstring());
+}
+
+TEST_F(CTolvaneAppTest, SaveWritesTheDetectedDisplayMemory) {
+  WriteConfig("[CT3DView]\nDISPLAY_MEMORY=-1\n");
+  adapterMB_ = 1024;
+  CTolvaneApp app(Services());
+  app.InitInstance(L"");
+  app.WriteConfig();
+  CfgFile file((Root() / "Config/Tolvane.cfg").wstring());
+  file.ReadString(L"CT3DView", L"DISPLAY_MEMORY");
+  EXPECT_EQ(file.Value(), L"1024");
+}
+
+TEST(DataFolderFromCommandLine, Table) {
+  const std::wstring slc = L"/r/CT-DATA/SLC/";
+  struct { const wchar_t* commandLine; const wchar_t* folder; } cases[] = {
+      {L"", L"/r/CT-DATA/SLC/"},
+      {L"\"/cases/p1/img001.dcm\"", L"/cases/p1"},
+      {L"/cases/p1/img001.dcm", L"/cases/p1"},
+      {L"/cases/p1", L"/cases"},  // a folder must end with '/' to name itself
+      {L"/cases/p1/", L"/cases/p1"},
+      {L"\"/my cases/p 1/a.dcm\"", L"/my cases/p 1"},
+      {L"img001.dcm", L""},
+      {L"\"", L""}};
+  for (auto c : cases)
+    EXPECT_EQ(CTolvaneApp::DataFolderFromCommandLine(c.commandLine, slc), c.folder) << c.commandLine;
+}
+
+/// What a second instance, run in a child process while this one is "in its main
+/// window", reports: its exit code, the message it showed and whether its window ran.
+struct SecondInstance {
+  int exitCode = -1;
+  std::string report;
+};
+
+TEST_F(CTolvaneAppTest, SecondInstanceShowsTheMessageAndEndsWithZero) {
+  struct { const char* onlyOne; bool refused; } cases[] = {{"1", true}, {"0", false}};
+  for (auto c : cases) {
+    WriteConfig(std::string("[Initialize]\nLANGUAGE=2\n[CT3DView]\nONLY_ONE_INSTANCE=") + c.onlyOne +
+                "\nDISPLAY_MEMORY=0\n");
+    SecondInstance second;
+    AppServices services = Services();
+    services.runMainWindow = [&] {
+      int pipeFds[2];
+      ASSERT_EQ(pipe(pipeFds), 0);
+      const pid_t child = fork();
+      if (child == 0) {
+        close(pipeFds[0]);
+        std::string report;
+        AppServices childServices = Services();
+        childServices.showInstanceMessage = [&](const std::wstring& text) {
+          report += "message:" + plat::WideToUtf8(text) + ";";
+        };
+        childServices.runMainWindow = [&] { report += "window;"; };
+        CTolvaneApp childApp(childServices);
+        const int code = childApp.InitInstance(L"");
+        (void)!write(pipeFds[1], report.data(), report.size());
+        _exit(code);
+      }
+      close(pipeFds[1]);
+      char buffer[256];
+      ssize_t got;
+      while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) second.report.append(buffer, got);
+      close(pipeFds[0]);
+      int status = 0;
+      waitpid(child, &status, 0);
+      second.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    CTolvaneApp app(services);
+    EXPECT_EQ(app.InitInstance(L""), 0);
+    EXPECT_EQ(second.exitCode, 0) << c.onlyOne;
+    EXPECT_EQ(second.report, c.refused ? "message:running jp;" : "window;") << c.onlyOne;
+  }
+}
+
+}  // namespace

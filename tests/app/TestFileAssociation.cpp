@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "app/FileAssociation.h"
+#include "app/core/AppTestFolder.h"
+#include "platform/core/PrivateProfile.h"
+
+namespace {
+
+class FileAssociationTest : public ::testing::Test {
+protected:
+  void SetDefault(const std::string& value) {
+    AppTestFolder::WriteFile(store_.MimeAppsPath(),
+                             "[Default Applications]\napplication/dicom=" + value + "\n");
+  }
+  AppTestFolder home_;
+  XdgFileAssociationStore store_{home_.Path()};
+};
+
+TEST_F(FileAssociationTest, FirstStartWritesEntryAndDefault) {
+  EXPECT_EQ(store_.TypeNameOf(L".dcm"), L"");
+  EXPECT_TRUE(CheckFileRelation(store_, L"/opt/t/Bin/tolvane"));
+  EXPECT_EQ(store_.TypeNameOf(L".dcm"), kDcmTypeName);
+  const std::string entry = AppTestFolder::ReadFile(store_.DesktopEntryPath(kDcmTypeName));
+  EXPECT_NE(entry.find("Exec=\"/opt/t/Bin/tolvane\" %f\n"), std::string::npos);
+  EXPECT_NE(entry.find("MimeType=application/dicom;\n"), std::string::npos);
+}
+
+TEST_F(FileAssociationTest, CheckThenWrite) {
+  struct { std::string current; bool written; } cases[] = {
+      {"tolvane-dcmfile.desktop", false},
+      {"TOLVANE-DCMFILE.desktop", false},       // any letter case
+      {"tolvane-dcmfile.desktop;other.desktop;", false},
+      {"other.desktop", true},                  // another program's: ours again
+      {"other.desktop;tolvane-dcmfile.desktop;", true}};
+  for (const auto& c : cases) {
+    SetDefault(c.current);
+    EXPECT_EQ(CheckFileRelation(store_, L"/opt/t/Bin/tolvane"), c.written) << c.current;
+    EXPECT_EQ(store_.TypeNameOf(L".DCM").size(), std::wstring(kDcmTypeName).size()) << c.current;
+  }
+}
+
+TEST_F(FileAssociationTest, OtherDefaultsOfTheListAreKept) {
+  AppTestFolder::WriteFile(store_.MimeAppsPath(),
+                           "[Default Applications]\ntext/plain=editor.desktop\n"
+                           "application/dicom=viewer.desktop\n");
+  CheckFileRelation(store_, L"/opt/t/Bin/tolvane");
+  const auto plain = plat::FindPrivateProfileValue(L"Default Applications", L"text/plain",
+                                                   store_.MimeAppsPath().wstring());
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(*plain, L"editor.desktop");
+}
+
+TEST(DesktopExecLine, QuotesAndEscapesThePath) {
+  struct { const wchar_t* exe; const char* line; } cases[] = {
+      {L"/opt/t/Bin/tolvane", "\"/opt/t/Bin/tolvane\" %f"},
+      {L"/opt/my app/Bin/tolvane", "\"/opt/my app/Bin/tolvane\" %f"},
+      {L"/opt/a$b/x", "\"/opt/a\\\\$b/x\" %f"},
+      {L"/opt/50%/x", "\"/opt/50%%/x\" %f"},
+      {L"/opt/q\"/x", "\"/opt/q\\\\\"/x\" %f"}};
+  for (auto c : cases) EXPECT_EQ(DesktopExecLine(c.exe), c.line);
+}
+
+}  // namespace
