@@ -8,6 +8,9 @@
 #include <vtkOutputWindow.h>
 #include <vtkSmartPointer.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +19,7 @@
 
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
+#include "platform/core/Process.h"
 #include "platform/core/ThreadMessageBus.h"
 #include "support/ScratchFolder.h"
 #include "views/GpuFailureText.h"
@@ -147,6 +151,38 @@ TEST_F(ErrorLog, AppendsAcrossRunsAndThreads) {
                 std::string::npos);
     }
   }
+}
+
+// Run by the test below as a separate program start: one error into the given log.
+TEST(ErrorLogChild, WriteOneRun) {
+  const char* path = std::getenv("TOLVANE_ERRLOG_CHILD");
+  if (!path) GTEST_SKIP() << "only as a child of ErrorLog.TwoProgramStartsAppend";
+  auto log = vtkSmartPointer<vtkZeErrorLogWindow>::New();
+  log->SetFileName(path);
+  log->Install();
+  vtkNew<NamedReporter> reporter;
+  reporter->Error(("run of process " + std::to_string(::getpid())).c_str());
+  vtkOutputWindow::SetInstance(nullptr);
+}
+
+TEST_F(ErrorLog, TwoProgramStartsAppend) {
+  ::setenv("TOLVANE_ERRLOG_CHILD", logPath.c_str(), 1);
+  std::vector<int> pids;
+  for (int run = 0; run < 2; ++run) {
+    const plat::ProcessResult result =
+        plat::RunProcess(L"/proc/self/exe", {L"--gtest_filter=ErrorLogChild.WriteOneRun"},
+                         plat::ProcessOptions{L"", true}, plat::kWaitForever);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0);
+    pids.push_back(result.processId);
+  }
+  ::unsetenv("TOLVANE_ERRLOG_CHILD");
+  const std::string text = ReadText(logPath);
+  const auto first = text.find("run of process " + std::to_string(pids[0]));
+  const auto second = text.find("run of process " + std::to_string(pids[1]));
+  ASSERT_NE(first, std::string::npos) << text;
+  ASSERT_NE(second, std::string::npos) << text;
+  EXPECT_LT(first, second);
 }
 
 TEST_F(ErrorLog, DefaultsBesideTheExecutable) {
