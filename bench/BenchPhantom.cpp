@@ -43,11 +43,14 @@ BENCHMARK(BM_PhantomModelSetUp)->Unit(benchmark::kMillisecond);
 void BM_PhantomDemoVolumeTwoThreads(benchmark::State& state) {
   const PhantomModel& model = DemoModel();
   for (auto _ : state) {
-    RunInParallel(kDemoGrid.slices, [&](int k) {
-      std::vector<std::int16_t> slice(static_cast<size_t>(kDemoGrid.VoxelsPerSlice()));
-      model.FillAxialSlice(k, slice.data());
-      benchmark::DoNotOptimize(slice.data());
-    }, 2);
+    RunInParallel(
+        kDemoGrid.slices,
+        [&](int k) {
+          std::vector<std::int16_t> slice(static_cast<size_t>(kDemoGrid.VoxelsPerSlice()));
+          model.FillAxialSlice(k, slice.data());
+          benchmark::DoNotOptimize(slice.data());
+        },
+        2);
   }
   state.SetItemsProcessed(state.iterations() * kDemoGrid.VoxelsPerSlice() * kDemoGrid.slices);
 }

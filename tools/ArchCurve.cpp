@@ -21,7 +21,8 @@ ArchPoint ArchCurve::ToArch(double x, double y) const {
     roots[rootCount++] = std::cbrt(-q / 2.0 + root) + std::cbrt(-q / 2.0 - root);
   } else {
     const double radius = 2.0 * std::sqrt(-p / 3.0);
-    const double angle = std::acos(std::clamp(3.0 * q / (2.0 * p) * std::sqrt(-3.0 / p), -1.0, 1.0));
+    const double angle =
+        std::acos(std::clamp(3.0 * q / (2.0 * p) * std::sqrt(-3.0 / p), -1.0, 1.0));
     for (int k = 0; k < 3; ++k)
       roots[rootCount++] = radius * std::cos(angle / 3.0 - 2.0 * std::numbers::pi * k / 3.0);
   }

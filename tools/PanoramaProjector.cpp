@@ -7,9 +7,9 @@
 #include <cmath>
 
 namespace {
-constexpr double kFocalTroughHalfWidthMm = 12.0;   // life size
+constexpr double kFocalTroughHalfWidthMm = 12.0;  // life size
 constexpr int kSamplesAcrossTrough = 96;
-constexpr double kAttenuationScaleMm = 40.0;       // water-equivalent mm giving 63 % brightness
+constexpr double kAttenuationScaleMm = 40.0;  // water-equivalent mm giving 63 % brightness
 constexpr double kFullBrightness = 60000.0;
 }  // namespace
 
@@ -41,11 +41,12 @@ PanoramaImage PanoramaProjector::Project() const {
     }
     for (int row = 0; row < image.rows; ++row) {
       const double z = grid.ZMm(grid.slices - 1 - row);
-      double attenuation = 0;   // water-equivalent path length, life-size mm
+      double attenuation = 0;  // water-equivalent path length, life-size mm
       for (const PhantomModel::Column& sample : band)
         attenuation += (PhantomMaterialHu(model_.MaterialInColumn(sample, z)) + 1000) / 1000.0;
       attenuation *= step / scale;
-      const double brightness = kFullBrightness * (1.0 - std::exp(-attenuation / kAttenuationScaleMm));
+      const double brightness =
+          kFullBrightness * (1.0 - std::exp(-attenuation / kAttenuationScaleMm));
       const int noisy = static_cast<int>(brightness) + 5 * model_.NoiseHu(column, row, 0);
       image.values[static_cast<size_t>(row) * image.columns + column] =
           static_cast<std::uint16_t>(std::clamp(noisy, 0, 65535));

@@ -15,7 +15,8 @@
 namespace {
 
 bool IsAscii(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
@@ -53,29 +54,29 @@ void PutPhantomStudyAttributes(DcmDataset& dataset, const PhantomOptions& option
   // Names given on the command line are UTF-8; plain ASCII stays in the default Latin-1 set.
   const bool ascii = IsAscii(options.patientName) && IsAscii(options.patientId);
   PutPhantomTexts(dataset, {
-      {DCM_SpecificCharacterSet, ascii ? "ISO_IR 100" : "ISO_IR 192"},
-      {DCM_PatientName, options.patientName},
-      {DCM_PatientID, options.patientId},
-      {DCM_PatientBirthDate, "19800101"},
-      {DCM_PatientSex, "O"},
-      {DCM_StudyInstanceUID, identity.studyUid},
-      {DCM_SeriesInstanceUID, identity.seriesUid},
-      {DCM_StudyDate, identity.date},
-      {DCM_StudyTime, identity.time},
-      {DCM_SeriesDate, identity.date},
-      {DCM_SeriesTime, identity.time},
-      {DCM_ContentDate, identity.date},
-      {DCM_ContentTime, identity.time},
-      {DCM_AccessionNumber, "PH0001"},
-      {DCM_StudyID, "1"},
-      {DCM_SeriesNumber, "1"},
-      {DCM_ReferringPhysicianName, ""},
-      {DCM_Modality, modality},
-      {DCM_SeriesDescription, seriesDescription},
-      {DCM_StudyDescription, "Synthetic dental phantom"},
-      {DCM_Manufacturer, "Tolvane"},
-      {DCM_ManufacturerModelName, "Synthetic Phantom"},
-  });
+                               {DCM_SpecificCharacterSet, ascii ? "ISO_IR 100" : "ISO_IR 192"},
+                               {DCM_PatientName, options.patientName},
+                               {DCM_PatientID, options.patientId},
+                               {DCM_PatientBirthDate, "19800101"},
+                               {DCM_PatientSex, "O"},
+                               {DCM_StudyInstanceUID, identity.studyUid},
+                               {DCM_SeriesInstanceUID, identity.seriesUid},
+                               {DCM_StudyDate, identity.date},
+                               {DCM_StudyTime, identity.time},
+                               {DCM_SeriesDate, identity.date},
+                               {DCM_SeriesTime, identity.time},
+                               {DCM_ContentDate, identity.date},
+                               {DCM_ContentTime, identity.time},
+                               {DCM_AccessionNumber, "PH0001"},
+                               {DCM_StudyID, "1"},
+                               {DCM_SeriesNumber, "1"},
+                               {DCM_ReferringPhysicianName, ""},
+                               {DCM_Modality, modality},
+                               {DCM_SeriesDescription, seriesDescription},
+                               {DCM_StudyDescription, "Synthetic dental phantom"},
+                               {DCM_Manufacturer, "Tolvane"},
+                               {DCM_ManufacturerModelName, "Synthetic Phantom"},
+                           });
 }
 
 void PutPhantomPixels(DcmDataset& dataset, int rows, int columns, bool signedPixels,
@@ -89,8 +90,8 @@ void PutPhantomPixels(DcmDataset& dataset, int rows, int columns, bool signedPix
   dataset.putAndInsertUint16(DCM_HighBit, 15);
   dataset.putAndInsertUint16(DCM_PixelRepresentation, signedPixels ? 1 : 0);
   // Signed values go in as their 16-bit words too: DCMTK takes Pixel Data only as OB/OW.
-  dataset.putAndInsertUint16Array(DCM_PixelData, words,
-                                  static_cast<unsigned long>(rows) * static_cast<unsigned long>(columns));
+  dataset.putAndInsertUint16Array(
+      DCM_PixelData, words, static_cast<unsigned long>(rows) * static_cast<unsigned long>(columns));
 }
 
 void RegisterPhantomJpegEncoders() {
@@ -106,9 +107,10 @@ PhantomWriteResult SavePhantomDicomFile(DcmFileFormat& file, const std::string& 
   E_TransferSyntax syntax = EXS_LittleEndianExplicit;
   if (jpegLossless) {
     syntax = EXS_JPEGProcess14SV1;
-    const DJ_RPLossless parameters(1, 0);   // predictor 1, point transform 0
+    const DJ_RPLossless parameters(1, 0);  // predictor 1, point transform 0
     DcmDataset* dataset = file.getDataset();
-    if (dataset->chooseRepresentation(syntax, &parameters).bad() || !dataset->canWriteXfer(syntax)) {
+    if (dataset->chooseRepresentation(syntax, &parameters).bad() ||
+        !dataset->canWriteXfer(syntax)) {
       std::cerr << "tolvane-phantom: cannot compress " << path << " as JPEG lossless\n";
       return PhantomWriteResult::EncodeFailed;
     }

@@ -16,8 +16,8 @@ struct PhantomStudyIdentity {
   std::string studyUid;
   std::string seriesUid;
   std::string frameOfReferenceUid;
-  std::string date;   ///< YYYYMMDD
-  std::string time;   ///< HHMMSS
+  std::string date;  ///< YYYYMMDD
+  std::string time;  ///< HHMMSS
 };
 
 /// A text attribute: tag and value (several values joined by backslashes).

@@ -15,8 +15,8 @@ constexpr double kArchCurvature = 0.042;
 constexpr double kToothGap = 0.2;
 constexpr double kLowerTipZ = -0.4;
 constexpr double kUpperTipZ = 0.4;
-constexpr double kUpperToothD = 1.0;          // upper teeth stand a little buccal of the lower
-constexpr double kCrestBelowJunction = 1.5;   // alveolar crest below the enamel-cement junction
+constexpr double kUpperToothD = 1.0;         // upper teeth stand a little buccal of the lower
+constexpr double kCrestBelowJunction = 1.5;  // alveolar crest below the enamel-cement junction
 constexpr double kMandibleEndS = 68.0;
 constexpr double kMaxillaEndS = 63.0;
 constexpr double kEndCapLength = 5.0;
@@ -29,8 +29,8 @@ constexpr double kSinusWall = 1.2;
 constexpr double kPanoramaHalfLength = 92.0;
 // The ramus rises from the back of the body, leaning back, to the coronoid process in front and
 // the condyle behind.
-constexpr double kRamusCenterS = 68.0;     // at the lower border
-constexpr double kRamusLean = 0.2;         // mm back per mm up
+constexpr double kRamusCenterS = 68.0;  // at the lower border
+constexpr double kRamusLean = 0.2;      // mm back per mm up
 constexpr double kRamusHalfLength = 11.0;
 constexpr double kRamusBottomZ = -33.0;
 constexpr double kRamusHalfThickness = 3.0;
@@ -41,9 +41,14 @@ struct CanalStation {
 };
 // The canal enters at the back of the body and leaves through the mental foramen, buccally,
 // between the premolars.
-constexpr std::array<CanalStation, 8> kCanalPath = {{{24.0, -25.5, 7.5}, {27.0, -25.8, 2.5},
-    {32.0, -26.8, -1.0}, {40.0, -28.0, -1.5}, {50.0, -27.5, -1.3}, {60.0, -25.5, -1.0},
-    {68.0, -20.0, -1.0}, {75.0, -12.0, -1.0}}};
+constexpr std::array<CanalStation, 8> kCanalPath = {{{24.0, -25.5, 7.5},
+                                                     {27.0, -25.8, 2.5},
+                                                     {32.0, -26.8, -1.0},
+                                                     {40.0, -28.0, -1.5},
+                                                     {50.0, -27.5, -1.3},
+                                                     {60.0, -25.5, -1.0},
+                                                     {68.0, -20.0, -1.0},
+                                                     {75.0, -12.0, -1.0}}};
 
 struct QuadrantTooth {
   ToothKind kind;
@@ -96,8 +101,8 @@ PhantomModel::PhantomModel(const PhantomGrid& grid, std::uint32_t seed)
   const double fieldX = grid.columns * grid.spacingMm;
   const double fieldY = grid.rows * grid.spacingMm;
   const double fieldZ = grid.slices * grid.spacingMm;
-  scale_ = std::min({1.0, fieldX / kLifeSizeFieldXY, fieldY / kLifeSizeFieldXY,
-                     fieldZ / kLifeSizeFieldZ});
+  scale_ = std::min(
+      {1.0, fieldX / kLifeSizeFieldXY, fieldY / kLifeSizeFieldXY, fieldZ / kLifeSizeFieldZ});
   PlaceTeeth(seed);
   columns_.resize(static_cast<size_t>(grid.VoxelsPerSlice()));
   for (int j = 0; j < grid.rows; ++j)
@@ -142,7 +147,8 @@ int PhantomModel::NearestToothIndex(bool upper, double s) const {
   for (size_t index = 0; index < teeth_.size(); ++index) {
     const PlacedTooth& tooth = teeth_[index];
     if (tooth.upper != upper) continue;
-    const double gap = std::max(0.0, std::fabs(s - tooth.centerS) - tooth.shape.HalfWidthAlongArchMm());
+    const double gap =
+        std::max(0.0, std::fabs(s - tooth.centerS) - tooth.shape.HalfWidthAlongArchMm());
     if (gap < bestGap) {
       bestGap = gap;
       best = static_cast<int>(index);
@@ -184,7 +190,8 @@ PhantomModel::Column PhantomModel::MakeColumn(double x, double y) const {
   column.mandibleTop = static_cast<float>(mandibleMid + mandibleHalfHeight);
   column.mandibleBottom = static_cast<float>(mandibleMid - mandibleHalfHeight);
   column.mandibleHalfWidth = static_cast<float>((4.5 + 2.0 * widthGrowth) * mandibleCap);
-  column.maxillaBottom = static_cast<float>(kMaxillaTopZ - (kMaxillaTopZ - maxillaBottom) * maxillaCap);
+  column.maxillaBottom =
+      static_cast<float>(kMaxillaTopZ - (kMaxillaTopZ - maxillaBottom) * maxillaCap);
   column.maxillaHalfWidth = static_cast<float>((5.2 + 2.0 * widthGrowth) * maxillaCap);
 
   if (absS >= kCanalPath.front().absS && absS <= kCanalPath.back().absS) {
@@ -223,8 +230,8 @@ std::optional<PhantomMaterial> PhantomModel::RamusMaterial(const Column& c, doub
   const double halfThickness = kRamusHalfThickness + 2.0 * condyle * SmoothStep(top - 8.0, top, z);
   const double offset = std::fabs(c.d - kUpperToothD);
   if (offset >= halfThickness) return std::nullopt;
-  const double margin = std::min({top - z, z - bottom, (1.0 - std::fabs(u)) * kRamusHalfLength,
-                                  halfThickness - offset});
+  const double margin = std::min(
+      {top - z, z - bottom, (1.0 - std::fabs(u)) * kRamusHalfLength, halfThickness - offset});
   return margin < kRamusCortex ? PhantomMaterial::CorticalBone : PhantomMaterial::CancellousBone;
 }
 
@@ -366,7 +373,8 @@ void PhantomModel::FillAxialSlice(int slice, std::int16_t* huOut) const {
   size_t index = 0;
   for (int j = 0; j < grid_.rows; ++j) {
     for (int i = 0; i < grid_.columns; ++i, ++index) {
-      const int hu = PhantomMaterialHu(CanonicalMaterial(columns_[index], z)) + NoiseHu(i, j, slice);
+      const int hu =
+          PhantomMaterialHu(CanonicalMaterial(columns_[index], z)) + NoiseHu(i, j, slice);
       huOut[index] = static_cast<std::int16_t>(std::max(hu, kPhantomMinimumHu));
     }
   }
@@ -385,9 +393,12 @@ ArchPoint PhantomModel::PlaneToArch(double xMm, double yMm) const {
   return point;
 }
 
-double PhantomModel::ArchHalfLengthMm() const { return kPanoramaHalfLength * scale_; }
+double PhantomModel::ArchHalfLengthMm() const {
+  return kPanoramaHalfLength * scale_;
+}
 
-void PhantomModel::CanonicalToPatient(double s, double d, double z, PhantomLandmark& landmark) const {
+void PhantomModel::CanonicalToPatient(double s, double d, double z,
+                                      PhantomLandmark& landmark) const {
   double x = 0, y = 0;
   arch_.ToPlane(s, d, x, y);
   landmark.xMm = x * scale_;

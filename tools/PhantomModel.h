@@ -12,17 +12,17 @@
 
 /// The synthetic dental CBCT phantom: a head of soft tissue with the mandible and the maxilla
 /// along a horseshoe arch (cortical shell over cancellous bone), 28 teeth with enamel crowns,
-/// dentin, pulp and roots, the rami of the mandible, a mandibular nerve canal on each side, the palate, the nasal cavity,
-/// the maxillary sinuses and the airway.
-/// The anatomy is life size in a field of 128 x 128 x 100 mm and shrinks to fit a smaller field
-/// (AnatomyScale). Coordinates are patient mm (+x left, +y posterior, +z superior).
+/// dentin, pulp and roots, the rami of the mandible, a mandibular nerve canal on each side, the
+/// palate, the nasal cavity, the maxillary sinuses and the airway. The anatomy is life size in a
+/// field of 128 x 128 x 100 mm and shrinks to fit a smaller field (AnatomyScale). Coordinates are
+/// patient mm (+x left, +y posterior, +z superior).
 class PhantomModel {
 public:
   /// What an axial column (fixed x, y) needs of the anatomy, computed once per column.
   /// What an axial column (fixed x, y) needs of the anatomy, computed once per column; kept
   /// small (floats) because the model holds one per voxel column of its grid.
   struct Column {
-    float x = 0, y = 0;           // canonical mm (before the anatomy scale)
+    float x = 0, y = 0;  // canonical mm (before the anatomy scale)
     float s = 0, d = 0, absS = 0;
     float mandibleTop = 0, mandibleBottom = 0, mandibleHalfWidth = 0;
     float maxillaBottom = 0, maxillaHalfWidth = 0;
@@ -83,5 +83,5 @@ private:
   double scale_;
   ArchCurve arch_;
   std::vector<PlacedTooth> teeth_;
-  std::vector<Column> columns_;   // one per voxel column of the grid
+  std::vector<Column> columns_;  // one per voxel column of the grid
 };

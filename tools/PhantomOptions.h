@@ -8,14 +8,14 @@
 
 /// What the phantom generator writes, from its command line.
 struct PhantomOptions {
-  std::string outputFolder;            ///< --out: folder of the slice series
-  std::string panoramaFile;            ///< --pan: write this one panoramic image instead
-  PhantomGrid grid;                    ///< --size X Y Z, --spacing mm
+  std::string outputFolder;  ///< --out: folder of the slice series
+  std::string panoramaFile;  ///< --pan: write this one panoramic image instead
+  PhantomGrid grid;          ///< --size X Y Z, --spacing mm
   std::string patientName = "PHANTOM^DENTAL";
   std::string patientId = "PHANTOM0001";
   std::uint32_t seed = 1;
-  bool jpegLossless = false;           ///< JPEG lossless, process 14, selection value 1
-  bool reverseInstanceOrder = false;   ///< instance numbers fall as z rises
+  bool jpegLossless = false;          ///< JPEG lossless, process 14, selection value 1
+  bool reverseInstanceOrder = false;  ///< instance numbers fall as z rises
   bool showHelp = false;
 };
 

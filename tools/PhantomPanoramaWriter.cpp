@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 
-PhantomPanoramaWriter::PhantomPanoramaWriter(const PanoramaImage& image, const PhantomOptions& options)
+PhantomPanoramaWriter::PhantomPanoramaWriter(const PanoramaImage& image,
+                                             const PhantomOptions& options)
     : image_(image), options_(options) {}
 
 const char* PhantomPanoramaWriter::SeriesDescription() {
@@ -32,23 +33,23 @@ PhantomWriteResult PhantomPanoramaWriter::Write() const {
   DcmDataset& data = *file.getDataset();
   PutPhantomStudyAttributes(data, options_, identity, "PX", SeriesDescription());
   PutPhantomTexts(data, {
-      {DCM_SOPClassUID, UID_DigitalXRayImageStorageForPresentation},
-      {DCM_SOPInstanceUID, instanceUid},
-      {DCM_ImageType, "ORIGINAL\\PRIMARY"},
-      {DCM_PresentationIntentType, "FOR PRESENTATION"},
-      {DCM_InstanceNumber, "1"},
-      {DCM_PatientOrientation, "L\\F"},
-      {DCM_BodyPartExamined, "JAW"},
-      {DCM_KVP, "70"},
-      {DCM_XRayTubeCurrent, "10"},
-      {DCM_PixelSpacing, spacing},
-      {DCM_ImagerPixelSpacing, spacing},
-      {DCM_RescaleIntercept, "0"},
-      {DCM_RescaleSlope, "1"},
-      {DCM_RescaleType, "US"},
-      {DCM_WindowCenter, std::to_string((lowest + highest) / 2)},
-      {DCM_WindowWidth, std::to_string(std::max(1, highest - lowest))},
-  });
+                            {DCM_SOPClassUID, UID_DigitalXRayImageStorageForPresentation},
+                            {DCM_SOPInstanceUID, instanceUid},
+                            {DCM_ImageType, "ORIGINAL\\PRIMARY"},
+                            {DCM_PresentationIntentType, "FOR PRESENTATION"},
+                            {DCM_InstanceNumber, "1"},
+                            {DCM_PatientOrientation, "L\\F"},
+                            {DCM_BodyPartExamined, "JAW"},
+                            {DCM_KVP, "70"},
+                            {DCM_XRayTubeCurrent, "10"},
+                            {DCM_PixelSpacing, spacing},
+                            {DCM_ImagerPixelSpacing, spacing},
+                            {DCM_RescaleIntercept, "0"},
+                            {DCM_RescaleSlope, "1"},
+                            {DCM_RescaleType, "US"},
+                            {DCM_WindowCenter, std::to_string((lowest + highest) / 2)},
+                            {DCM_WindowWidth, std::to_string(std::max(1, highest - lowest))},
+                        });
   PutPhantomPixels(data, image_.rows, image_.columns, false, image_.values.data());
   return SavePhantomDicomFile(file, options_.panoramaFile, options_.jpegLossless);
 }

@@ -73,26 +73,26 @@ PhantomWriteResult PhantomSeriesWriter::Write() const {
     DcmDataset& data = *file.getDataset();
     PutPhantomStudyAttributes(data, options_, identity, "CT", SeriesDescription());
     PutPhantomTexts(data, {
-        {DCM_SOPClassUID, UID_CTImageStorage},
-        {DCM_SOPInstanceUID, instanceUids[static_cast<size_t>(slice)]},
-        {DCM_ImageType, "ORIGINAL\\PRIMARY\\AXIAL"},
-        {DCM_FrameOfReferenceUID, identity.frameOfReferenceUid},
-        {DCM_InstanceNumber, std::to_string(instance)},
-        {DCM_ImagePositionPatient, (firstX + "\\" + firstY + "\\" + z)},
-        {DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0"},
-        {DCM_SliceLocation, z},
-        {DCM_SliceThickness, spacing},
-        {DCM_PixelSpacing, pixelSpacing},
-        {DCM_PatientPosition, "HFS"},
-        {DCM_BodyPartExamined, "HEAD"},
-        {DCM_KVP, "90"},
-        {DCM_XRayTubeCurrent, "8"},
-        {DCM_RescaleIntercept, std::to_string(kPhantomRescaleInterceptHu)},
-        {DCM_RescaleSlope, "1"},
-        {DCM_RescaleType, "HU"},
-        {DCM_WindowCenter, "1000"},
-        {DCM_WindowWidth, "4000"},
-    });
+                              {DCM_SOPClassUID, UID_CTImageStorage},
+                              {DCM_SOPInstanceUID, instanceUids[static_cast<size_t>(slice)]},
+                              {DCM_ImageType, "ORIGINAL\\PRIMARY\\AXIAL"},
+                              {DCM_FrameOfReferenceUID, identity.frameOfReferenceUid},
+                              {DCM_InstanceNumber, std::to_string(instance)},
+                              {DCM_ImagePositionPatient, (firstX + "\\" + firstY + "\\" + z)},
+                              {DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0"},
+                              {DCM_SliceLocation, z},
+                              {DCM_SliceThickness, spacing},
+                              {DCM_PixelSpacing, pixelSpacing},
+                              {DCM_PatientPosition, "HFS"},
+                              {DCM_BodyPartExamined, "HEAD"},
+                              {DCM_KVP, "90"},
+                              {DCM_XRayTubeCurrent, "8"},
+                              {DCM_RescaleIntercept, std::to_string(kPhantomRescaleInterceptHu)},
+                              {DCM_RescaleSlope, "1"},
+                              {DCM_RescaleType, "HU"},
+                              {DCM_WindowCenter, "1000"},
+                              {DCM_WindowWidth, "4000"},
+                          });
     PutPhantomPixels(data, grid.rows, grid.columns, true, stored.data());
 
     const std::string path = (folder / FileName(instance)).string();

@@ -15,7 +15,7 @@ bool InsideSuperellipse(double t, double b, double ra, double rb, double exponen
   return std::pow(ut, exponent) + std::pow(ub, exponent) < 1.0;
 }
 
-constexpr double kCervicalTaper = 0.78;   // crown width at the junction / largest width
+constexpr double kCervicalTaper = 0.78;  // crown width at the junction / largest width
 
 }  // namespace
 
@@ -78,7 +78,8 @@ std::optional<PhantomMaterial> ToothShape::MaterialAt(double t, double b, double
     const double rb = halfBl_ * scale * thinning;
     if (!InsideSuperellipse(t, b, ra, rb, exponent_)) return std::nullopt;
     // The enamel thins out towards the junction.
-    const double side = enamelSideMm_ * std::clamp((crownHeight - h) / (0.4 * crownHeight), 0.0, 1.0);
+    const double side =
+        enamelSideMm_ * std::clamp((crownHeight - h) / (0.4 * crownHeight), 0.0, 1.0);
     const double coreScale = CrownScaleAt(h - enamelOcclusalMm_, occlusalRoundingMm_);
     const double coreA = halfMd_ * coreScale - side;
     const double coreB = halfBl_ * coreScale * thinning - side;
@@ -109,7 +110,8 @@ std::optional<PhantomMaterial> ToothShape::MaterialAt(double t, double b, double
     const double ct = t - root.offsetT - root.spreadT * rootDepth;
     const double cb = b - root.offsetB - root.spreadB * rootDepth;
     if (!InsideSuperellipse(ct, cb, root.radiusT * taper, root.radiusB * taper, 2.0)) continue;
-    if (fraction < 0.97 && ct * ct + cb * cb < canalRadius * canalRadius) return PhantomMaterial::Pulp;
+    if (fraction < 0.97 && ct * ct + cb * cb < canalRadius * canalRadius)
+      return PhantomMaterial::Pulp;
     return PhantomMaterial::Dentin;
   }
   return std::nullopt;

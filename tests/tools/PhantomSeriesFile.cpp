@@ -35,9 +35,12 @@ bool ReadPhantomSeriesFile(const std::filesystem::path& path, PhantomSeriesFile&
   file.patientId = Text(data, DCM_PatientID);
   Sint32 instance = -1;
   if (data.findAndGetSint32(DCM_InstanceNumber, instance).good()) file.instanceNumber = instance;
-  for (unsigned long i = 0; i < 3; ++i) data.findAndGetFloat64(DCM_ImagePositionPatient, file.position[i], i);
-  for (unsigned long i = 0; i < 6; ++i) data.findAndGetFloat64(DCM_ImageOrientationPatient, file.orientation[i], i);
-  for (unsigned long i = 0; i < 2; ++i) data.findAndGetFloat64(DCM_PixelSpacing, file.pixelSpacing[i], i);
+  for (unsigned long i = 0; i < 3; ++i)
+    data.findAndGetFloat64(DCM_ImagePositionPatient, file.position[i], i);
+  for (unsigned long i = 0; i < 6; ++i)
+    data.findAndGetFloat64(DCM_ImageOrientationPatient, file.orientation[i], i);
+  for (unsigned long i = 0; i < 2; ++i)
+    data.findAndGetFloat64(DCM_PixelSpacing, file.pixelSpacing[i], i);
   for (unsigned long i = 0; i < 2; ++i)
     data.findAndGetFloat64(DCM_ImagerPixelSpacing, file.imagerPixelSpacing[i], i);
   data.findAndGetFloat64(DCM_SliceThickness, file.sliceThickness);
@@ -55,7 +58,8 @@ bool ReadPhantomSeriesFile(const std::filesystem::path& path, PhantomSeriesFile&
   if (data.chooseRepresentation(EXS_LittleEndianExplicit, nullptr).bad()) return false;
   const Uint16* words = nullptr;
   unsigned long count = 0;
-  if (data.findAndGetUint16Array(DCM_PixelData, words, &count).bad() || words == nullptr) return false;
+  if (data.findAndGetUint16Array(DCM_PixelData, words, &count).bad() || words == nullptr)
+    return false;
   file.pixels.assign(words, words + count);
   return true;
 }

@@ -20,7 +20,7 @@ struct PhantomSeriesFile {
   std::uint16_t pixelRepresentation = 0;
   double rescaleSlope = 0, rescaleIntercept = 0;
   bool hasWindow = false;
-  std::vector<std::uint16_t> pixels;   ///< decoded 16-bit words
+  std::vector<std::uint16_t> pixels;  ///< decoded 16-bit words
 };
 
 /// Loads a file, decompressing JPEG pixel data; false when it cannot be read.

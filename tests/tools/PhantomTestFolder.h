@@ -9,7 +9,8 @@
 class PhantomTestFolder {
 public:
   PhantomTestFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-phantom-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tolvane-phantom-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~PhantomTestFolder() {

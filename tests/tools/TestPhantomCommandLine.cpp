@@ -36,7 +36,8 @@ int RunPhantom(const std::vector<std::string>& arguments) {
 
 size_t CountFiles(const std::filesystem::path& folder) {
   size_t count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) count += entry.is_regular_file();
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    count += entry.is_regular_file();
   return count;
 }
 
@@ -64,16 +65,19 @@ TEST(PhantomCommandLine, FailuresGiveTheirExitCodesAndWriteNothing) {
   PhantomTestFolder folder;
   const auto blocker = folder.Path() / "plain-file";
   std::ofstream(blocker) << "x";
-  struct { std::vector<std::string> arguments; int exitCode; } cases[] = {
-      {{"--size", "32", "32", "8"}, 2},                                          // no --out
+  struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+  } cases[] = {
+      {{"--size", "32", "32", "8"}, 2},  // no --out
       {{"--out", (folder.Path() / "a").string(), "--spacing", "0"}, 2},
       {{"--out", (folder.Path() / "b").string(), "--bogus"}, 2},
-      {{"--out", (blocker / "c").string(), "--size", "32", "32", "8"}, 1},   // cannot be made
+      {{"--out", (blocker / "c").string(), "--size", "32", "32", "8"}, 1},  // cannot be made
       {{"--pan", (folder.Path() / "missing" / "p.dcm").string(), "--size", "32", "32", "8"}, 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RunPhantom(c.arguments), c.exitCode) << c.arguments.back();
   }
-  EXPECT_EQ(CountFiles(folder.Path()), 1u);   // only the blocker
+  EXPECT_EQ(CountFiles(folder.Path()), 1u);  // only the blocker
   EXPECT_EQ(RunPhantom({"--help"}), 0);
 }

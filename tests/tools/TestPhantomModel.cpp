@@ -10,14 +10,22 @@ namespace {
 
 const char* Name(PhantomMaterial material) {
   switch (material) {
-    case PhantomMaterial::Air: return "air";
-    case PhantomMaterial::SoftTissue: return "soft tissue";
-    case PhantomMaterial::NerveCanal: return "nerve canal";
-    case PhantomMaterial::Pulp: return "pulp";
-    case PhantomMaterial::CancellousBone: return "cancellous bone";
-    case PhantomMaterial::CorticalBone: return "cortical bone";
-    case PhantomMaterial::Dentin: return "dentin";
-    case PhantomMaterial::Enamel: return "enamel";
+    case PhantomMaterial::Air:
+      return "air";
+    case PhantomMaterial::SoftTissue:
+      return "soft tissue";
+    case PhantomMaterial::NerveCanal:
+      return "nerve canal";
+    case PhantomMaterial::Pulp:
+      return "pulp";
+    case PhantomMaterial::CancellousBone:
+      return "cancellous bone";
+    case PhantomMaterial::CorticalBone:
+      return "cortical bone";
+    case PhantomMaterial::Dentin:
+      return "dentin";
+    case PhantomMaterial::Enamel:
+      return "enamel";
   }
   return "?";
 }
@@ -28,8 +36,9 @@ TEST(ArchCurve, ArchCoordinatesRoundTripThroughThePlane) {
   const ArchCurve arch(-32.0, 0.042);
   // Lingual offsets stay within the 12 mm radius of curvature at the apex, where the nearest
   // point of the curve is unique.
-  struct { double s, d; } cases[] = {{0, 0}, {10, 3}, {-25, -4}, {45, 6}, {-60, -8}, {68, 0.5},
-                                     {5, -10}, {0, 30}};
+  struct {
+    double s, d;
+  } cases[] = {{0, 0}, {10, 3}, {-25, -4}, {45, 6}, {-60, -8}, {68, 0.5}, {5, -10}, {0, 30}};
   for (auto c : cases) {
     double x = 0, y = 0;
     arch.ToPlane(c.s, c.d, x, y);
@@ -41,9 +50,9 @@ TEST(ArchCurve, ArchCoordinatesRoundTripThroughThePlane) {
 
 TEST(ArchCurve, BuccalIsOutsideTheHorseshoe) {
   const ArchCurve arch(-32.0, 0.042);
-  EXPECT_GT(arch.ToArch(0, -40).d, 0);   // in front of the incisors
-  EXPECT_LT(arch.ToArch(0, -20).d, 0);   // behind them, at the tongue
-  EXPECT_LT(arch.ToArch(-20, 0).s, 0);   // patient's right
+  EXPECT_GT(arch.ToArch(0, -40).d, 0);  // in front of the incisors
+  EXPECT_LT(arch.ToArch(0, -20).d, 0);  // behind them, at the tongue
+  EXPECT_LT(arch.ToArch(-20, 0).s, 0);  // patient's right
   EXPECT_GT(arch.ToArch(20, 0).s, 0);
 }
 
@@ -63,9 +72,9 @@ TEST(PhantomModel, LandmarksLieInTheirTissues) {
 TEST(PhantomModel, DensitiesRankFromEnamelToAir) {
   const PhantomModel model(PhantomGrid{}, 1);
   int previous = 1 << 30;
-  for (PhantomMaterial material : {PhantomMaterial::Enamel, PhantomMaterial::Dentin,
-                                   PhantomMaterial::CorticalBone, PhantomMaterial::CancellousBone,
-                                   PhantomMaterial::SoftTissue, PhantomMaterial::Air}) {
+  for (PhantomMaterial material :
+       {PhantomMaterial::Enamel, PhantomMaterial::Dentin, PhantomMaterial::CorticalBone,
+        PhantomMaterial::CancellousBone, PhantomMaterial::SoftTissue, PhantomMaterial::Air}) {
     const int hu = PhantomMaterialHu(material);
     EXPECT_LT(hu, previous) << Name(material);
     // Materials stay apart by more than the noise can blur.
@@ -98,9 +107,11 @@ TEST(PhantomModel, SliceFillMatchesMaterialsPlusBoundedNoise) {
     model.FillAxialSlice(k, slice.data());
     for (int j = 0; j < grid.rows; ++j) {
       for (int i = 0; i < grid.columns; ++i) {
-        const int expected = std::max(model.HuAt(grid.XMm(i), grid.YMm(j), grid.ZMm(k)) +
-                                          model.NoiseHu(i, j, k), kPhantomMinimumHu);
-        ASSERT_EQ(slice[static_cast<size_t>(j) * grid.columns + i], expected) << i << " " << j << " " << k;
+        const int expected =
+            std::max(model.HuAt(grid.XMm(i), grid.YMm(j), grid.ZMm(k)) + model.NoiseHu(i, j, k),
+                     kPhantomMinimumHu);
+        ASSERT_EQ(slice[static_cast<size_t>(j) * grid.columns + i], expected)
+            << i << " " << j << " " << k;
       }
     }
   }
@@ -123,11 +134,14 @@ TEST(PhantomModel, NoiseIsBoundedAndFollowsTheSeed) {
 }
 
 TEST(PhantomModel, AnatomyShrinksOnlyToFitASmallField) {
-  struct { PhantomGrid grid; double scale; } cases[] = {
+  struct {
+    PhantomGrid grid;
+    double scale;
+  } cases[] = {
       {{512, 512, 400, 0.25}, 1.0},
-      {{512, 512, 512, 0.4}, 1.0},          // a larger field keeps life size
-      {{64, 64, 32, 0.25}, 0.08},           // limited by the height: 8 mm of 100
-      {{256, 128, 400, 0.5}, 0.5},          // limited by the rows: 64 mm of 128
+      {{512, 512, 512, 0.4}, 1.0},  // a larger field keeps life size
+      {{64, 64, 32, 0.25}, 0.08},   // limited by the height: 8 mm of 100
+      {{256, 128, 400, 0.5}, 0.5},  // limited by the rows: 64 mm of 128
   };
   for (const auto& c : cases) {
     const PhantomModel model(c.grid, 1);

@@ -22,11 +22,11 @@ TEST(PhantomOptions, DefaultsMakeTheDemoPhantom) {
 TEST(PhantomOptions, EveryOptionIsTaken) {
   PhantomOptions options;
   std::string error;
-  ASSERT_TRUE(ParsePhantomOptions({"--out", "d", "--size", "64", "48", "32", "--spacing", "0.5",
-                                   "--patient-name", "DOE^JANE", "--patient-id", "X9", "--seed",
-                                   "4294967295", "--jpeg-lossless", "--reverse-instance-order",
-                                   "--pan", "p.dcm"},
-                                  options, error))
+  ASSERT_TRUE(ParsePhantomOptions(
+      {"--out", "d", "--size", "64", "48", "32", "--spacing", "0.5", "--patient-name", "DOE^JANE",
+       "--patient-id", "X9", "--seed", "4294967295", "--jpeg-lossless", "--reverse-instance-order",
+       "--pan", "p.dcm"},
+      options, error))
       << error;
   EXPECT_EQ(options.grid.columns, 64);
   EXPECT_EQ(options.grid.rows, 48);
@@ -42,13 +42,13 @@ TEST(PhantomOptions, EveryOptionIsTaken) {
 
 TEST(PhantomOptions, BadCommandLinesAreRefusedWithAReason) {
   const std::vector<std::vector<std::string>> cases = {
-      {},                                            // neither --out nor --pan
+      {},  // neither --out nor --pan
       {"--size", "64", "64", "32"},
-      {"--out"},                                     // value missing
+      {"--out"},  // value missing
       {"--out", ""},
       {"--out", "d", "--size", "64", "64"},
       {"--out", "d", "--size", "64", "x", "32"},
-      {"--out", "d", "--size", "4", "64", "32"},     // too small a slice
+      {"--out", "d", "--size", "4", "64", "32"},  // too small a slice
       {"--out", "d", "--size", "64", "64", "0"},
       {"--out", "d", "--size", "64", "64", "99999"},
       {"--out", "d", "--size", "4096", "64", "32"},  // beyond the 2048 columns a model holds
@@ -58,7 +58,7 @@ TEST(PhantomOptions, BadCommandLinesAreRefusedWithAReason) {
       {"--out", "d", "--spacing", "0.25mm"},
       {"--out", "d", "--seed", "-1"},
       {"--out", "d", "--seed", "4294967296"},
-      {"--out", "d", "--patient-name", "A\\B"},       // would be two DICOM values
+      {"--out", "d", "--patient-name", "A\\B"},  // would be two DICOM values
       {"--out", "d", "--patient-id", std::string(65, 'x')},
       {"--out", "d", "--frobnicate"},
   };

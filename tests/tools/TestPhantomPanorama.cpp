@@ -20,7 +20,8 @@ protected:
   static int At(const PhantomSeriesFile& file, const PhantomModel& model, double sMm, double zMm) {
     const PhantomGrid& grid = model.Grid();
     const int column = static_cast<int>((sMm + model.ArchHalfLengthMm()) / grid.spacingMm);
-    const int row = grid.slices - 1 - static_cast<int>(std::lround(zMm / grid.spacingMm + 0.5 * (grid.slices - 1)));
+    const int row = grid.slices - 1 -
+                    static_cast<int>(std::lround(zMm / grid.spacingMm + 0.5 * (grid.slices - 1)));
     return file.pixels[static_cast<size_t>(row) * file.columns + column];
   }
 
@@ -47,7 +48,7 @@ TEST_F(PhantomPanorama, IsOnePanoramicXRayFile) {
   EXPECT_EQ(file.pixelRepresentation, 0);
   EXPECT_EQ(file.bitsAllocated, 16);
   EXPECT_EQ(file.rows, 100);
-  EXPECT_EQ(file.columns, 184);   // 92 mm either side of the midline, rami included
+  EXPECT_EQ(file.columns, 184);  // 92 mm either side of the midline, rami included
   EXPECT_DOUBLE_EQ(file.imagerPixelSpacing[0], 1.0);
   EXPECT_DOUBLE_EQ(file.pixelSpacing[1], 1.0);
   EXPECT_TRUE(file.hasWindow);
@@ -62,8 +63,9 @@ TEST_F(PhantomPanorama, TeethAreBrighterThanBoneAndBoneThanSoftTissue) {
   for (const PhantomLandmark& landmark : model_.Landmarks()) {
     if (landmark.material != PhantomMaterial::Enamel) continue;
     const double s = model_.PlaneToArch(landmark.xMm, landmark.yMm).s;
-    EXPECT_GT(s, 0);   // a tooth on the patient's left ...
-    EXPECT_GT(static_cast<int>((s + model_.ArchHalfLengthMm()) / 1.0), image.columns / 2);   // ... on the right half
+    EXPECT_GT(s, 0);  // a tooth on the patient's left ...
+    EXPECT_GT(static_cast<int>((s + model_.ArchHalfLengthMm()) / 1.0),
+              image.columns / 2);  // ... on the right half
     const int crown = At(file, model_, s, landmark.zMm);
     const int mandible = At(file, model_, s, -31.0);
     const int belowJaw = At(file, model_, s, -45.0);

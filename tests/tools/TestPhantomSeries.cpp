@@ -134,7 +134,8 @@ TEST_F(PhantomSeries, JpegLosslessDecodesToTheSameValues) {
   // Compression did shrink the files.
   const auto size = [](const std::string& folder) {
     std::uintmax_t total = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) total += entry.file_size();
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      total += entry.file_size();
     return total;
   };
   EXPECT_LT(size(jpegOptions.outputFolder), size(plainOptions.outputFolder));
@@ -142,25 +143,31 @@ TEST_F(PhantomSeries, JpegLosslessDecodesToTheSameValues) {
 
 TEST_F(PhantomSeries, TissuesReadBackInDensityOrderAtTheLandmarks) {
   PhantomOptions options = SmallOptions("landmarks");
-  options.grid = PhantomGrid{128, 128, 100, 1.0};   // life size, 1 mm voxels
+  options.grid = PhantomGrid{128, 128, 100, 1.0};  // life size, 1 mm voxels
   const std::vector<PhantomSeriesFile> files = WriteAndRead(options);
   ASSERT_EQ(files.size(), 100u);
   const PhantomGrid& grid = options.grid;
   const PhantomModel model(grid, options.seed);
   std::map<PhantomMaterial, int> measured;
   for (const PhantomLandmark& landmark : model.Landmarks()) {
-    const int ci = static_cast<int>(std::lround(landmark.xMm / grid.spacingMm + 0.5 * (grid.columns - 1)));
-    const int cj = static_cast<int>(std::lround(landmark.yMm / grid.spacingMm + 0.5 * (grid.rows - 1)));
-    const int ck = static_cast<int>(std::lround(landmark.zMm / grid.spacingMm + 0.5 * (grid.slices - 1)));
+    const int ci =
+        static_cast<int>(std::lround(landmark.xMm / grid.spacingMm + 0.5 * (grid.columns - 1)));
+    const int cj =
+        static_cast<int>(std::lround(landmark.yMm / grid.spacingMm + 0.5 * (grid.rows - 1)));
+    const int ck =
+        static_cast<int>(std::lround(landmark.zMm / grid.spacingMm + 0.5 * (grid.slices - 1)));
     // The nearest voxel whose centre is in the landmark's tissue (thin layers at 1 mm).
     bool found = false;
     for (int dk = -1; dk <= 1 && !found; ++dk)
       for (int dj = -1; dj <= 1 && !found; ++dj)
         for (int di = -1; di <= 1 && !found; ++di) {
           const int i = ci + di, j = cj + dj, k = ck + dk;
-          if (model.MaterialAt(grid.XMm(i), grid.YMm(j), grid.ZMm(k)) != landmark.material) continue;
-          const int hu = Hu(files[static_cast<size_t>(k)], static_cast<size_t>(j) * grid.columns + i);
-          EXPECT_NEAR(hu, PhantomMaterialHu(landmark.material), kPhantomNoiseBoundHu) << landmark.name;
+          if (model.MaterialAt(grid.XMm(i), grid.YMm(j), grid.ZMm(k)) != landmark.material)
+            continue;
+          const int hu =
+              Hu(files[static_cast<size_t>(k)], static_cast<size_t>(j) * grid.columns + i);
+          EXPECT_NEAR(hu, PhantomMaterialHu(landmark.material), kPhantomNoiseBoundHu)
+              << landmark.name;
           measured[landmark.material] = hu;
           found = true;
         }
