@@ -101,7 +101,9 @@ TEST_F(CTolvaneAppTest, WithoutACommandLineTheSliceFolderIsRead) {
 }
 
 TEST_F(CTolvaneAppTest, MissingInstallRootEndsSilently) {
-  for (const fs::path exe : {fs::path("/tolvane"), temp_ / "nowhere/Bin/tolvane"}) {
+  // No second separator, one at the first position, or a root that does not exist.
+  for (const fs::path exe : {fs::path("tolvane"), fs::path("/tolvane"), fs::path("/Bin/tolvane"),
+                             temp_ / "nowhere/Bin/tolvane"}) {
     CTolvaneApp app(Services(exe.wstring()));
     EXPECT_EQ(app.InitInstance(L""), 0) << exe;
     EXPECT_EQ(mainWindowRuns_, 0) << exe;
