@@ -8,8 +8,10 @@
 #include "data/DcmCodes.h"
 #include "data/DataReadJob.h"
 #include "data/ReadDataInThread.h"
+#include "data/SeriesOrder.h"
 #include "data/SeriesReadError.h"
 #include "data/SliceReader.h"
+#include "data/vtkZeDirectory.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/ThreadMessageBus.h"
 
@@ -17,6 +19,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <vtkImageData.h>
+#include <vtkNew.h>
 
 #include <gtest/gtest.h>
 
@@ -418,6 +421,24 @@ TEST_F(SeriesReader, ASecondLoadLeavesTheFirstVolumeToItsHolders) {
   EXPECT_NE(window.volume, heldByAView);
   EXPECT_EQ(At(heldByAView, 0, 0, 0), 11) << "the first volume is still alive";
   EXPECT_EQ(heldByAView->GetReferenceCount(), 1);
+}
+
+TEST_F(SeriesReader, AFileRemovedAfterTheListingFailsTheRead) {
+  WriteSeries(folder.Path(), 6, [](int i, TestImage& image) {
+    image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}};
+  });
+  vtkNew<vtkZeDirectory> lister;
+  ASSERT_EQ(lister->Open(folder.Path().c_str()), 1);
+  std::vector<int> order;
+  ASSERT_EQ(ReadDicomSeries(lister, folder.WidePath(), order), kReadOk);
+  ASSERT_EQ(order.size(), 6u);
+  fs::remove(folder.Path() / lister->GetFile(order[3]));
+  unsigned char partial = 0;
+  void* first = nullptr;
+  EXPECT_EQ(ReadDicomSlices(lister, folder.WidePath(), &first, order, partial, 0, UM_LOAD_PROGRESS),
+            kReadFileFailed);
+  EXPECT_EQ(ReadDicomSlices(lister, folder.WidePath(), &first, order, partial, 0, UM_LOAD_PROGRESS),
+            kReadVolumeExists) << "the volume of the failed read is still set";
 }
 
 TEST(SlicePixels, ConvertWidensBySignedness) {
