@@ -2,6 +2,7 @@
 
 #include <execinfo.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@ struct PreparedCrash {
 
 PreparedCrash prepared;
 std::atomic<bool> crashing{false};
+std::atomic<pid_t> crashingThread{0};
 std::atomic<bool> installed{false};
 char alternateStack[64 * 1024];
 
@@ -99,15 +101,35 @@ void HandOverToHelper(int signalNumber) {
   }
 }
 
+/// A second crash on another thread waits for the first one's hand-over (which ends the
+/// process); one on the handling thread itself ends the process at once.
+void WaitForOtherCrash() {
+  if (crashingThread.load() == static_cast<pid_t>(syscall(SYS_gettid))) return;
+  for (int waited = 0; waited < 1200; ++waited) {
+    const timespec pause{0, 50'000'000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+/// True for the first crash of the process, which then does the hand-over.
+bool FirstCrash() {
+  if (crashing.exchange(true)) {
+    WaitForOtherCrash();
+    return false;
+  }
+  crashingThread.store(static_cast<pid_t>(syscall(SYS_gettid)));
+  return true;
+}
+
 void OnSignal(int signalNumber, siginfo_t*, void*) {
-  if (!crashing.exchange(true)) HandOverToHelper(signalNumber);
+  if (FirstCrash()) HandOverToHelper(signalNumber);
   // Let the process end the way the signal would have ended it.
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
 }
 
 void OnTerminate() {
-  if (!crashing.exchange(true)) HandOverToHelper(kTerminateCode);
+  if (FirstCrash()) HandOverToHelper(kTerminateCode);
   signal(SIGABRT, SIG_DFL);
   abort();
 }

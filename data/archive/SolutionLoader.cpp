@@ -140,7 +140,11 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
                                              SNerveLineData::Read, SolutionMembers::NerveLineNode,
                                              complete);
       if (complete) {
-        for (const auto& nerve : loaded) models.nerves->AppendNerve(nerve.record, nerve.polyData->GetPoints());
+        for (const auto& nerve : loaded) {
+          vtkSmartPointer<vtkPoints> points = nerve.polyData->GetPoints();
+          if (!points) points = vtkSmartPointer<vtkPoints>::New();
+          models.nerves->AppendNerve(nerve.record, points);
+        }
         models.nerves->NervesLoaded();
       } else {
         fail();

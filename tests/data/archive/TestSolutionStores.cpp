@@ -177,15 +177,20 @@ TEST_F(SolutionStoresTest, ShareWithAWrongPasswordOrAMissingFileFails) {
   EXPECT_EQ(FileText(file), "local copy");
 }
 
-TEST_F(SolutionStoresTest, ShareThatIsNotRunningFails) {
+TEST_F(SolutionStoresTest, StoppedShareFails) {
+  NeedSamba();
+  SambaServer stopped;
+  if (!stopped.Start("share-secret")) GTEST_SKIP() << stopped.Error();
   auto config = ShareConfig();
-  config.shareServer = L"127.0.0.1";
-  config.sharePort = FindFreeLoopbackPort();
-  config.shareName = L"projects";
+  config.sharePort = stopped.Port();
   const auto file = local.Path() / "a";
   WriteFile(file, "archive");
+  ASSERT_TRUE(ShareSolutionStore(config).CopyToShare(file, L"x"));
+  stopped.Stop();
   EXPECT_FALSE(ShareSolutionStore(config).CopyToShare(file, L"x"));
+  EXPECT_FALSE(ShareSolutionStore(config).CopyFromShare(L"x", local.Path() / "b"));
   EXPECT_FALSE(ShareSolutionStore(config).CanConnect());
+  EXPECT_FALSE(fs::exists(local.Path() / "b"));
 }
 
 TEST_F(SolutionStoresTest, ModeThreeFetchFallsBackToTheServer) {
