@@ -646,6 +646,23 @@ vtkZeFreeTypeUtilities::Entry* vtkZeFreeTypeUtilities::GetEntry(int index) const
   return (index >= 0 && index < this->NumberOfEntries) ? this->Entries[index].get() : nullptr;
 }
 
+// An FTGL pixmap font of the file at sizePixels (72 dpi); null when the file cannot be opened.
+static std::unique_ptr<FTFont> OpenPixmapFont(const std::string& path, int sizePixels)
+{
+  if (path.empty())
+  {
+    return nullptr;
+  }
+  auto font = std::make_unique<FTGLPixmapFont>(path.c_str());
+  if (font->Error())
+  {
+    return nullptr;
+  }
+  // Size 0 is refused by FreeType; such a font measures everything as empty.
+  font->FaceSize(static_cast<unsigned int>(std::max(sizePixels, 0)), 72);
+  return font;
+}
+
 vtkZeFreeTypeUtilities::Entry* vtkZeFreeTypeUtilities::GetFont(
   vtkTextProperty* tprop, double overrideColor[3])
 {
@@ -678,21 +695,7 @@ vtkZeFreeTypeUtilities::Entry* vtkZeFreeTypeUtilities::GetFont(
     }
   }
 
-  auto openFont = [&tprop](const std::string& path) -> std::unique_ptr<FTFont> {
-    if (path.empty())
-    {
-      return nullptr;
-    }
-    auto font = std::make_unique<FTGLPixmapFont>(path.c_str());
-    if (font->Error())
-    {
-      return nullptr;
-    }
-    // Size 0 is refused by FreeType; such a font measures everything as empty.
-    font->FaceSize(static_cast<unsigned int>(std::max(tprop->GetFontSize(), 0)), 72);
-    return font;
-  };
-  std::unique_ptr<FTFont> font = openFont(this->FontFilePath);
+  std::unique_ptr<FTFont> font = OpenPixmapFont(this->FontFilePath, tprop->GetFontSize());
   if (!font)
   {
     vtkErrorMacro(<< "Unable to create font !" << " (family: " << tprop->GetFontFamily()
@@ -712,7 +715,6 @@ vtkZeFreeTypeUtilities::Entry* vtkZeFreeTypeUtilities::GetFont(
   entry->TextProperty->SetOpacity(opacity);
   entry->TextProperty->SetColor(color);
   entry->Font = std::move(font);
-  entry->FallbackFont = openFont(this->FallbackFontFilePath);
   this->Entries[this->NumberOfEntries] = std::move(entry);
   return this->Entries[this->NumberOfEntries++].get();
 }
@@ -737,7 +739,7 @@ static std::vector<MeasureRun> SplitIntoRuns(vtkZeFreeTypeUtilities* self,
   {
     FTFont* font = entry->Font.get();
     wchar_t code = IsSurrogate(*p) ? kUnmappedCode : static_cast<wchar_t>(*p);
-    if (entry->FallbackFont && !IsSurrogate(*p))
+    if (!self->GetFallbackFontFilePath().empty() && !IsSurrogate(*p))
     {
       unsigned int mainIndex = 0;
       unsigned int fallbackIndex = 0;
@@ -747,7 +749,13 @@ static std::vector<MeasureRun> SplitIntoRuns(vtkZeFreeTypeUtilities* self,
         self->GetFace(fallbackId, &fallbackFace) &&
         self->GetGlyphIndex(fallbackId, *p, &fallbackIndex) && fallbackIndex != 0)
       {
-        font = entry->FallbackFont.get();
+        if (!entry->FallbackFontTried)
+        {
+          entry->FallbackFont =
+            OpenPixmapFont(self->GetFallbackFontFilePath(), entry->TextProperty->GetFontSize());
+          entry->FallbackFontTried = true;
+        }
+        font = entry->FallbackFont ? entry->FallbackFont.get() : font;
       }
     }
     if (runs.empty() || runs.back().Font != font)

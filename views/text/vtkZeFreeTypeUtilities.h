@@ -81,7 +81,8 @@ public:
     ~Entry();
     vtkSmartPointer<vtkTextProperty> TextProperty;  ///< shallow copy of the request
     std::unique_ptr<FTFont> Font;             ///< FTGL pixmap font of FontFilePath
-    std::unique_ptr<FTFont> FallbackFont;     ///< of FallbackFontFilePath, or null
+    std::unique_ptr<FTFont> FallbackFont;     ///< of FallbackFontFilePath, opened when needed
+    bool FallbackFontTried = false;
     float LargestAscender = -1;   ///< upper y of the sample text; -1 until measured
     float LargestDescender = -1;  ///< lower y of the sample text; -1 until measured
     bool SampleMeasured = false;

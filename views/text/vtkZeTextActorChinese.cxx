@@ -80,7 +80,8 @@ vtkZeTextActorChinese::~vtkZeTextActorChinese()
 
 void vtkZeTextActorChinese::SetNonLinearFontScale(double exponent, int targetSize)
 {
-  if (this->FontScaleExponent == exponent && this->TextProperty->GetFontSize() == targetSize)
+  if (!this->TextProperty ||
+    (this->FontScaleExponent == exponent && this->TextProperty->GetFontSize() == targetSize))
   {
     return;
   }
@@ -216,7 +217,7 @@ int vtkZeTextActorChinese::RenderOpaqueGeometry(vtkViewport* viewport)
   {
     return 0;
   }
-  if (!this->FreeTypeUtilities)
+  if (!this->FreeTypeUtilities || !this->TextProperty)
   {
     return 0;
   }
@@ -304,6 +305,10 @@ void vtkZeTextActorChinese::ComputeScaledFont(vtkViewport* viewport)
     return;
   }
 
+  if (!this->TextProperty)
+  {
+    return;
+  }
   if (this->TextScaleMode == TEXT_SCALE_MODE_VIEWPORT)
   {
     if (viewport->GetMTime() > this->BuildTime ||

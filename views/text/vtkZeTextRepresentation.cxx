@@ -17,9 +17,9 @@ vtkStandardNewMacro(vtkZeTextRepresentation);
 
 vtkZeTextRepresentation::vtkZeTextRepresentation()
 {
-  this->Observer = vtkZeTextRepresentationObserver::New();
+  this->Observer = vtkSmartPointer<vtkZeTextRepresentationObserver>::New();
   this->Observer->SetTarget(this);
-  this->TextActor = vtkZeTextActorChinese::New();
+  this->TextActor = vtkSmartPointer<vtkZeTextActorChinese>::New();
   this->InitializeTextActor();
   this->ShowBorder = BORDER_ACTIVE;
   this->BWActor->VisibilityOff();
@@ -28,15 +28,25 @@ vtkZeTextRepresentation::vtkZeTextRepresentation()
 
 vtkZeTextRepresentation::~vtkZeTextRepresentation()
 {
+  if (this->TextProperty)
+  {
+    this->TextProperty->RemoveObserver(this->Observer);
+  }
   if (this->TextActor)
   {
-    this->TextActor->GetTextProperty()->RemoveObserver(this->Observer);
+    if (this->TextActor->GetTextProperty())
+    {
+      this->TextActor->GetTextProperty()->RemoveObserver(this->Observer);
+    }
     this->TextActor->RemoveObserver(this->Observer);
-    this->TextActor->Delete();
-    this->TextActor = nullptr;
   }
+  // Properties the actor used before may still hold the observer: it must not call back.
   this->Observer->SetTarget(nullptr);
-  this->Observer->Delete();
+}
+
+vtkZeTextActorChinese* vtkZeTextRepresentation::GetTextActor()
+{
+  return this->TextActor;
 }
 
 void vtkZeTextRepresentation::SetText(const char16_t* text)
@@ -92,7 +102,8 @@ void vtkZeTextRepresentation::ExecuteTextActorModifiedEvent(
   {
     return;
   }
-  if (this->TextProperty != this->TextActor->GetTextProperty())
+  if (this->TextProperty != this->TextActor->GetTextProperty() &&
+    this->TextActor->GetTextProperty())
   {
     this->TextActor->GetTextProperty()->AddObserver(vtkCommand::ModifiedEvent, this->Observer);
     this->TextProperty = this->TextActor->GetTextProperty();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "views/text/vtkZeBorderRepresentation.h"
+#include "vtkSmartPointer.h"
 
 class vtkTextProperty;
 class vtkZeTextActorChinese;
@@ -22,7 +23,7 @@ public:
   const char16_t* GetText();
 
   /// The owned actor; callers set its text property (family, bold, italic, size, colour).
-  virtual vtkZeTextActorChinese* GetTextActor() { return this->TextActor; }
+  virtual vtkZeTextActorChinese* GetTextActor();
 
   enum { AnyLocation = 0, LowerLeftCorner, LowerRightCorner, LowerCenter, UpperLeftCorner,
     UpperRightCorner, UpperCenter };
@@ -66,10 +67,10 @@ protected:
   /// Moves the box to WindowLocation, 0.01 from the viewport's edges.
   virtual void UpdateWindowLocation();
 
-  vtkZeTextActorChinese* TextActor = nullptr;  // owned
-  vtkTextProperty* TextProperty = nullptr;     // the actor's property being watched
+  vtkSmartPointer<vtkZeTextActorChinese> TextActor;
+  vtkTextProperty* TextProperty = nullptr;  // the actor's property being watched
   int WindowLocation = AnyLocation;
-  vtkZeTextRepresentationObserver* Observer = nullptr;  // owned
+  vtkSmartPointer<vtkZeTextRepresentationObserver> Observer;
 
 private:
   vtkZeTextRepresentation(const vtkZeTextRepresentation&) = delete;
