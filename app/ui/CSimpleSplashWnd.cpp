@@ -32,8 +32,9 @@ QPixmap SplashBitmap(int bitmapId) {
 
 }  // namespace
 
-CSimpleSplashWnd::CSimpleSplashWnd(QWidget* parent, int bitmapId)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+// No Qt parent: the owner keeps and destroys the object, so a parent must not delete it too.
+CSimpleSplashWnd::CSimpleSplashWnd(QWidget* /*parent*/, int bitmapId)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       bitmap_(SplashBitmap(bitmapId)),
       text_(L"Initializing ...") {
   setObjectName(QStringLiteral("QuellonSplashWnd"));
