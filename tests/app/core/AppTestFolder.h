@@ -1,25 +1,17 @@
 #pragma once
-// A private temporary folder for one test, removed with everything in it afterwards.
-#include <cstdlib>
+// A scratch folder for the shell's tests, with small file helpers.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
-class AppTestFolder {
-public:
-  AppTestFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-app-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~AppTestFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  AppTestFolder(const AppTestFolder&) = delete;
-  AppTestFolder& operator=(const AppTestFolder&) = delete;
+#include "support/ScratchFolder.h"
 
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+class AppTestFolder : public ScratchFolder {
+public:
+  AppTestFolder() : ScratchFolder("tolvane-app") {}
+
+  std::filesystem::path operator/(const std::string& name) const { return Path() / name; }
 
   static void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
     std::filesystem::create_directories(file.parent_path());
@@ -29,7 +21,4 @@ public:
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-
-private:
-  std::filesystem::path path_;
 };
