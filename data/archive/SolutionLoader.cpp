@@ -76,22 +76,32 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
   fs::create_directories(folder, ec);
   const auto fail = [this] { ui_.ShowMessage(ui_.LangText("ID_MSG_LOAD_SOLUTION_FAIL")); };
 
+  // A copy from the stores lands in the private folder first and replaces the local archive
+  // only once it has unpacked; a damaged copy leaves the local archive to be used instead.
+  PrivateFolder work(folder);
+  const fs::path fetched = work.Path() / archive.filename();
   const SolutionStores stores(stores_, [this](const std::wstring& text) { ui_.ShowMessage(text); });
-  stores.Fetch(folder, place_.ArchiveName());
+  std::vector<fs::path> candidates;
+  if (work.Valid() && stores.Fetch(work.Path(), place_.ArchiveName())) candidates.push_back(fetched);
+  if (Exists(archive)) candidates.push_back(archive);
 
-  bool missing = !Exists(archive);
-  PrivateFolder members(folder);
-  if (!missing) {
-    const SevenZipArchiver unpacker(SevenZipArchiver::FindProgram(place_.binFolder));
-    const auto unpacked = members.Valid()
-        ? unpacker.Unpack(archive, members.Path(), SolutionMembers::IsMemberName)
+  bool missing = true;
+  std::optional<PrivateFolder> members;
+  const SevenZipArchiver unpacker(SevenZipArchiver::FindProgram(place_.binFolder));
+  for (const fs::path& candidate : candidates) {
+    members.emplace(work.Valid() ? work.Path() : folder);
+    const auto unpacked = members->Valid()
+        ? unpacker.Unpack(candidate, members->Path(), SolutionMembers::IsMemberName)
         : SevenZipResult::Failed;
     if (unpacked != SevenZipResult::Ok) {
       fail();
-      missing = true;
+      continue;
     }
+    if (candidate == fetched) fs::rename(fetched, archive, ec);
+    missing = false;
+    break;
   }
-  const fs::path in = members.Path();
+  const fs::path in = missing ? fs::path() : members->Path();
   const bool ct = dataKind == 0;
 
   if (ct && models.pans) {

@@ -258,3 +258,27 @@ TEST_F(SolutionStoresTest, SaveAndLoadThroughBothStores) {
   EXPECT_EQ(failUi.Count(L"ID_MSG_SAVE_SOLUTION_FAIL"), 1);
   EXPECT_TRUE(fs::exists(box.place.ArchivePath()));
 }
+
+TEST_F(SolutionStoresTest, DamagedStoredCopyLeavesTheLocalArchive) {
+  NeedMysql();
+  if (SevenZipArchiver::FindProgram({}).empty()) GTEST_SKIP() << "7-Zip not installed";
+  ArchiveSandbox box;
+  FakeProject project;
+  project.measurements.measurements.push_back({SMeaData{}, MakePolyline(2, 0)});
+  project.measurements.measurements[0].record.ViewId = 3059;
+  RecordingUi saveUi;
+  ASSERT_EQ(SolutionSaver(box.place, {}, saveUi).Save(project.Sources()), SolutionSaveResult::Saved);
+  const std::string good = FileText(box.place.ArchivePath());
+
+  const auto garbage = local.Path() / "garbage";
+  WriteFile(garbage, "not an archive");
+  ASSERT_TRUE(MySqlSolutionStore(ServerConfig()).Store(garbage, box.place.ArchiveName()));
+  RecordingUi loadUi;
+  FakeProject loaded;
+  EXPECT_EQ(SolutionLoader(box.place, ServerConfig(), loadUi).Load(loaded.Sinks(), 0),
+            SolutionLoadResult::Loaded);
+  EXPECT_EQ(loadUi.Count(L"ID_MSG_LOAD_SOLUTION_FAIL"), 1);
+  ASSERT_EQ(loaded.measurements.measurements.size(), 1u);
+  EXPECT_EQ(loaded.measurements.measurements[0].record.ViewId, 3059);
+  EXPECT_EQ(FileText(box.place.ArchivePath()), good);
+}
