@@ -5,8 +5,8 @@
 #include "app/DicomCodecs.h"
 #include "app/DisplayCardInfo.h"
 #include "app/FileAssociation.h"
-#include "app/crash/CrashHandler.h"
 #include "app/RunMainWindow.h"
+#include "app/crash/CrashHandler.h"
 #include "app/core/AppConfig.h"
 #include "app/core/AppGlobals.h"
 #include "app/core/AppPaths.h"
@@ -52,7 +52,9 @@ CTolvaneApp* CTolvaneApp::Get() { return g_app; }
 
 int CTolvaneApp::InitInstance(const std::wstring& commandLine) {
   Trace(L"文件关联检测--CheckFileRelation()");
-  if (services_.associations) CheckFileRelation(*services_.associations, services_.executablePath);
+  // Without a known executable there is nothing an association could start.
+  if (services_.associations && !services_.executablePath.empty())
+    CheckFileRelation(*services_.associations, services_.executablePath);
   RegisterDicomCodecs();
 
   if (!ComputeInstallRoot()) {
