@@ -1,9 +1,10 @@
 #include "support/MariaDbServer.h"
 
 #include <mysql.h>
+#include <unistd.h>
 
 #include <chrono>
-
+#include <vector>
 
 namespace {
 std::filesystem::path SocketPath(const std::filesystem::path& folder) { return folder / "sock"; }
@@ -21,10 +22,11 @@ bool MariaDbServer::Start() {
   }
   const auto data = folder_.Path() / "data";
   if (!initialised_) {
+    std::vector<std::string> installArgs{installer.string(), "--no-defaults", "--datadir=" + data.string(),
+                                         "--auth-root-authentication-method=normal", "--skip-test-db"};
+    if (geteuid() == 0) installArgs.push_back("--user=root");
     ServerProcess install;
-    if (!install.Start({installer.string(), "--no-defaults", "--datadir=" + data.string(),
-                        "--auth-root-authentication-method=normal", "--skip-test-db",
-                        "--user=root"},
+    if (!install.Start(installArgs,
                        folder_.Path() / "install.log") ||
         install.WaitForExit(std::chrono::seconds(120)) != 0) {
       error_ = "mariadb-install-db failed";
@@ -33,14 +35,15 @@ bool MariaDbServer::Start() {
     initialised_ = true;
     port_ = FindFreeLoopbackPort();
   }
-  if (!process_.Start({server.string(), "--no-defaults", "--datadir=" + data.string(),
-                       "--socket=" + SocketPath(folder_.Path()).string(),
-                       "--port=" + std::to_string(port_), "--bind-address=127.0.0.1",
-                       "--user=root", "--skip-name-resolve", "--innodb-buffer-pool-size=16M",
-                       "--innodb-log-file-size=8M",
-                       "--pid-file=" + (folder_.Path() / "mariadbd.pid").string(),
-                       "--log-error=" + (folder_.Path() / "error.log").string()},
-                      folder_.Path() / "out.log")) {
+  std::vector<std::string> serverArgs{
+      server.string(), "--no-defaults", "--datadir=" + data.string(),
+      "--socket=" + SocketPath(folder_.Path()).string(), "--port=" + std::to_string(port_),
+      "--bind-address=127.0.0.1", "--skip-name-resolve", "--innodb-buffer-pool-size=16M",
+      "--innodb-log-file-size=8M", "--pid-file=" + (folder_.Path() / "mariadbd.pid").string(),
+      "--log-error=" + (folder_.Path() / "error.log").string()};
+  // mariadbd refuses to run as root unless told to.
+  if (geteuid() == 0) serverArgs.push_back("--user=root");
+  if (!process_.Start(serverArgs, folder_.Path() / "out.log")) {
     error_ = "mariadbd could not be started";
     return false;
   }
