@@ -26,6 +26,8 @@ ProgramRunResult RunProgram(const std::vector<std::string>& argv,
   else
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // 7-Zip gets nothing of ours beyond the three standard streams.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (!workFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str());
 
   std::vector<char*> args;
