@@ -9,6 +9,7 @@
 #include <climits>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core/AppSettings.h"
@@ -24,6 +25,12 @@ constexpr std::int64_t kFallbackMB = 128;
 
 using QueryRendererIntegerMesa = int (*)(int attribute, unsigned int* value);
 
+bool IsSoftwareRenderer(std::string_view renderer) {
+  for (std::string_view name : {"llvmpipe", "softpipe", "swrast"})
+    if (renderer.find(name) != std::string_view::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 std::int64_t QueryOpenGLAdapterMemoryMB() {
@@ -34,6 +41,12 @@ std::int64_t QueryOpenGLAdapterMemoryMB() {
   if (!context.create() || !context.makeCurrent(&surface)) return 0;
   std::int64_t megabytes = 0;
   QOpenGLFunctions* gl = context.functions();
+  // A software renderer reports the machine's memory, not an adapter's.
+  const auto* renderer = reinterpret_cast<const char*>(gl->glGetString(GL_RENDERER));
+  if (!renderer || IsSoftwareRenderer(renderer)) {
+    context.doneCurrent();
+    return 0;
+  }
   while (gl->glGetError() != 0) {
   }
   if (context.hasExtension("GL_NVX_gpu_memory_info")) {

@@ -6,8 +6,8 @@
 struct AppSettings;
 
 /// Dedicated memory in MB reported by the current OpenGL driver (NVX/ATI memory
-/// extensions, Mesa's renderer query), through an offscreen context; 0 when unknown.
-/// Needs a QGuiApplication.
+/// extensions, Mesa's renderer query), through an offscreen context; 0 when unknown or
+/// when the renderer is a software one (llvmpipe, softpipe, swrast). Needs a QGuiApplication.
 std::int64_t QueryOpenGLAdapterMemoryMB();
 
 /// VRAM in MB from the DRM sysfs files (<drmFolder>/card*/device/mem_info_vram_total,
