@@ -78,6 +78,11 @@ vtkZeTextActorChinese::~vtkZeTextActorChinese()
   this->SetTexture(nullptr);
 }
 
+vtkTextProperty* vtkZeTextActorChinese::GetScaledTextProperty()
+{
+  return this->ScaledTextProperty;
+}
+
 void vtkZeTextActorChinese::SetNonLinearFontScale(double exponent, int targetSize)
 {
   if (!this->TextProperty ||

@@ -62,7 +62,7 @@ public:
   virtual void SetTextProperty(vtkTextProperty* p);
   vtkGetObjectMacro(TextProperty, vtkTextProperty);
   /// The property actually drawn (font size from the scale mode).
-  vtkGetObjectMacro(ScaledTextProperty, vtkTextProperty);
+  virtual vtkTextProperty* GetScaledTextProperty();
   virtual void SetTexture(vtkTexture* texture);
   vtkGetObjectMacro(Texture, vtkTexture);
 
