@@ -68,16 +68,19 @@ int CZeDcm::Close() {
   return FileFormat->clear().good() ? kDcmOk : kDcmFileError;
 }
 
-int CZeDcm::LoadFile(const wchar_t* path) { return Load(path, false); }
+int CZeDcm::LoadFile(const wchar_t* path) { return Load(path, LoadMode::Decode); }
 
-int CZeDcm::LoadHeader(const wchar_t* path) { return Load(path, true); }
+int CZeDcm::LoadHeader(const wchar_t* path) { return Load(path, LoadMode::HeaderOnly); }
 
-int CZeDcm::Load(const wchar_t* path, bool headerOnly) {
+int CZeDcm::LoadEncoded(const wchar_t* path) { return Load(path, LoadMode::KeepEncoded); }
+
+int CZeDcm::Load(const wchar_t* path, LoadMode mode) {
   if (!path) return kDcmFileError;
   Close();
   if (!FileFormat) return kDcmFileError;
   RegisterDicomCodecs();
   const std::string fsPath = PathToFileSystem(path);
+  const bool headerOnly = mode == LoadMode::HeaderOnly;
   const OFCondition loaded =
       headerOnly ? FileFormat->loadFileUntilTag(fsPath.c_str(), EXS_Unknown, EGL_noChange,
                                                 DCM_MaxReadLength, ERM_autoDetect, DCM_PixelData)
@@ -91,7 +94,7 @@ int CZeDcm::Load(const wchar_t* path, bool headerOnly) {
   TransferSyntax = XferCodeFromDcmtk(readXfer);
   const bool encodedOnDisk = !IsUncompressedCode(TransferSyntax) ||
                              (TransferSyntax == kTsUnknown && DcmXfer(readXfer).isEncapsulated());
-  if (encodedOnDisk && !headerOnly) {
+  if (encodedOnDisk && mode == LoadMode::Decode) {
     // Decode in memory and drop the encoded copy; the data set then looks as if it
     // had been read in Explicit VR Little Endian, while TransferSyntax keeps the
     // code it was read in, so a save with -2 encodes again.
@@ -265,6 +268,42 @@ int CZeDcm::GetPixelData8(std::uint8_t** array, unsigned long* count) {
 }
 int CZeDcm::GetPixelData16(std::uint16_t** array, unsigned long* count) {
   return GetPixelData(1, reinterpret_cast<void**>(array), count);
+}
+
+int CZeDcm::GetDecodedValueCount16(unsigned long* count) {
+  if (!FileFormat || !count) return kDcmBadArgument;
+  if (!Loaded) return kDcmNotLoaded;
+  DcmDataset* dataset = FileFormat->getDataset();
+  DcmElement* pixels = nullptr;
+  if (!dataset || dataset->findAndGetElement(DCM_PixelData, pixels).bad() || !pixels)
+    return kDcmPixelReadFailed;
+  if (!DcmXfer(dataset->getOriginalXfer()).isEncapsulated()) {
+    *count = pixels->getLength() / 2;
+    return kDcmOk;
+  }
+  Uint32 frameBytes = 0;
+  Sint32 frames = 1;
+  if (pixels->getUncompressedFrameSize(dataset, frameBytes).bad()) return kDcmPixelReadFailed;
+  if (dataset->findAndGetSint32(DCM_NumberOfFrames, frames).bad() || frames < 1) frames = 1;
+  *count = static_cast<unsigned long>(frameBytes) * static_cast<unsigned long>(frames) / 2;
+  return kDcmOk;
+}
+
+int CZeDcm::DecodeFrame16(unsigned frame, std::uint16_t* out, unsigned long values) {
+  if (!FileFormat || !out) return kDcmBadArgument;
+  if (!Loaded) return kDcmNotLoaded;
+  DcmDataset* dataset = FileFormat->getDataset();
+  DcmElement* pixels = nullptr;
+  Uint32 frameBytes = 0;
+  if (!dataset || dataset->findAndGetElement(DCM_PixelData, pixels).bad() || !pixels ||
+      pixels->getUncompressedFrameSize(dataset, frameBytes).bad() ||
+      frameBytes > static_cast<unsigned long long>(values) * 2)
+    return kDcmPixelReadFailed;
+  Uint32 startFragment = 0;
+  OFString colorModel;
+  return pixels->getUncompressedFrame(dataset, frame, startFragment, out, frameBytes, colorModel).good()
+             ? kDcmOk
+             : kDcmDecompressFailed;
 }
 
 int CZeDcm::PutPixelData(int pixelType, const void* array, unsigned long count) {

@@ -104,6 +104,14 @@ public:
   /// Loads only what precedes the pixel data and decodes nothing: for reading
   /// header elements of many files quickly. Pixel access is not available.
   [[nodiscard]] int LoadHeader(const wchar_t* path);
+  /// Loads without decoding the pixel data: for DecodeFrame16, which decodes (or
+  /// copies) a frame straight into the caller's memory. 0 or 1.
+  [[nodiscard]] int LoadEncoded(const wchar_t* path);
+  /// Number of 16-bit values of the decoded Pixel Data (all frames). 0, 2, 16 or 7.
+  [[nodiscard]] int GetDecodedValueCount16(unsigned long* count);
+  /// Decodes frame `frame` into `out`, which holds `values` 16-bit values (at least one
+  /// frame). 0, 2, 16, 7 (no pixel data or too small a buffer) or 9 (cannot decode).
+  [[nodiscard]] int DecodeFrame16(unsigned frame, std::uint16_t* out, unsigned long values);
   /// Empties the object; 0, or 1 when the file object cannot be cleared.
   int Close();
 
@@ -163,7 +171,8 @@ public:
   DcmFileFormat* GetFileFormat() const { return FileFormat.get(); }
 
 private:
-  int Load(const wchar_t* path, bool headerOnly);
+  enum class LoadMode { Decode, HeaderOnly, KeepEncoded };
+  int Load(const wchar_t* path, LoadMode mode);
   void ChooseCharacterSet();
   int CodePageForTag(std::uint32_t tag, int vr) const;
   int PutElementString(std::uint32_t tag, const char* value, int vr);

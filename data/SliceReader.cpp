@@ -166,6 +166,34 @@ void AdviseHugePages(void* start, std::size_t bytes) {
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+// Reads one 16-bit single-frame file straight into its slice: the file's pixels are
+// decoded (or copied) into the volume and rescaled there, with no buffer between.
+int ReadSixteenBitSlice(CZeDcm& file, const std::wstring& path, const SeriesFormat& format,
+                        std::uint16_t* slice, bool& corrected) {
+  if (file.LoadEncoded(path.c_str()) != kDcmOk) return kReadFileFailed;
+  unsigned long count = 0;
+  if (file.GetDecodedValueCount16(&count) != kDcmOk || count == 0) return kReadNoPixelData;
+  if (count != format.valuesPerFile) return kReadPixelCountMismatch;
+  if (file.DecodeFrame16(0, slice, format.sliceValues) != kDcmOk) return kReadFileFailed;
+  const double intercept = FileIntercept(file, format, corrected);
+  if (NeedsRescale(format.slope, intercept))
+    StoreSlice(slice, slice, 0, format.sliceValues, format.pixelType, format.slope, intercept);
+  return kReadOk;
+}
+
+// Reads one file through the decoded pixel data of the file object.
+int ReadSliceThroughFileObject(CZeDcm& file, const std::wstring& path, const SeriesFormat& format,
+                               std::uint16_t* slice, bool& corrected) {
+  const void* values = nullptr;
+  unsigned long count = 0;
+  if (file.LoadFile(path.c_str()) != kDcmOk) return kReadFileFailed;
+  if (int result = TakePixels(file, format.pixelType, values, count); result != kReadOk) return result;
+  if (count != format.valuesPerFile) return kReadPixelCountMismatch;
+  const double intercept = FileIntercept(file, format, corrected);
+  StoreSlice(slice, values, 0, format.sliceValues, format.pixelType, format.slope, intercept);
+  return kReadOk;
+}
+
 vtkSmartPointer<vtkImageData> CreateVolume(int slices, int scalarType, int& result) {
   auto volume = vtkSmartPointer<vtkImageData>::New();
   volume->SetDimensions(StudyInfo.Columns, StudyInfo.Rows, slices);
@@ -316,20 +344,14 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
       [&](std::unique_ptr<CZeDcm>& file, int item) {
         const int i = item + 1;
         if (i > earliestFailure.load()) return;
-        int result = kReadOk;
-        const void* values = nullptr;
-        unsigned long count = 0;
-        if (file->LoadFile(pathOf(i).c_str()) != kDcmOk)
-          result = kReadFileFailed;
-        else if ((result = TakePixels(*file, format.pixelType, values, count)) == kReadOk &&
-                 count != format.valuesPerFile)
-          result = kReadPixelCountMismatch;
+        bool fileCorrected = false;
+        std::uint16_t* slice = sliceAt(fileCount - 1 - i);
+        const int result =
+            format.pixelType == kPixelU16 || format.pixelType == kPixelS16
+                ? ReadSixteenBitSlice(*file, pathOf(i), format, slice, fileCorrected)
+                : ReadSliceThroughFileObject(*file, pathOf(i), format, slice, fileCorrected);
         if (result == kReadOk) {
-          bool fileCorrected = false;
-          const double intercept = FileIntercept(*file, format, fileCorrected);
           corrected[static_cast<size_t>(i)] = fileCorrected;
-          StoreSlice(sliceAt(fileCount - 1 - i), values, 0, format.sliceValues, format.pixelType,
-                     format.slope, intercept);
           progress.OneMore();
         } else {
           results[static_cast<size_t>(i)] = result;

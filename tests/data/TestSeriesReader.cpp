@@ -7,6 +7,7 @@
 #include "data/CurrentVolume.h"
 #include "data/DcmCodes.h"
 #include "data/DataReadJob.h"
+#include "data/DicomCodecs.h"
 #include "data/ReadDataInThread.h"
 #include "data/SeriesOrder.h"
 #include "data/SeriesReadError.h"
@@ -183,6 +184,39 @@ TEST_F(SeriesReader, TheLargestSeriesIsReadAndStrayFilesAreSkipped) {
   }
   EXPECT_EQ(splash.calls, (std::vector<std::wstring>{L"create", L"Reading data, please waiting ...",
                                                      L"hide", L"destroy"}));
+}
+
+TEST_F(SeriesReader, EveryTransferSyntaxGivesTheSameVolume) {
+  RegisterDicomCodecs();
+  struct Case {
+    const char* name;
+    E_TransferSyntax xfer;
+  } cases[] = {{"implicit little", EXS_LittleEndianImplicit}, {"explicit big", EXS_BigEndianExplicit},
+               {"deflated", EXS_DeflatedLittleEndianExplicit}, {"RLE", EXS_RLELossless},
+               {"JPEG lossless", EXS_JPEGProcess14SV1}, {"JPEG-LS lossless", EXS_JPEGLSLossless}};
+  for (const Case& c : cases) {
+    SetUp();
+    TempFolder series;
+    WriteSeries(series.Path(), 4, [&](int i, TestImage& image) {
+      image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}, {DCM_RescaleIntercept, "-1000"},
+                        {DCM_ImagePositionPatient, "0\\0\\" + std::to_string(i)}};
+      std::vector<int> values;
+      for (int v = 0; v < 256; ++v) values.push_back(i * 1000 + v * 3 - 300);
+      image.pixelBytes = testfiles::Bytes16(values);
+    });
+    for (const auto& entry : fs::directory_iterator(series.Path())) {  // re-encode in place
+      DcmFileFormat file;
+      ASSERT_TRUE(file.loadFile(entry.path().c_str()).good());
+      ASSERT_TRUE(file.getDataset()->chooseRepresentation(c.xfer, nullptr).good()) << c.name;
+      ASSERT_TRUE(file.saveFile(entry.path().c_str(), c.xfer).good()) << c.name;
+    }
+    ASSERT_EQ(Read(series.Path()), 1) << c.name;
+    ASSERT_TRUE(window.volume) << c.name;
+    for (int slice = 0; slice < 4; ++slice)
+      for (int v : {0, 77, 255})
+        ASSERT_EQ(At(window.volume, v % 16, v / 16, slice), slice * 1000 + v * 3 - 300 - 1000)
+            << c.name << " slice " << slice << " value " << v;
+  }
 }
 
 TEST_F(SeriesReader, MultiFrameFileBecomesOneSlicePerFrame) {
