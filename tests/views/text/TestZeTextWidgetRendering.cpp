@@ -215,3 +215,32 @@ TEST_F(TextBoxInWindow, HighlightDrawsARedOutline)
   }
   EXPECT_GT(red, 150);
 }
+
+TEST_F(TextBoxInWindow, CursorFollowsTheStateAndResizability)
+{
+  struct Case {
+    bool resizable;
+    int x, y;
+    int cursor;
+  } cases[] = {
+    { false, 200, 110, VTK_CURSOR_HAND },    // inside
+    { false, 100, 110, VTK_CURSOR_DEFAULT }, // left edge, not resizable
+    { false, 20, 20, VTK_CURSOR_DEFAULT },   // outside
+    { true, 100, 110, VTK_CURSOR_SIZEWE },   // left edge
+    { true, 200, 150, VTK_CURSOR_SIZENS },   // top edge
+    { true, 300, 150, VTK_CURSOR_SIZENE },   // upper right corner
+    { true, 100, 75, VTK_CURSOR_SIZESW },    // lower left corner
+  };
+  for (const Case& c : cases)
+  {
+    Widget->SetResizable(c.resizable);
+    Move(c.x, c.y);
+    EXPECT_EQ(Window->GetCurrentCursor(), c.cursor) << c.x << "," << c.y;
+  }
+  // Dragging from inside shows the move cursor.
+  Widget->SetResizable(false);
+  Move(200, 110);
+  Press(200, 110);
+  EXPECT_EQ(Window->GetCurrentCursor(), VTK_CURSOR_SIZEALL);
+  Release(200, 110);
+}
