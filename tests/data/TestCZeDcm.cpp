@@ -212,6 +212,7 @@ TEST(CZeDcm, PutsChooseTheCharacterSetAgain) {
   ASSERT_EQ(file.GetNarrowString(0x00100010, narrow, sizeof narrow), kDcmOk);
   EXPECT_EQ(std::string(narrow), "\xCD\xF5^\xD0\xA1\xC3\xF7");
   EXPECT_EQ(Wide(file, 0x00100010), L"王^小明");
+  EXPECT_EQ(file.PutString(0x00081115, "text", true, 18), kDcmPutFailed) << "a sequence takes no text";
   ASSERT_EQ(file.PutString(0x00091010, "private", true, kVrLO), kDcmOk);
   std::string privateValue;
   EXPECT_EQ(file.GetString(0x00091010, privateValue), kDcmOk);
