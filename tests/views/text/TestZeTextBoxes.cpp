@@ -141,6 +141,13 @@ TEST(BorderRepresentation, HighlightWithoutAViewOnlyChangesTheOutline)
   EXPECT_DOUBLE_EQ(normal[2], 1.0);
   EXPECT_TRUE(rep->GetBorderActor()->GetVisibility());
 
+  // With BORDER_ACTIVE the next pointer move outside hides the outline again.
+  Viewport view(400, 400);
+  rep->SetRenderer(view.Renderer);
+  rep->SetShowBorder(vtkZeBorderRepresentation::BORDER_ACTIVE);
+  rep->ComputeInteractionState(5, 5);
+  EXPECT_FALSE(rep->GetBorderActor()->GetVisibility());
+
   // In a renderer that has no window yet as well.
   vtkNew<vtkRenderer> lonelyRenderer;
   rep->SetRenderer(lonelyRenderer);
