@@ -166,18 +166,28 @@ void AdviseHugePages(void* start, std::size_t bytes) {
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// Reads one 16-bit single-frame file straight into its slice: the file's pixels are
-// decoded (or copied) into the volume and rescaled there, with no buffer between.
-int ReadSixteenBitSlice(CZeDcm& file, const std::wstring& path, const SeriesFormat& format,
+// What one reading thread keeps between files.
+struct SliceWorker {
+  CZeDcm file;
+  std::vector<std::uint16_t> scratch;  // one slice, for values that still need a rescale
+};
+
+// Reads one 16-bit single-frame file into its slice: decoded (or copied) straight into
+// the volume, or, when it needs a rescale, into a slice-sized scratch buffer that stays
+// in cache while the rescaled values go to the volume.
+int ReadSixteenBitSlice(SliceWorker& worker, const std::wstring& path, const SeriesFormat& format,
                         std::uint16_t* slice, bool& corrected) {
+  CZeDcm& file = worker.file;
   if (file.LoadEncoded(path.c_str()) != kDcmOk) return kReadFileFailed;
   unsigned long count = 0;
   if (file.GetDecodedValueCount16(&count) != kDcmOk || count == 0) return kReadNoPixelData;
   if (count != format.valuesPerFile) return kReadPixelCountMismatch;
-  if (file.DecodeFrame16(0, slice, format.sliceValues) != kDcmOk) return kReadFileFailed;
   const double intercept = FileIntercept(file, format, corrected);
-  if (NeedsRescale(format.slope, intercept))
-    StoreSlice(slice, slice, 0, format.sliceValues, format.pixelType, format.slope, intercept);
+  if (!NeedsRescale(format.slope, intercept))
+    return file.DecodeFrame16(0, slice, format.sliceValues) == kDcmOk ? kReadOk : kReadFileFailed;
+  worker.scratch.resize(format.sliceValues);
+  if (file.DecodeFrame16(0, worker.scratch.data(), format.sliceValues) != kDcmOk) return kReadFileFailed;
+  StoreSlice(slice, worker.scratch.data(), 0, format.sliceValues, format.pixelType, format.slope, intercept);
   return kReadOk;
 }
 
@@ -340,16 +350,16 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
   std::vector<char> corrected(static_cast<size_t>(fileCount), 0);
   std::atomic<int> earliestFailure{fileCount};
   ForEachItemInParallel(
-      fileCount - 1, ReadThreadCount(fileCount - 1), [] { return std::make_unique<CZeDcm>(); },
-      [&](std::unique_ptr<CZeDcm>& file, int item) {
+      fileCount - 1, ReadThreadCount(fileCount - 1), [] { return std::make_unique<SliceWorker>(); },
+      [&](std::unique_ptr<SliceWorker>& worker, int item) {
         const int i = item + 1;
         if (i > earliestFailure.load()) return;
         bool fileCorrected = false;
         std::uint16_t* slice = sliceAt(fileCount - 1 - i);
         const int result =
             format.pixelType == kPixelU16 || format.pixelType == kPixelS16
-                ? ReadSixteenBitSlice(*file, pathOf(i), format, slice, fileCorrected)
-                : ReadSliceThroughFileObject(*file, pathOf(i), format, slice, fileCorrected);
+                ? ReadSixteenBitSlice(*worker, pathOf(i), format, slice, fileCorrected)
+                : ReadSliceThroughFileObject(worker->file, pathOf(i), format, slice, fileCorrected);
         if (result == kReadOk) {
           corrected[static_cast<size_t>(i)] = fileCorrected;
           progress.OneMore();
@@ -358,7 +368,7 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
           for (int seen = earliestFailure.load(); i < seen && !earliestFailure.compare_exchange_weak(seen, i);) {
           }
         }
-        file->Close();
+        worker->file.Close();
       });
   const int failedAt = earliestFailure.load();
   for (int i = 1; i < std::min(failedAt, fileCount); ++i)
