@@ -15,6 +15,11 @@ namespace plat {
 /// handler's result; a send on the UI thread is a direct call. Messages for
 /// targets of other threads go to otherThreads (for example a ThreadMessageBus);
 /// without one they are refused (false / 0).
+///
+/// Start-up order: SetDefaultSurfaceFormat(); the QApplication; a ThreadMessageBus
+/// and this bus over it; InstallMessageBus(&bus). Uninstall before destroying it.
+/// The UI thread only posts to workers: a send from it to a worker's target
+/// would not answer that worker's own sends meanwhile.
 class QtMessageBus final : public MessageBus {
 public:
   explicit QtMessageBus(MessageBus* otherThreads = nullptr);
