@@ -1,0 +1,331 @@
+#include "app/mainwindow/CTolvaneDlg.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QResizeEvent>
+
+#include <atomic>
+
+#include <vtkActor.h>
+#include <vtkGPUVolumeRayCastMapper.h>
+#include <vtkImageAnisotropicDiffusion2D.h>
+#include <vtkImageAnisotropicDiffusion3D.h>
+#include <vtkImageChangeInformation.h>
+#include <vtkImageData.h>
+#include <vtkImageGaussianSmooth.h>
+#include <vtkImageShrink3D.h>
+#include <vtkSmartVolumeMapper.h>
+#include <vtkVolume.h>
+#include <vtkVolumeProperty.h>
+
+#include "app/core/AppGlobals.h"
+#include "app/core/LanguageText.h"
+#include "app/core/StudyInfo.h"
+#include "app/mainwindow/CTabCtrl.h"
+#include "app/mainwindow/MainMenu.h"
+#include "app/mainwindow/MainWindowParts.h"
+#include "app/mainwindow/MainWindowToolTips.h"
+#include "app/mainwindow/ReadSplash.h"
+#include "app/mainwindow/TabPageDialog.h"
+#include "app/ui/CCQuitDlg.h"
+#include "app/ui/CSimpleSplashWnd.h"
+#include "app/ui/CTextProgressCtrl.h"
+#include "app/ui/DialogLanguage.h"
+#include "platform/core/MessageBus.h"
+#include "platform/core/PrivateMessages.h"
+#include "platform/core/Trace.h"
+#include "platform/core/WinTypes.h"
+#include "platform/ui/MenuTemplate.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/QtMessageBus.h"
+#include "views/text/vtkZeTextActorChinese.h"
+
+namespace {
+
+constexpr int kToolTipAutoPopMs = 3000;
+
+QString LangText(const wchar_t* key) { return QString::fromStdWString(LoadLangString(key)); }
+
+}  // namespace
+
+CTolvaneDlg::CTolvaneDlg(MainWindowServices services, plat::WindowBase* parent)
+    : plat::Dialog(IDD, parent), services_(std::move(services)) {
+  const MainWindowServices defaults = MainWindowServices::Default();
+  if (!services_.askQuit) services_.askQuit = defaults.askQuit;
+  if (!services_.configFilePath) services_.configFilePath = defaults.configFilePath;
+  if (!services_.readData) services_.readData = defaults.readData;
+  if (!services_.exitProcess) services_.exitProcess = defaults.exitProcess;
+
+  setWindowTitle(QStringLiteral("Tolvane"));
+  tab_ = new CTabCtrl(this, kTabControlId);
+  progress_ = new CTextProgressCtrl(this, kProgressId);
+  progress_->hide();
+  restoreButton_ = new QPushButton(QStringLiteral("Reset"), this);
+  BindButton(kRestoreButtonId, restoreButton_);
+
+  BuildVolumePipeline();
+  MapPrivateMessages();
+  MapCommand(ID_APP_EXIT, [this] { OnClose(); });
+  tab_->SetOnSelChange([this] { ShowTabPage(-1); });
+}
+
+CTolvaneDlg::~CTolvaneDlg() {
+  // The workers use this window's pipeline objects and handle: they end first.
+  StopWorkers();
+}
+
+void CTolvaneDlg::BuildVolumePipeline() {
+  const AppSettings& settings = StudyInfo.Settings;
+  // Every loaded volume is re-centred on the world origin.
+  centreOnOrigin_ = vtkSmartPointer<vtkImageChangeInformation>::New();
+  centreOnOrigin_->CenterImageOn();
+
+  // 64-bit: 2048 MB and more would wrap in a 32-bit product.
+  const vtkIdType memoryBytes = settings.DisplayMemoryBytes();
+  smartVolume_ = vtkSmartPointer<vtkVolume>::New();
+  smartMapper_ = vtkSmartPointer<vtkSmartVolumeMapper>::New();
+  smartMapper_->SetMaxMemoryInBytes(memoryBytes);
+  smartMapper_->SetMaxMemoryFraction(settings.DISPLAY_MEMORY_RADIO);
+  smartMapper_->SetInterpolationMode(1);
+  smartMapper_->SetInteractiveUpdateRate(60.0);
+  smartMapper_->SetRequestedRenderMode(0);
+  smartVolume_->SetMapper(smartMapper_);
+
+  volumeProperty_ = vtkSmartPointer<vtkVolumeProperty>::New();
+  volumePropertyMip_ = vtkSmartPointer<vtkVolumeProperty>::New();
+  for (vtkVolumeProperty* property : {volumeProperty_.Get(), volumePropertyMip_.Get()}) {
+    property->SetInterpolationTypeToLinear();
+    property->ShadeOn();
+    property->IndependentComponentsOn();
+  }
+
+  gpuMapper_ = vtkSmartPointer<vtkGPUVolumeRayCastMapper>::New();
+  gpuMapper_->SetMaxMemoryInBytes(memoryBytes);
+  gpuMapper_->SetMaxMemoryFraction(settings.DISPLAY_MEMORY_RADIO);
+  gpuVolume_ = vtkSmartPointer<vtkVolume>::New();
+  gpuVolume_->SetMapper(gpuMapper_);
+  surfaceActor_ = vtkSmartPointer<vtkActor>::New();
+
+  shrink_ = vtkSmartPointer<vtkImageShrink3D>::New();
+  gaussian_ = vtkSmartPointer<vtkImageGaussianSmooth>::New();
+  renderMode3D_ = settings.CurrentRenderType3D;
+  sliceViewText_ = vtkSmartPointer<vtkZeTextActorChinese>::New();
+  diffusion2D_ = vtkSmartPointer<vtkImageAnisotropicDiffusion2D>::New();
+  diffusion3D_ = vtkSmartPointer<vtkImageAnisotropicDiffusion3D>::New();
+}
+
+void CTolvaneDlg::MapPrivateMessages() {
+  const auto bind = [this](UINT message, LRESULT (CTolvaneDlg::*handler)(WPARAM, LPARAM)) {
+    MapMessage(message, [this, handler](WPARAM w, LPARAM l) { return (this->*handler)(w, l); });
+  };
+  bind(UM_DATA_LOADED, &CTolvaneDlg::OnDataLoaded);
+  bind(UM_LOAD_PROGRESS, &CTolvaneDlg::OnLoadProgress);
+  bind(UM_PROGRESS, &CTolvaneDlg::OnProgress);
+  bind(UM_PROGRESS_WAIT_TEXT, &CTolvaneDlg::OnProgressWaitText);
+  bind(UM_RENDER_ALL_VIEWS, &CTolvaneDlg::OnRenderAllViews);
+  bind(UM_3D_ACTORS_READY, &CTolvaneDlg::On3DActorsReady);
+  bind(UM_HISTORY_REMOVE, &CTolvaneDlg::OnHistoryRemove);
+}
+
+void CTolvaneDlg::SetToolPanel(std::unique_ptr<IToolPanel> panel) { toolPanel_ = std::move(panel); }
+void CTolvaneDlg::Set3DViewControl(std::unique_ptr<I3DViewControl> control) {
+  view3D_ = std::move(control);
+}
+void CTolvaneDlg::SetMeasureTools(std::unique_ptr<IMeasureTools> tools) {
+  measureTools_ = std::move(tools);
+}
+
+vtkImageData* CTolvaneDlg::GetVolume() const { return volume_; }
+vtkSmartVolumeMapper* CTolvaneDlg::GetSmartMapper() const { return smartMapper_; }
+vtkGPUVolumeRayCastMapper* CTolvaneDlg::GetGpuMapper() const { return gpuMapper_; }
+
+ICtPage* CTolvaneDlg::CtPage() const { return dynamic_cast<ICtPage*>(page3D_.get()); }
+I2DPage* CTolvaneDlg::Page2D() const { return dynamic_cast<I2DPage*>(page2D_.get()); }
+IFilmPage* CTolvaneDlg::FilmPage() const { return dynamic_cast<IFilmPage*>(pageFilm_.get()); }
+
+HistoryList& CTolvaneDlg::GetHistoryList(int list) {
+  switch (list) {
+    case kHistoryNerves: return nerveHistory_;
+    case kHistoryImplants: return implantHistory_;
+    default: return panHistory_;
+  }
+}
+
+void CTolvaneDlg::StartRenderThread() {
+  plat::OutputDebugStringW(L"CreateThread(Do_3D_Render)");
+  const HWND window = GetSafeHwnd();
+  I3DViewControl* view3D = view3D_.get();
+  renderThreadId_ = renderThread_.Start([window, view3D](const plat::ThreadMessage& message) {
+    if (message.message != UM_RENDER_INIT_3D) return;
+    if (view3D) view3D->Init3DActor();
+    plat::PostMessage(window, UM_3D_ACTORS_READY, 0, 0);
+  });
+}
+
+void CTolvaneDlg::StopWorkers() {
+  renderThread_.Stop();
+  if (readThread_.joinable()) {
+    // The reader may be waiting for the UI thread (its splash): keep serving it.
+    std::thread& reader = readThread_;
+    if (plat::MessageBus* bus = plat::CurrentMessageBus()) {
+      auto finished = std::make_shared<std::atomic<bool>>(false);
+      std::thread joiner([&reader, finished] {
+        reader.join();
+        finished->store(true);
+      });
+      bus->WaitServing([&finished] { return finished->load(); });
+      joiner.join();
+    } else {
+      reader.join();
+    }
+  }
+}
+
+void CTolvaneDlg::OnInitDialog() {
+  // Step 1: the icon (resource 128) is the program's own; nothing to set on Linux.
+  StartRenderThread();
+
+  auto splash = std::make_unique<CSimpleSplashWnd>(this, CSimpleSplashWnd::kSplashBitmap);
+  splash->SetText(L"Initializing the Render Window ...");
+
+  // Without a window manager nothing maximises a window: it takes the screen's work area.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+  ShowWindow(SW_SHOWMAXIMIZED);
+  Init();
+
+  splash->SetText(L"Creating the user interface ...");
+  if (toolPanel_) toolPanel_->InitToolBar();
+  splash->SetText(L"Creating the user interface ...");
+  splash->DestroyWindow();
+
+  InitToolTip();
+
+  const UINT timerResult = SetTimer(kStartTimerId, kStartTimerMs);
+  plat::OutputDebugStringW(L"SetTimer(12345,300,NULL)返回值:" + std::to_wstring(timerResult));
+
+  ApplyDialogLanguage(this, IDD);
+  RegisterMainMenu();
+  SetMenu(plat::LoadMenu(IDR_MAIN_MENU, this));
+  InitMenuText(GetMenu(), CephAnalysisAvailable());
+  ApplyInitialPrintChecks();
+  ApplyMenuChecks(GetMenu(), StudyInfo.LANGUAGE);
+
+  if (toolPanel_) toolPanel_->InitGroups();
+
+  MainWindowReady.store(1);
+}
+
+void CTolvaneDlg::ApplyInitialPrintChecks() {
+  plat::Menu print = GetMenu().GetSubMenu(kMenuPrint);
+  if (print.IsNull()) return;
+  print.CheckMenuItem(ID_SHOW_RULER, MF_BYCOMMAND | MF_CHECKED);
+  print.CheckMenuItem(ID_PRINT_REVERSE_BG, MF_BYCOMMAND | MF_UNCHECKED);
+  print.CheckMenuItem(ID_PRINT_CEPH_REALSIZE, MF_BYCOMMAND | MF_CHECKED);
+  print.CheckMenuItem(ID_PRINT_PAN_REALSIZE, MF_BYCOMMAND | MF_CHECKED);
+}
+
+void CTolvaneDlg::Init() {
+  LayoutControls();
+  tab_->SetPadding(30, 10);
+  tab_->SetMinTabWidth(80);
+  tab_->InsertItem(0, LangText(L"ID_TABITEM_VIEW"));
+  tab_->InsertItem(1, LangText(L"ID_TABITEM_PRINT"));
+
+  page3D_ = std::make_unique<TabPageDialog>(TabPageDialog::IDD_CT_PAGE, tab_);
+  if (!page3D_->Create())
+    plat::MessageBox(GetSafeHwnd(), QStringLiteral("create 3d dialog error!"), QString(), MB_OK);
+  pageFilm_ = std::make_unique<TabPageDialog>(TabPageDialog::IDD_FILM_PAGE, tab_);
+  pageFilm_->Create();
+  page2D_ = std::make_unique<TabPageDialog>(TabPageDialog::IDD_2D_PAGE, tab_);
+  page2D_->Create();
+  page3D_->ShowWindow(SW_SHOW);
+  pageFilm_->ShowWindow(SW_HIDE);
+  page2D_->ShowWindow(SW_HIDE);
+  LayoutControls();
+
+  progress_->hide();
+  if (view3D_) view3D_->SetupVoiBox();
+}
+
+void CTolvaneDlg::LayoutControls() {
+  const QRect client = GetClientRect();
+  const int width = client.width();
+  const int height = client.height();
+  layout_.panelLeft = width - 148;
+  layout_.panelTop = 0;
+  layout_.panelRight = width;
+  layout_.panelBottom = height - 30;
+  layout_.tabTop = 0;
+  layout_.tabWidth = width - 168;
+  layout_.tabHeight = height - 30;
+
+  tab_->setGeometry(client.left(), client.top() + layout_.tabTop, std::max(0, layout_.tabWidth),
+                    std::max(0, layout_.tabHeight));
+  restoreButton_->setGeometry(client.left() + layout_.tabWidth - 83,
+                              client.top() + layout_.tabTop + 6, 60, 24);
+  restoreButton_->raise();
+  progress_->setGeometry(client.left(), client.top() + height - 25, width, 20);
+  const QRect pageArea = tab_->PageArea();
+  for (TabPageDialog* page : {page3D_.get(), page2D_.get(), pageFilm_.get()})
+    if (page) page->setGeometry(pageArea);
+}
+
+void CTolvaneDlg::resizeEvent(QResizeEvent* event) {
+  plat::Dialog::resizeEvent(event);
+  LayoutControls();
+}
+
+void CTolvaneDlg::InitToolTip() {
+  for (const MainWindowToolTip& tip : kMainWindowToolTips) {
+    if (QWidget* control = GetDlgItem(tip.controlId)) {
+      control->setToolTip(LangText(tip.key));
+      control->setToolTipDuration(kToolTipAutoPopMs);
+    }
+  }
+}
+
+void CTolvaneDlg::UpdateTitle() {
+  SetWindowText(QString::fromStdWString(LoadLangString(L"IDD102_Title") + patientText_));
+}
+
+void CTolvaneDlg::ShowTabPage(int index) {
+  if (index == 0 || index == 1) tab_->SetCurSel(index);
+  for (TabPageDialog* page : {page3D_.get(), page2D_.get(), pageFilm_.get()})
+    if (page) page->ShowWindow(SW_HIDE);
+  ICtPage* ctPage = CtPage();
+  if (ctPage) ctPage->SetCursorWidgetEnabled(false);
+  if (measureTools_) measureTools_->CancelTool();
+
+  if (tab_->GetCurSel() == 1) {
+    if (toolPanel_) toolPanel_->ShowPanelGroups(2);
+    if (pageFilm_) pageFilm_->ShowWindow(SW_SHOW);
+  } else if (StudyInfo.DataKind != kDataKindCT) {
+    if (toolPanel_) toolPanel_->ShowPanelGroups(1);
+    if (page2D_) page2D_->ShowWindow(SW_SHOW);
+  } else {
+    if (toolPanel_) {
+      toolPanel_->ResetMeasureButtons();
+      toolPanel_->ShowPanelGroups(0);
+    }
+    if (page3D_) page3D_->ShowWindow(SW_SHOW);
+    if (ctPage) {
+      ctPage->SetCursorWidgetEnabled(true);
+      ctPage->Attach3DView();
+      ctPage->UpdatePanCurveWidget();
+    }
+  }
+  if (toolPanel_) toolPanel_->EnablePanelControls();
+}
+
+void CTolvaneDlg::OnClose() {
+  const int answer = services_.askQuit ? services_.askQuit(this) : kQuitStay;
+  if (answer == kQuitSave) {
+    // The settings are written whatever the project save reported.
+    if (services_.saveSolution) services_.saveSolution();
+    if (services_.writeConfig) services_.writeConfig();
+  } else if (answer != kQuitDiscard) {
+    return;
+  }
+  plat::Dialog::OnCancel();
+}

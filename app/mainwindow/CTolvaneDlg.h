@@ -1,0 +1,180 @@
+#pragma once
+// The one top-level window (dialog 102 with menu 129): its run is the program's run. It
+// owns the tab pages, the 3D render thread and the 3D pipeline objects, starts reading
+// the data folder once, shows the loaded data set, reports fatal failures and closes
+// only through the quit dialog.
+#include <vtkSmartPointer.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/mainwindow/HistoryList.h"
+#include "app/mainwindow/MainWindowServices.h"
+#include "data/DataReadJob.h"
+#include "platform/core/MessageThread.h"
+#include "platform/ui/Dialog.h"
+
+class CTabCtrl;
+class CTextProgressCtrl;
+class I2DPage;
+class I3DViewControl;
+class ICtPage;
+class IFilmPage;
+class IMeasureTools;
+class IToolPanel;
+class QPushButton;
+class ReadSplash;
+class TabPageDialog;
+class vtkActor;
+class vtkGPUVolumeRayCastMapper;
+class vtkImageAnisotropicDiffusion2D;
+class vtkImageAnisotropicDiffusion3D;
+class vtkImageChangeInformation;
+class vtkImageData;
+class vtkImageGaussianSmooth;
+class vtkImageShrink3D;
+class vtkSmartVolumeMapper;
+class vtkVolume;
+class vtkVolumeProperty;
+class vtkZeTextActorChinese;
+
+class CTolvaneDlg : public plat::Dialog {
+public:
+  static constexpr UINT IDD = 102;
+  static constexpr UINT kTabControlId = 1000;
+  static constexpr UINT kProgressId = 1014;
+  static constexpr UINT kRestoreButtonId = 1109;
+  static constexpr UINT kStartTimerId = 12345;
+  static constexpr UINT kStartTimerMs = 300;
+  static constexpr int kWindowIcon = 128;
+  static constexpr int kViewModeNone = 3075;
+  // History lists (wParam of UM_HISTORY_ADD / UM_HISTORY_REMOVE).
+  static constexpr int kHistoryPanCurves = 1;
+  static constexpr int kHistoryNerves = 3;
+  static constexpr int kHistoryImplants = 4;
+
+  explicit CTolvaneDlg(MainWindowServices services = MainWindowServices::Default(),
+                       plat::WindowBase* parent = nullptr);
+  /// Ends the worker loops first (render thread, reading thread), then releases the rest.
+  ~CTolvaneDlg() override;
+
+  /// Selects tab 0 or 1 first (any other index keeps the selection), then shows the page
+  /// of the selected tab and data kind.
+  void ShowTabPage(int index);
+  /// Window text = "IDD102_Title" followed by the patient text.
+  void UpdateTitle();
+  /// Starts the reading thread for a non-empty folder, at most once per run.
+  void StartReadingData(const std::wstring& folder);
+
+  // Parts that plug in later; the window owns them. Set before DoModal.
+  void SetToolPanel(std::unique_ptr<IToolPanel> panel);
+  void Set3DViewControl(std::unique_ptr<I3DViewControl> control);
+  void SetMeasureTools(std::unique_ptr<IMeasureTools> tools);
+
+  // State the tests and the later parts read.
+  CTabCtrl* GetTabControl() const { return tab_; }
+  CTextProgressCtrl* GetProgressCtrl() const { return progress_; }
+  TabPageDialog* GetCtPage() const { return page3D_.get(); }
+  TabPageDialog* Get2DPage() const { return page2D_.get(); }
+  TabPageDialog* GetFilmPage() const { return pageFilm_.get(); }
+  HistoryList& GetHistoryList(int list);  ///< kHistory...; pan curves for any other value
+  ThreadId GetRenderThreadId() const { return renderThreadId_; }
+  bool IsRenderThreadRunning() const { return renderThread_.Running(); }
+  /// The volume taken from the last UM_DATA_LOADED (centred on the origin), or null.
+  vtkImageData* GetVolume() const;
+  const zect::zd::DataReadJob& GetReadJob() const { return readJob_; }
+  vtkSmartVolumeMapper* GetSmartMapper() const;
+  vtkGPUVolumeRayCastMapper* GetGpuMapper() const;
+
+protected:
+  void OnInitDialog() override;
+  /// Enter, Escape and the dialog manager's IDOK / IDCANCEL never close the window.
+  void OnOK() override {}
+  void OnCancel() override {}
+  /// WM_CLOSE and command 57665: the quit dialog decides.
+  void OnClose() override;
+  void OnTimer(UINT timerId) override;
+  /// The three fatal messages: message box, exit code 1.
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void BuildVolumePipeline();
+  void MapPrivateMessages();
+  void StartRenderThread();
+  void StopWorkers();
+  /// Tab control and pages.
+  void Init();
+  void LayoutControls();
+  void InitToolTip();
+  void ApplyInitialPrintChecks();
+
+  LRESULT OnDataLoaded(WPARAM wParam, LPARAM lParam);
+  LRESULT OnLoadProgress(WPARAM wParam, LPARAM lParam);
+  LRESULT OnProgress(WPARAM wParam, LPARAM lParam);
+  LRESULT OnProgressWaitText(WPARAM wParam, LPARAM lParam);
+  LRESULT OnRenderAllViews(WPARAM wParam, LPARAM lParam);
+  LRESULT On3DActorsReady(WPARAM wParam, LPARAM lParam);
+  LRESULT OnHistoryRemove(WPARAM wParam, LPARAM lParam);
+
+  ICtPage* CtPage() const;
+  I2DPage* Page2D() const;
+  IFilmPage* FilmPage() const;
+
+  MainWindowServices services_;
+
+  // Controls (owned by their Qt parent, this window).
+  CTabCtrl* tab_ = nullptr;
+  CTextProgressCtrl* progress_ = nullptr;
+  QPushButton* restoreButton_ = nullptr;
+  std::unique_ptr<TabPageDialog> page3D_;
+  std::unique_ptr<TabPageDialog> page2D_;
+  std::unique_ptr<TabPageDialog> pageFilm_;
+
+  struct Layout {
+    int panelLeft = 0, panelTop = 0, panelRight = 0, panelBottom = 0;
+    int tabTop = 0, tabWidth = 0, tabHeight = 0;
+  } layout_{};
+
+  int loadSliceCount_ = 0;
+  int progressUpper_ = 0;
+
+  zect::zd::DataReadJob readJob_;
+  std::unique_ptr<ReadSplash> readSplash_;
+  std::thread readThread_;
+  bool readStarted_ = false;
+
+  HistoryList panHistory_{10};
+  HistoryList nerveHistory_{10};
+  HistoryList implantHistory_{30};
+  std::wstring patientText_;
+
+  // The 3D view's volume pipeline and filters.
+  vtkSmartPointer<vtkImageData> volume_;
+  int volumeDimensions_[3] = {0, 0, 0};
+  vtkSmartPointer<vtkImageChangeInformation> centreOnOrigin_;
+  vtkSmartPointer<vtkVolume> smartVolume_;
+  vtkSmartPointer<vtkSmartVolumeMapper> smartMapper_;
+  vtkSmartPointer<vtkVolumeProperty> volumeProperty_;
+  vtkSmartPointer<vtkVolumeProperty> volumePropertyMip_;
+  vtkSmartPointer<vtkGPUVolumeRayCastMapper> gpuMapper_;
+  vtkSmartPointer<vtkVolume> gpuVolume_;
+  vtkSmartPointer<vtkActor> surfaceActor_;
+  vtkSmartPointer<vtkVolume> extraVolumeProp_;  ///< set by the 3D view control
+  vtkSmartPointer<vtkImageShrink3D> shrink_;
+  vtkSmartPointer<vtkImageGaussianSmooth> gaussian_;
+  vtkSmartPointer<vtkZeTextActorChinese> sliceViewText_;
+  vtkSmartPointer<vtkImageAnisotropicDiffusion2D> diffusion2D_;
+  vtkSmartPointer<vtkImageAnisotropicDiffusion3D> diffusion3D_;
+  int renderMode3D_ = 0;
+  int interactionMode_ = kViewModeNone;
+
+  std::unique_ptr<IToolPanel> toolPanel_;
+  std::unique_ptr<I3DViewControl> view3D_;
+  std::unique_ptr<IMeasureTools> measureTools_;
+
+  // Declared last: its loop ends (and is joined) before the objects above go.
+  plat::MessageThread renderThread_{"Do_3D_Render"};
+  ThreadId renderThreadId_ = 0;
+};

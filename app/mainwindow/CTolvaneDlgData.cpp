@@ -1,0 +1,185 @@
+// The main window's data road: the start timer, the reading thread, the loaded data set,
+// the fatal failures, and the small handlers of its own messages.
+#include "app/mainwindow/CTolvaneDlg.h"
+
+#include <QString>
+
+#include <vtkImageChangeInformation.h>
+#include <vtkImageData.h>
+#include <vtkRenderer.h>
+#include <vtkVolume.h>
+
+#include "app/core/AppConfig.h"
+#include "app/core/AppGlobals.h"
+#include "app/core/CfgFile.h"
+#include "app/core/LanguageText.h"
+#include "app/core/StudyInfo.h"
+#include "app/mainwindow/CTabCtrl.h"
+#include "app/mainwindow/MainMenu.h"
+#include "app/mainwindow/MainWindowParts.h"
+#include "app/mainwindow/ReadSplash.h"
+#include "app/mainwindow/TabPageDialog.h"
+#include "app/ui/CTextProgressCtrl.h"
+#include "data/CurrentVolume.h"
+#include "platform/core/MessageBus.h"
+#include "platform/core/PrivateMessages.h"
+#include "platform/core/Trace.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+/// The language key of a fatal message, or null for any other message.
+const wchar_t* FatalMessageKey(UINT message) {
+  switch (message) {
+    case UM_DATA_DIR_FAILED: return L"ID_MSG_DCM_OPEN_DIR_FAIL";
+    case UM_DATA_READ_FAILED: return L"ID_MSG_DCM_READ_FILE_FAIL";
+    case UM_GPU_MEMORY_FAILED: return L"ID_MSG_GPU_MALLOC_FAIL";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void CTolvaneDlg::OnTimer(UINT timerId) {
+  plat::OutputDebugStringW(L"OnTimer ID:" + std::to_wstring(timerId));
+  if (timerId != kStartTimerId) return;
+  KillTimer(kStartTimerId);  // the data folder is read once
+  StartReadingData(DataFolderPath);
+}
+
+void CTolvaneDlg::StartReadingData(const std::wstring& folder) {
+  plat::OutputDebugStringW(folder);
+  // A data set is read once per run; the job and the window outlive the thread.
+  if (folder.empty() || readStarted_) return;
+  readStarted_ = true;
+  readJob_.ReadFolderPath = folder;
+  readJob_.MainWindow = GetSafeHwnd();
+  if (!readSplash_) readSplash_ = std::make_unique<ReadSplash>(this);
+  readJob_.Splash = readSplash_.get();
+  CurrentWindowLevel.Center = -1;  // the reader takes the file's own window
+  CurrentWindowLevel.Width = -1;
+  readThread_ = std::thread([this] { services_.readData(readJob_); });
+}
+
+LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
+  patientText_ = StudyInfo.PatientName + L"__" + StudyInfo.PatientID + L"__" + StudyInfo.SeriesDate;
+  UpdateTitle();
+
+  if (wParam != 0) {
+    vtkSmartPointer<vtkImageData> loaded = zect::zd::VolumeFromMessageParam(wParam);
+    centreOnOrigin_->SetInputData(loaded);
+    centreOnOrigin_->Update();
+    volume_ = centreOnOrigin_->GetOutput();
+  }
+  if (volume_) volume_->GetDimensions(volumeDimensions_);
+  if (toolPanel_) toolPanel_->InitWindowLevelSlider();
+
+  const int dataKind = StudyInfo.DataKind;
+  const AppSettings& settings = StudyInfo.Settings;
+  if (pageFilm_) plat::SendMessage(pageFilm_->GetSafeHwnd(), UM_FILM_DATA_KIND, dataKind, 0);
+
+  plat::Menu menu = GetMenu();
+  const auto check = [&menu](UINT item, bool on) {
+    menu.CheckMenuItem(item, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+  };
+  // The page takes its own reference; the pointer is only read during the call.
+  const WPARAM volumeParam = reinterpret_cast<WPARAM>(volume_.Get());
+  if (dataKind != kDataKindCT) {
+    if (page2D_) {
+      plat::SendMessage(page2D_->GetSafeHwnd(), UM_DATA_LOADED, volumeParam, lParam);
+      plat::SendMessage(page2D_->GetSafeHwnd(), UM_2D_WINDOW_LEVEL,
+                        static_cast<WPARAM>(static_cast<unsigned int>(CurrentWindowLevel.Width)),
+                        static_cast<LPARAM>(CurrentWindowLevel.Center));
+    }
+    ShowTabPage(0);
+    check(ID_SHOW_RULER, settings.PRINT_SHOW_RULER_2D);
+    check(ID_PRINT_REVERSE_BG, settings.PRINT_REVERSE_BG_2D);
+    check(ID_PRINT_CEPH_REALSIZE, settings.PRINT_CEPH_REALSIZE);
+    check(ID_PRINT_PAN_REALSIZE, settings.PRINT_PAN_REALSIZE);
+  } else {
+    plat::PostThreadMessage(renderThreadId_, UM_RENDER_INIT_3D, 0, 0);
+    if (page3D_) plat::SendMessage(page3D_->GetSafeHwnd(), UM_DATA_LOADED, volumeParam, lParam);
+    ShowTabPage(0);
+    check(ID_SHOW_RULER, settings.PRINT_SHOW_RULER);
+    check(ID_PRINT_REVERSE_BG, settings.PRINT_REVERSE_BG);
+    plat::Menu print = menu.GetSubMenu(kMenuPrint);
+    if (!print.IsNull()) {
+      print.DeleteMenu(ID_PRINT_CEPH_REALSIZE, MF_BYCOMMAND);
+      print.DeleteMenu(ID_PRINT_PAN_REALSIZE, MF_BYCOMMAND);
+    }
+  }
+  if (IFilmPage* film = FilmPage())
+    film->SetInvertedBackground(dataKind != kDataKindCT ? settings.PRINT_REVERSE_BG_2D
+                                                        : settings.PRINT_REVERSE_BG);
+  if (dataKind != kDataKindCephalometric) {
+    plat::Menu options = menu.GetSubMenu(kMenuOptions);
+    if (!options.IsNull()) options.DeleteMenu(ID_CEPH_ANALYSIS, MF_BYCOMMAND);
+  }
+  return 0;
+}
+
+LRESULT CTolvaneDlg::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const wchar_t* key = FatalMessageKey(message);
+  if (!key) return plat::Dialog::DefWindowProc(message, wParam, lParam);
+  ShowWindow(SW_HIDE);
+  plat::MessageBox(GetSafeHwnd(), LoadLangString(key), LoadLangString(L"IDD102_Title"), MB_OK);
+  if (message == UM_GPU_MEMORY_FAILED) {
+    // The next start runs without the 3D model.
+    CfgFile config(services_.configFilePath());
+    config.WriteInt(kSectionCT3DView, L"SHOW_3D_MODEL", 0);
+  }
+  services_.exitProcess(1);
+  return 0;
+}
+
+LRESULT CTolvaneDlg::OnLoadProgress(WPARAM wParam, LPARAM lParam) {
+  loadSliceCount_ = static_cast<int>(lParam);
+  progress_->SetRange(0, loadSliceCount_);
+  progress_->SetPos(static_cast<int>(wParam));
+  progress_->setVisible(static_cast<LPARAM>(wParam) < lParam);
+  return 1;
+}
+
+LRESULT CTolvaneDlg::OnProgress(WPARAM wParam, LPARAM lParam) {
+  if (wParam == 0) {
+    progress_->show();
+    progress_->SetRange(1, static_cast<int>(lParam));
+    progress_->SetPos(0);
+  } else if (wParam == 1) {
+    progress_->SetPos(static_cast<int>(lParam));
+    int lower = 0;
+    int upper = 0;
+    progress_->GetRange(lower, upper);
+    if (progress_->GetPos() == upper) progress_->hide();
+  }
+  return 1;
+}
+
+LRESULT CTolvaneDlg::OnProgressWaitText(WPARAM, LPARAM) {
+  progress_->SetText(QStringLiteral("Please waiting ..."));
+  return 1;
+}
+
+LRESULT CTolvaneDlg::OnRenderAllViews(WPARAM, LPARAM) {
+  if (ICtPage* ctPage = CtPage()) ctPage->RenderViews();
+  if (I2DPage* page2D = Page2D()) page2D->RenderViews();
+  if (view3D_) view3D_->Render();
+  return 0;
+}
+
+LRESULT CTolvaneDlg::On3DActorsReady(WPARAM, LPARAM) {
+  vtkRenderer* renderer = view3D_ ? view3D_->Renderer() : nullptr;
+  if (!renderer) return 1;
+  if (extraVolumeProp_) renderer->AddViewProp(extraVolumeProp_);
+  if (smartVolume_) renderer->AddViewProp(smartVolume_);
+  view3D_->Render();
+  return 1;
+}
+
+LRESULT CTolvaneDlg::OnHistoryRemove(WPARAM wParam, LPARAM lParam) {
+  if (lParam < 0) return 0;
+  if (wParam != kHistoryPanCurves && wParam != kHistoryNerves && wParam != kHistoryImplants)
+    return 1;
+  GetHistoryList(static_cast<int>(wParam)).Remove(static_cast<int>(lParam));
+  return 1;
+}

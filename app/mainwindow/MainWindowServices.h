@@ -1,0 +1,33 @@
+#pragma once
+// What the main window asks of its surroundings. The program fills it from the
+// application object (RunMainWindow); tests replace each part.
+#include <functional>
+#include <string>
+
+namespace plat {
+class WindowBase;
+}
+namespace zect::zd {
+struct DataReadJob;
+}
+
+struct MainWindowServices {
+  /// The quit question; returns kQuitSave, kQuitDiscard or kQuitStay (CCQuitDlg.h).
+  /// Default: the quit dialog 252, modal on owner.
+  std::function<int(plat::WindowBase* owner)> askQuit;
+  /// Writes the settings to the configuration file (CTolvaneApp::WriteConfig); empty:
+  /// nothing is written.
+  std::function<void()> writeConfig;
+  /// Saves the implant project of the loaded data set; empty while no project model exists.
+  std::function<void()> saveSolution;
+  /// The configuration file that the graphics-memory failure turns SHOW_3D_MODEL off in.
+  /// Default: the install root's "Config/Tolvane.cfg".
+  std::function<std::wstring()> configFilePath;
+  /// Reads the data folder on the calling (reading) thread. Default: ReadDataInThread.
+  std::function<void(zect::zd::DataReadJob& job)> readData;
+  /// Ends the process with the code after a fatal message. Default: immediate exit.
+  std::function<void(int exitCode)> exitProcess;
+
+  /// The services of the real program (writeConfig and saveSolution stay empty).
+  static MainWindowServices Default();
+};
