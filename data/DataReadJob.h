@@ -22,6 +22,8 @@ public:
 /// Sharpens one slice in place (columns x rows signed 16-bit values).
 using SliceSharpener = std::function<void(std::int16_t* slice, int columns, int rows)>;
 
+/// One read. The caller keeps the job alive until the reading thread has ended and
+/// reads the results only after the thread's last message (UM_DATA_LOADED or a failure).
 struct DataReadJob {
   std::wstring ReadFolderPath;     ///< input: the folder to read
   HWND MainWindow = 0;             ///< receiver of the progress and result messages
