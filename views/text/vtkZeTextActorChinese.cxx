@@ -168,7 +168,16 @@ void vtkZeTextActorChinese::ShallowCopy(vtkProp* prop)
     this->SetTextScaleMode(other->GetTextScaleMode());
     this->SetTextProperty(other->GetTextProperty());
   }
-  this->vtkActor2D::ShallowCopy(prop);
+  // The base class would also take the other actor's mapper and point it at this actor's
+  // rectangle, so the other actor would draw this one's quad: each keeps its own mapper.
+  if (auto* actor = vtkActor2D::SafeDownCast(prop))
+  {
+    this->SetLayerNumber(actor->GetLayerNumber());
+    this->SetProperty(actor->GetProperty());
+    this->SetPosition(actor->GetPosition());
+    this->SetPosition2(actor->GetPosition2());
+  }
+  this->vtkProp::ShallowCopy(prop);
 }
 
 void vtkZeTextActorChinese::ReleaseGraphicsResources(vtkWindow* window)

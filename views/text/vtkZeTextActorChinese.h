@@ -28,7 +28,8 @@ public:
   void PrintSelf(ostream& os, vtkIndent indent) override;
 
   /// Copies Position2, MinimumSize, MaximumLineHeight, TextScaleMode and TextProperty from
-  /// another vtkZeTextActorChinese (never the input), then the base's fields.
+  /// another vtkZeTextActorChinese (never the input), then the base's fields except the
+  /// mapper: each actor keeps the mapper of its own rectangle.
   void ShallowCopy(vtkProp* prop) override;
 
   /// Only a vtkPolyDataMapper2D is taken; anything else is refused with an error.

@@ -9,6 +9,7 @@
 #include "vtkImageMapper.h"
 #include "vtkNew.h"
 #include "vtkObjectFactory.h"
+#include "vtkPolyData.h"
 #include "vtkPolyDataMapper2D.h"
 #include "vtkRenderWindow.h"
 #include "vtkRenderer.h"
@@ -99,6 +100,9 @@ TEST(TextActorChinese, ShallowCopyTakesTheLayoutButNeverTheInput)
   source->SetMinimumSize(3, 4);
   source->SetMaximumLineHeight(0.5f);
   source->SetTextScaleMode(2);
+  auto* sourceMapper = vtkPolyDataMapper2D::SafeDownCast(source->GetMapper());
+  ASSERT_NE(sourceMapper, nullptr);
+  vtkPolyData* sourceRectangle = sourceMapper->GetInput();
   vtkNew<vtkZeTextActorChinese> copy;
   copy->ShallowCopy(source);
   EXPECT_EQ(copy->GetInput(), nullptr);
@@ -107,6 +111,14 @@ TEST(TextActorChinese, ShallowCopyTakesTheLayoutButNeverTheInput)
   EXPECT_FLOAT_EQ(copy->GetMaximumLineHeight(), 0.5f);
   EXPECT_EQ(copy->GetTextScaleMode(), 2);
   EXPECT_EQ(copy->GetTextProperty(), source->GetTextProperty());
+
+  // Each keeps the mapper of its own rectangle: the source still draws its own quad.
+  EXPECT_EQ(source->GetMapper(), sourceMapper);
+  EXPECT_NE(copy->GetMapper(), source->GetMapper());
+  EXPECT_EQ(sourceMapper->GetInput(), sourceRectangle);
+  auto* copyMapper = vtkPolyDataMapper2D::SafeDownCast(copy->GetMapper());
+  ASSERT_NE(copyMapper, nullptr);
+  EXPECT_NE(copyMapper->GetInput(), sourceRectangle);
 }
 
 TEST(TextActorChinese, OnlyAPolyDataMapperIsTaken)
@@ -175,6 +187,34 @@ TEST(TextActorChinese, FittedBoxKeepsItsFontForANewTextUntilTheBoxOrPropertyChan
   actor->GetTextProperty()->SetBold(1);
   actor->RenderOpaqueGeometry(view.Renderer);
   EXPECT_GT(actor->GetScaledTextProperty()->GetFontSize(), fittedToLong);
+}
+
+TEST(TextActorChinese, ABoxSmallerThanTheMinimumSizeIsFittedAtTheMinimumSize)
+{
+  if (!FontAvailable())
+  {
+    GTEST_SKIP() << "no font installed";
+  }
+  Viewport view(400, 300);
+  // The fitted size of "MPR" in a 4 x 4 pixel box with a minimum of 60 x 24, and in a 60 x 24
+  // box; the property starts at the same size each time.
+  auto fittedIn = [&view](int width, int height) {
+    vtkNew<ProbedTextActor> actor;
+    actor->SetTextScaleMode(vtkZeTextActorChinese::TEXT_SCALE_MODE_PROP);
+    actor->SetMinimumSize(60, 24);
+    actor->GetTextProperty()->SetFontSize(12);
+    actor->GetPositionCoordinate()->SetCoordinateSystemToDisplay();
+    actor->GetPosition2Coordinate()->SetCoordinateSystemToDisplay();
+    actor->GetPosition2Coordinate()->SetReferenceCoordinate(nullptr);
+    actor->GetPositionCoordinate()->SetValue(50, 50);
+    actor->GetPosition2Coordinate()->SetValue(50 + width, 50 + height);
+    actor->SetInput(u"MPR");
+    actor->RenderOpaqueGeometry(view.Renderer);
+    return actor->GetScaledTextProperty()->GetFontSize();
+  };
+  const int atMinimum = fittedIn(60, 24);
+  ASSERT_GT(atMinimum, 4);
+  EXPECT_EQ(fittedIn(4, 4), atMinimum);
 }
 
 TEST(TextActorChinese, SameTextTwiceIsNotRasterisedAgain)
