@@ -281,6 +281,11 @@ int vtkZeBorderRepresentation::ComputeInteractionState(int X, int Y, int)
 
 void vtkZeBorderRepresentation::Highlight(int highlightOn)
 {
+  // A box not yet in a view has nowhere to show the highlight.
+  if (!this->Renderer || !this->Renderer->GetRenderWindow())
+  {
+    return;
+  }
   this->BWActor->VisibilityOn();
   if (highlightOn)
   {
@@ -290,11 +295,7 @@ void vtkZeBorderRepresentation::Highlight(int highlightOn)
   {
     this->BorderProperty->SetColor(this->NormalBorderColor);
   }
-  // A box not yet in a view has nothing to render.
-  if (this->Renderer && this->Renderer->GetRenderWindow())
-  {
-    this->Renderer->GetRenderWindow()->Render();
-  }
+  this->Renderer->GetRenderWindow()->Render();
 }
 
 void vtkZeBorderRepresentation::BuildRepresentation()

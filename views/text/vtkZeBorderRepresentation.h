@@ -77,7 +77,7 @@ public:
   void WidgetInteraction(double eventPos[2]) override;
   int ComputeInteractionState(int X, int Y, int modify = 0) override;
   /// Shows the outline, red when on, else in its normal colour, and renders at once;
-  /// without a renderer or render window only the outline changes.
+  /// does nothing without a renderer or render window.
   void Highlight(int highlightOn) override;
 
   void GetActors2D(vtkPropCollection* props) override;

@@ -33,6 +33,16 @@ struct Viewport {
   vtkNew<vtkRenderer> Renderer;
 };
 
+/// A render window that only counts the renders asked of it.
+class CountingRenderWindow : public vtkRenderWindow {
+public:
+  static CountingRenderWindow* New();
+  vtkTypeMacro(CountingRenderWindow, vtkRenderWindow);
+  void Render() override { ++this->Renders; }
+  int Renders = 0;
+};
+vtkStandardNewMacro(CountingRenderWindow);
+
 /// Opens the protected steps of the text representation to the tests.
 class ProbedTextRepresentation : public vtkZeTextRepresentation {
 public:
@@ -121,16 +131,26 @@ TEST(BorderRepresentation, OutlineFollowsThePointerByShowBorder)
   }
 }
 
-TEST(BorderRepresentation, HighlightWithoutAViewOnlyChangesTheOutline)
+TEST(BorderRepresentation, HighlightShowsARedOutlineAndRendersAtOnce)
 {
+  vtkNew<CountingRenderWindow> window;
+  window->SetSize(400, 400);
+  vtkNew<vtkRenderer> renderer;
+  window->AddRenderer(renderer);
   vtkNew<vtkZeBorderRepresentation> rep;
+  rep->SetRenderer(renderer);
+  rep->SetPosition(0.25, 0.25);
+  rep->SetPosition2(0.5, 0.25);
   rep->SetShowBorder(vtkZeBorderRepresentation::BORDER_OFF);
   rep->GetBorderActor()->VisibilityOff();
+
   rep->Highlight(1);
   EXPECT_TRUE(rep->GetBorderActor()->GetVisibility());
   const double* red = rep->GetBorderProperty()->GetColor();
   EXPECT_DOUBLE_EQ(red[0], 1.0);
   EXPECT_DOUBLE_EQ(red[1], 0.0);
+  EXPECT_DOUBLE_EQ(red[2], 0.0);
+  EXPECT_EQ(window->Renders, 1);
 
   // A colour set later gives way to the constructor's colour at the next un-highlight.
   rep->GetBorderProperty()->SetColor(0.0, 0.0, 1.0);
@@ -140,19 +160,27 @@ TEST(BorderRepresentation, HighlightWithoutAViewOnlyChangesTheOutline)
   EXPECT_DOUBLE_EQ(normal[1], 1.0);
   EXPECT_DOUBLE_EQ(normal[2], 1.0);
   EXPECT_TRUE(rep->GetBorderActor()->GetVisibility());
+  EXPECT_EQ(window->Renders, 2);
 
   // With BORDER_ACTIVE the next pointer move outside hides the outline again.
-  Viewport view(400, 400);
-  rep->SetRenderer(view.Renderer);
   rep->SetShowBorder(vtkZeBorderRepresentation::BORDER_ACTIVE);
   rep->ComputeInteractionState(5, 5);
   EXPECT_FALSE(rep->GetBorderActor()->GetVisibility());
+}
 
-  // In a renderer that has no window yet as well.
+TEST(BorderRepresentation, HighlightWithoutARendererOrWindowDoesNothing)
+{
   vtkNew<vtkRenderer> lonelyRenderer;
-  rep->SetRenderer(lonelyRenderer);
-  rep->Highlight(1);
-  EXPECT_DOUBLE_EQ(rep->GetBorderProperty()->GetColor()[1], 0.0);
+  vtkRenderer* renderers[] = { nullptr, lonelyRenderer };
+  for (vtkRenderer* renderer : renderers)
+  {
+    vtkNew<vtkZeBorderRepresentation> rep;
+    rep->SetRenderer(renderer);
+    rep->GetBorderActor()->VisibilityOff();
+    rep->Highlight(1);
+    EXPECT_FALSE(rep->GetBorderActor()->GetVisibility());
+    EXPECT_DOUBLE_EQ(rep->GetBorderProperty()->GetColor()[1], 1.0);
+  }
 }
 
 TEST(TextRepresentation, DefaultsAndText)
