@@ -3,6 +3,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <vector>
+
 namespace plat {
 
 namespace {
@@ -20,13 +22,21 @@ int ControlId(const QWidget* widget) {
 
 QWidget* FindControl(const QWidget* root, int controlId) {
   if (!root || controlId == 0) return nullptr;
-  for (QObject* child : root->children()) {
-    auto* widget = qobject_cast<QWidget*>(child);
-    if (!widget) continue;
-    if (ControlId(widget) == controlId) return widget;
-    // Pop-up windows that belong to the window (menus, tool windows) are not its items.
-    if (widget->isWindow()) continue;
-    if (QWidget* found = FindControl(widget, controlId)) return found;
+  // Level by level, so the window's own control wins over a namesake inside one
+  // of its child windows (control ids are unique per window, not per tree).
+  std::vector<const QWidget*> level{root};
+  while (!level.empty()) {
+    std::vector<const QWidget*> below;
+    for (const QWidget* parent : level) {
+      for (QObject* child : parent->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget) continue;
+        if (ControlId(widget) == controlId) return widget;
+        // Pop-up windows that belong to the window (menus, tool windows) are not its items.
+        if (!widget->isWindow()) below.push_back(widget);
+      }
+    }
+    level = std::move(below);
   }
   return nullptr;
 }

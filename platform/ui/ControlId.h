@@ -9,8 +9,8 @@ namespace plat {
 void SetControlId(QWidget* widget, int controlId);
 /// The widget's control id, or 0 when it has none.
 int ControlId(const QWidget* widget);
-/// The first widget below root (depth first, in creation order) with that id,
-/// or null. The root itself is not considered.
+/// The nearest widget below root with that id (level by level, each level in
+/// creation order), or null. The root itself is not considered.
 QWidget* FindControl(const QWidget* root, int controlId);
 
 }  // namespace plat

@@ -62,7 +62,7 @@ public:
   WindowBase* GetMainWindow() const;
   static WindowBase* GetAppMainWindow();
 
-  /// The control with that id below this window (depth first), or null.
+  /// The control with that id below this window, the nearest first, or null.
   QWidget* GetDlgItem(int controlId) const;
   /// The window with that control id below this window, or null.
   WindowBase* GetDlgWindow(int controlId) const;

@@ -102,6 +102,19 @@ TEST(WindowBase, ControlsAreFoundByIdAtAnyDepth) {
   EXPECT_EQ(group->title(), "Tools");
 }
 
+// Ids are unique per window only: a child pane made first may hold a control with
+// the same id as one of the window's own buttons (1335 in both, for example).
+TEST(WindowBase, TheNearestControlWinsOverANamesakeInAChildWindow) {
+  Window window;
+  auto* pane = new Window(&window, 1014);
+  auto* paneCheck = new QLabel("Show", pane);
+  auto* button = new QLabel("Magnifier", &window);
+  SetControlId(paneCheck, 1335);
+  SetControlId(button, 1335);
+  EXPECT_EQ(window.GetDlgItem(1335), button);
+  EXPECT_EQ(pane->GetDlgItem(1335), paneCheck);
+}
+
 TEST(WindowBase, PageAndMainWindowAreFoundThroughATabWidget) {
   auto main = std::make_unique<Window>();
   main->SetRole(WindowRole::Main);
