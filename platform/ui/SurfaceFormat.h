@@ -1,6 +1,8 @@
 #pragma once
-// The OpenGL context every view gets. The overlay text draws with FTGL, which
-// uses the fixed-function calls of a compatibility profile; VTK renders in it too.
+// The OpenGL context every view gets: a compatibility profile with the deprecated
+// functions, in which VTK renders correctly. The overlay text is rasterised with
+// FreeType and drawn by VTK as a texture (FTGL only measures it), so no view
+// depends on fixed-function drawing of its own.
 
 namespace plat {
 
