@@ -22,12 +22,19 @@ std::string NumberPrefix(std::wstring_view text, std::size_t from) {
   return ascii;
 }
 
+/// Where from_chars must start: after one '+' (which it does not take itself); npos for
+/// "+-", which the C library reads as no number at all.
+std::size_t SignedDigitsStart(const std::string& ascii) {
+  if (ascii.empty() || ascii[0] != '+') return 0;
+  return ascii.size() > 1 && ascii[1] == '-' ? std::string::npos : 1;
+}
+
 }  // namespace
 
 int ParseLeadingInt(std::wstring_view text) {
-  std::string ascii = NumberPrefix(text, SkipBlanks(text));
-  std::size_t start = 0;
-  if (!ascii.empty() && ascii[0] == '+') start = 1;
+  const std::string ascii = NumberPrefix(text, SkipBlanks(text));
+  const std::size_t start = SignedDigitsStart(ascii);
+  if (start == std::string::npos) return 0;
   long long value = 0;
   const auto result = std::from_chars(ascii.data() + start, ascii.data() + ascii.size(), value);
   if (result.ec == std::errc::result_out_of_range)
@@ -39,9 +46,9 @@ int ParseLeadingInt(std::wstring_view text) {
 }
 
 double ParseLeadingDouble(std::wstring_view text) {
-  std::string ascii = NumberPrefix(text, SkipBlanks(text));
-  std::size_t start = 0;
-  if (!ascii.empty() && ascii[0] == '+') start = 1;
+  const std::string ascii = NumberPrefix(text, SkipBlanks(text));
+  const std::size_t start = SignedDigitsStart(ascii);
+  if (start == std::string::npos) return 0;
   double value = 0;
   const auto result = std::from_chars(ascii.data() + start, ascii.data() + ascii.size(), value);
   if (result.ec != std::errc() || !std::isfinite(value)) return 0;
