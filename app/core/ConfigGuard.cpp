@@ -6,6 +6,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/core/Trace.h"
+
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
@@ -30,6 +32,7 @@ void MakeOwnerOnly(const fs::path& file) {
 bool RestoreFromBackup(const fs::path& file, year_month_day today, bool overwrite) {
   for (int n = 1; n <= kRestoreDays; ++n) {
     const fs::path backup = ConfigBackupPath(file, DaysBefore(today, n));
+    plat::TraceUtf8(backup.string());
     std::error_code ec;
     if (!fs::is_regular_file(backup, ec) || IsConfigFileDamaged(backup)) continue;
     const auto option = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;

@@ -15,6 +15,7 @@ bool IsConfigFileDamaged(const std::filesystem::path& file);
 /// Runs the guard for `file` as if the local date were `today`:
 /// 1. missing file: copy the newest sound backup of the 30 days before today to it;
 /// 2. damaged file: overwrite it with the newest sound backup of those days;
+///    each backup name tried is traced, newest first;
 /// 3. with writeDailyBackup: copy the file to today's backup unless that exists, then delete
 ///    the backups dated 30 to 395 days ago.
 /// Failures are ignored. Files created here are readable by the owner only.

@@ -2,6 +2,9 @@
 
 #include "app/core/AppTestFolder.h"
 #include "app/core/ConfigGuard.h"
+#include "platform/core/Trace.h"
+
+#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -47,6 +50,20 @@ TEST_F(ConfigGuardTest, MissingFileIsRestoredFromNewestBackupWithinThirtyDays) {
       EXPECT_EQ(AppTestFolder::ReadFile(cfg), c.restored) << c.backupDays[0];
     }
   }
+}
+
+TEST_F(ConfigGuardTest, RestoreTracesEveryBackupNameItTries) {
+  WriteBackup(3, "day3");
+  const fs::path log = folder_ / "trace.log";
+  ASSERT_TRUE(plat::SetTraceLogFile(log.wstring()));
+  GuardConfigFile(Config(), false, kToday);
+  (void)plat::SetTraceLogFile(L"");
+  std::vector<std::string> lines;
+  std::istringstream in(AppTestFolder::ReadFile(log));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> expected = {Backup(1).string(), Backup(2).string(), Backup(3).string()};
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(AppTestFolder::ReadFile(Config()), "day3");
 }
 
 TEST_F(ConfigGuardTest, DamagedFileIsReplacedWhenLessThanAQuarterIsNonZero) {
