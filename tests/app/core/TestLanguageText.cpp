@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/core/AppGlobals.h"
 #include "app/core/AppTestFolder.h"
 #include "app/core/LanguageText.h"
@@ -49,21 +51,26 @@ TEST_F(LanguageTextTest, FileChoiceFallsBackToEnglish) {
   EXPECT_EQ(LanguageFileName(4), L"Tolvane_en.ini");
 }
 
-TEST(InstalledLanguageFiles, EveryFileHoldsTheShellKeys) {
+TEST(InstalledLanguageFiles, EveryFileHoldsTheShellKeysTranslated) {
   const char* source = std::getenv("TOLVANE_SOURCE_DIR");
   if (!source) GTEST_SKIP() << "TOLVANE_SOURCE_DIR not set";
-  const wchar_t* keys[] = {L"ID_MESSAGE_INSTANCE_ALREADY_RUN", L"ID_ABOUT_A", L"ID_ABOUT_RIGHTS",
-                           L"ID_ABOUT_VERSION", L"ID_ABOUT_QUEDING", L"ID_TEXT_IN_3DAP_CONFIRMDLG",
-                           L"ID_QUIT", L"ID_QUIT_CONFIRM", L"ID_QUIT_YES", L"ID_QUIT_NO",
-                           L"ID_QUIT_CANCEL", L"IDD100_Title", L"IDD231_Title", L"IDD215_Title",
-                           L"IDD215_1373"};
+  const wchar_t* keys[] = {
+      L"ID_MESSAGE_INSTANCE_ALREADY_RUN", L"ID_ABOUT_A", L"ID_ABOUT_RIGHTS", L"ID_ABOUT_VERSION",
+      L"ID_ABOUT_QUEDING", L"ID_TEXT_IN_3DAP_CONFIRMDLG", L"ID_QUIT", L"ID_QUIT_CONFIRM",
+      L"ID_QUIT_YES", L"ID_QUIT_NO", L"ID_QUIT_CANCEL", L"IDD100_Title", L"IDD100_1",
+      L"IDD231_Title", L"IDD231_1", L"IDD231_2", L"IDD215_Title", L"IDD215_1373", L"IDD215_1",
+      L"IDD215_2"};
   const std::string folder = std::string(source) + "/res/Config/Language/";
   for (const char* name : {"Tolvane_cn.ini", "Tolvane_en.ini", "Tolvane_jp.ini", "Tolvane_tw.ini"}) {
+    const bool english = std::string(name) == "Tolvane_en.ini";
     LanguageFilePath = std::filesystem::path(folder + name).wstring();
     for (const wchar_t* key : keys) {
       const std::wstring text = LoadLangString(key);
-      EXPECT_NE(text, L"Not found") << name;
-      EXPECT_FALSE(text.empty()) << name;
+      EXPECT_NE(text, L"Not found") << name << " " << key;
+      EXPECT_FALSE(text.empty()) << name << " " << key;
+      // A translated text has letters of its language; only the OK button may stay "OK".
+      const bool hasNonAscii = std::any_of(text.begin(), text.end(), [](wchar_t c) { return c > 0x7F; });
+      if (!english && text != L"OK") EXPECT_TRUE(hasNonAscii) << name << " " << key;
     }
   }
   LanguageFilePath.clear();
