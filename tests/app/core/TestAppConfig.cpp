@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <utility>
+#include <vector>
+
 #include "app/core/AppConfig.h"
 #include "app/core/AppTestFolder.h"
 #include "app/core/CfgFile.h"
 #include "app/core/StudyInfo.h"
+#include "platform/core/PrivateProfile.h"
 
 namespace {
 
@@ -136,6 +141,59 @@ TEST_F(AppConfigTest, RoundTripWritesWrittenKeysAndLeavesTheOthers) {
   EXPECT_EQ(ValueInFile(L"CT3DView", L"CE_IMAGE_CAMERA_SCALE_FACTOR"), L"0");
   EXPECT_EQ(ValueInFile(L"CT3DView", L"MYSQL_PASSWORD"), L"0");
   EXPECT_EQ(ValueInFile(L"CT3DView", L"PAN_CURVE_SURFACE_OPACITY"), L"0.500000");
+}
+
+/// The section and key of every "key=value" line of an INI text.
+std::vector<std::pair<std::wstring, std::wstring>> KeysOf(const std::string& text) {
+  std::vector<std::pair<std::wstring, std::wstring>> keys;
+  std::wstring section;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with('[')) {
+      section = std::wstring(line.begin() + 1, line.begin() + line.find(']'));
+    } else if (const auto equals = line.find('='); equals != std::string::npos) {
+      keys.emplace_back(section, std::wstring(line.begin(), line.begin() + equals));
+    }
+  }
+  return keys;
+}
+
+TEST_F(AppConfigTest, InstalledDefaultHoldsEveryKeyWithSensibleValues) {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  if (!source) GTEST_SKIP() << "TOLVANE_SOURCE_DIR not set";
+  // A copy: the guard writes backups beside the file it opens.
+  WriteConfig(AppTestFolder::ReadFile(std::filesystem::path(source) / "res/Config/Tolvane.cfg"));
+
+  // Every key a save writes, and those only read.
+  const std::wstring written = (folder_ / "written.cfg").wstring();
+  WriteAppConfig(written, StudyInfoRecord{});
+  auto keys = KeysOf(AppTestFolder::ReadFile(folder_ / "written.cfg"));
+  ASSERT_GT(keys.size(), 200u);
+  for (const wchar_t* key :
+       {L"PAN_GENERATION_WEIGHTED", L"NUM_OF_3D_RENDER_TYPE", L"POST_PORCESS_DCM",
+        L"ONLY_ONE_INSTANCE", L"PA_IMAGE_CAMERA_SCALE_FACTOR", L"CE_IMAGE_CAMERA_SCALE_FACTOR",
+        L"CT_IMAGE_CAMERA_SCALE_FACTOR", L"PCT_IMAGE_CAMERA_SCALE_FACTOR", L"CROSS_WINDOW_COL",
+        L"CROSS_WINDOW_ROW", L"MYSQL_USER", L"MYSQL_PASSWORD"})
+    keys.emplace_back(kSectionCT3DView, key);
+  for (const wchar_t* key : {L"MCA", L"SHARE_DATA_THUMB_W", L"SHARE_DATA_THUMB_H",
+                             L"OPTIONS_ACCESS_CODE", L"IMPLANT_PACKAGE_PASSWORD"})
+    keys.emplace_back(kSectionInitialize, key);
+  for (const auto& [section, key] : keys)
+    EXPECT_TRUE(plat::FindPrivateProfileValue(section, key, Path())) << section << " " << key;
+
+  StudyInfoRecord study;
+  ReadAppConfig(Path(), study);
+  const AppSettings& s = study.Settings;
+  EXPECT_EQ(study.LANGUAGE, 1);
+  EXPECT_EQ(s.SAVE_SOLUTION_IN_SERVER, SolutionStoreLocal);  // projects stay local
+  EXPECT_LT(s.DISPLAY_MEMORY, 0);                            // ask the adapter
+  EXPECT_GE(s.NUM_OF_3D_RENDER_TYPE, 1);
+  EXPECT_LE(s.NUM_OF_3D_RENDER_TYPE, kRender3DTypeCount);
+  EXPECT_GT(s.SLICE_STEP_VALUE, 0.0f);
+  EXPECT_EQ(s.MYSQL_USER, L"root");
+  EXPECT_EQ(s.MYSQL_PASSWORD, L"zj");
+  EXPECT_EQ(s.OPTIONS_ACCESS_CODE, L"QRWB");
+  EXPECT_EQ(s.IMPLANT_PACKAGE_PASSWORD, L"KQWP73958061");
 }
 
 TEST_F(AppConfigTest, DisplayMemoryBytesDoNotWrap) {
