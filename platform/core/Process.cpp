@@ -57,6 +57,20 @@ bool WaitFor(pid_t pid, int waitMs, int& status) {
   return true;
 }
 
+// Reads a pipe until its writer closes it.
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      return text;
+    }
+  }
+}
+
 struct SpawnAttributes {
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_t actions;
@@ -102,6 +116,14 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
     posix_spawn_file_actions_addopen(&spawn.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&spawn.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   }
+  int output[2] = {-1, -1};
+  if (options.captureOutput) {
+    if (::pipe2(output, O_CLOEXEC) != 0) {
+      result.startError = errno;
+      return result;
+    }
+    posix_spawn_file_actions_adddup2(&spawn.actions, output[1], STDOUT_FILENO);
+  }
   // Like CreateProcess without handle inheritance: the child gets no descriptor
   // of ours beyond the standard three (sockets, lock files, pipes).
   posix_spawn_file_actions_addclosefrom_np(&spawn.actions, 3);
@@ -113,12 +135,18 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
   const int error = searchPath
                         ? ::posix_spawnp(&pid, texts[0].c_str(), &spawn.actions, &spawn.attributes, argv.data(), environ)
                         : ::posix_spawn(&pid, texts[0].c_str(), &spawn.actions, &spawn.attributes, argv.data(), environ);
+  if (options.captureOutput) ::close(output[1]);
   if (error != 0) {
+    if (options.captureOutput) ::close(output[0]);
     result.startError = error;
     return result;
   }
   result.started = true;
   result.processId = pid;
+  if (options.captureOutput) {
+    result.output = ReadAll(output[0]);
+    ::close(output[0]);
+  }
   int status = 0;
   if (waitMs != 0 && WaitFor(pid, waitMs, status)) {
     result.finished = true;

@@ -11,6 +11,9 @@ constexpr int kWaitForever = -1;
 struct ProcessOptions {
   std::wstring workingFolder;  ///< empty: the caller's
   bool hidden = false;         ///< no terminal: stdin, stdout and stderr are /dev/null
+  /// Collect the program's standard output in ProcessResult::output (read until the
+  /// program closes it, before the wait begins).
+  bool captureOutput = false;
 };
 
 struct ProcessResult {
@@ -19,6 +22,7 @@ struct ProcessResult {
   int processId = 0;      ///< of a started process
   bool finished = false;  ///< the process ended within the wait time
   int exitCode = -1;      ///< when finished: its exit status, or 128 + the signal that ended it
+  std::string output;     ///< standard output, with ProcessOptions::captureOutput
 };
 
 /// Starts program with the given arguments (argv[0] is the program itself; a

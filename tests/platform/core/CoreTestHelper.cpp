@@ -52,6 +52,12 @@ int main(int argc, char** argv) {
     WriteFileAtomically(argv[2], all);
     return 0;
   }
+  // print <text> <times>: the text repeated on stdout, a line on stderr, exit status 3
+  if (mode == "print" && argc == 4) {
+    for (int i = std::atoi(argv[3]); i > 0; --i) std::fputs(argv[2], stdout);
+    std::fputs("to stderr\n", stderr);
+    return 3;
+  }
   if (mode == "pwd" && argc == 3) {
     WriteFileAtomically(argv[2], std::filesystem::current_path().string());
     return 0;

@@ -99,3 +99,20 @@ TEST(Process, ChildInheritsNoDescriptorsBeyondTheStandardThree) {
 }
 
 }  // namespace
+
+// Output larger than a pipe holds arrives whole; stderr stays out of it.
+TEST(Process, CapturedOutput) {
+  ProcessOptions options;
+  options.hidden = true;
+  options.captureOutput = true;
+  const auto result = RunProcess(kHelper, {L"print", L"0123456789", L"20000"}, options);
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.exitCode, 3);
+  ASSERT_EQ(result.output.size(), 200000u);
+  EXPECT_EQ(result.output.substr(0, 12), "012345678901");
+  EXPECT_EQ(result.output.find("stderr"), std::string::npos);
+
+  EXPECT_TRUE(RunProcess(kHelper, {L"exit", L"0"}, options).output.empty());
+  EXPECT_TRUE(RunProcess(kHelper, {L"print", L"x", L"1"}).output.empty());  // not asked for
+  EXPECT_FALSE(RunProcess(L"/no/such/program", {}, options).started);
+}
