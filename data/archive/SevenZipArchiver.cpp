@@ -3,15 +3,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <system_error>
 
 #include "data/archive/PrivateFolder.h"
-#include "data/archive/ProgramRun.h"
+#include "platform/core/Paths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+/// The first executable named `name` on PATH; empty when none.
+fs::path FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path ? path : "");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    if (folder.empty()) continue;
+    const auto candidate = fs::path(folder) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
 
 struct ListedEntry {
   std::string path;
@@ -65,15 +79,26 @@ fs::path SevenZipArchiver::FindProgram(const fs::path& binFolder) {
   return {};
 }
 
+plat::ProcessResult SevenZipArchiver::Run(const std::vector<std::string>& arguments,
+                                         const fs::path& workFolder, bool captureOutput) const {
+  std::vector<std::wstring> wide;
+  for (const auto& a : arguments) wide.push_back(plat::WidePath(a));
+  plat::ProcessOptions options;
+  options.hidden = true;
+  options.captureOutput = captureOutput;
+  options.workingFolder = plat::WidePath(workFolder.string());
+  return plat::RunProcess(plat::WidePath(program_.string()), wide, options);
+}
+
 SevenZipResult SevenZipArchiver::Pack(const fs::path& archive,
                                       const std::vector<fs::path>& members) const {
   if (program_.empty()) return SevenZipResult::NotStarted;
   PrivateFolder work(archive.parent_path());
   if (!work.Valid()) return SevenZipResult::Failed;
   const fs::path fresh = work.Path() / archive.filename();
-  std::vector<std::string> argv{program_.string(), "a", "-y", "-t7z", "-bd", "--", fresh.string()};
-  for (const auto& m : members) argv.push_back(m.string());
-  const auto run = RunProgram(argv, {}, false);
+  std::vector<std::string> arguments{"a", "-y", "-t7z", "-bd", "--", fresh.string()};
+  for (const auto& m : members) arguments.push_back(m.string());
+  const auto run = Run(arguments);
   if (!run.started) return SevenZipResult::NotStarted;
   std::error_code ec;
   if (run.exitCode != 0 || !fs::is_regular_file(fresh, ec) || fs::file_size(fresh, ec) == 0)
@@ -85,8 +110,7 @@ SevenZipResult SevenZipArchiver::Pack(const fs::path& archive,
 SevenZipResult SevenZipArchiver::Unpack(const fs::path& archive, const fs::path& into,
                                         const std::function<bool(const std::string&)>& isExpected) const {
   if (program_.empty()) return SevenZipResult::NotStarted;
-  const auto listing =
-      RunProgram({program_.string(), "l", "-slt", "-ba", "--", archive.string()}, {}, true);
+  const auto listing = Run({"l", "-slt", "-ba", "--", archive.string()}, {}, true);
   if (!listing.started) return SevenZipResult::NotStarted;
   if (listing.exitCode != 0) return SevenZipResult::Failed;
 
@@ -98,10 +122,9 @@ SevenZipResult SevenZipArchiver::Unpack(const fs::path& archive, const fs::path&
   }
   if (wanted.empty()) return SevenZipResult::Ok;
 
-  std::vector<std::string> argv{program_.string(), "e", "-y", "-bd", "-spd",
-                                "-o" + into.string(), "--", archive.string()};
-  argv.insert(argv.end(), wanted.begin(), wanted.end());
-  const auto run = RunProgram(argv, into, false);
+  std::vector<std::string> arguments{"e", "-y", "-bd", "-spd", "-o" + into.string(), "--", archive.string()};
+  arguments.insert(arguments.end(), wanted.begin(), wanted.end());
+  const auto run = Run(arguments, into);
   if (!run.started) return SevenZipResult::NotStarted;
   if (run.exitCode != 0) return SevenZipResult::Failed;
 

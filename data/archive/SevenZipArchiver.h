@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Process.h"
+
 /// Result codes of the archiver.
 enum class SevenZipResult {
   Ok = 0,
@@ -33,6 +35,11 @@ public:
   [[nodiscard]] SevenZipResult Unpack(
       const std::filesystem::path& archive, const std::filesystem::path& into,
       const std::function<bool(const std::string&)>& isExpected) const;
+
+  /// Runs the program hidden with these arguments (an argument vector, no shell) and waits.
+  [[nodiscard]] plat::ProcessResult Run(const std::vector<std::string>& arguments,
+                                        const std::filesystem::path& workFolder = {},
+                                        bool captureOutput = false) const;
 
 private:
   std::filesystem::path program_;

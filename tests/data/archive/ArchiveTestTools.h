@@ -5,14 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "data/archive/ProgramRun.h"
 #include "data/archive/SevenZipArchiver.h"
 #include "data/archive/SolutionPlace.h"
 #include "support/ScratchFolder.h"
 
 /// (name, size) of each entry of an archive, in archive order.
 inline std::vector<std::pair<std::string, long>> ListArchive(const std::filesystem::path& archive) {
-  const auto run = RunProgram({SevenZipArchiver::FindProgram({}).string(), "l", "-slt", "-ba", archive.string()}, {}, true);
+  const auto run = SevenZipArchiver(SevenZipArchiver::FindProgram({})).Run({"l", "-slt", "-ba", archive.string()}, {}, true);
   std::vector<std::pair<std::string, long>> entries;
   size_t pos = 0;
   while ((pos = run.output.find("Path = ", pos)) != std::string::npos) {
@@ -27,9 +26,7 @@ inline std::vector<std::pair<std::string, long>> ListArchive(const std::filesyst
 
 /// Runs 7-Zip with the given arguments in `folder`; true on exit status 0.
 inline bool RunSevenZip(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
-  std::vector<std::string> argv{SevenZipArchiver::FindProgram({}).string()};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return RunProgram(argv, folder, false).exitCode == 0;
+  return SevenZipArchiver(SevenZipArchiver::FindProgram({})).Run(arguments, folder).exitCode == 0;
 }
 
 /// A scratch install root with the place of one data set in it.
