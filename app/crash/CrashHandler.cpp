@@ -77,9 +77,13 @@ void HandOverToHelper(int signalNumber) {
   if (pipe(fds) != 0) return;
   const pid_t helper = fork();
   if (helper == 0) {
+    // The helper (and the program it restarts) must not inherit the crashing signal blocked,
+    // as the handler has it, nor our descriptors (lock files, sockets).
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     dup2(fds[0], 0);
-    close(fds[0]);
-    close(fds[1]);
+    close_range(3, ~0U, 0);
     execv(prepared.executable, argv);
     _exit(127);
   }

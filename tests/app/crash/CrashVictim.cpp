@@ -1,16 +1,35 @@
 // A program that crashes on request, for the crash handler test. Run with a crash kind and
 // an archive path it crashes; run without arguments (as the restart does) it leaves a marker.
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 
 #include "app/crash/CrashHandler.h"
 #include "app/crash/CrashScreenshot.h"
 
 namespace {
+constexpr const char* kHeldSuffix = ".held-by-crashed-run";
+
+/// What the restarted run got from the crashed one: blocked signals and open descriptors.
+std::string Inherited() {
+  std::string text;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigBlk:", 0) == 0) text += line + "\n";
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec))
+    if (std::filesystem::read_symlink(fd.path(), ec).string().ends_with(kHeldSuffix))
+      text += "holds the crashed run's descriptor\n";
+  return text;
+}
+
 volatile int zero = 0;
 volatile int seven = 7;
 int* volatile nowhere = nullptr;
@@ -20,9 +39,12 @@ int main(int argc, char** argv) {
   if (CrashHandler::IsHelperInvocation(argc, argv)) return CrashHandler::RunHelper(argc, argv, SaveCrashScreenshot);
   if (argc == 1) {
     const char* marker = std::getenv("TOLVANE_CRASH_MARKER");
-    if (marker) std::ofstream(marker) << "restarted with " << argc << " argument\n";
+    if (marker) std::ofstream(marker) << "restarted with " << argc << " argument\n" << Inherited();
     return 0;
   }
+  // A descriptor the crashed run holds (like a lock file) that the restart must not get.
+  if (const char* marker = std::getenv("TOLVANE_CRASH_MARKER"))
+    (void)!open((std::string(marker) + kHeldSuffix).c_str(), O_WRONLY | O_CREAT, 0600);
   CrashHandler::Install();
   if (argc > 2) CrashHandler::SetSolutionArchivePath(argv[2]);
   const char* kind = argv[1];

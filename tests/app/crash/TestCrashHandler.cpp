@@ -114,6 +114,7 @@ TEST(CrashHandler, CrashLeavesDumpMovesArchiveAndRestarts) {
     while (!fs::exists(marker) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(FileText(marker), "restarted with 1 argument\n");
+    // ... with no signal blocked and none of the crashed run's descriptors.
+    EXPECT_EQ(FileText(marker), "restarted with 1 argument\nSigBlk:\t0000000000000000\n");
   }
 }
