@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,28 +12,54 @@
 #include <cerrno>
 #include <ctime>
 
-extern char** environ;
-
 bool ServerProcess::Start(const std::vector<std::string>& argv, const std::filesystem::path& logFile) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  // Its own process group: smbd signals its whole group when it stops.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
+  const std::string log = logFile.string();
+  // The child reports a failed exec through this pipe; a successful exec closes it.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return false;
+  const pid_t parent = getpid();
   exitStatus_ = -1;
-  const int rc = posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) pid_ = -1;
-  return rc == 0;
+  pid_ = fork();
+  if (pid_ == 0) {
+    // Its own process group: smbd signals its whole group when it stops, and Stop ends the
+    // group. A test that dies (an abort, a crash, a kill by ctest) takes its server along.
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    int error = 0;
+    if (getppid() != parent) _exit(127);
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) {
+      error = errno;
+    } else {
+      close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+      execv(args[0], args.data());
+      error = errno;
+    }
+    (void)!write(report[1], &error, sizeof error);
+    _exit(127);
+  }
+  close(report[1]);
+  if (pid_ < 0) {
+    close(report[0]);
+    return false;
+  }
+  int error = 0;
+  ssize_t n;
+  while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (n > 0) {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return false;
+  }
+  return true;
 }
 
 bool ServerProcess::Running() {
@@ -51,7 +77,8 @@ void ServerProcess::Stop(std::chrono::milliseconds grace) {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   if (!WaitUntil([this] { return !Running(); }, grace) && pid_ > 0) {
-    kill(pid_, SIGKILL);
+    // The whole group: smbd's per-connection children too.
+    if (kill(-pid_, SIGKILL) != 0) kill(pid_, SIGKILL);
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }

@@ -15,7 +15,8 @@ public:
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   /// Starts argv[0] (a path) with stdout and stderr appended to logFile; false when it
-  /// could not be started.
+  /// could not be started. The server gets SIGTERM when the starting thread ends, so a test
+  /// that dies (abort, crash, killed at its time limit) leaves no server behind.
   bool Start(const std::vector<std::string>& argv, const std::filesystem::path& logFile);
   /// True while the process has not ended.
   bool Running();

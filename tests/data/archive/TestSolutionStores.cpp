@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "ArchiveTestTools.h"
 #include "FakeSolutionModels.h"
@@ -39,18 +40,16 @@ std::string Hex(const std::string& bytes) {
 class SolutionStoresTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    mysql = new MariaDbServer;
+    mysql = std::make_unique<MariaDbServer>();
     if (!mysql->Start() || !mysql->CreateAccount("planner", "zj-secret")) {
       mysqlError = mysql->Error().empty() ? "account not created" : mysql->Error();
     }
-    samba = new SambaServer;
+    samba = std::make_unique<SambaServer>();
     if (!samba->Start("share-secret")) sambaError = samba->Error();
   }
   static void TearDownTestSuite() {
-    delete mysql;
-    delete samba;
-    mysql = nullptr;
-    samba = nullptr;
+    mysql.reset();
+    samba.reset();
   }
 
   SolutionStoreConfig ServerConfig() const {
@@ -79,14 +78,14 @@ protected:
     if (!sambaError.empty()) GTEST_SKIP() << "smbd: " << sambaError;
   }
 
-  static MariaDbServer* mysql;
-  static SambaServer* samba;
+  static std::unique_ptr<MariaDbServer> mysql;
+  static std::unique_ptr<SambaServer> samba;
   static std::string mysqlError, sambaError;
   ScratchFolder local{"tolvane-store"};
 };
 
-MariaDbServer* SolutionStoresTest::mysql = nullptr;
-SambaServer* SolutionStoresTest::samba = nullptr;
+std::unique_ptr<MariaDbServer> SolutionStoresTest::mysql;
+std::unique_ptr<SambaServer> SolutionStoresTest::samba;
 std::string SolutionStoresTest::mysqlError;
 std::string SolutionStoresTest::sambaError;
 
