@@ -15,9 +15,10 @@ bool WritePolyDataFile(const std::filesystem::path& path, vtkPolyData* polyData)
   writer->SetFileName(path.c_str());
   vtkNew<vtkPolyData> empty;
   writer->SetInputData(polyData ? polyData : empty.GetPointer());
-  writer->Write();
+  // A full disk leaves a cut file behind: that is a failure too.
+  const bool written = writer->Write() == 1 && writer->GetErrorCode() == 0;
   std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+  return written && std::filesystem::is_regular_file(path, ec);
 }
 
 vtkSmartPointer<vtkPolyData> ReadPolyDataFile(const std::filesystem::path& path) {

@@ -6,8 +6,8 @@
 
 class vtkPolyData;
 
-/// Writes polydata as a binary VTK legacy file of version 4.2; false when the file is missing
-/// afterwards.
+/// Writes polydata as a binary VTK legacy file of version 4.2; false when writing failed or
+/// the file is missing afterwards.
 [[nodiscard]] bool WritePolyDataFile(const std::filesystem::path& path, vtkPolyData* polyData);
 
 /// Reads a VTK legacy polydata file; null when it is missing or not polydata.

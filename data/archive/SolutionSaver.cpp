@@ -54,7 +54,8 @@ void SaveDefaultPans(const PanCurveRecordSource& pans, const fs::path& folder) {
   fs::create_directories(folder, ec);
   ByteWriter records;
   for (int i = 0; i < pans.DefaultPanCount(); ++i) {
-    if (!WritePolyDataFile(folder / SolutionMembers::DefaultPanData(i + 1), pans.PanNodes(i))) return;
+    // A curve whose file failed ends the step; "pan.info" keeps the curves before it.
+    if (!WritePolyDataFile(folder / SolutionMembers::DefaultPanData(i + 1), pans.PanNodes(i))) break;
     pans.PanRecord(i).Write(records);
   }
   (void)WriteRecords(folder / SolutionMembers::kDefaultPanInfo, records);
