@@ -52,6 +52,7 @@ void vtkZeAbstractWidget::SetEnabled(int enabling) {
     this->WidgetRep->BuildRepresentation();
     this->CurrentRenderer->AddViewProp(this->WidgetRep);
     this->InvokeEvent(vtkCommand::EnableEvent, nullptr);
+    this->Render();  // shows the handle at once (only without a parent widget)
     return;
   }
 
@@ -70,6 +71,7 @@ void vtkZeAbstractWidget::SetEnabled(int enabling) {
   }
   this->InvokeEvent(vtkCommand::DisableEvent, nullptr);
   this->SetCurrentRenderer(nullptr);
+  this->Render();
 }
 
 void vtkZeAbstractWidget::PrintSelf(ostream& os, vtkIndent indent) {

@@ -146,9 +146,10 @@ TEST(AbstractWidget, EnablingUsesTheRepresentationsRenderer) {
   vtkNew<vtkPointHandleRepresentation2D> rep;
   rep->SetRenderer(left);
   widget->SetRepresentation(rep);
-  EventCounter enabled, disabled;
+  EventCounter enabled, disabled, renders;
   widget->AddObserver(vtkCommand::EnableEvent, enabled.command);
   widget->AddObserver(vtkCommand::DisableEvent, disabled.command);
+  interactor->AddObserver(vtkCommand::RenderEvent, renders.command);
 
   widget->SetEnabled(1);
   ASSERT_EQ(widget->GetEnabled(), 1);
@@ -156,14 +157,17 @@ TEST(AbstractWidget, EnablingUsesTheRepresentationsRenderer) {
   EXPECT_TRUE(left->HasViewProp(rep));
   EXPECT_FALSE(right->HasViewProp(rep));
   EXPECT_EQ(widget->cursorCalls, 1);
+  EXPECT_EQ(renders.count, 1);  // the handle shows at once
 
   widget->SetEnabled(1);  // already on: nothing happens
   EXPECT_EQ(enabled.count, 1);
+  EXPECT_EQ(renders.count, 1);
 
   widget->SetEnabled(0);
   EXPECT_EQ(widget->GetEnabled(), 0);
   EXPECT_EQ(disabled.count, 1);
   EXPECT_FALSE(left->HasViewProp(rep));
+  EXPECT_EQ(renders.count, 2);
 }
 
 TEST(AbstractWidget, EnablingWithoutAnyRendererStaysOffSilently) {
