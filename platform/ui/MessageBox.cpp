@@ -66,6 +66,9 @@ int RunBox(HWND owner, const QString& text, const QString& caption, UINT type) {
     for (const auto& [standard, result] : buttons) {
       if (clicked == box.button(standard)) return result;
     }
+    // The application is quitting: its modal loops end at once and for good, so
+    // the box gives up without an answer.
+    if (box.isVisible()) return 0;
     // Escape or the close box on a box without Cancel: ask again, as the box
     // would have stayed open on Windows.
   }

@@ -26,7 +26,8 @@ namespace plat {
 /// no owner) and returns the button pressed: IDOK, IDCANCEL, IDABORT, IDRETRY,
 /// IDIGNORE, IDYES or IDNO. Escape and the close box answer IDCANCEL where the
 /// box has a Cancel button, IDOK for a lone OK button, and are inert otherwise.
-/// Returns 0 when there is no QApplication.
+/// Returns 0 when there is no QApplication or the application quits while the
+/// box is open.
 int MessageBox(HWND owner, const QString& text, const QString& caption, UINT type = MB_OK);
 int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type = MB_OK);
 

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -101,6 +102,17 @@ TEST(MessageBox, AWorkerBeingStoppedCanStillAsk) {
   ASSERT_TRUE(PostThreadMessage(id, kWork, 0, 0));
   worker.Stop();
   EXPECT_EQ(answer, IDRETRY);
+}
+
+// A quit while a box is open (a fatal message handled inside another box's loop)
+// ends every modal loop for good: the box must give up, not ask again forever.
+TEST(MessageBox, AQuitWhileTheBoxIsOpenGivesUpWithoutAnAnswer) {
+  QTimer::singleShot(50, [] { QCoreApplication::exit(1); });
+  EXPECT_EQ(MessageBox(0, QString("Data folder unreadable"), QString("Tolvane"), MB_YESNO), 0);
+  // The quit stays pending until an application loop runs: let one run and end,
+  // so the later tests get working modal loops again.
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
 }
 
 }  // namespace
