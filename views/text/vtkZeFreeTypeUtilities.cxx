@@ -879,6 +879,7 @@ int vtkZeFreeTypeUtilities::GetConstrainedFontSize(const char16_t* text, vtkText
   const double s = std::sin(angle);
   int fontSize = tprop->GetFontSize();
   int size[2];
+  // False when no font could be opened: then there is nothing to fit.
   auto measure = [&]() {
     int width = 0;
     int height = 0;
@@ -886,31 +887,32 @@ int vtkZeFreeTypeUtilities::GetConstrainedFontSize(const char16_t* text, vtkText
     this->GetWidthHeightDescent(text, tprop, &width, &height, &descent);
     size[0] = static_cast<int>(std::floor(c * width - s * height + 0.5));
     size[1] = static_cast<int>(std::floor(s * width + c * height + 0.5));
+    return width >= 0;
   };
-  measure();
-  if (size[0] < 0 && size[1] < 0)
+  if (measure())
   {
-    return fontSize; // no font: nothing to fit
+    // A first guess from the given size, then single steps up and down.
+    if (size[0] != 0 && size[1] != 0)
+    {
+      const double fx = targetWidth * 1.0 / size[0];
+      const double fy = targetHeight * 1.0 / size[1];
+      fontSize = std::clamp(static_cast<int>(std::ceil(fontSize * std::min(fx, fy))), 0, 100);
+      tprop->SetFontSize(fontSize);
+      measure();
+    }
+    while (size[1] <= targetHeight && size[0] <= targetWidth && fontSize < 100)
+    {
+      tprop->SetFontSize(++fontSize);
+      measure();
+    }
+    while ((size[1] > targetHeight || size[0] > targetWidth) && fontSize > 0)
+    {
+      tprop->SetFontSize(--fontSize);
+      measure();
+    }
   }
-
-  // A first guess from the given size, then single steps up and down.
-  if (size[0] != 0 && size[1] != 0)
-  {
-    const double fx = targetWidth * 1.0 / size[0];
-    const double fy = targetHeight * 1.0 / size[1];
-    fontSize = std::clamp(static_cast<int>(std::ceil(fontSize * std::min(fx, fy))), 0, 100);
-    tprop->SetFontSize(fontSize);
-    measure();
-  }
-  while (size[1] <= targetHeight && size[0] <= targetWidth && fontSize < 100)
-  {
-    tprop->SetFontSize(++fontSize);
-    measure();
-  }
-  while ((size[1] > targetHeight || size[0] > targetWidth) && fontSize > 0)
-  {
-    tprop->SetFontSize(--fontSize);
-    measure();
-  }
+  // A text that measures empty, or no font, leaves the loops at once: keep 0..100 anyway.
+  fontSize = std::clamp(fontSize, 0, 100);
+  tprop->SetFontSize(fontSize);
   return fontSize;
 }

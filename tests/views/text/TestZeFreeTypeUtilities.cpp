@@ -232,6 +232,11 @@ TEST_F(FreeTypeUtilitiesChinese, ConstrainedFontSizeStaysWithinZeroToHundred)
   Utilities->GetWidthHeightDescent(u"MIP", Property, &width, &height, &descent);
   EXPECT_LE(width, 100);
   EXPECT_LE(height, 20);
+
+  // An empty text measures 0 x 0 at any size: a size above the range comes back to it.
+  Property->SetFontSize(150);
+  EXPECT_EQ(Utilities->GetConstrainedFontSize(u"", Property, 0.0, 100, 20), 100);
+  EXPECT_EQ(Property->GetFontSize(), 100);
   EXPECT_TRUE(errors.Messages.empty());
 }
 

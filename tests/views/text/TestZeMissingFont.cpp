@@ -17,6 +17,7 @@
 #include "vtkNew.h"
 #include "vtkRenderWindow.h"
 #include "vtkRenderer.h"
+#include "vtkTextProperty.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +49,10 @@ TEST(MissingFontChild, DISABLED_ReportsAndDrawsNothing)
   EXPECT_EQ(width, -1);
   EXPECT_EQ(height, -1);
   EXPECT_TRUE(utilityErrors.Saw("No font"));
+
+  // Nothing to fit without a font; the size still stays within 0..100.
+  actor->GetTextProperty()->SetFontSize(150);
+  EXPECT_EQ(utilities->GetConstrainedFontSize(u"VR", actor->GetTextProperty(), 0.0, 100, 20), 100);
 }
 
 TEST(MissingFont, UnreadableInstalledFontIsReportedNotFatal)
