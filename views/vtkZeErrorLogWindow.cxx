@@ -46,7 +46,8 @@ void vtkZeErrorLogWindow::OnVtkOutputMessage(vtkObject*, unsigned long, void* cl
   const auto* window = static_cast<vtkZeErrorLogWindow*>(clientData);
   const char* text = static_cast<const char*>(callData);
   // The text is already in the log; posting is safe from any thread.
-  if (text && IsGpuFailureText(text) && window->MainWindow) {
-    plat::PostMessage(window->MainWindow, UM_GPU_MEMORY_FAILED, 0, 0);
+  const HWND mainWindow = window->GetMainWindow();
+  if (text && mainWindow && IsGpuFailureText(text)) {
+    plat::PostMessage(mainWindow, UM_GPU_MEMORY_FAILED, 0, 0);
   }
 }

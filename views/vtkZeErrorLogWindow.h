@@ -3,8 +3,13 @@
 // flushed at once to "err.log" beside the executable (the file grows across runs), and an
 // error or warning of the GPU volume mapper posts UM_GPU_MEMORY_FAILED to the main window.
 // Each view window makes one and installs it; the last one installed is active.
+//
+// The log does not find the main window itself: whoever creates it must hand it the main
+// window's handle with SetMainWindow (the view window passes the application's main
+// window); until then a GPU failure is only written to the log.
 #include <vtkFileOutputWindow.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -20,9 +25,10 @@ public:
   /// The log file: the executable's folder + "err.log".
   static std::wstring DefaultLogPath();
 
-  /// The receiver of UM_GPU_MEMORY_FAILED (0: none).
-  void SetMainWindow(HWND window) { MainWindow = window; }
-  HWND GetMainWindow() const { return MainWindow; }
+  /// The receiver of UM_GPU_MEMORY_FAILED (0: none, the default). May be set while other
+  /// threads report messages.
+  void SetMainWindow(HWND window) { MainWindow.store(window); }
+  HWND GetMainWindow() const { return MainWindow.load(); }
 
   /// Makes this the output window of the process.
   void Install();
@@ -38,7 +44,7 @@ private:
   static void OnVtkOutputMessage(vtkObject* caller, unsigned long eventId, void* clientData,
                                  void* callData);
 
-  HWND MainWindow = 0;
+  std::atomic<HWND> MainWindow{0};
   std::mutex WriteMutex;
 
 public:

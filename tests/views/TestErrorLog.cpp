@@ -115,10 +115,16 @@ TEST_F(ErrorLog, GpuMapperErrorPostsTheMessageOthersDoNot) {
   plat::PumpMessages();
   EXPECT_EQ(mainWindow.gpuFailures, 2);
 
+  log->SetMainWindow(0);  // no receiver yet: the failure is only logged
+  reporter->Error("no main window to tell");
+  plat::PumpMessages();
+  EXPECT_EQ(mainWindow.gpuFailures, 2);
+
   const std::string text = ReadText(logPath);
   EXPECT_NE(text.find("an ordinary failure"), std::string::npos) << text;
   EXPECT_NE(text.find("could not allocate the 3D texture"), std::string::npos);
   EXPECT_NE(text.find("close to the memory limit"), std::string::npos);
+  EXPECT_NE(text.find("no main window to tell"), std::string::npos);
 }
 
 TEST_F(ErrorLog, AppendsAcrossRunsAndThreads) {
