@@ -1,9 +1,9 @@
 #include "app/ui/CTextProgressCtrl.h"
 
 #include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
-#include <QPixmap>
 
 #include "platform/core/TextCodec.h"
 
@@ -29,7 +29,9 @@ void CTextProgressCtrl::GetRange(int& lower, int& upper) const {
 
 int CTextProgressCtrl::BarWidth() const {
   if (lower_ >= upper_) return 0;
-  const double fraction = static_cast<double>(position_ - lower_) / (static_cast<double>(upper_) - lower_);
+  // Positions outside the bounds fill nothing or everything; the product never leaves int.
+  const double fraction = std::clamp(
+      (static_cast<double>(position_) - lower_) / (static_cast<double>(upper_) - lower_), 0.0, 1.0);
   return static_cast<int>(fraction * width());
 }
 
@@ -64,7 +66,7 @@ void CTextProgressCtrl::paintEvent(QPaintEvent*) {
   QPixmap buffer(size());
   {
     QPainter painter(&buffer);
-    const int barWidth = std::clamp(BarWidth(), 0, width());
+    const int barWidth = BarWidth();
     const QRect bar(0, 0, barWidth, height());
     const QRect rest(barWidth, 0, width() - barWidth, height());
     painter.fillRect(bar, barColor_);

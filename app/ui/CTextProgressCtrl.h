@@ -30,7 +30,7 @@ public:
   /// The text painted: the window text, else "Reading Slices:<position>/<upper>".
   QString DisplayText() const;
   /// Width of the bar in pixels: (position - lower) / (upper - lower) of the client
-  /// width, truncated; 0 when the bounds are empty.
+  /// width, truncated and kept within 0..width; 0 when the bounds are empty.
   int BarWidth() const;
 
 protected:

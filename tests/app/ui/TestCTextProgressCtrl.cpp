@@ -52,6 +52,17 @@ TEST_F(TextProgressTest, WindowTextReplacesTheCounter) {
   EXPECT_EQ(control_.DisplayText(), "Reading Slices:3/10");
 }
 
+TEST_F(TextProgressTest, PositionsOutsideTheBoundsStayWithinTheControl) {
+  struct { int lower, upper, position, width; } cases[] = {
+      {0, 1, 2000000000, 390}, {-2000000000, 2000000000, 2000000000, 390},
+      {10, 20, -2000000000, 0}, {10, 20, 5, 0}};
+  for (auto c : cases) {
+    control_.SetRange(c.lower, c.upper);
+    control_.SetPos(c.position);
+    EXPECT_EQ(control_.BarWidth(), c.width) << c.position;
+  }
+}
+
 TEST_F(TextProgressTest, EmptyBoundsHaveNoBar) {
   for (auto bounds : {std::pair{0, 0}, std::pair{5, 2}}) {
     control_.SetRange(bounds.first, bounds.second);
