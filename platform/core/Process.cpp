@@ -28,7 +28,8 @@ int ExitCodeOf(int status) {
   return -1;
 }
 
-// Waits for the child up to waitMs; true with the status when it ended.
+// Waits for the child up to waitMs; true with the status when it ended, false
+// when the time ran out or the child cannot be waited for.
 bool WaitFor(pid_t pid, int waitMs, int& status) {
   if (waitMs == kWaitForever) {
     while (::waitpid(pid, &status, 0) < 0)
@@ -40,9 +41,9 @@ bool WaitFor(pid_t pid, int waitMs, int& status) {
   for (;;) {
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
-    if (done < 0 && errno != EINTR) break;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
+    // A child that cannot be waited for (reaped elsewhere) has no status to report.
+    if ((done < 0 && errno != EINTR) || left.count() <= 0) {
       if (pidFd >= 0) ::close(pidFd);
       return false;
     }

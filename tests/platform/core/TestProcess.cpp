@@ -43,6 +43,20 @@ TEST(Process, ExitCodeAndSignal) {
   EXPECT_EQ(RunProcess(kHelper, {L"abort"}, {}, 20000).exitCode, 128 + SIGABRT);
 }
 
+// With SIGCHLD ignored the kernel reaps the child itself: there is no exit status,
+// and a made-up 0 would read as success.
+TEST(Process, AnUnwaitableChildIsNotReportedAsFinished) {
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGCHLD, &ignore, &previous), 0);
+  for (const int waitMs : {kWaitForever, 5000}) {
+    const auto result = RunProcess(kHelper, {L"exit", L"7"}, {}, waitMs);
+    EXPECT_TRUE(result.started);
+    EXPECT_FALSE(result.finished) << waitMs;
+  }
+  sigaction(SIGCHLD, &previous, nullptr);
+}
+
 // What a shell would split, expand or unquote must arrive untouched.
 TEST(Process, ArgumentsArriveUntouched) {
   TempFolder folder;
