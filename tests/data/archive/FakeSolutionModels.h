@@ -114,7 +114,11 @@ struct RecordingUi : SolutionUi {
   std::vector<int> nerveViews;
   int implantNotices = 0;
   bool progressShown = false;
-  std::wstring LangText(const char* key) override { return std::wstring(key, key + std::char_traits<char>::length(key)); }
+  std::vector<std::string> keys;  ///< every language key asked for
+  std::wstring LangText(const char* key) override {
+    keys.emplace_back(key);
+    return std::wstring(key, key + std::char_traits<char>::length(key));
+  }
   void ShowProgress(const std::wstring&) override { progressShown = true; }
   void HideProgress() override { progressShown = false; }
   void ShowMessage(const std::wstring& text) override { messages.push_back(text); }

@@ -3,6 +3,7 @@
 
 #include <vtkPolyData.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -128,7 +129,7 @@ TEST_F(SolutionArchive, EmptyCtProjectHoldsOnlyAnEmptyPositionFile) {
   EXPECT_TRUE(saveUi.messages.empty());
 }
 
-TEST_F(SolutionArchive, SaveWritesMembersInOrderAndDefaultCurvesBeside) {
+TEST_F(SolutionArchive, SaveWritesEveryMemberAndDefaultCurvesBeside) {
   FakeProject project;
   FillProject(project);
   ASSERT_EQ(Save(project), SolutionSaveResult::Saved);
@@ -149,6 +150,53 @@ TEST_F(SolutionArchive, SaveWritesMembersInOrderAndDefaultCurvesBeside) {
   EXPECT_EQ(header.rfind("# vtk DataFile Version 4.2\n", 0), 0u) << header;
   EXPECT_NE(header.find("\nBINARY\n"), std::string::npos);
   EXPECT_TRUE(SolutionFolderLeftovers().empty());
+}
+
+// 7-Zip may store its entries in an order of its own; the order handed to it is the project's.
+TEST_F(SolutionArchive, MembersGoToSevenZipInProjectOrder) {
+  const auto arguments = box.root.Path() / "arguments";
+  const auto wrapper = box.place.binFolder / "7z";
+  std::ofstream(wrapper) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << arguments.string() << "'\nexec '"
+                         << SevenZipArchiver::FindProgram({}).string() << "' \"$@\"\n";
+  fs::permissions(wrapper, fs::perms::owner_all);
+  FakeProject project;
+  FillProject(project);
+  ASSERT_EQ(Save(project), SolutionSaveResult::Saved);
+
+  std::ifstream lines(arguments);
+  std::vector<std::string> members;
+  bool afterArchive = false, afterOptions = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (afterArchive) members.push_back(fs::path(line).filename().string());
+    afterArchive = afterArchive || afterOptions;
+    afterOptions = afterOptions || line == "--";
+  }
+  const std::vector<std::string> expected{
+      "PanData.data",   "PanLineNode0.orvek",   "PanLineNode1.orvek", "PanLineNode2.orvek",
+      "NerveLineData.data", "NerveLineNode0.orvek", "NerveLineNode1.orvek", "ImplantData.data",
+      "ImplantNode0.orvek", "MeaData.data",     "MeaNode0.orvek",     "MeaNode1.orvek",
+      "MeaNode2.orvek",     "PosData.data"};
+  EXPECT_EQ(members, expected);
+}
+
+// Every text a save or a load asks for is in each of the program's language files.
+TEST_F(SolutionArchive, LanguageFilesHoldTheSaveAndLoadTexts) {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  if (!source) GTEST_SKIP() << "TOLVANE_SOURCE_DIR not set";
+  FakeProject project;
+  FillProject(project);
+  ASSERT_EQ(Save(project), SolutionSaveResult::Saved);
+  FakeProject loaded;
+  ASSERT_EQ(Load(loaded), SolutionLoadResult::Loaded);
+  std::set<std::string> keys{"ID_MSG_SAVE_SOLUTION_FAIL", "ID_MSG_LOAD_SOLUTION_FAIL"};
+  keys.insert(saveUi.keys.begin(), saveUi.keys.end());
+  keys.insert(loadUi.keys.begin(), loadUi.keys.end());
+  for (const char* language : {"cn", "en", "jp", "tw"}) {
+    const std::string text = FileText(fs::path(source) / "res" / "Config" / "Language" /
+                                      (std::string("Tolvane_") + language + ".ini"));
+    ASSERT_FALSE(text.empty()) << language;
+    for (const auto& key : keys) EXPECT_NE(text.find("\n" + key + "="), std::string::npos) << language << " " << key;
+  }
 }
 
 TEST_F(SolutionArchive, RoundTripRestoresEveryModel) {
@@ -290,6 +338,12 @@ TEST_F(SolutionArchive, DamagedKindsAreLeftOutAndReported) {
       {"implant node that is not polydata",
        {{"ImplantData.data", RecordBytes(implant)}, {"ImplantNode0.orvek", "not a vtk file"}},
        0, 0, 0},
+      {"second pan node missing",
+       {{"PanData.data", RecordBytes(Pan(40, u"a")) + RecordBytes(Pan(41, u"b"))},
+        {"PanLineNode0.orvek", PolyDataText(3)},
+        {"MeaData.data", RecordBytes(mea)},
+        {"MeaNode0.orvek", PolyDataText(2)}},
+       0, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,6 +356,7 @@ TEST_F(SolutionArchive, DamagedKindsAreLeftOutAndReported) {
     EXPECT_EQ(loaded.nerves.nerves.size(), c.nerves);
     EXPECT_EQ(loaded.implants.implants.size(), c.implants);
     EXPECT_EQ(loaded.measurements.measurements.size(), c.measurements);
+    EXPECT_TRUE(loaded.pans.pans.empty());  // no default curves here, and no own ones half-read
     EXPECT_EQ(FileText(box.place.ArchivePath()), before);
     EXPECT_TRUE(SolutionFolderLeftovers().empty());
   }
