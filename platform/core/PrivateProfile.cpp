@@ -168,15 +168,17 @@ bool ValidNames(std::wstring_view section, std::wstring_view key) {
 
 // Parsed files, each kept while the file's identity, size and modification time
 // stay the same: a lookup still sees every change, without decoding a large
-// language file for each text. File times are coarse (a clock tick), so a copy
-// read within a second of the file's modification time is never trusted: an
-// edit in place in the same tick would leave the stamp unchanged.
+// language file for each text. The change time counts too, as a copy that keeps
+// the old modification time cannot set it back. File times are coarse (a clock
+// tick), so a copy read within a second of the file's last change is never
+// trusted: an edit in place in the same tick would leave the stamp unchanged.
 class ProfileCache {
 public:
   std::shared_ptr<const ProfileText> Load(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return nullptr;
-    const Stamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+    const Stamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec,
+                      info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
     {
       std::lock_guard lock(mutex_);
       for (const auto& entry : entries_)
@@ -187,7 +189,7 @@ public:
     auto text = std::make_shared<const ProfileText>(Decode(*bytes));
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const bool settled = now.tv_sec - stamp.seconds >= 2;
+    const bool settled = now.tv_sec - stamp.changeSeconds >= 2;
     std::lock_guard lock(mutex_);
     entries_.remove_if([&](const Entry& entry) { return entry.path == path; });
     entries_.push_front(Entry{path, stamp, settled, text});
@@ -202,12 +204,14 @@ private:
     off_t size;
     time_t seconds;
     long nanoseconds;
+    time_t changeSeconds;
+    long changeNanoseconds;
     bool operator==(const Stamp&) const = default;
   };
   struct Entry {
     std::string path;
     Stamp stamp;
-    bool settled;  // read well after the last modification
+    bool settled;  // read well after the last change
     std::shared_ptr<const ProfileText> text;
   };
   static constexpr size_t kMaxFiles = 8;

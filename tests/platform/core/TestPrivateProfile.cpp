@@ -229,6 +229,15 @@ TEST(PrivateProfile, EveryChangeIsSeenByTheNextRead) {
   folder.Write("new.ini", "[S]\nk=2\n");
   std::filesystem::rename(folder.File("new.ini"), old);
   EXPECT_EQ(plat::GetPrivateProfileInt(L"S", L"k", 0, plat::Utf8ToWide(old)), 2);
+
+  // A copy over an old file that keeps its size and sets the old time back.
+  const auto oldTime = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  const std::string kept = folder.Write("kept.ini", "[S]\nk=3\n");
+  std::filesystem::last_write_time(kept, oldTime);
+  EXPECT_EQ(plat::GetPrivateProfileInt(L"S", L"k", 0, plat::Utf8ToWide(kept)), 3);
+  { std::ofstream(kept, std::ios::binary | std::ios::in) << "[S]\nk=4\n"; }
+  std::filesystem::last_write_time(kept, oldTime);
+  EXPECT_EQ(plat::GetPrivateProfileInt(L"S", L"k", 0, plat::Utf8ToWide(kept)), 4);
 }
 
 TEST(PrivateProfile, EmptyNamesFindNothing) {
