@@ -176,6 +176,20 @@ TEST_F(SolutionStoresTest, ShareWithAWrongPasswordOrAMissingFileFails) {
   EXPECT_EQ(FileText(file), "local copy");
 }
 
+// No account name: the share is opened under the caller's own user name.
+TEST_F(SolutionStoresTest, ShareWithoutAnAccountNameUsesTheCallersName) {
+  NeedSamba();
+  setenv("USER", samba->User().c_str(), 1);
+  auto config = ShareConfig();
+  config.shareUser.clear();
+  const auto file = local.Path() / "a";
+  WriteFile(file, "own name");
+  ASSERT_TRUE(ShareSolutionStore(config).CopyToShare(file, L"own name project"));
+  EXPECT_EQ(FileText(samba->ShareFolder() / "own name project"), "own name");
+  config.sharePassword.clear();
+  EXPECT_FALSE(ShareSolutionStore(config).CanConnect());
+}
+
 TEST_F(SolutionStoresTest, StoppedShareFails) {
   NeedSamba();
   SambaServer stopped;
