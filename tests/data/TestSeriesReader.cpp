@@ -158,6 +158,19 @@ TEST_F(SeriesReader, WithoutInstanceNumbersTheLastListedFileIsSliceZero) {
   EXPECT_EQ(job.DataClassText, L"CT");
 }
 
+TEST_F(SeriesReader, ARepeatedFirstInstanceNumberFallsBackToListingOrder) {
+  const int instances[] = {5, 9, 5, 7};  // listed as a0..a3; a2 repeats the first
+  for (int i = 0; i < 4; ++i) {
+    TestImage image;
+    image.elements = {{DCM_InstanceNumber, std::to_string(instances[i])}};
+    image.pixelBytes = testfiles::Bytes16(Fill(i));
+    ASSERT_TRUE(testfiles::WriteImage(folder.Path() / ("a" + std::to_string(i) + ".dcm"), image));
+  }
+  ASSERT_EQ(Read(folder.Path()), 1);
+  ASSERT_TRUE(window.volume);
+  for (int slice = 0; slice < 4; ++slice) EXPECT_EQ(At(window.volume, 0, 0, slice), 3 - slice);
+}
+
 TEST_F(SeriesReader, TheLargestSeriesIsReadAndStrayFilesAreSkipped) {
   WriteSeries(folder.Path(), 5, [](int i, TestImage& image) {
     image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}, {DCM_AccessionNumber, "ACC5"}};
