@@ -48,6 +48,9 @@ TEST_F(ConfigGuardTest, MissingFileIsRestoredFromNewestBackupWithinThirtyDays) {
       EXPECT_FALSE(fs::exists(cfg)) << c.backupDays[0];
     } else {
       EXPECT_EQ(AppTestFolder::ReadFile(cfg), c.restored) << c.backupDays[0];
+      // The restored file may hold the share password.
+      EXPECT_EQ(fs::status(cfg).permissions() & (fs::perms::group_all | fs::perms::others_all),
+                fs::perms::none);
     }
   }
 }
