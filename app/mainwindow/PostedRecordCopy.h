@@ -1,0 +1,24 @@
+#pragma once
+// A record (such as a view's pick information) posted with a message travels as a copy
+// that the receiver owns, never as the address of the sender's own record: the sender
+// may change or lose its record before the posted message is handled.
+#include <memory>
+
+#include "platform/core/MessageBus.h"
+
+/// Posts message with a heap copy of record in wParam; the copy is freed here when the
+/// post fails. The receiver takes it with TakeRecordCopy exactly once.
+template <class Record>
+bool PostRecordCopy(HWND target, UINT message, const Record& record, LPARAM lParam) {
+  auto copy = std::make_unique<Record>(record);
+  if (!plat::PostMessage(target, message, reinterpret_cast<WPARAM>(copy.get()), lParam))
+    return false;
+  copy.release();  // now owned by the message
+  return true;
+}
+
+/// Takes over the copy that travelled in wParam (null for 0).
+template <class Record>
+std::unique_ptr<Record> TakeRecordCopy(WPARAM wParam) {
+  return std::unique_ptr<Record>(reinterpret_cast<Record*>(wParam));
+}

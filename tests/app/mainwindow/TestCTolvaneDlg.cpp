@@ -1,0 +1,383 @@
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <vtkImageData.h>
+#include <vtkNew.h>
+#include <vtkRenderer.h>
+
+#include <chrono>
+#include <thread>
+
+#include "MainWindowHarness.h"
+#include "MainWindowTestEnv.h"
+#include "app/core/CfgFile.h"
+#include "app/mainwindow/CTabCtrl.h"
+#include "app/mainwindow/MainMenu.h"
+#include "app/mainwindow/MainWindowParts.h"
+#include "app/mainwindow/TabPageDialog.h"
+#include "app/ui/CTextProgressCtrl.h"
+#include "data/CurrentVolume.h"
+#include "platform/core/MessageBus.h"
+#include "platform/core/PrivateMessages.h"
+#include "support/ScratchFolder.h"
+
+using plat::test::PumpEventsFor;
+using plat::test::WaitUntil;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ResetStudy();
+    UseSourceLanguageFile();
+  }
+  void TearDown() override { ResetStudy(); }
+
+  std::filesystem::path ConfigFile() const { return scratch_.Path() / "Tolvane.cfg"; }
+
+  ScratchFolder scratch_{"tolvane-mainwindow"};
+  ServiceLog log_;
+};
+
+bool MenuChecked(plat::Menu menu, UINT id) {
+  return (menu.GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+bool MenuHas(plat::Menu menu, UINT id) {
+  return menu.GetMenuState(id, MF_BYCOMMAND) != MENU_ITEM_NOT_FOUND;
+}
+
+TEST_F(MainWindowTest, OpensMaximisedWithTwoTabsAndTheCtPage) {
+  CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+  RunModal(window, [&] {
+    EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(MainWindowReady.load(), 1);
+    CTabCtrl* tabs = window.GetTabControl();
+    ASSERT_EQ(tabs->GetItemCount(), 2);
+    EXPECT_EQ(tabs->GetItemText(0), QStringLiteral("View"));
+    EXPECT_EQ(tabs->GetItemText(1), QStringLiteral("Print"));
+    EXPECT_EQ(tabs->GetCurSel(), 0);
+    EXPECT_EQ(window.GetCtPage()->GetIDD(), 135u);
+    EXPECT_EQ(window.Get2DPage()->GetIDD(), 134u);
+    EXPECT_EQ(window.GetFilmPage()->GetIDD(), 207u);
+    EXPECT_TRUE(window.GetCtPage()->isVisible());
+    EXPECT_FALSE(window.Get2DPage()->isVisible());
+    EXPECT_FALSE(window.GetFilmPage()->isVisible());
+    EXPECT_FALSE(window.GetProgressCtrl()->isVisible());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tolvane - "));
+    EXPECT_TRUE(window.IsRenderThreadRunning());
+
+    plat::Menu menu = window.GetMenu();
+    EXPECT_EQ(menu.GetMenuItemCount(), 6);
+    plat::Menu print = menu.GetSubMenu(kMenuPrint);
+    EXPECT_TRUE(MenuChecked(print, ID_SHOW_RULER));
+    EXPECT_FALSE(MenuChecked(print, ID_PRINT_REVERSE_BG));
+    EXPECT_TRUE(MenuChecked(print, ID_PRINT_CEPH_REALSIZE));
+    EXPECT_TRUE(MenuChecked(print, ID_PRINT_PAN_REALSIZE));
+    EXPECT_EQ(print.GetMenuString(ID_SHOW_RULER, MF_BYCOMMAND), QStringLiteral("Show Ruler"));
+    EXPECT_EQ(menu.GetMenuString(kMenuFile, MF_BYPOSITION), QStringLiteral("File"));
+    EXPECT_TRUE(MenuChecked(menu, ID_L_CHINESE + kLanguageEnglish));
+    EXPECT_FALSE(MenuChecked(menu, ID_L_CHINESE));
+    // MCA is off: no cephalometric analysis item.
+    EXPECT_FALSE(MenuHas(menu.GetSubMenu(kMenuOptions), ID_CEPH_ANALYSIS));
+    EXPECT_TRUE(MenuHas(menu.GetSubMenu(kMenuFile), ID_APP_EXIT));
+
+    // Switching tabs by hand shows the film page.
+    window.ShowTabPage(1);
+    EXPECT_TRUE(window.GetFilmPage()->isVisible());
+    EXPECT_FALSE(window.GetCtPage()->isVisible());
+    window.ShowTabPage(0);
+    EXPECT_TRUE(window.GetCtPage()->isVisible());
+
+    log_.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+}
+
+TEST_F(MainWindowTest, EnterAndEscapeNeverCloseTheWindow) {
+  CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+  RunModal(window, [&] {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      QTest::keyClick(&window, key);
+      PumpEventsFor(20);
+      EXPECT_TRUE(window.isVisible()) << key;
+    }
+    window.WindowProc(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    window.WindowProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(log_.calls.empty()) << "no quit question for keys";
+    log_.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+}
+
+// Each answer of the quit dialog, asked through the close box and through File > Exit.
+TEST_F(MainWindowTest, QuitDialogAnswers) {
+  struct Case {
+    int answer;
+    bool closes;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {kQuitSave, true, {"ask", "save", "write"}},
+      {kQuitDiscard, true, {"ask"}},
+      {kQuitStay, false, {"ask"}},
+  };
+  for (bool byMenu : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "answer " << c.answer << (byMenu ? " menu" : " close"));
+      std::filesystem::remove(ConfigFile());
+      ServiceLog log;
+      log.quitAnswer = c.answer;
+      CTolvaneDlg window(RecordingServices(log, ConfigFile()));
+      const int result = RunModal(window, [&] {
+        if (byMenu)
+          window.WindowProc(WM_COMMAND, MAKEWPARAM(ID_APP_EXIT, 0), 0);
+        else
+          window.close();
+        PumpEventsFor(20);
+        EXPECT_EQ(log.calls, c.calls);
+        EXPECT_EQ(std::filesystem::exists(ConfigFile()), c.answer == kQuitSave);
+        EXPECT_EQ(window.isVisible(), !c.closes);
+        if (!c.closes) {
+          log.quitAnswer = kQuitDiscard;
+          window.close();
+        }
+      });
+      EXPECT_EQ(result, IDCANCEL);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, SettingsWrittenOnSaveAndQuitReachTheFile) {
+  log_.quitAnswer = kQuitSave;
+  StudyInfo.Settings.SHOW_3D_MODEL = 1;
+  CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+  RunModal(window, [&] { window.close(); });
+  CfgFile config(ConfigFile().wstring());
+  int show3D = -1;
+  config.ReadInt(L"CT3DView", L"SHOW_3D_MODEL", show3D);
+  EXPECT_EQ(show3D, 1);
+}
+
+TEST_F(MainWindowTest, FirstTimerTickStartsOneReadOfTheDataFolder) {
+  DataFolderPath = scratch_.Path().wstring();
+  CurrentWindowLevel = {40, 400};
+  CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+  RunModal(window, [&] {
+    ASSERT_TRUE(WaitUntil([&] { return log_.reads.load() == 1; }));
+    EXPECT_EQ(log_.readFolder, DataFolderPath);
+    EXPECT_EQ(log_.readReceiver, window.GetSafeHwnd());
+    EXPECT_EQ(window.GetReadJob().ReadFolderPath, DataFolderPath);
+    EXPECT_EQ(CurrentWindowLevel.Center, -1);
+    EXPECT_EQ(CurrentWindowLevel.Width, -1);
+    // Further ticks of the start timer (the timer itself is gone) start no second read.
+    plat::PostMessage(window.GetSafeHwnd(), WM_TIMER, CTolvaneDlg::kStartTimerId, 0);
+    window.WindowProc(WM_TIMER, CTolvaneDlg::kStartTimerId, 0);
+    PumpEventsFor(700);
+    EXPECT_EQ(log_.reads.load(), 1);
+    log_.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+}
+
+TEST_F(MainWindowTest, EmptyDataFolderStartsNothing) {
+  CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+  RunModal(window, [&] {
+    PumpEventsFor(700);
+    EXPECT_EQ(log_.reads.load(), 0);
+    EXPECT_TRUE(window.GetCtPage()->isVisible());
+    EXPECT_FALSE(window.GetProgressCtrl()->isVisible());
+    log_.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+}
+
+// A 3D view control that records where the actors were built.
+class Recording3DView final : public I3DViewControl {
+public:
+  std::atomic<int> initCalls{0};
+  std::thread::id initThread;
+  int renders = 0;
+  vtkNew<vtkRenderer> renderer;
+  void Init3DActor() override {
+    initThread = std::this_thread::get_id();
+    ++initCalls;
+  }
+  void SetupVoiBox() override {}
+  vtkRenderer* Renderer() override { return renderer; }
+  void Render() override { ++renders; }
+};
+
+vtkSmartPointer<vtkImageData> SmallVolume() {
+  auto image = vtkSmartPointer<vtkImageData>::New();
+  image->SetDimensions(8, 6, 4);
+  image->SetSpacing(0.5, 0.5, 1.0);
+  image->AllocateScalars(VTK_SHORT, 1);
+  return image;
+}
+
+void FillStudy(int dataKind) {
+  StudyInfo.DataKind = dataKind;
+  StudyInfo.PatientName = L"DOE^JANE";
+  StudyInfo.PatientID = L"P123";
+  StudyInfo.SeriesDate = L"20240102";
+}
+
+TEST_F(MainWindowTest, LoadedCtVolumeIsCentredAndBuildsTheActorsOnTheRenderThread) {
+  FillStudy(kDataKindCT);
+  CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+  auto view3D = std::make_unique<Recording3DView>();
+  Recording3DView* view = view3D.get();
+  window.Set3DViewControl(std::move(view3D));
+  int filmKind = -1;
+  WPARAM pageVolume = 0;
+  RunModal(window, [&] {
+    window.GetFilmPage()->MapMessage(UM_FILM_DATA_KIND, [&](WPARAM w, LPARAM) {
+      filmKind = static_cast<int>(w);
+      return LRESULT{0};
+    });
+    window.GetCtPage()->MapMessage(UM_DATA_LOADED, [&](WPARAM w, LPARAM) {
+      pageVolume = w;
+      return LRESULT{0};
+    });
+    auto volume = SmallVolume();
+    ASSERT_TRUE(plat::PostMessage(window.GetSafeHwnd(), UM_DATA_LOADED,
+                                  zect::zd::VolumeToMessageParam(volume), 0));
+    ASSERT_TRUE(WaitUntil([&] { return window.GetVolume() != nullptr; }));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tolvane - DOE^JANE__P123__20240102"));
+    double bounds[6];
+    window.GetVolume()->GetBounds(bounds);
+    EXPECT_DOUBLE_EQ(bounds[0] + bounds[1], 0.0);
+    EXPECT_DOUBLE_EQ(bounds[2] + bounds[3], 0.0);
+    EXPECT_DOUBLE_EQ(bounds[4] + bounds[5], 0.0);
+    EXPECT_EQ(filmKind, kDataKindCT);
+    EXPECT_EQ(pageVolume, reinterpret_cast<WPARAM>(window.GetVolume()));
+
+    // UM_RENDER_INIT_3D reached the render thread; its UM_3D_ACTORS_READY added the volume.
+    ASSERT_TRUE(WaitUntil([&] { return view->renderer->GetViewProps()->GetNumberOfItems() == 1; }));
+    EXPECT_EQ(view->initCalls.load(), 1);
+    EXPECT_NE(view->initThread, std::this_thread::get_id());
+    EXPECT_EQ(view->renders, 1);
+
+    plat::Menu menu = window.GetMenu();
+    EXPECT_FALSE(MenuHas(menu, ID_PRINT_CEPH_REALSIZE));
+    EXPECT_FALSE(MenuHas(menu, ID_PRINT_PAN_REALSIZE));
+    EXPECT_TRUE(MenuHas(menu, ID_SHOW_RULER));
+    EXPECT_TRUE(window.GetCtPage()->isVisible());
+    log_.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+}
+
+TEST_F(MainWindowTest, Loaded2DImageShowsThe2DPageAndKeepsThe1To1PrintItems) {
+  FillStudy(kDataKindPanoramic);
+  AppSettings& settings = StudyInfo.Settings;
+  settings.PRINT_SHOW_RULER_2D = false;
+  settings.PRINT_REVERSE_BG_2D = true;
+  settings.PRINT_CEPH_REALSIZE = false;
+  settings.PRINT_PAN_REALSIZE = true;
+  CurrentWindowLevel = {1200.7, 3000.9};
+  CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+  WPARAM levelWidth = 0;
+  LPARAM levelCentre = 0;
+  RunModal(window, [&] {
+    window.Get2DPage()->MapMessage(UM_2D_WINDOW_LEVEL, [&](WPARAM w, LPARAM l) {
+      levelWidth = w;
+      levelCentre = l;
+      return LRESULT{0};
+    });
+    plat::PostMessage(window.GetSafeHwnd(), UM_DATA_LOADED,
+                      zect::zd::VolumeToMessageParam(SmallVolume()), 0);
+    ASSERT_TRUE(WaitUntil([&] { return window.GetVolume() != nullptr; }));
+    EXPECT_TRUE(window.Get2DPage()->isVisible());
+    EXPECT_FALSE(window.GetCtPage()->isVisible());
+    EXPECT_EQ(levelWidth, 3000u);
+    EXPECT_EQ(levelCentre, 1200);
+    plat::Menu menu = window.GetMenu();
+    EXPECT_FALSE(MenuChecked(menu, ID_SHOW_RULER));
+    EXPECT_TRUE(MenuChecked(menu, ID_PRINT_REVERSE_BG));
+    EXPECT_FALSE(MenuChecked(menu, ID_PRINT_CEPH_REALSIZE));
+    EXPECT_TRUE(MenuChecked(menu, ID_PRINT_PAN_REALSIZE));
+    log_.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+}
+
+TEST_F(MainWindowTest, ProgressBarFollowsLoadProgressAndProgressSteps) {
+  CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+  RunModal(window, [&] {
+    CTextProgressCtrl* bar = window.GetProgressCtrl();
+    const HWND hwnd = window.GetSafeHwnd();
+    EXPECT_EQ(plat::SendMessage(hwnd, UM_LOAD_PROGRESS, 5, 10), 1);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->GetPos(), 5);
+    plat::SendMessage(hwnd, UM_LOAD_PROGRESS, 10, 10);
+    EXPECT_FALSE(bar->isVisible());
+
+    plat::SendMessage(hwnd, UM_PROGRESS, 0, 4);
+    EXPECT_TRUE(bar->isVisible());
+    int lower = 0, upper = 0;
+    bar->GetRange(lower, upper);
+    EXPECT_EQ(lower, 1);
+    EXPECT_EQ(upper, 4);
+    plat::SendMessage(hwnd, UM_PROGRESS, 1, 3);
+    EXPECT_TRUE(bar->isVisible());
+    plat::SendMessage(hwnd, UM_PROGRESS, 1, 4);
+    EXPECT_FALSE(bar->isVisible());
+
+    plat::SendMessage(hwnd, UM_PROGRESS_WAIT_TEXT, 0, 0);
+    EXPECT_EQ(bar->GetText(), QStringLiteral("Please waiting ..."));
+    log_.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+}
+
+TEST_F(MainWindowTest, HistoryRemoveMessage) {
+  CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+  RunModal(window, [&] {
+    const HWND hwnd = window.GetSafeHwnd();
+    HistoryList& nerves = window.GetHistoryList(CTolvaneDlg::kHistoryNerves);
+    nerves.Add(0, L"a");
+    nerves.Add(1, L"b");
+    EXPECT_EQ(plat::SendMessage(hwnd, UM_HISTORY_REMOVE, CTolvaneDlg::kHistoryNerves, -1), 0);
+    EXPECT_EQ(plat::SendMessage(hwnd, UM_HISTORY_REMOVE, 2, 0), 1);  // no such list
+    EXPECT_EQ(plat::SendMessage(hwnd, UM_HISTORY_REMOVE, CTolvaneDlg::kHistoryNerves, 5), 1);
+    EXPECT_EQ(nerves.Count(), 2);
+    EXPECT_EQ(plat::SendMessage(hwnd, UM_HISTORY_REMOVE, CTolvaneDlg::kHistoryNerves, 0), 1);
+    EXPECT_EQ(nerves.Count(), 1);
+    EXPECT_EQ(nerves.Entry(0), L"b");
+    log_.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+}
+
+// Quitting while the reader still works (and waits for the UI thread for its splash)
+// ends both workers before the window is gone.
+TEST_F(MainWindowTest, QuitWithWorkersRunningLeavesNoThreadBehind) {
+  DataFolderPath = scratch_.Path().wstring();
+  std::atomic<bool> readerFinished{false};
+  log_.onRead = [&](zect::zd::DataReadJob& job) {
+    job.Splash->Create();
+    job.Splash->SetText(L"Reading data, please waiting ...");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    job.Splash->Destroy();
+    readerFinished = true;
+  };
+  ThreadId renderThread = 0;
+  {
+    CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+    RunModal(window, [&] {
+      renderThread = window.GetRenderThreadId();
+      ASSERT_TRUE(WaitUntil([&] { return log_.reads.load() == 1; }));
+      log_.quitAnswer = kQuitDiscard;
+      window.close();
+    });
+    EXPECT_FALSE(readerFinished.load()) << "the reader should still be running at the quit";
+  }
+  EXPECT_TRUE(readerFinished.load());
+  EXPECT_NE(renderThread, 0u);
+  EXPECT_FALSE(plat::PostThreadMessage(renderThread, UM_RENDER_INIT_3D, 0, 0));
+}
+
+}  // namespace
