@@ -55,7 +55,8 @@ void CCQuitDlg::OnOK() {
   EndDialog(IDOK);
 }
 
+// Every way out closes as with OK; the caller reads the answer, not the result.
 void CCQuitDlg::OnCancel() {
   answer_ = kQuitStay;
-  plat::Dialog::OnCancel();
+  EndDialog(IDOK);
 }

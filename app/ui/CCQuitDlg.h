@@ -13,7 +13,8 @@ public:
   static constexpr int kDiscardButton = 7;
   explicit CCQuitDlg(plat::WindowBase* parent);
 
-  /// The answer after DoModal: kQuitSave, kQuitDiscard or kQuitStay.
+  /// The answer after DoModal (which gives IDOK whatever the answer): kQuitSave,
+  /// kQuitDiscard or kQuitStay.
   int GetAnswer() const { return answer_; }
 
 protected:

@@ -63,7 +63,7 @@ TEST_F(SmallDialogsTest, QuitDialogAnswers) {
       cancel = dialog.GetDlgItemText(IDCANCEL);
       c.act(dialog);
     });
-    dialog.DoModal();
+    EXPECT_EQ(dialog.DoModal(), IDOK) << c.how;  // every answer closes as with OK
     EXPECT_EQ(dialog.GetAnswer(), c.answer) << c.how;
     EXPECT_EQ(caption, "Quit") << c.how;
     EXPECT_EQ(question, "Save first?");
