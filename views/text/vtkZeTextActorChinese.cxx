@@ -59,8 +59,11 @@ vtkZeTextActorChinese::vtkZeTextActorChinese()
   vtkNew<vtkPolyDataMapper2D> mapper;
   this->SetMapper(mapper.GetPointer());
 
-  // Made now rather than at the first render, so that it does not look like a change then.
+  // Made now rather than at the first render, so that it does not look like a change then
+  // (the keys carry the texture unit to the mapper).
   this->GetProperty();
+  vtkNew<vtkInformation> keys;
+  this->SetPropertyKeys(keys);
   this->TextProperty = vtkTextProperty::New();
   this->ScaledTextProperty = vtkSmartPointer<vtkTextProperty>::New();
   this->Transform = vtkSmartPointer<vtkTransform>::New();
@@ -191,7 +194,8 @@ void vtkZeTextActorChinese::ReleaseGraphicsResources(vtkWindow* window)
 
 int vtkZeTextActorChinese::RenderOverlay(vtkViewport* viewport)
 {
-  if (!this->Input || !this->InputRendered)
+  // An empty first text leaves the image without pixels: nothing to texture.
+  if (!this->Input || !this->InputRendered || !this->ImageData->GetPointData()->GetScalars())
   {
     return 0;
   }

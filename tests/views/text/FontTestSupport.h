@@ -1,6 +1,9 @@
 #pragma once
 // Helpers shared by the overlay text tests.
+#include "views/text/vtkZeTextActorChinese.h"
+
 #include "vtkImageData.h"
+#include "vtkObjectFactory.h"
 
 /// Number of pixels of an RGBA image whose alpha is not zero.
 inline int CountOpaquePixels(vtkImageData* image)
@@ -15,3 +18,13 @@ inline int CountOpaquePixels(vtkImageData* image)
   }
   return count;
 }
+
+/// Opens the build time and the rendered image of a text actor to the tests.
+class ProbedTextActor : public vtkZeTextActorChinese {
+public:
+  static ProbedTextActor* New();
+  vtkTypeMacro(ProbedTextActor, vtkZeTextActorChinese);
+  vtkMTimeType RasterisedAt() const { return this->BuildTime.GetMTime(); }
+  vtkImageData* Image() const { return this->ImageData; }
+};
+inline vtkStandardNewMacro(ProbedTextActor);

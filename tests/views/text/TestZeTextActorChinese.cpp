@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorRecorder.h"
+#include "FontTestSupport.h"
 #include "views/text/vtkZeFreeTypeUtilities.h"
 #include "views/text/vtkZeTextActorChinese.h"
 
@@ -16,16 +17,6 @@
 #include "vtkTextProperty.h"
 
 namespace {
-
-/// Opens the build time and the rendered image to the tests.
-class ProbedTextActor : public vtkZeTextActorChinese {
-public:
-  static ProbedTextActor* New();
-  vtkTypeMacro(ProbedTextActor, vtkZeTextActorChinese);
-  vtkMTimeType RasterisedAt() const { return this->BuildTime.GetMTime(); }
-  vtkImageData* Image() const { return this->ImageData; }
-};
-vtkStandardNewMacro(ProbedTextActor);
 
 /// A renderer in a window that is sized but never shown.
 struct Viewport {

@@ -6,6 +6,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "ErrorRecorder.h"
+#include "FontTestSupport.h"
 #include "views/text/vtkZeFreeTypeUtilities.h"
 #include "views/text/vtkZeTextActorChinese.h"
 #include "views/text/vtkZeTextRepresentation.h"
@@ -20,6 +22,7 @@
 #include "vtkRenderWindowInteractor.h"
 #include "vtkRenderer.h"
 #include "vtkTextProperty.h"
+#include "vtkTexture.h"
 #include "vtkWindowToImageFilter.h"
 
 namespace {
@@ -243,4 +246,35 @@ TEST_F(TextBoxInWindow, CursorFollowsTheStateAndResizability)
   Press(200, 110);
   EXPECT_EQ(Window->GetCurrentCursor(), VTK_CURSOR_SIZEALL);
   Release(200, 110);
+}
+
+TEST_F(TextBoxInWindow, FramesWithoutChangesDrawTheTextWithoutRasterisingIt)
+{
+  vtkNew<ProbedTextActor> actor;
+  actor->GetTextProperty()->SetFontSize(14);
+  actor->SetPosition(10, 10);
+  actor->SetInput(u"\u4E2D\u6587 Abc");
+  Renderer->AddActor2D(actor);
+  Window->Render();
+  const vtkMTimeType rasterised = actor->RasterisedAt();
+  ASSERT_GT(rasterised, 0u);
+  Window->Render();
+  Window->Render();
+  EXPECT_EQ(actor->RasterisedAt(), rasterised);
+}
+
+TEST_F(TextBoxInWindow, AnEmptyFirstTextDrawsNothingAndReportsOnce)
+{
+  vtkNew<vtkZeTextActorChinese> actor;
+  ErrorRecorder textureErrors(actor->GetTexture());
+  ErrorRecorder utilityErrors(vtkZeFreeTypeUtilities::GetInstance());
+  actor->SetInput(u"");
+  Renderer->AddActor2D(actor);
+  for (int frame = 0; frame < 3; ++frame)
+  {
+    Window->Render();
+  }
+  EXPECT_TRUE(textureErrors.Messages.empty()) << textureErrors.Messages.front();
+  EXPECT_EQ(utilityErrors.Messages.size(), 1u);
+  EXPECT_TRUE(utilityErrors.Saw("no text in input"));
 }
