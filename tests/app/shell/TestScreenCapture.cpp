@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -62,7 +63,13 @@ TEST_F(ScreenCapture, WindowClientAreaBottomUp) {
   topStripe.setPalette(palette);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QTest::qWait(100);
+  // Exposed is not yet painted: on a busy machine the first paint reaches the X server later.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        return !shown.isNull() && qRed(shown.pixel(0, 0)) > 200 && qGreen(shown.pixel(0, 47)) > 150;
+      },
+      5000));
 
   const auto path = scratch.Path() / "window.bmp";
   ASSERT_TRUE(SaveWindowToBmp(&window, path.wstring()));
