@@ -13,7 +13,7 @@ enum SolutionStoreMode : int {
 
 struct SolutionStoreConfig {
   int mode = kSolutionStoreLocal;
-  // MySQL server (NET_IP_ADDRESS, NET_IP_PORT and the MySQL account settings).
+  // MySQL server (NET_IP_ADDRESS, NET_IP_PORT, MYSQL_USER, MYSQL_PASSWORD).
   std::wstring serverHost;
   int serverPort = 3306;
   std::wstring serverUser = L"root";
