@@ -117,6 +117,8 @@ TEST(ImageIndex, RowsOfTheExamples) {
   const fs::path mdb = scratch.Path() / "patientdb.mdb";
   EXPECT_EQ(ImageIndexStorePath(mdb.wstring()), (scratch.Path() / "patientdb.sqlite").wstring());
   SqliteFile(scratch.Path() / "patientdb.sqlite").Exec(kImageDbSchema);
+  // Once the store exists the Access file is never read again (this one could not be).
+  std::ofstream(mdb) << "not an Access file";
 
   const std::wstring first = (scratch.Path() / "Picture" / "2020-3-5_9-7-3.45.bmp").wstring();
   const std::wstring second = L"relative/2021-11-25_14-30-59.7.bmp";
