@@ -30,7 +30,8 @@ AppServices AppServices::Default() {
   services.installCrashHandler = [] { CrashHandler::Install(); };
   services.executablePath = plat::ExecutablePath();
   services.associations =
-      std::make_shared<XdgFileAssociationStore>(XdgFileAssociationStore::UserDataHome());
+      std::make_shared<XdgFileAssociationStore>(XdgFileAssociationStore::UserDataHome(),
+                                                XdgFileAssociationStore::UserConfigHome());
   services.showInstanceMessage = [](const std::wstring& text) {
     plat::MessageBox(0, text, L"Tolvane", MB_OK);
   };

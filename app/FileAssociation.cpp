@@ -30,25 +30,33 @@ bool EqualIgnoringCase(std::wstring_view a, std::wstring_view b) {
 
 }  // namespace
 
-XdgFileAssociationStore::XdgFileAssociationStore(fs::path dataHome) : dataHome_(std::move(dataHome)) {}
+XdgFileAssociationStore::XdgFileAssociationStore(fs::path dataHome, fs::path configHome)
+    : dataHome_(std::move(dataHome)), configHome_(std::move(configHome)) {}
 
-fs::path XdgFileAssociationStore::UserDataHome() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return xdg;
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share";
+namespace {
+
+/// The folder an XDG variable names, else the given folder under $HOME; empty without both.
+fs::path XdgFolder(const char* variable, const char* underHome) {
+  if (const char* xdg = std::getenv(variable); xdg && *xdg) return xdg;
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / underHome;
   return {};
 }
+
+}  // namespace
+
+fs::path XdgFileAssociationStore::UserDataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+fs::path XdgFileAssociationStore::UserConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 fs::path XdgFileAssociationStore::DesktopEntryPath(const std::wstring& typeName) const {
   return dataHome_ / "applications" / (plat::WideToUtf8(typeName) + ".desktop");
 }
 
-fs::path XdgFileAssociationStore::MimeAppsPath() const {
-  return dataHome_ / "applications" / "mimeapps.list";
-}
+fs::path XdgFileAssociationStore::MimeAppsPath() const { return configHome_ / "mimeapps.list"; }
 
 std::wstring XdgFileAssociationStore::TypeNameOf(const std::wstring& extension) const {
   const std::wstring mime = MimeTypeOf(extension);
-  if (dataHome_.empty() || mime.empty()) return {};
+  if (configHome_.empty() || mime.empty()) return {};
   const auto value =
       plat::FindPrivateProfileValue(kDefaultsSection, mime, plat::Utf8ToWide(MimeAppsPath().string()));
   if (!value) return {};
@@ -65,9 +73,10 @@ void XdgFileAssociationStore::RegisterFileRelation(const std::wstring& extension
                                                    const std::wstring& executable,
                                                    const std::wstring& typeName) {
   const std::wstring mime = MimeTypeOf(extension);
-  if (dataHome_.empty() || mime.empty()) return;
+  if (dataHome_.empty() || configHome_.empty() || mime.empty()) return;
   std::error_code ec;
   fs::create_directories(dataHome_ / "applications", ec);
+  fs::create_directories(configHome_, ec);
   {
     std::ofstream entry(DesktopEntryPath(typeName), std::ios::trunc);
     entry << "[Desktop Entry]\n"

@@ -18,12 +18,15 @@ public:
 
 /// The association of the current user on a freedesktop desktop: a desktop entry
 /// "<typeName>.desktop" in <dataHome>/applications/ and the MIME default of *.dcm
-/// (application/dicom) in <dataHome>/applications/mimeapps.list.
+/// (application/dicom) in <configHome>/mimeapps.list, the user's list that desktops
+/// read first (and that xdg-mime writes).
 class XdgFileAssociationStore : public FileAssociationStore {
 public:
-  explicit XdgFileAssociationStore(std::filesystem::path dataHome);
+  XdgFileAssociationStore(std::filesystem::path dataHome, std::filesystem::path configHome);
   /// $XDG_DATA_HOME, else $HOME/.local/share; empty when neither is set.
   static std::filesystem::path UserDataHome();
+  /// $XDG_CONFIG_HOME, else $HOME/.config; empty when neither is set.
+  static std::filesystem::path UserConfigHome();
 
   std::wstring TypeNameOf(const std::wstring& extension) const override;
   void RegisterFileRelation(const std::wstring& extension, const std::wstring& executable,
@@ -34,6 +37,7 @@ public:
 
 private:
   std::filesystem::path dataHome_;
+  std::filesystem::path configHome_;
 };
 
 /// The type name of our association.

@@ -44,7 +44,7 @@ protected:
   AppServices Services(const std::wstring& exe) {
     AppServices services;
     services.executablePath = exe;
-    services.associations = std::make_shared<XdgFileAssociationStore>(temp_ / "data-home");
+    services.associations = std::make_shared<XdgFileAssociationStore>(temp_ / "data-home", temp_ / "config-home");
     services.showInstanceMessage = [this](const std::wstring& text) { messages_.push_back(text); };
     services.adapterMemoryMB = [this] { return adapterMB_; };
     services.runMainWindow = [this] { ++mainWindowRuns_; };
@@ -79,7 +79,7 @@ TEST_F(CTolvaneAppTest, StartUpSequence) {
   EXPECT_EQ(StudyInfo.Settings.DISPLAY_MEMORY, 3072);  // 3 GiB is not taken for 128 MB
   EXPECT_EQ(StudyInfo.Settings.NET_SHARE_PWD, L"hunter2");
   EXPECT_TRUE(messages_.empty());
-  EXPECT_EQ(XdgFileAssociationStore(temp_ / "data-home").TypeNameOf(L".dcm"), kDcmTypeName);
+  EXPECT_EQ(XdgFileAssociationStore(temp_ / "data-home", temp_ / "config-home").TypeNameOf(L".dcm"), kDcmTypeName);
 
   const std::vector<std::string> expected = {
       "文件关联检测--CheckFileRelation()", "读入初始化参数",

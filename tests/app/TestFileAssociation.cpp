@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/FileAssociation.h"
 #include "app/core/AppTestFolder.h"
 #include "platform/core/PrivateProfile.h"
@@ -13,13 +15,17 @@ protected:
                              "[Default Applications]\napplication/dicom=" + value + "\n");
   }
   AppTestFolder home_;
-  XdgFileAssociationStore store_{home_.Path()};
+  XdgFileAssociationStore store_{home_ / "data", home_ / "config"};
 };
 
 TEST_F(FileAssociationTest, FirstStartWritesEntryAndDefault) {
   EXPECT_EQ(store_.TypeNameOf(L".dcm"), L"");
   EXPECT_TRUE(CheckFileRelation(store_, L"/opt/t/Bin/tolvane"));
   EXPECT_EQ(store_.TypeNameOf(L".dcm"), kDcmTypeName);
+  // The default goes to the list desktops read first, the entry beside the user's others.
+  EXPECT_EQ(store_.MimeAppsPath(), home_ / "config/mimeapps.list");
+  EXPECT_TRUE(std::filesystem::exists(home_ / "config/mimeapps.list"));
+  EXPECT_EQ(store_.DesktopEntryPath(kDcmTypeName), home_ / "data/applications/tolvane-dcmfile.desktop");
   const std::string entry = AppTestFolder::ReadFile(store_.DesktopEntryPath(kDcmTypeName));
   EXPECT_NE(entry.find("Exec=\"/opt/t/Bin/tolvane\" %f\n"), std::string::npos);
   EXPECT_NE(entry.find("MimeType=application/dicom;\n"), std::string::npos);
@@ -48,6 +54,18 @@ TEST_F(FileAssociationTest, OtherDefaultsOfTheListAreKept) {
                                                    store_.MimeAppsPath().wstring());
   ASSERT_TRUE(plain);
   EXPECT_EQ(*plain, L"editor.desktop");
+}
+
+TEST(XdgFileAssociationStore, UserFoldersFromTheEnvironment) {
+  setenv("HOME", "/home/u", 1);
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(XdgFileAssociationStore::UserConfigHome(), std::filesystem::path("/home/u/.config"));
+  EXPECT_EQ(XdgFileAssociationStore::UserDataHome(), std::filesystem::path("/home/u/.local/share"));
+  setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  setenv("XDG_DATA_HOME", "/data", 1);
+  EXPECT_EQ(XdgFileAssociationStore::UserConfigHome(), std::filesystem::path("/cfg"));
+  EXPECT_EQ(XdgFileAssociationStore::UserDataHome(), std::filesystem::path("/data"));
 }
 
 TEST(DesktopExecLine, QuotesAndEscapesThePath) {
