@@ -1,9 +1,13 @@
 #pragma once
 // Helpers shared by the overlay text tests.
+#include "views/text/vtkZeFreeTypeUtilities.h"
 #include "views/text/vtkZeTextActorChinese.h"
 
 #include "vtkImageData.h"
+#include "vtkNew.h"
 #include "vtkObjectFactory.h"
+#include "vtkRenderWindow.h"
+#include "vtkRenderer.h"
 
 /// Number of pixels of an RGBA image whose alpha is not zero.
 inline int CountOpaquePixels(vtkImageData* image)
@@ -17,6 +21,28 @@ inline int CountOpaquePixels(vtkImageData* image)
     count += pixels[i * 4 + 3] != 0 ? 1 : 0;
   }
   return count;
+}
+
+/// A renderer in a window that is sized but never shown.
+struct Viewport {
+  Viewport(int width, int height)
+  {
+    Window->SetSize(width, height);
+    Window->AddRenderer(Renderer);
+    Window->SetOffScreenRendering(1);
+  }
+  vtkNew<vtkRenderWindow> Window;
+  vtkNew<vtkRenderer> Renderer;
+};
+
+/// Width of text's widest line at tprop's size, in pixels.
+inline int LineWidth(vtkZeFreeTypeUtilities* utilities, vtkTextProperty* tprop, const char16_t* text)
+{
+  int width = 0;
+  int height = 0;
+  float descent = 0;
+  utilities->GetWidthHeightDescent(text, tprop, &width, &height, &descent);
+  return width;
 }
 
 /// Opens the build time and the rendered image of a text actor to the tests.

@@ -41,14 +41,6 @@ protected:
 };
 vtkZeFreeTypeUtilities* FreeTypeUtilitiesChinese::Utilities = nullptr;
 
-int LineWidth(vtkZeFreeTypeUtilities* utilities, vtkTextProperty* tprop, const char16_t* text)
-{
-  int width = 0;
-  int height = 0;
-  float descent = 0;
-  utilities->GetWidthHeightDescent(text, tprop, &width, &height, &descent);
-  return width;
-}
 
 } // namespace
 

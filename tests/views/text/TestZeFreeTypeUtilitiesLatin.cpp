@@ -12,19 +12,6 @@
 
 extern StudyInfoRecord StudyInfo;
 
-namespace {
-
-int LineWidth(vtkZeFreeTypeUtilities* utilities, vtkTextProperty* tprop, const char16_t* text)
-{
-  int width = 0;
-  int height = 0;
-  float descent = 0;
-  utilities->GetWidthHeightDescent(text, tprop, &width, &height, &descent);
-  return width;
-}
-
-} // namespace
-
 TEST(FreeTypeUtilitiesLatin, DrawsLatinWithTheArialStandInAndCjkFromTheFallback)
 {
   StudyInfo.LANGUAGE = 2; // Japanese interface

@@ -18,18 +18,6 @@
 
 namespace {
 
-/// A renderer in a window that is sized but never shown.
-struct Viewport {
-  Viewport(int width, int height)
-  {
-    Window->SetSize(width, height);
-    Window->AddRenderer(Renderer);
-    Window->SetOffScreenRendering(1);
-  }
-  vtkNew<vtkRenderWindow> Window;
-  vtkNew<vtkRenderer> Renderer;
-};
-
 bool FontAvailable()
 {
   return !vtkZeFreeTypeUtilities::GetInstance()->GetFontFilePath().empty();

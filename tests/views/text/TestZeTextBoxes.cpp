@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorRecorder.h"
+#include "FontTestSupport.h"
 #include "views/text/vtkZeBorderRepresentation.h"
 #include "views/text/vtkZeBorderWidget.h"
 #include "views/text/vtkZeTextActorChinese.h"
@@ -20,18 +21,6 @@
 #include "vtkTextProperty.h"
 
 namespace {
-
-/// A renderer in a window that is sized but never shown.
-struct Viewport {
-  Viewport(int width, int height)
-  {
-    Window->SetSize(width, height);
-    Window->AddRenderer(Renderer);
-    Window->SetOffScreenRendering(1);
-  }
-  vtkNew<vtkRenderWindow> Window;
-  vtkNew<vtkRenderer> Renderer;
-};
 
 /// A render window that only counts the renders asked of it.
 class CountingRenderWindow : public vtkRenderWindow {
