@@ -158,6 +158,33 @@ std::vector<std::pair<std::wstring, std::wstring>> KeysOf(const std::string& tex
   return keys;
 }
 
+TEST_F(AppConfigTest, SaveWritesItsKeysInOrderToTheirSections) {
+  WriteAppConfig(Path(), StudyInfoRecord{});
+  std::vector<std::wstring> initialize, view;
+  for (const auto& [section, key] : KeysOf(AppTestFolder::ReadFile(folder_ / "Tolvane.cfg"))) {
+    if (section == kSectionInitialize) initialize.push_back(key);
+    if (section == kSectionCT3DView) view.push_back(key);
+  }
+  EXPECT_EQ(initialize, (std::vector<std::wstring>{L"LANGUAGE", L"ENABLE_SHARE_DATA"}));
+  const std::vector<std::wstring> expected = {
+      L"PAN_CURVE_SURFACE_COLOR", L"PAN_CURVE_SURFACE_OPACITY", L"PAN_PROCESSED", L"SLICE_LENGTH",
+      L"SLICE_SPACEBETWEEN", L"NERVE_LINE_RADIUS", L"NERVE_LINE_COLOR", L"IMPLANT_TOOTH_COLOR",
+      L"SHOW_3D_MODEL", L"SHADE_3D_MODEL", L"DISPLAY_MEMORY", L"3D_MODEL_TYPE", L"LOD_LEVEL",
+      L"DISPLAY_MEMORY_RADIO", L"3D_SCENE_AMBIENT", L"3D_SCENE_DIFFUSE", L"3D_SCENE_SPECULAR",
+      L"3D_SCENE_SPECULARPOWER", L"3D_MODEL_COLOR_1", L"3D_MODEL_COLOR_2", L"3D_MODEL_COLOR_3",
+      L"3D_MODEL_COLOR_4", L"3D_MODEL_POSITION_VR_1", L"3D_MODEL_POSITION_VR_2",
+      L"3D_MODEL_POSITION_VR_3", L"3D_MODEL_POSITION_VR_4", L"3D_MODEL_POSITION_MIP_1",
+      L"3D_MODEL_POSITION_MIP_2", L"3D_MODEL_POSITION_MIP_3", L"3D_MODEL_POSITION_MIP_4",
+      L"3D_MODEL_OPACITY_1", L"3D_MODEL_OPACITY_2", L"3D_MODEL_OPACITY_3", L"3D_MODEL_OPACITY_4",
+      L"EXACT_MOVE_ASC", L"EXACT_MOVE_PAN", L"EXACT_MOVE_CS", L"EXACT_MOVE_MPR",
+      L"SLICE_STEP_VALUE", L"IMPLANT_LINE_LENGTH", L"PRINT_SHOW_RULER", L"PRINT_SHOW_RULER_2D",
+      L"PRINT_REVERSE_BG", L"PRINT_REVERSE_BG_2D", L"PRINT_CEPH_REALSIZE", L"PRINT_PAN_REALSIZE",
+      L"NET_IP_ADDRESS", L"NET_IP_PORT", L"NET_SHARE_IP_ADDRESS", L"NET_SHARE_HOST_DIR",
+      L"NET_SHARE_USER", L"NET_SHARE_PWD", L"NET_SHARE_LOCAL_DIRVER", L"SAVE_SOLUTION_IN_SERVER",
+      L"3D_CUT_PLANE_FROM_2D"};
+  EXPECT_EQ(view, expected);
+}
+
 TEST_F(AppConfigTest, InstalledDefaultHoldsEveryKeyWithSensibleValues) {
   const char* source = std::getenv("TOLVANE_SOURCE_DIR");
   if (!source) GTEST_SKIP() << "TOLVANE_SOURCE_DIR not set";
