@@ -358,6 +358,15 @@ TEST(StyleBase, AccessorDefaultsClampsAndTexts) {
   EXPECT_STREQ(trackball->GetClassName(), "vtkZeInteractorStyleTrackballCamera");
   EXPECT_STREQ(style->GetClassName(), "vtkZeInteractorStyleImage");
   EXPECT_TRUE(style->IsA("vtkZeInteractorStyle"));
+  // Styles carry the measurement fields of every observer, untouched.
+  for (vtkInteractorObserver* observer : {static_cast<vtkInteractorObserver*>(base.Get()),
+                                          static_cast<vtkInteractorObserver*>(trackball.Get()),
+                                          static_cast<vtkInteractorObserver*>(style.Get())}) {
+    const vtkZeMeasurementFields* fields = MeasurementFieldsOf(observer);
+    ASSERT_NE(fields, nullptr) << observer->GetClassName();
+    EXPECT_EQ(fields->SectionIndex, -1);
+    EXPECT_EQ(fields->GetName(), "");
+  }
 
   std::ostringstream printed;
   style->Print(printed);
