@@ -151,6 +151,22 @@ TEST_F(FreeTypeUtilitiesChinese, RendersChineseJapaneseAndLatinIntoAPowerOfTwoIm
   EXPECT_NE(CountOpaquePixels(first), CountOpaquePixels(second));
 }
 
+TEST_F(FreeTypeUtilitiesChinese, TextAwayFromThePenIsDrawnWhole)
+{
+  // A leading space, and a dash that stands above the baseline, put the box's lower-left
+  // corner away from the pen; the image still holds every pixel of the glyph.
+  vtkNew<vtkImageData> alone;
+  vtkNew<vtkImageData> shifted;
+  ASSERT_EQ(Utilities->RenderString(Property, u"-", alone), 1);
+  ASSERT_EQ(Utilities->RenderString(Property, u"  -", shifted), 1);
+  int bbox[4];
+  Utilities->GetBoundingBox(Property, u"  -", bbox);
+  ASSERT_GT(bbox[0], 0);
+  ASSERT_GT(bbox[2], 0);
+  EXPECT_GT(CountOpaquePixels(alone), 0);
+  EXPECT_EQ(CountOpaquePixels(shifted), CountOpaquePixels(alone));
+}
+
 TEST_F(FreeTypeUtilitiesChinese, MissingCharactersAreGlyphZeroAndSurrogatesCountTwice)
 {
   const int glyphZero = LineWidth(Utilities, Property, u"\uFFFF");
