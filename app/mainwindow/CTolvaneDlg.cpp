@@ -140,6 +140,10 @@ vtkImageData* CTolvaneDlg::GetVolume() const { return volume_; }
 vtkSmartVolumeMapper* CTolvaneDlg::GetSmartMapper() const { return smartMapper_; }
 vtkGPUVolumeRayCastMapper* CTolvaneDlg::GetGpuMapper() const { return gpuMapper_; }
 
+void CTolvaneDlg::SetContrastEnhancement(std::unique_ptr<IContrastEnhancement> enhancement) {
+  contrast_ = std::move(enhancement);
+}
+
 ICtPage* CTolvaneDlg::CtPage() const { return dynamic_cast<ICtPage*>(page3D_.get()); }
 I2DPage* CTolvaneDlg::Page2D() const { return dynamic_cast<I2DPage*>(page2D_.get()); }
 IFilmPage* CTolvaneDlg::FilmPage() const { return dynamic_cast<IFilmPage*>(pageFilm_.get()); }

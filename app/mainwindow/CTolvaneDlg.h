@@ -19,6 +19,7 @@ class CTabCtrl;
 class CTextProgressCtrl;
 class I2DPage;
 class I3DViewControl;
+class IContrastEnhancement;
 class ICtPage;
 class IFilmPage;
 class IMeasureTools;
@@ -71,6 +72,7 @@ public:
   void SetToolPanel(std::unique_ptr<IToolPanel> panel);
   void Set3DViewControl(std::unique_ptr<I3DViewControl> control);
   void SetMeasureTools(std::unique_ptr<IMeasureTools> tools);
+  void SetContrastEnhancement(std::unique_ptr<IContrastEnhancement> enhancement);
 
   // State the tests and the later parts read.
   CTabCtrl* GetTabControl() const { return tab_; }
@@ -173,6 +175,7 @@ private:
   std::unique_ptr<IToolPanel> toolPanel_;
   std::unique_ptr<I3DViewControl> view3D_;
   std::unique_ptr<IMeasureTools> measureTools_;
+  std::unique_ptr<IContrastEnhancement> contrast_;
 
   // Declared last: its loop ends (and is joined) before the objects above go.
   plat::MessageThread renderThread_{"Do_3D_Render"};

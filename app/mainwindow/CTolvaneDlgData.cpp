@@ -115,6 +115,7 @@ LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
     plat::Menu options = menu.GetSubMenu(kMenuOptions);
     if (!options.IsNull()) options.DeleteMenu(ID_CEPH_ANALYSIS, MF_BYCOMMAND);
   }
+  if (contrast_) contrast_->ReadPanContrastSettings();
   return 0;
 }
 

@@ -70,3 +70,12 @@ public:
   /// Cancels a measurement being placed.
   virtual void CancelTool() = 0;
 };
+
+/// The 2D contrast enhancement of the main window.
+class IContrastEnhancement {
+public:
+  virtual ~IContrastEnhancement() = default;
+  /// For a panoramic image: reads the contrast settings and runs the automatic
+  /// enhancement when they ask for it.
+  virtual void ReadPanContrastSettings() = 0;
+};

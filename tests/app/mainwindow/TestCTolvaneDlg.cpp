@@ -2,9 +2,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <vtkGPUVolumeRayCastMapper.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkRenderer.h>
+#include <vtkSmartVolumeMapper.h>
 
 #include <chrono>
 #include <thread>
@@ -93,6 +95,20 @@ TEST_F(MainWindowTest, OpensMaximisedWithTwoTabsAndTheCtPage) {
     log_.quitAnswer = kQuitDiscard;
     window.close();
   });
+}
+
+// Cards of 2 GiB and more: the limit is computed in 64 bits and does not wrap.
+TEST_F(MainWindowTest, VolumeMapperMemoryLimitFromDisplayMemory) {
+  struct { int megabytes; vtkIdType bytes; } cases[] = {
+      {128, 134217728}, {2047, 2146435072}, {2048, 2147483648LL}, {8192, 8589934592LL}};
+  for (auto c : cases) {
+    StudyInfo.Settings.DISPLAY_MEMORY = c.megabytes;
+    StudyInfo.Settings.DISPLAY_MEMORY_RADIO = 0.5f;
+    CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+    EXPECT_EQ(window.GetSmartMapper()->GetMaxMemoryInBytes(), c.bytes) << c.megabytes;
+    EXPECT_EQ(window.GetGpuMapper()->GetMaxMemoryInBytes(), c.bytes) << c.megabytes;
+    EXPECT_FLOAT_EQ(window.GetSmartMapper()->GetMaxMemoryFraction(), 0.5f);
+  }
 }
 
 TEST_F(MainWindowTest, EnterAndEscapeNeverCloseTheWindow) {
