@@ -282,6 +282,9 @@ bool WritePrivateProfileString(std::wstring_view section, std::wstring_view key,
   std::lock_guard lock(WriteMutex());
   ProfileText text;
   const auto bytes = ReadFileBytes(path);
+  struct stat info {};
+  // A file that exists but cannot be read must not be replaced by this one key.
+  if (!bytes && ::stat(path.c_str(), &info) == 0) return false;
   if (bytes) text = Decode(*bytes);
   if (text.encoding == FileEncoding::Ansi) text.encoding = FileEncoding::Utf8;
 

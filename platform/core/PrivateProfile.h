@@ -44,7 +44,7 @@ enum class ProfileFileAccess {
 /// exist). An existing file keeps its permissions. A value whose blanks or quotes
 /// a read would strip is written in quotes; line breaks in it are written as the
 /// two characters backslash and n, so a value never spills into a new line.
-/// False when the file cannot be written, or when the section is empty or holds
+/// False when the file cannot be read or written, or when the section is empty or holds
 /// ']' or a line break, or the key is empty, holds '=' or a line break, or starts
 /// with '[' or ';'.
 [[nodiscard]] bool WritePrivateProfileString(std::wstring_view section, std::wstring_view key,

@@ -160,6 +160,12 @@ TEST(PrivateProfile, FilePermissions) {
     chmod(shared.c_str(), 0440);
     EXPECT_FALSE(WritePrivateProfileString(L"S", L"k", L"3", W(shared)));
     EXPECT_EQ(GetPrivateProfileString(L"S", L"k", L"", W(shared)), L"2");
+    // Unreadable but writable: refused, not replaced by the one key.
+    const std::string blind = folder.Write("blind.ini", "[S]\na=1\nb=2\n");
+    chmod(blind.c_str(), 0200);
+    EXPECT_FALSE(WritePrivateProfileString(L"S", L"c", L"3", W(blind)));
+    chmod(blind.c_str(), 0600);
+    EXPECT_EQ(folder.Read("blind.ini"), "[S]\na=1\nb=2\n");
   }
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
     EXPECT_EQ(entry.path().filename().string().find(".secret"), std::string::npos) << "no temporary left";
