@@ -64,6 +64,13 @@ void FillProject(FakeProject& p) {
   p.positions.positions[1].Remark = "second";
 }
 
+/// The members of FillProject's archive, in project order.
+const std::vector<std::string> kFilledProjectMembers{
+    "PanData.data",       "PanLineNode0.orvek",   "PanLineNode1.orvek",   "PanLineNode2.orvek",
+    "NerveLineData.data", "NerveLineNode0.orvek", "NerveLineNode1.orvek", "ImplantData.data",
+    "ImplantNode0.orvek", "MeaData.data",         "MeaNode0.orvek",       "MeaNode1.orvek",
+    "MeaNode2.orvek",     "PosData.data"};
+
 class SolutionArchive : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -135,12 +142,7 @@ TEST_F(SolutionArchive, SaveWritesEveryMemberAndDefaultCurvesBeside) {
   ASSERT_EQ(Save(project), SolutionSaveResult::Saved);
   std::set<std::string> names;
   for (const auto& [name, size] : ListArchive(box.place.ArchivePath())) names.insert(name);
-  const std::set<std::string> expected{
-      "PanData.data",       "PanLineNode0.orvek",   "PanLineNode1.orvek",   "PanLineNode2.orvek",
-      "NerveLineData.data", "NerveLineNode0.orvek", "NerveLineNode1.orvek", "ImplantData.data",
-      "ImplantNode0.orvek", "MeaData.data",         "MeaNode0.orvek",       "MeaNode1.orvek",
-      "MeaNode2.orvek",     "PosData.data"};
-  EXPECT_EQ(names, expected);
+  EXPECT_EQ(names, std::set<std::string>(kFilledProjectMembers.begin(), kFilledProjectMembers.end()));
   EXPECT_EQ(fs::file_size(box.place.DefaultPanFolder() / "pan.info"), 2 * SPanLineData::kSize);
   EXPECT_TRUE(fs::exists(box.place.DefaultPanFolder() / "pan1.data"));
   EXPECT_TRUE(fs::exists(box.place.DefaultPanFolder() / "pan2.data"));
@@ -171,12 +173,7 @@ TEST_F(SolutionArchive, MembersGoToSevenZipInProjectOrder) {
     afterArchive = afterArchive || afterOptions;
     afterOptions = afterOptions || line == "--";
   }
-  const std::vector<std::string> expected{
-      "PanData.data",   "PanLineNode0.orvek",   "PanLineNode1.orvek", "PanLineNode2.orvek",
-      "NerveLineData.data", "NerveLineNode0.orvek", "NerveLineNode1.orvek", "ImplantData.data",
-      "ImplantNode0.orvek", "MeaData.data",     "MeaNode0.orvek",     "MeaNode1.orvek",
-      "MeaNode2.orvek",     "PosData.data"};
-  EXPECT_EQ(members, expected);
+  EXPECT_EQ(members, kFilledProjectMembers);
 }
 
 // Every text a save or a load asks for is in each of the program's language files.
