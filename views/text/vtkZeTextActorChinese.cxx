@@ -194,8 +194,10 @@ void vtkZeTextActorChinese::ReleaseGraphicsResources(vtkWindow* window)
 
 int vtkZeTextActorChinese::RenderOverlay(vtkViewport* viewport)
 {
-  // An empty first text leaves the image without pixels: nothing to texture.
-  if (!this->Input || !this->InputRendered || !this->ImageData->GetPointData()->GetScalars())
+  // The text lives in the texture: without one, or with an image that an empty first text
+  // left without pixels, there is nothing to show.
+  if (!this->Input || !this->InputRendered || !this->Texture ||
+    !this->ImageData->GetPointData()->GetScalars())
   {
     return 0;
   }
@@ -252,8 +254,11 @@ int vtkZeTextActorChinese::RenderOpaqueGeometry(vtkViewport* viewport)
     }
     this->ComputeRectangle(viewport);
     this->ImageData->Modified();
-    this->Texture->SetInputData(this->ImageData);
-    this->Texture->Modified();
+    if (this->Texture)
+    {
+      this->Texture->SetInputData(this->ImageData);
+      this->Texture->Modified();
+    }
     this->InputRendered = true;
     this->BuildTime.Modified();
   }

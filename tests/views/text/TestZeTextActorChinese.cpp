@@ -196,6 +196,21 @@ TEST(TextActorChinese, ABoxSmallerThanTheMinimumSizeIsFittedAtTheMinimumSize)
   EXPECT_EQ(fittedIn(4, 4), atMinimum);
 }
 
+TEST(TextActorChinese, WithoutATextureTheTextIsRasterisedButNotDrawn)
+{
+  if (!FontAvailable())
+  {
+    GTEST_SKIP() << "no font installed";
+  }
+  Viewport view(400, 300);
+  vtkNew<ProbedTextActor> actor;
+  actor->SetTexture(nullptr);
+  actor->SetInput(u"VR");
+  actor->RenderOpaqueGeometry(view.Renderer);
+  EXPECT_GT(actor->RasterisedAt(), 0u);
+  EXPECT_EQ(actor->RenderOverlay(view.Renderer), 0);
+}
+
 TEST(TextActorChinese, SameTextTwiceIsNotRasterisedAgain)
 {
   if (!FontAvailable())
