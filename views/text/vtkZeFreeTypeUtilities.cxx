@@ -666,6 +666,10 @@ static std::unique_ptr<FTFont> OpenPixmapFont(const std::string& path, int sizeP
 vtkZeFreeTypeUtilities::Entry* vtkZeFreeTypeUtilities::GetFont(
   vtkTextProperty* tprop, double overrideColor[3])
 {
+  if (!tprop)
+  {
+    return nullptr;
+  }
   double color[3];
   for (int i = 0; i < 3; ++i)
   {
@@ -770,7 +774,7 @@ static std::vector<MeasureRun> SplitIntoRuns(vtkZeFreeTypeUtilities* self,
 void vtkZeFreeTypeUtilities::GetWidthHeightDescent(
   const char16_t* text, vtkTextProperty* tprop, int* width, int* height, float* descent)
 {
-  Entry* entry = tprop ? this->GetFont(tprop) : nullptr;
+  Entry* entry = this->GetFont(tprop);
   if (!entry)
   {
     vtkErrorMacro(<< "No font");

@@ -90,7 +90,8 @@ public:
   static constexpr int kCacheCapacity = 150;
 
   /// The cached FTGL font for tprop (most recently used first); made on a miss, the last
-  /// entry giving way when all are in use. Null when the font file cannot be opened.
+  /// entry giving way when all are in use. Null without tprop or when the font file cannot
+  /// be opened.
   Entry* GetFont(vtkTextProperty* tprop, double overrideColor[3] = nullptr);
   int GetNumberOfEntries() const { return this->NumberOfEntries; }
   /// The cache entry at position index (0 = most recently used), or null.

@@ -120,6 +120,13 @@ TEST_F(FreeTypeUtilitiesChinese, WrongArgumentsAreRefused)
   EXPECT_EQ(Utilities->RenderString(Property, nullptr, image), 0);
   EXPECT_EQ(Utilities->GetBoundingBox(Property, u"A", nullptr), 0);
   EXPECT_TRUE(errors.Saw("Wrong parameters, one of them is NULL or zero"));
+  EXPECT_EQ(Utilities->GetFont(nullptr), nullptr);
+  int width = 0;
+  int height = 0;
+  float descent = 0;
+  Utilities->GetWidthHeightDescent(u"A", nullptr, &width, &height, &descent);
+  EXPECT_EQ(width, -1);
+  EXPECT_TRUE(errors.Saw("No font"));
 
   vtkNew<vtkImageData> fiveComponents;
   fiveComponents->SetDimensions(2, 2, 1);
