@@ -6,6 +6,8 @@
 #include "app/core/StudyInfo.h"
 #include "views/text/vtkZeFreeTypeUtilities.h"
 
+#include "vtkCallbackCommand.h"
+#include "vtkCommand.h"
 #include "vtkImageData.h"
 #include "vtkNew.h"
 #include "vtkTextProperty.h"
@@ -47,4 +49,22 @@ TEST(FreeTypeUtilitiesLatin, DrawsLatinWithTheArialStandInAndCjkFromTheFallback)
   int bbox[4];
   utilities->GetBoundingBox(tprop, u"A\u4E2D", bbox);
   EXPECT_LE(bbox[3] - bbox[2] + 1, mixedHeight + 2);
+}
+
+// Last in this program: it leaves a second instance behind.
+TEST(FreeTypeUtilitiesLatin, CleanupAtExitForgetsTheInstanceWithoutDeletingIt)
+{
+  vtkZeFreeTypeUtilities* first = vtkZeFreeTypeUtilities::GetInstance();
+  bool deleted = false;
+  vtkNew<vtkCallbackCommand> onDelete;
+  onDelete->SetClientData(&deleted);
+  onDelete->SetCallback(
+    [](vtkObject*, unsigned long, void* flag, void*) { *static_cast<bool*>(flag) = true; });
+  first->AddObserver(vtkCommand::DeleteEvent, onDelete);
+  {
+    vtkZeFreeTypeUtilitiesCleanup atExit;
+  }
+  EXPECT_FALSE(deleted);
+  EXPECT_NE(vtkZeFreeTypeUtilities::GetInstance(), first);
+  EXPECT_EQ(first->GetReferenceCount(), 1);
 }
