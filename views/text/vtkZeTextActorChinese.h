@@ -1,7 +1,8 @@
 #pragma once
 // A 2D actor that draws one UTF-16 string over a view: the string is rasterised by
 // vtkZeFreeTypeUtilities into an RGBA image, which is drawn as a texture on a rectangle
-// placed by the actor's position coordinates.
+// placed by the actor's position coordinates. The texture goes through VTK's own 2D mapper,
+// so no OpenGL state outside VTK's is touched and any profile VTK renders in will do.
 //
 // Scale modes: 0 the property's font size; 1 fitted to the box Position..Position2 (refitted
 // only when the box changes by more than one pixel, the text property changes or the
