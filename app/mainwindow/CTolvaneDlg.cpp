@@ -56,6 +56,7 @@ CTolvaneDlg::CTolvaneDlg(MainWindowServices services, plat::WindowBase* parent)
   if (!services_.configFilePath) services_.configFilePath = defaults.configFilePath;
   if (!services_.readData) services_.readData = defaults.readData;
   if (!services_.exitProcess) services_.exitProcess = defaults.exitProcess;
+  if (!services_.makePage) services_.makePage = defaults.makePage;
 
   setWindowTitle(QStringLiteral("Tolvane"));
   tab_ = new CTabCtrl(this, kTabControlId);
@@ -236,12 +237,12 @@ void CTolvaneDlg::Init() {
   tab_->InsertItem(0, LangText(L"ID_TABITEM_VIEW"));
   tab_->InsertItem(1, LangText(L"ID_TABITEM_PRINT"));
 
-  page3D_ = std::make_unique<TabPageDialog>(TabPageDialog::IDD_CT_PAGE, tab_);
+  page3D_ = services_.makePage(TabPageDialog::IDD_CT_PAGE, tab_);
   if (!page3D_->Create())
     plat::MessageBox(GetSafeHwnd(), QStringLiteral("create 3d dialog error!"), QString(), MB_OK);
-  pageFilm_ = std::make_unique<TabPageDialog>(TabPageDialog::IDD_FILM_PAGE, tab_);
+  pageFilm_ = services_.makePage(TabPageDialog::IDD_FILM_PAGE, tab_);
   pageFilm_->Create();
-  page2D_ = std::make_unique<TabPageDialog>(TabPageDialog::IDD_2D_PAGE, tab_);
+  page2D_ = services_.makePage(TabPageDialog::IDD_2D_PAGE, tab_);
   page2D_->Create();
   page3D_->ShowWindow(SW_SHOW);
   pageFilm_->ShowWindow(SW_HIDE);

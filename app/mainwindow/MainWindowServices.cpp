@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/core/AppPaths.h"
+#include "app/mainwindow/TabPageDialog.h"
 #include "app/ui/CCQuitDlg.h"
 #include "data/DataReadJob.h"
 #include "data/ReadDataInThread.h"
@@ -17,6 +18,9 @@ MainWindowServices MainWindowServices::Default() {
   };
   services.configFilePath = [] { return AppPaths::GetConfigFilePath(); };
   services.readData = [](zect::zd::DataReadJob& job) { (void)zect::zd::ReadDataInThread(job); };
+  services.makePage = [](UINT idd, plat::WindowBase* tabControl) {
+    return std::make_unique<TabPageDialog>(idd, tabControl);
+  };
   services.exitProcess = [](int exitCode) {
     std::fflush(nullptr);
     std::_Exit(exitCode);

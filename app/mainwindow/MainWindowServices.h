@@ -2,8 +2,12 @@
 // What the main window asks of its surroundings. The program fills it from the
 // application object (RunMainWindow); tests replace each part.
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/core/WinTypes.h"
+
+class TabPageDialog;
 namespace plat {
 class WindowBase;
 }
@@ -25,6 +29,9 @@ struct MainWindowServices {
   std::function<std::wstring()> configFilePath;
   /// Reads the data folder on the calling (reading) thread. Default: ReadDataInThread.
   std::function<void(zect::zd::DataReadJob& job)> readData;
+  /// Makes the tab page of a dialog number (135 CT, 134 2D, 207 film) inside the tab
+  /// control. Default: a plain page of that number, until the page classes exist.
+  std::function<std::unique_ptr<TabPageDialog>(UINT idd, plat::WindowBase* tabControl)> makePage;
   /// Ends the process with the code after a fatal message. Default: immediate exit.
   std::function<void(int exitCode)> exitProcess;
 
