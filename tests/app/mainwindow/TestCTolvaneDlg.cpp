@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "app/mainwindow/TabPageDialog.h"
 #include "app/ui/CTextProgressCtrl.h"
 #include "data/CurrentVolume.h"
+#include "platform/ui/ModalAnswerer.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "support/ScratchFolder.h"
@@ -163,6 +165,30 @@ TEST_F(MainWindowTest, QuitDialogAnswers) {
       EXPECT_EQ(result, IDCANCEL);
     }
   }
+}
+
+// Without a replacement the close box asks the real quit dialog (252).
+TEST_F(MainWindowTest, CloseBoxAsksTheQuitDialog) {
+  MainWindowServices services = RecordingServices(log_, ConfigFile());
+  services.askQuit = MainWindowServices::Default().askQuit;
+  CTolvaneDlg window(std::move(services));
+  UINT askedDialog = 0;
+  const int result = RunModal(window, [&] {
+    plat::test::ModalAnswerer answerer([&](QWidget* modal) {
+      auto* quit = dynamic_cast<CCQuitDlg*>(modal);
+      if (!quit) return false;
+      askedDialog = quit->GetIDD();
+      auto* discard = qobject_cast<QAbstractButton*>(quit->GetDlgItem(CCQuitDlg::kDiscardButton));
+      if (!discard) return false;
+      discard->click();
+      return true;
+    });
+    window.close();
+    EXPECT_TRUE(answerer.Finished());
+  });
+  EXPECT_EQ(askedDialog, CCQuitDlg::IDD);
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
 }
 
 TEST_F(MainWindowTest, SettingsWrittenOnSaveAndQuitReachTheFile) {
