@@ -1,20 +1,8 @@
 #include "app/DicomCodecs.h"
 
-#include <dcmtk/dcmdata/dcrledrg.h>
-#include <dcmtk/dcmjpeg/djdecode.h>
-#include <dcmtk/dcmjpeg/djencode.h>
-#include <dcmtk/dcmjpls/djdecode.h>
+#include "data/DicomCodecs.h"
 
-void RegisterDicomCodecs() {
-  DJDecoderRegistration::registerCodecs();
-  DJLSDecoderRegistration::registerCodecs();
-  DcmRLEDecoderRegistration::registerCodecs();
-  DJEncoderRegistration::registerCodecs(ECC_lossyYCbCr, EUC_default, OFTrue /*optimizeHuffman*/);
-}
+// The data layer owns the one registration; start-up and exit only drive it.
+void RegisterDicomCodecs() { zect::zd::RegisterDicomCodecs(); }
 
-void CleanupDicomCodecs() {
-  DJDecoderRegistration::cleanup();
-  DJLSDecoderRegistration::cleanup();
-  DcmRLEDecoderRegistration::cleanup();
-  DJEncoderRegistration::cleanup();
-}
+void CleanupDicomCodecs() { zect::zd::UnregisterDicomCodecs(); }

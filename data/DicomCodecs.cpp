@@ -20,7 +20,8 @@ void RegisterDicomCodecs() {
   std::lock_guard<std::mutex> lock(registrationMutex);
   if (registered) return;
   DJDecoderRegistration::registerCodecs();
-  DJEncoderRegistration::registerCodecs();
+  // JPEG encoders with DCMTK's defaults, except that Huffman tables are optimised.
+  DJEncoderRegistration::registerCodecs(ECC_lossyYCbCr, EUC_default, OFTrue);
   DJLSDecoderRegistration::registerCodecs();
   DJLSEncoderRegistration::registerCodecs();
   DcmRLEDecoderRegistration::registerCodecs();
@@ -33,11 +34,11 @@ void RegisterDicomCodecs() {
 void UnregisterDicomCodecs() {
   std::lock_guard<std::mutex> lock(registrationMutex);
   if (!registered) return;
-  DJDecoderRegistration::cleanup();
-  DJEncoderRegistration::cleanup();
+  DJDecoderRegistration::cleanup();  // the decoders, then the encoders
   DJLSDecoderRegistration::cleanup();
-  DJLSEncoderRegistration::cleanup();
   DcmRLEDecoderRegistration::cleanup();
+  DJEncoderRegistration::cleanup();
+  DJLSEncoderRegistration::cleanup();
   DcmRLEEncoderRegistration::cleanup();
   registered = false;
 }
