@@ -294,10 +294,12 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
       result != kReadOk)
     return result;
   format.sliceValues = static_cast<std::size_t>(StudyInfo.Columns) * StudyInfo.Rows;
-  // Never copy more than the file holds: too few values fail the read; extra ones
-  // (the padding byte of odd-sized 8-bit data) are ignored.
+  // The values must fill the volume exactly: fewer would leave it short, more mean a
+  // header that does not describe the data. Only the padding byte that ends odd-sized
+  // 8-bit data may follow; it is not copied.
   const std::size_t required = format.sliceValues * static_cast<std::size_t>(frames >= 2 ? frames : 1);
-  if (format.valuesPerFile < required) {
+  const std::size_t padded = format.pixelType <= kPixelS8 ? required + required % 2 : required;
+  if (format.valuesPerFile != required && format.valuesPerFile != padded) {
     if (frames >= 2 && format.valuesPerFile % static_cast<unsigned long>(frames) != 0)
       return kReadFramesDoNotDivide;
     return kReadPixelCountMismatch;

@@ -12,6 +12,7 @@
 #include "data/SeriesOrder.h"
 #include "data/SeriesReadError.h"
 #include "data/SliceReader.h"
+#include "data/StudyHeader.h"
 #include "data/vtkZeDirectory.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/ThreadMessageBus.h"
@@ -470,6 +471,44 @@ TEST_F(SeriesReader, ASecondLoadLeavesTheFirstVolumeToItsHolders) {
   EXPECT_EQ(heldByAView->GetReferenceCount(), 1);
 }
 
+TEST_F(SeriesReader, AFirstFileMustHoldExactlyRowsTimesColumnsValues) {
+  struct Case {
+    const char* name;
+    std::uint16_t rows, columns, bits;
+    int frames;
+    size_t values;  // pixel values actually stored
+    int result;
+  } cases[] = {
+      {"exact", 16, 16, 16, 1, 256, kReadOk},
+      {"fewer than rows x columns", 32, 16, 16, 1, 256, kReadPixelCountMismatch},
+      {"more than rows x columns", 8, 16, 16, 1, 256, kReadPixelCountMismatch},
+      {"odd-sized 8-bit with its padding byte", 5, 5, 8, 1, 25, kReadOk},
+      {"8-bit with more than a padding byte", 5, 5, 8, 1, 30, kReadPixelCountMismatch},
+      {"frames do not divide the values", 16, 16, 16, 3, 640, kReadFramesDoNotDivide},
+      {"fewer frames than announced", 16, 16, 16, 4, 768, kReadPixelCountMismatch},
+      {"more frames than announced", 16, 16, 16, 2, 768, kReadPixelCountMismatch},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    TempFolder one;
+    TestImage image;
+    image.rows = c.rows;
+    image.columns = c.columns;
+    image.bitsAllocated = c.bits;
+    image.frames = c.frames;
+    image.pixelBytes.assign(c.values * (c.bits / 8), 1);
+    ASSERT_TRUE(testfiles::WriteImage(one.Path() / "only.dcm", image)) << c.name;
+    vtkNew<vtkZeDirectory> lister;
+    ASSERT_EQ(lister->Open(one.Path().c_str()), 1);
+    std::vector<int> order;
+    ASSERT_EQ(ReadDicomSeries(lister, one.WidePath(), order), kReadOk) << c.name;
+    unsigned char partial = 0;
+    void* first = nullptr;
+    EXPECT_EQ(ReadDicomSlices(lister, one.WidePath(), &first, order, partial, 0, UM_LOAD_PROGRESS),
+              c.result) << c.name;
+  }
+}
+
 TEST_F(SeriesReader, AFileRemovedAfterTheListingFailsTheRead) {
   WriteSeries(folder.Path(), 6, [](int i, TestImage& image) {
     image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}};
@@ -563,7 +602,12 @@ TEST_F(SeriesReader, AnkleFileWithoutPixelSpacingIsAReadError) {
   std::uint16_t rows = 0;
   ASSERT_EQ(file.GetUint16(0x00280010, &rows), kDcmOk);
   EXPECT_EQ(rows, 512);
-  // It carries neither Pixel Spacing nor Patient ID, which a data set needs.
+  // It carries neither Pixel Spacing nor Imager Pixel Spacing (no default stands in:
+  // 359) nor Patient ID (399, but the spacing is checked first).
+  unsigned char partial = 0;
+  EXPECT_EQ(ClassifyDicomImage(file, partial), kReadNoSpacing);
+  EXPECT_EQ(StudyInfo.Rows, 512) << "the steps before the spacing are written";
+  EXPECT_EQ(StudyInfo.DataKind, kDataKindCT);
   fs::copy_file(ankle, folder.Path() / "ankle.dcm");
   EXPECT_EQ(Read(folder.Path()), 1);
   EXPECT_EQ(LastMessage(), UM_DATA_READ_FAILED);
