@@ -211,15 +211,6 @@ int CZeDcm::GetStringToBuffer(std::uint32_t tag, char* out, int capacity, bool s
   return result;
 }
 
-int CZeDcm::PutElementString(std::uint32_t tag, const char* value, int vr) {
-  DcmDataset* dataset = FileFormat->getDataset();
-  if (!dataset) return kDcmPutFailed;
-  const DcmTag element = vr == kVrDictionary
-                             ? DcmTag(KeyOf(tag))
-                             : DcmTag(KeyOf(tag), DcmVR(static_cast<DcmEVR>(DcmtkVrFromCode(vr))));
-  return dataset->putAndInsertString(element, value, OFTrue).good() ? kDcmOk : kDcmPutFailed;
-}
-
 int CZeDcm::PutString(std::uint32_t tag, const char* value, bool replaceOld, int vr) {
   if (!FileFormat || !value) return kDcmBadArgument;
   if (!Loaded) return kDcmNotLoaded;

@@ -175,7 +175,6 @@ private:
   int Load(const wchar_t* path, LoadMode mode);
   void ChooseCharacterSet();
   int CodePageForTag(std::uint32_t tag, int vr) const;
-  int PutElementString(std::uint32_t tag, const char* value, int vr);
 
   std::unique_ptr<DcmFileFormat> FileFormat;
   int CharacterSetIndex = 0;
