@@ -212,6 +212,7 @@ void CTolvaneDlg::OnInitDialog() {
   ApplyDialogLanguage(this, IDD);
   RegisterMainMenu();
   SetMenu(plat::LoadMenu(IDR_MAIN_MENU, this));
+  LayoutControls();  // the menu bar takes the top of the client area
   InitMenuText(GetMenu(), CephAnalysisAvailable());
   ApplyInitialPrintChecks();
   ApplyMenuChecks(GetMenu(), StudyInfo.LANGUAGE);
