@@ -278,6 +278,14 @@ TEST(CZeDcm, CompressedFilesDecodeInMemory) {
   unsigned long count = 0;
   EXPECT_EQ(deflated.GetPixelData8(&bytes, &count), kDcmOk);
   EXPECT_EQ(count, 512u * 512u);
+  CZeDcm baseline;
+  ASSERT_EQ(baseline.LoadFile(Pydicom("SC_rgb_jpeg_dcmtk.dcm").wstring().c_str()), kDcmOk);
+  EXPECT_EQ(baseline.GetTransferSyntax(), kTsJpegBaseline);
+  ASSERT_EQ(baseline.GetPixelData8(&bytes, &count), kDcmOk);
+  EXPECT_EQ(count, 100u * 100u * 3u);
+  CZeDcm truncated;
+  EXPECT_EQ(truncated.LoadFile(Pydicom("MR_truncated.dcm").wstring().c_str()), kDcmFileError);
+  EXPECT_FALSE(truncated.IsLoaded());
   CZeDcm jpeg2000;
   EXPECT_EQ(jpeg2000.LoadFile(Pydicom("JPEG2000.dcm").wstring().c_str()), kDcmDecompressFailed);
   EXPECT_FALSE(jpeg2000.IsLoaded());

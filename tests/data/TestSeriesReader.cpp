@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -586,6 +587,50 @@ TEST_F(SeriesReader, RealFilesOfOthers) {
   unsigned long count = 0;
   ASSERT_EQ(file.GetPixelData16(&raw, &count), kDcmOk);
   EXPECT_EQ(At(window.volume, 64, 64, 0), static_cast<std::int16_t>(raw[64 * 128 + 64]) - 1024);
+}
+
+TEST_F(SeriesReader, RealCompressedImagesOfOthers) {
+  const fs::path pydicom = testfiles::PydicomFiles();
+  if (pydicom.empty()) GTEST_SKIP() << "pydicom test files absent";
+  // Each file alone in a folder; not CT, so one 2D image (class "PAN").
+  struct Case {
+    const char* name;
+    const char* uncompressed;  // the same pixels, stored plainly
+    int columns, rows;
+    double spacing, thickness;
+    int scalarType;
+  } cases[] = {
+      {"MR_small_RLE.dcm", "MR_small.dcm", 64, 64, 0.3125, 0.8, VTK_SHORT},
+      {"MR_small_jpeg_ls_lossless.dcm", "MR_small.dcm", 64, 64, 0.3125, 0.8, VTK_SHORT},
+      {"JPGExtended.dcm", nullptr, 256, 1024, 2.26, 2.26, VTK_UNSIGNED_SHORT},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    TempFolder one;
+    fs::copy_file(pydicom / c.name, one.Path() / c.name);
+    ASSERT_EQ(Read(one.Path()), 1) << c.name;
+    ASSERT_TRUE(window.volume) << c.name;
+    int dims[3];
+    window.volume->GetDimensions(dims);
+    EXPECT_EQ(dims[0], c.columns) << c.name;
+    EXPECT_EQ(dims[1], c.rows) << c.name;
+    EXPECT_EQ(dims[2], 1) << c.name;
+    double spacing[3];
+    window.volume->GetSpacing(spacing);
+    EXPECT_NEAR(spacing[0], c.spacing, 1e-9) << c.name;
+    EXPECT_NEAR(spacing[1], c.spacing, 1e-9) << c.name;
+    EXPECT_NEAR(spacing[2], c.thickness, 1e-9) << c.name;
+    EXPECT_EQ(window.volume->GetScalarType(), c.scalarType) << c.name;
+    EXPECT_EQ(job.DataClassText, L"PAN") << c.name;
+    CZeDcm reference;
+    ASSERT_EQ(reference.LoadFile((pydicom / (c.uncompressed ? c.uncompressed : c.name)).wstring().c_str()), kDcmOk);
+    std::uint16_t* raw = nullptr;
+    unsigned long count = 0;
+    ASSERT_EQ(reference.GetPixelData16(&raw, &count), kDcmOk);
+    ASSERT_EQ(count, static_cast<unsigned long>(c.columns) * c.rows);
+    const auto* volume = static_cast<const std::uint16_t*>(window.volume->GetScalarPointer());
+    EXPECT_TRUE(std::equal(raw, raw + count, volume)) << c.name << ": the decoded pixels, unchanged";
+  }
 }
 
 TEST_F(SeriesReader, AnkleFileWithoutPixelSpacingIsAReadError) {
