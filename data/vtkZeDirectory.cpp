@@ -6,7 +6,6 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -25,17 +24,13 @@ bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
 
 }  // namespace
 
-vtkZeDirectory::vtkZeDirectory() : Files(vtkStringArray::New()) {}
+vtkZeDirectory::vtkZeDirectory() = default;
 
-vtkZeDirectory::~vtkZeDirectory() {
-  this->CleanUpFilesAndPath();
-  this->Files->Delete();
-}
+vtkZeDirectory::~vtkZeDirectory() = default;
 
 void vtkZeDirectory::CleanUpFilesAndPath() {
   this->Files->Reset();
-  delete[] this->Path;
-  this->Path = nullptr;
+  this->Path.reset();
 }
 
 int vtkZeDirectory::Open(const char* folder, const char* extension) {
@@ -57,8 +52,7 @@ int vtkZeDirectory::Open(const char* folder, const char* extension) {
     return a < b;
   });
   for (const std::string& name : names) this->Files->InsertNextValue(name);
-  this->Path = new char[std::strlen(folder) + 1];
-  std::strcpy(this->Path, folder);
+  this->Path = folder;
   return closed ? 1 : 0;
 }
 
@@ -73,18 +67,18 @@ const char* vtkZeDirectory::GetFile(vtkIdType index) {
 }
 
 vtkStringArray* vtkZeDirectory::GetFiles() {
-  vtkDebugMacro(<< "returning Files address " << this->Files);
-  return this->Files;
+  vtkDebugMacro(<< "returning Files address " << this->Files.GetPointer());
+  return this->Files.GetPointer();
 }
 
 void vtkZeDirectory::PrintSelf(ostream& os, vtkIndent indent) {
   this->Superclass::PrintSelf(os, indent);
-  os << indent << "Files:  (" << this->Files << ")\n";
+  os << indent << "Files:  (" << this->Files.GetPointer() << ")\n";
   if (!this->Path) {
     os << indent << "Directory not open\n";
     return;
   }
-  os << indent << "Directory for: " << this->Path << "\n";
+  os << indent << "Directory for: " << *this->Path << "\n";
   os << indent << "Contains the following files:\n";
   indent = indent.GetNextIndent();
   for (vtkIdType i = 0; i < this->Files->GetNumberOfValues(); ++i)

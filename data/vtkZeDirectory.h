@@ -2,7 +2,11 @@
 // Lists the entries of one folder ("." and ".." and sub-folders included),
 // optionally only the names ending in "." + extension. The order is stable:
 // the dot entries first, then the names in byte order.
+#include <vtkNew.h>
 #include <vtkObject.h>
+
+#include <optional>
+#include <string>
 
 class vtkStringArray;
 
@@ -20,7 +24,8 @@ public:
   /// The name at `index`, or null with an error for an index out of range.
   const char* GetFile(vtkIdType index);
   vtkStringArray* GetFiles();
-  const char* GetPath() const { return this->Path; }
+  /// The folder of the last successful Open; null before it and after a failed one.
+  const char* GetPath() const { return this->Path ? this->Path->c_str() : nullptr; }
 
 protected:
   vtkZeDirectory();
@@ -32,6 +37,6 @@ private:
 
   void CleanUpFilesAndPath();
 
-  char* Path = nullptr;
-  vtkStringArray* Files = nullptr;
+  std::optional<std::string> Path;
+  vtkNew<vtkStringArray> Files;
 };
