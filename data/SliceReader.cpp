@@ -264,19 +264,19 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
   SeriesFormat format;
   const std::wstring modelName = ReadTrimmedText(first, kModelName, false);
   format.correctionArmed = StartsWith(modelName, L"KV-R4471");
+  // Frames of the first file: a CT reads each into a slice, a 2D image its first one.
+  std::int32_t fileFrames = 0;
+  if (first.GetInt32(kNumberOfFrames, &fileFrames) != kDcmOk || fileFrames < 2) fileFrames = 1;
   int frames = 0;
   if (StudyInfo.DataKind != kDataKindCT) {
     fileCount = 1;
     StudyInfo.SliceCount = 1;
+  } else if (fileFrames >= 2) {
+    frames = fileFrames;
+    fileCount = 1;
+    StudyInfo.SliceCount = frames;
   } else {
-    std::int32_t frameValue = 0;
-    if (first.GetInt32(kNumberOfFrames, &frameValue) == kDcmOk && frameValue >= 2) {
-      frames = frameValue;
-      fileCount = 1;
-      StudyInfo.SliceCount = frames;
-    } else {
-      StudyInfo.SliceCount = fileCount;
-    }
+    StudyInfo.SliceCount = fileCount;
   }
   std::uint16_t bitsAllocated = 0;
   if (first.GetUint16(kBitsAllocated, &bitsAllocated) != kDcmOk ||
@@ -297,7 +297,7 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
   // The values must fill the volume exactly: fewer would leave it short, more mean a
   // header that does not describe the data. Only the padding byte that ends odd-sized
   // 8-bit data may follow; it is not copied.
-  const std::size_t required = format.sliceValues * static_cast<std::size_t>(frames >= 2 ? frames : 1);
+  const std::size_t required = format.sliceValues * static_cast<std::size_t>(fileFrames);
   const std::size_t padded = format.pixelType <= kPixelS8 ? required + required % 2 : required;
   if (format.valuesPerFile != required && format.valuesPerFile != padded) {
     if (frames >= 2 && format.valuesPerFile % static_cast<unsigned long>(frames) != 0)

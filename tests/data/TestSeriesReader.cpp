@@ -479,6 +479,7 @@ TEST_F(SeriesReader, AFirstFileMustHoldExactlyRowsTimesColumnsValues) {
     int frames;
     size_t values;  // pixel values actually stored
     int result;
+    const char* modality = "CT";
   } cases[] = {
       {"exact", 16, 16, 16, 1, 256, kReadOk},
       {"fewer than rows x columns", 32, 16, 16, 1, 256, kReadPixelCountMismatch},
@@ -488,6 +489,8 @@ TEST_F(SeriesReader, AFirstFileMustHoldExactlyRowsTimesColumnsValues) {
       {"frames do not divide the values", 16, 16, 16, 3, 640, kReadFramesDoNotDivide},
       {"fewer frames than announced", 16, 16, 16, 4, 768, kReadPixelCountMismatch},
       {"more frames than announced", 16, 16, 16, 2, 768, kReadPixelCountMismatch},
+      {"2D image of three frames", 16, 16, 16, 3, 768, kReadOk, "PX"},
+      {"2D image of three frames, one missing", 16, 16, 16, 3, 512, kReadPixelCountMismatch, "PX"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -497,6 +500,7 @@ TEST_F(SeriesReader, AFirstFileMustHoldExactlyRowsTimesColumnsValues) {
     image.columns = c.columns;
     image.bitsAllocated = c.bits;
     image.frames = c.frames;
+    image.elements = {{DCM_Modality, c.modality}};
     image.pixelBytes.assign(c.values * (c.bits / 8), 1);
     ASSERT_TRUE(testfiles::WriteImage(one.Path() / "only.dcm", image)) << c.name;
     vtkNew<vtkZeDirectory> lister;
