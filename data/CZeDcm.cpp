@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace zect::zd {
 namespace {
@@ -197,8 +198,11 @@ int CZeDcm::GetString(std::uint32_t tag, std::string& out, bool searchIntoSub, i
   for (unsigned long i = 0; i < count; ++i) {
     OFString value;
     if (element->getOFString(value, i, OFTrue).bad()) return kDcmNotFound;
+    // DCMTK keeps the leading spaces of LT, ST and UT values; every value loses both ends.
+    const std::string_view text(value.c_str(), value.length());
+    const size_t first = text.find_first_not_of(' ');
     if (i > 0) out += '\\';
-    out.append(value.c_str(), value.length());
+    if (first != std::string_view::npos) out.append(text.substr(first, text.find_last_not_of(' ') - first + 1));
   }
   return kDcmOk;
 }

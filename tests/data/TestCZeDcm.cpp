@@ -193,6 +193,12 @@ TEST(CZeDcm, ElementValueConversions) {
   std::string joined;
   EXPECT_EQ(file.GetString(0x00280030, joined), kDcmOk);
   EXPECT_EQ(joined, "0.25\\0.5");
+  ASSERT_EQ(file.PutString(0x00324000, "  study note  "), kDcmOk);  // LT: leading spaces count to DCMTK
+  EXPECT_EQ(file.GetString(0x00324000, joined), kDcmOk);
+  EXPECT_EQ(joined, "study note");
+  ASSERT_EQ(file.PutString(0x00080008, " ORIGINAL \\ PRIMARY "), kDcmOk);
+  EXPECT_EQ(file.GetString(0x00080008, joined), kDcmOk);
+  EXPECT_EQ(joined, "ORIGINAL\\PRIMARY");
   char buffer[5];
   EXPECT_EQ(file.GetStringToBuffer(0x00280030, buffer, sizeof buffer), kDcmOk);
   EXPECT_STREQ(buffer, "0.25");
