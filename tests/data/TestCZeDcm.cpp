@@ -368,6 +368,27 @@ TEST(CZeDcm, RefusedWriteShowsChangeTS) {
   EXPECT_EQ(CZeDcm::ChangeTransferSyntax(nullptr, L"x", 2), kDcmFileError);
 }
 
+TEST(CZeDcm, FileNamesThatAreNotUtf8StillLoad) {
+  struct Case {
+    std::string bytes;
+    std::wstring wide;  // empty: only the round trip is checked
+  } cases[] = {
+      {"plain.dcm", L"plain.dcm"},
+      {"M\xC3\xBCller \xE7\x8E\x8B.dcm", L"Müller 王.dcm"},
+      {"\xCD\xF5\xD0\xA1\xC3\xF7.dcm", L""},  // GBK bytes
+      {"a\xC3(\xED\xA0\x80\xF4\x90\x80\x80\xFF\xE7\x8E", L""},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    const std::wstring wide = PathFromFileSystem(c.bytes);
+    if (!c.wide.empty()) EXPECT_EQ(wide, c.wide);
+    EXPECT_EQ(PathToFileSystem(wide), c.bytes) << "round trip";
+    ASSERT_TRUE(testfiles::WriteImage(folder.Path() / c.bytes, TestImage{}));
+    CZeDcm file;
+    EXPECT_EQ(file.LoadFile((folder.WidePath() + L"/" + wide).c_str()), kDcmOk);
+  }
+}
+
 TEST(CZeDcm, DoseAreaProductTable) {
   struct Case {
     float kv, ma, dap;

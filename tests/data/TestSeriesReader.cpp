@@ -4,6 +4,7 @@
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
 #include "data/CZeDcm.h"
+#include "data/CodePageText.h"
 #include "data/CurrentVolume.h"
 #include "data/DcmCodes.h"
 #include "data/DataReadJob.h"
@@ -171,6 +172,23 @@ TEST_F(SeriesReader, ARepeatedFirstInstanceNumberFallsBackToListingOrder) {
   ASSERT_EQ(Read(folder.Path()), 1);
   ASSERT_TRUE(window.volume);
   for (int slice = 0; slice < 4; ++slice) EXPECT_EQ(At(window.volume, 0, 0, slice), 3 - slice);
+}
+
+TEST_F(SeriesReader, FileNamesThatAreNotUtf8AreRead) {
+  for (int i = 0; i < 3; ++i) {  // GBK names, as a folder copied from a Chinese system has
+    TestImage image;
+    image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}};
+    image.pixelBytes = testfiles::Bytes16(Fill(i + 1));
+    const std::string name = "\xCD\xF5\xD0\xA1\xC3\xF7" + std::to_string(i) + ".dcm";
+    ASSERT_TRUE(testfiles::WriteImage(folder.Path() / name, image));
+  }
+  ASSERT_EQ(Read(folder.Path()), 1);
+  ASSERT_EQ(LastMessage(), UM_DATA_LOADED);
+  ASSERT_TRUE(window.volume);
+  int dims[3];
+  window.volume->GetDimensions(dims);
+  EXPECT_EQ(dims[2], 3);
+  EXPECT_TRUE(fs::exists(PathToFileSystem(job.FirstSeriesFilePath)));
 }
 
 TEST_F(SeriesReader, TheLargestSeriesIsReadAndStrayFilesAreSkipped) {
