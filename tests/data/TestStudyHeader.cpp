@@ -6,6 +6,8 @@
 #include "data/StudyHeader.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcitem.h>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,27 @@ TEST_F(HeaderFixture, SpacingRules) {
     EXPECT_DOUBLE_EQ(study.PixelSpacing[1], c.second) << c.imager << " | " << c.pixel;
     EXPECT_DOUBLE_EQ(study.SliceThickness, c.slice) << c.imager << " | " << c.pixel;
   }
+}
+
+TEST_F(HeaderFixture, SpacingIsFoundInsideNestedSequences) {
+  TestImage image;
+  image.elements = {{DCM_PixelSpacing, ""}, {DCM_SliceThickness, ""}};
+  const auto path = folder.Path() / "nested.dcm";
+  ASSERT_TRUE(testfiles::WriteImage(path, image));
+  DcmFileFormat nested;
+  ASSERT_TRUE(nested.loadFile(path.c_str()).good());
+  DcmItem* groups = nullptr;
+  DcmItem* measures = nullptr;
+  ASSERT_TRUE(nested.getDataset()->findOrCreateSequenceItem(DCM_SharedFunctionalGroupsSequence, groups).good());
+  ASSERT_TRUE(groups->findOrCreateSequenceItem(DCM_PixelMeasuresSequence, measures).good());
+  measures->putAndInsertString(DCM_PixelSpacing, "0.3\\0.4");
+  measures->putAndInsertString(DCM_SliceThickness, "0.6");
+  ASSERT_TRUE(nested.saveFile(path.c_str()).good());
+  ASSERT_EQ(file.LoadFile(path.wstring().c_str()), kDcmOk);
+  ASSERT_EQ(ClassifyDicomImage(file, partial, study, windowLevel), 0);
+  EXPECT_DOUBLE_EQ(study.PixelSpacing[0], 0.3);
+  EXPECT_DOUBLE_EQ(study.PixelSpacing[1], 0.4);
+  EXPECT_DOUBLE_EQ(study.SliceThickness, 0.6);
 }
 
 TEST_F(HeaderFixture, TextsDatesAndTimes) {
