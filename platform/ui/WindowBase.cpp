@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 
 namespace plat {
@@ -186,11 +187,23 @@ void WindowBase::SetMenu(Menu root) {
     layout->setContentsMargins(0, 0, 0, 0);
   }
   layout->setMenuBar(menuBar_);
+  // The layout would show and place the bar only at its next pass; the client area
+  // shrinks now, so a window laying out its controls right after SetMenu sees it.
+  menuBar_->show();
+  menuBar_->setGeometry(0, 0, widget_->width(), MenuBarHeight());
+}
+
+int WindowBase::MenuBarHeight() const {
+  if (!menuBar_ || menuBar_->isHidden()) return 0;
+  // The height the layout gives the bar: it wraps when the window is narrow.
+  int height = menuBar_->heightForWidth(std::max(widget_->width(), menuBar_->minimumWidth()));
+  if (height < 0) height = menuBar_->sizeHint().height();
+  return std::clamp(height, menuBar_->minimumSizeHint().height(), menuBar_->maximumHeight());
 }
 
 QRect WindowBase::GetClientRect() const {
   QRect client = widget_->rect();
-  if (menuBar_ && !menuBar_->isHidden()) client.setTop(menuBar_->sizeHint().height());
+  client.setTop(MenuBarHeight());
   return client;
 }
 

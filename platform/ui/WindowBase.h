@@ -122,6 +122,9 @@ protected:
   void CloseWithoutRequest();
 
 private:
+  /// The height of the shown menu bar, 0 without one.
+  int MenuBarHeight() const;
+
   QWidget* widget_;
   WindowBase* parent_;
   WindowRole role_ = WindowRole::Child;

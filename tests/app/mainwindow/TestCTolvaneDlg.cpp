@@ -1,4 +1,6 @@
 #include <QAbstractButton>
+#include <QMenuBar>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -420,6 +422,44 @@ TEST_F(MainWindowTest, QuitWithWorkersRunningLeavesNoThreadBehind) {
   EXPECT_TRUE(readerFinished.load());
   EXPECT_NE(renderThread, 0u);
   EXPECT_FALSE(plat::PostThreadMessage(renderThread, UM_RENDER_INIT_3D, 0, 0));
+}
+
+// The controls stand in the client area below the menu bar: the tab strip is whole, the
+// restore button sits in its row, the progress bar at the bottom, and no page covers the tabs.
+TEST_F(MainWindowTest, ControlsAreLaidOutBelowTheMenuBar) {
+  CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+  RunModal(window, [&] {
+    auto* menuBar = window.findChild<QMenuBar*>();
+    ASSERT_NE(menuBar, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return menuBar->isVisible() && menuBar->height() > 0; }));
+    PumpEventsFor(50);
+
+    const QRect client = window.GetClientRect();
+    EXPECT_EQ(client.top(), menuBar->geometry().bottom() + 1);
+    EXPECT_EQ(client.bottom(), window.rect().bottom());
+
+    CTabCtrl* tabs = window.GetTabControl();
+    EXPECT_EQ(tabs->geometry(),
+              QRect(client.left(), client.top(), client.width() - 168, client.height() - 30));
+    auto* tabBar = tabs->findChild<QTabBar*>();
+    ASSERT_NE(tabBar, nullptr);
+    const QRect strip(tabBar->mapTo(&window, QPoint(0, 0)), tabBar->size());
+    EXPECT_GE(strip.top(), menuBar->geometry().bottom() + 1);
+    EXPECT_GE(strip.height(), tabBar->sizeHint().height());
+    EXPECT_EQ(window.childAt(tabBar->tabRect(0).center() + strip.topLeft()), tabBar);
+
+    QWidget* restore = window.GetDlgItem(CTolvaneDlg::kRestoreButtonId);
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->geometry(), QRect(client.left() + tabs->width() - 83, client.top() + 6, 60, 24));
+    EXPECT_EQ(window.GetProgressCtrl()->geometry(),
+              QRect(client.left(), client.top() + client.height() - 25, client.width(), 20));
+
+    for (TabPageDialog* page : {window.GetCtPage(), window.Get2DPage(), window.GetFilmPage()})
+      EXPECT_GE(page->geometry().top(), tabBar->geometry().bottom() + 1) << page->GetIDD();
+
+    log_.quitAnswer = kQuitDiscard;
+    window.close();
+  });
 }
 
 }  // namespace

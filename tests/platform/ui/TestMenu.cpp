@@ -180,6 +180,32 @@ TEST_F(MenuTest, TheMenuBarFollowsChangesOfItsRoot) {
   EXPECT_EQ(plain.GetClientRect(), plain.rect());
 }
 
+TEST_F(MenuTest, TheClientAreaShrinksAsSoonAsTheMenuIsSet) {
+  // A window already on screen lays its controls out right after SetMenu, before the
+  // menu bar has been shown or placed by any later event.
+  CommandWindow window;
+  window.resize(400, 300);
+  window.show();
+  ASSERT_TRUE(test::WaitUntil([&] { return window.isVisible(); }));
+  window.SetMenu(LoadMenu(kTestMenuBar, &window));
+  auto* bar = window.findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  const QRect client = window.GetClientRect();
+  EXPECT_GT(client.top(), 0);
+  EXPECT_EQ(client.top(), bar->geometry().bottom() + 1);
+  EXPECT_EQ(client.bottom(), window.rect().bottom());
+
+  // The bar keeps that place once the window's layout has run.
+  test::PumpEventsFor(50);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(window.GetClientRect().top(), bar->geometry().bottom() + 1);
+  EXPECT_EQ(window.GetClientRect(), client);
+
+  // Without a menu the whole window is client area again.
+  window.SetMenu(Menu());
+  EXPECT_EQ(window.GetClientRect(), window.rect());
+}
+
 TEST_F(MenuTest, AnUnknownResourceGivesANullMenu) {
   Window owner;
   Menu none = LoadMenu(4242, &owner);
