@@ -134,6 +134,8 @@ private:
   std::unique_ptr<TabPageDialog> page2D_;
   std::unique_ptr<TabPageDialog> pageFilm_;
 
+  // In client-area coordinates: a widget position adds GetClientRect().topLeft(), as the
+  // menu bar takes the top of the window.
   struct Layout {
     int panelLeft = 0, panelTop = 0, panelRight = 0, panelBottom = 0;
     int tabTop = 0, tabWidth = 0, tabHeight = 0;
