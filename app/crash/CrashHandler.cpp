@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/crash/CrashHelper.h"
+#include "app/crash/CrashRestartMark.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ struct PreparedCrash {
   char pidText[24] = {};
   char signalText[24] = {};
   char timeText[24] = {};
+  char restartTimeText[24] = "0";  ///< when the crash helper started this run, 0: it did not
 };
 
 PreparedCrash prepared;
@@ -72,7 +74,7 @@ void HandOverToHelper(int signalNumber) {
                         prepared.pidText,       prepared.signalText,
                         prepared.timeText,      const_cast<char*>(archive),
                         prepared.dumpFolder,    prepared.restartProgram,
-                        nullptr};
+                        prepared.restartTimeText, nullptr};
   int fds[2];
   if (pipe(fds) != 0) return;
   const pid_t helper = fork();
@@ -154,6 +156,7 @@ void Install(const CrashHandlerOptions& options) {
   CopyText(prepared.executable, executable);
   CopyText(prepared.restartProgram, options.restartProgram.empty() ? executable : options.restartProgram);
   CopyText(prepared.dumpFolder, options.dumpFolder.empty() ? folder + "/dump" : options.dumpFolder);
+  FormatNumber(prepared.restartTimeText, TakeCrashRestartTime());
   if (installed.exchange(true)) return;
 
   // The first backtrace() loads the unwinder; do it now, not inside the handler.
@@ -180,6 +183,8 @@ void SetSolutionArchivePath(const std::string& path) {
 }
 
 bool IsHelperInvocation(int argc, char** argv) {
+  // The first thing main does: the restart mark leaves the environment while one thread runs.
+  (void)TakeCrashRestartTime();
   return argc >= 2 && std::strcmp(argv[1], kCrashHelperArgument) == 0;
 }
 

@@ -4,7 +4,8 @@
 // "--crash-helper"), which moves the project archive of the loaded data set aside, writes
 // "ZE_Tolvane_%Y%m%d_%H%M%S.dmp" (a backtrace and the module list) and the screenshot
 // "ZE_Tolvane_%Y%m%d_%H%M%S.bmp" into "dump" beside the executable, and starts the program
-// again without a command line once the crashed process has ended.
+// again without a command line once the crashed process has ended: not when the crashed run
+// was itself such a restart that crashed soon after its start, nor without a usable display.
 #include <functional>
 #include <string>
 
@@ -16,6 +17,7 @@ struct CrashHandlerOptions {
 namespace CrashHandler {
 
 /// Installs the handlers once (later calls only change the options). Call early in main.
+/// Takes the crash-restart mark out of the environment when IsHelperInvocation has not.
 void Install(const CrashHandlerOptions& options = {});
 
 /// The local project archive of the loaded data set (UTF-8 path), moved aside on a crash;
@@ -23,7 +25,8 @@ void Install(const CrashHandlerOptions& options = {});
 void SetSolutionArchivePath(const std::string& path);
 
 /// True when argv asks this run to be the crash helper; main must then return
-/// RunHelper(...) before doing anything else.
+/// RunHelper(...) before doing anything else. Call it first in main: it also takes this
+/// run's crash-restart mark out of the environment (programs it starts must not inherit it).
 bool IsHelperInvocation(int argc, char** argv);
 
 /// The helper's work; saveScreen writes the whole screen as a BMP (may be empty).

@@ -15,7 +15,16 @@
 #include <string>
 #include <thread>
 
+#include "app/crash/BoundedChild.h"
+#include "app/crash/CrashRestartMark.h"
+#include "app/crash/DisplayProbe.h"
+
 namespace {
+
+// A display answers a connection in milliseconds; one that does not within this is unusable.
+constexpr std::chrono::seconds kDisplayProbeLimit{5};
+// Well inside the crashed process's wait for the helper, which keeps its windows on screen.
+constexpr std::chrono::seconds kScreenshotLimit{15};
 
 const char* SignalName(int signalNumber) {
   switch (signalNumber) {
@@ -51,7 +60,7 @@ std::string ModuleList(const std::string& pid) {
 }
 
 void WriteDump(const std::string& path, const std::string& pid, int signalNumber,
-               const std::string& stem, const std::string& backtrace) {
+               const std::string& stem, const std::string& backtrace, const std::string& restart) {
   std::ofstream dump(path, std::ios::trunc);
   if (!dump) return;
   std::string executable(4096, '\0');
@@ -62,12 +71,34 @@ void WriteDump(const std::string& path, const std::string& pid, int signalNumber
        << "process: " << pid << "\n"
        << "executable: " << executable << "\n"
        << "signal: " << signalNumber << " (" << SignalName(signalNumber) << ")\n"
+       << "restart: " << restart << "\n"
        << "\nbacktrace of the crashing thread:\n"
        << backtrace << "\nmodules:\n"
        << ModuleList(pid);
 }
 
-/// Starts program with no arguments, detached, once the crashed process has gone.
+/// True when the X display answers; a display that refuses, is missing or hangs does not
+/// take the helper down (the probe runs in a bounded child).
+bool DisplayUsable() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return false;
+  return RunInBoundedChild(XDisplayAnswers, kDisplayProbeLimit);
+}
+
+/// Why the crashed program is not started again; empty when it is. A restart that crashes
+/// again at once (a fault at start-up, a display gone with the session) would otherwise
+/// restart itself forever, and a GUI program cannot start without a display.
+std::string RestartWithheldReason(const std::string& program, long long restartTime, long long crashTime,
+                                  bool display) {
+  if (program.empty()) return "none asked";
+  if (CrashedSoonAfterRestart(restartTime, crashTime))
+    return "crashed " + std::to_string(crashTime - restartTime) + " s after its crash restart";
+  if (!display) return "no usable X display";
+  return {};
+}
+
+/// Starts program with no arguments, detached, once the crashed process has gone. The
+/// program gets the restart mark, so a crash soon after its start is not restarted again.
 void RestartAfter(const std::string& pid, const std::string& program) {
   const pid_t intermediate = fork();
   if (intermediate != 0) {
@@ -79,6 +110,7 @@ void RestartAfter(const std::string& pid, const std::string& program) {
   // The crashed process may still hold the single-instance lock: wait for its end (bounded).
   for (int i = 0; i < 300 && ProcessAlive(pid); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  setenv(kCrashRestartTimeVariable, std::to_string(static_cast<long long>(time(nullptr))).c_str(), 1);
   char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
   execv(program.c_str(), argv);
   _exit(127);
@@ -99,10 +131,12 @@ int RunCrashHelper(int argc, char** argv, const std::function<bool(const std::st
   if (argc < 8) return 2;
   const std::string pid = argv[2];
   const int signalNumber = std::atoi(argv[3]);
-  const std::string stem = CrashFileStem(std::atoll(argv[4]));
+  const long long crashTime = std::atoll(argv[4]);
+  const std::string stem = CrashFileStem(crashTime);
   const std::string archive = argv[5];
   const std::string dumpFolder = argv[6];
   const std::string restartProgram = argv[7];
+  const long long restartTime = argc > 8 ? std::atoll(argv[8]) : 0;
   const std::string backtrace((std::istreambuf_iterator<char>(std::cin.rdbuf())), std::istreambuf_iterator<char>());
 
   // The archive is kept for diagnosis under a name that says where it came from, so the
@@ -111,13 +145,19 @@ int RunCrashHelper(int argc, char** argv, const std::function<bool(const std::st
   if (!archive.empty() && stat(archive.c_str(), &st) == 0)
     (void)!rename(archive.c_str(), (archive + ".crashed-" + stem.substr(11)).c_str());
 
+  const bool display = DisplayUsable();
+  const std::string withheld = RestartWithheldReason(restartProgram, restartTime, crashTime, display);
+
   if (!dumpFolder.empty()) {
     mkdir(dumpFolder.c_str(), 0755);
     const std::string base = dumpFolder + "/" + stem;
-    // The dump first: a display that cannot be opened must not cost the backtrace.
-    WriteDump(base + ".dmp", pid, signalNumber, stem, backtrace);
-    if (saveScreen) saveScreen(base + ".bmp");
+    WriteDump(base + ".dmp", pid, signalNumber, stem, backtrace, withheld.empty() ? "yes" : "no, " + withheld);
+    // The grab opens the display: a crash or hang there must not end or stall the helper.
+    const std::string screenshot = base + ".bmp";
+    if (display && saveScreen &&
+        !RunInBoundedChild([&] { return saveScreen(screenshot); }, kScreenshotLimit))
+      unlink(screenshot.c_str());
   }
-  if (!restartProgram.empty()) RestartAfter(pid, restartProgram);
+  if (withheld.empty()) RestartAfter(pid, restartProgram);
   return 0;
 }

@@ -1,5 +1,6 @@
 // A program that crashes on request, for the crash handler test. Run with a crash kind and
-// an archive path it crashes; run without arguments (as the restart does) it leaves a marker.
+// an archive path it crashes; run without arguments (as the restart does) it appends a note
+// to the marker file and, when TOLVANE_CRASH_AGAIN names a crash kind, crashes again.
 #include <fcntl.h>
 
 #include <cstdio>
@@ -12,12 +13,14 @@
 #include <string>
 
 #include "app/crash/CrashHandler.h"
+#include "app/crash/CrashRestartMark.h"
 #include "app/crash/CrashScreenshot.h"
 
 namespace {
 constexpr const char* kHeldSuffix = ".held-by-crashed-run";
 
-/// What the restarted run got from the crashed one: blocked signals and open descriptors.
+/// What the restarted run got from the crashed one: blocked signals, open descriptors and
+/// a restart mark it would pass on to programs it starts.
 std::string Inherited() {
   std::string text;
   std::ifstream status("/proc/self/status");
@@ -27,19 +30,33 @@ std::string Inherited() {
   for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec))
     if (std::filesystem::read_symlink(fd.path(), ec).string().ends_with(kHeldSuffix))
       text += "holds the crashed run's descriptor\n";
+  if (std::getenv(kCrashRestartTimeVariable)) text += "passes the restart mark on\n";
   return text;
 }
 
 volatile int zero = 0;
 volatile int seven = 7;
 int* volatile nowhere = nullptr;
+
+void Crash(const char* kind) {
+  if (!std::strcmp(kind, "segv")) *nowhere = 1;
+  if (!std::strcmp(kind, "fpe")) std::printf("%d\n", seven / zero);
+  if (!std::strcmp(kind, "abort")) std::abort();
+  if (!std::strcmp(kind, "ill")) __builtin_trap();
+  if (!std::strcmp(kind, "bus")) std::raise(SIGBUS);
+  if (!std::strcmp(kind, "terminate")) throw std::runtime_error("nobody catches this");
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool restartMarked = std::getenv(kCrashRestartTimeVariable) != nullptr;
   if (CrashHandler::IsHelperInvocation(argc, argv)) return CrashHandler::RunHelper(argc, argv, SaveCrashScreenshot);
   if (argc == 1) {
-    const char* marker = std::getenv("TOLVANE_CRASH_MARKER");
-    if (marker) std::ofstream(marker) << "restarted with " << argc << " argument\n" << Inherited();
+    CrashHandler::Install();
+    if (const char* marker = std::getenv("TOLVANE_CRASH_MARKER"))
+      std::ofstream(marker, std::ios::app) << "restarted with " << argc << " argument\n"
+                                           << (restartMarked ? "crash restart mark\n" : "") << Inherited();
+    if (const char* again = std::getenv("TOLVANE_CRASH_AGAIN")) Crash(again);
     return 0;
   }
   // A descriptor the crashed run holds (like a lock file) that the restart must not get.
@@ -47,12 +64,6 @@ int main(int argc, char** argv) {
     (void)!open((std::string(marker) + kHeldSuffix).c_str(), O_WRONLY | O_CREAT, 0600);
   CrashHandler::Install();
   if (argc > 2) CrashHandler::SetSolutionArchivePath(argv[2]);
-  const char* kind = argv[1];
-  if (!std::strcmp(kind, "segv")) *nowhere = 1;
-  if (!std::strcmp(kind, "fpe")) std::printf("%d\n", seven / zero);
-  if (!std::strcmp(kind, "abort")) std::abort();
-  if (!std::strcmp(kind, "ill")) __builtin_trap();
-  if (!std::strcmp(kind, "bus")) std::raise(SIGBUS);
-  if (!std::strcmp(kind, "terminate")) throw std::runtime_error("nobody catches this");
+  Crash(argv[1]);
   return 3;
 }

@@ -1,20 +1,33 @@
-// A crashing child leaves the dump files, moves the project archive aside and is restarted.
+// A crashing child leaves the dump files, moves the project archive aside and is restarted,
+// but not in a loop and not without a display.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <regex>
 #include <thread>
 
 #include "app/crash/CrashHelper.h"
+#include "app/crash/CrashRestartMark.h"
+#include "app/crash/DisplayProbe.h"
 #include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
@@ -22,9 +35,18 @@ extern char** environ;
 
 namespace {
 
+/// Environment changes for a run: a value sets the variable, nullopt removes it.
+using EnvChanges = std::map<std::string, std::optional<std::string>>;
+
 std::string FileText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }
 
 fs::path VictimProgram() {
@@ -32,21 +54,121 @@ fs::path VictimProgram() {
   return fs::path(build ? build : ".") / "tests" / "app" / "crash" / "CrashVictim";
 }
 
-/// Runs program with args and the marker variable; returns the wait status.
-int RunVictim(const fs::path& program, const std::vector<std::string>& args, const fs::path& marker) {
-  std::vector<std::string> env{"TOLVANE_CRASH_MARKER=" + marker.string()};
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "TOLVANE_CRASH_MARKER=", 21) != 0) env.push_back(*e);
+bool DisplayPresent() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display && XDisplayAnswers();
+}
+
+/// Runs program with args, stdin from /dev/null and the environment changed; returns the
+/// wait status.
+int RunProgram(const fs::path& program, const std::vector<std::string>& args, const EnvChanges& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (!changes.contains(entry.substr(0, entry.find('=')))) env.push_back(entry);
+  }
+  for (const auto& [name, value] : changes)
+    if (value) env.push_back(name + "=" + *value);
   std::vector<char*> envp, argv{const_cast<char*>(program.c_str())};
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return status;
+}
+
+/// The processes whose parent is this one.
+std::vector<pid_t> Children() {
+  std::vector<pid_t> children;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = FileText(entry.path() / "stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int parent = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == getpid())
+      children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+/// Every process started below this test (the helper's detached restart and whatever it
+/// starts included: this process adopts them) has ended within limit; what is left then
+/// is killed, so no test leaves a process behind.
+bool AllDescendantsEnded(std::chrono::seconds limit) {
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    const pid_t pid = waitpid(-1, nullptr, WNOHANG);
+    if (pid < 0 && errno == ECHILD) return true;
+    if (pid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  for (int round = 0; round < 100; ++round) {
+    for (pid_t child : Children()) kill(child, SIGKILL);
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    if (waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+/// An install root with a copy of the crashing program as Bin/tolvane.
+struct VictimInstall {
+  ScratchFolder root{"tolvane-crash"};
+  fs::path bin = root.Path() / "Bin";
+  fs::path program = bin / "tolvane";
+  fs::path dumpFolder = bin / "dump";
+  fs::path marker = root.Path() / "restarted";
+
+  VictimInstall() {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    fs::create_directories(bin);
+    fs::copy_file(VictimProgram(), program);
+  }
+
+  int Crash(const std::string& kind, EnvChanges env = {}) const {
+    env["TOLVANE_CRASH_MARKER"] = marker.string();
+    return RunProgram(program, {kind}, env);
+  }
+
+  std::vector<std::string> DumpNames(const std::string& extension) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dumpFolder, ec))
+      if (e.path().extension() == extension) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  /// The "restart:" lines of all dumps.
+  std::string RestartLines() const {
+    std::string lines;
+    for (const auto& name : DumpNames(".dmp")) {
+      const std::string dump = FileText(dumpFolder / name);
+      const auto at = dump.find("\nrestart: ");
+      if (at != std::string::npos) lines += dump.substr(at + 1, dump.find('\n', at + 1) - at);
+    }
+    return lines;
+  }
+
+  size_t Restarts() const { return Count(FileText(marker), "restarted with"); }
+};
+
+std::string Now(long long offsetSeconds = 0) {
+  return std::to_string(static_cast<long long>(std::time(nullptr)) + offsetSeconds);
 }
 
 }  // namespace
@@ -57,8 +179,17 @@ TEST(CrashHandler, FileStemIsTheLocalTime) {
   EXPECT_EQ(CrashFileStem(1583416987), "ZE_Tolvane_20200305_140307");
 }
 
+TEST(CrashHandler, RestartWindow) {
+  EXPECT_FALSE(CrashedSoonAfterRestart(0, 1000));     // not a crash restart
+  EXPECT_TRUE(CrashedSoonAfterRestart(1000, 1000));
+  EXPECT_TRUE(CrashedSoonAfterRestart(1000, 1000 + kCrashRestartWindowSeconds));
+  EXPECT_FALSE(CrashedSoonAfterRestart(1000, 1001 + kCrashRestartWindowSeconds));
+  EXPECT_TRUE(CrashedSoonAfterRestart(1000, 900));    // clock set back since the restart
+}
+
 TEST(CrashHandler, CrashLeavesDumpMovesArchiveAndRestarts) {
   if (!fs::exists(VictimProgram())) GTEST_SKIP() << "CrashVictim not built";
+  if (!DisplayPresent()) GTEST_SKIP() << "the restart needs an X display";
   struct {
     const char* kind;
     int signal;
@@ -66,20 +197,17 @@ TEST(CrashHandler, CrashLeavesDumpMovesArchiveAndRestarts) {
                {"ill", SIGILL},   {"bus", SIGBUS}, {"terminate", SIGABRT}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    ScratchFolder root("tolvane-crash");
-    const fs::path bin = root.Path() / "Bin";
-    fs::create_directories(bin);
-    const fs::path program = bin / "tolvane";
-    fs::copy_file(VictimProgram(), program);
-    const fs::path solution = root.Path() / "CT-DATA" / "solution";
+    VictimInstall install;
+    const fs::path solution = install.root.Path() / "CT-DATA" / "solution";
     fs::create_directories(solution);
     const fs::path archive = solution / "1.2.3Li Implant Project.IMPdata";
     std::ofstream(archive) << "project";
-    const fs::path marker = root.Path() / "restarted";
 
-    const int status = RunVictim(program, {c.kind, archive.string()}, marker);
+    const int status = RunProgram(install.program, {c.kind, archive.string()},
+                           {{"TOLVANE_CRASH_MARKER", install.marker.string()}});
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), c.signal);
+    ASSERT_TRUE(AllDescendantsEnded(std::chrono::seconds(40)));
 
     // The archive is moved aside, not deleted.
     EXPECT_FALSE(fs::exists(archive));
@@ -91,30 +219,127 @@ TEST(CrashHandler, CrashLeavesDumpMovesArchiveAndRestarts) {
     }
     EXPECT_EQ(moved, 1);
 
-    // One dump and (with a display) one screenshot with the same time stamp.
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(bin / "dump")) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
-    ASSERT_EQ(names.size(), display ? 2u : 1u);
+    // One dump and one screenshot with the same time stamp.
+    const auto dumps = install.DumpNames(".dmp");
+    const auto screenshots = install.DumpNames(".bmp");
+    ASSERT_EQ(dumps.size(), 1u);
+    ASSERT_EQ(screenshots.size(), 1u);
     std::smatch match;
-    const std::string dumpName = names.back();
-    ASSERT_TRUE(std::regex_match(dumpName, match, std::regex(R"((ZE_Tolvane_\d{8}_\d{6})\.dmp)")));
-    if (display) {
-      EXPECT_EQ(names.front(), match[1].str() + ".bmp");
-      EXPECT_EQ(FileText(bin / "dump" / names.front()).substr(0, 2), "BM");
-    }
-    const std::string dump = FileText(bin / "dump" / dumpName);
+    ASSERT_TRUE(std::regex_match(dumps[0], match, std::regex(R"((ZE_Tolvane_\d{8}_\d{6})\.dmp)")));
+    EXPECT_EQ(screenshots[0], match[1].str() + ".bmp");
+    EXPECT_EQ(FileText(install.dumpFolder / screenshots[0]).substr(0, 2), "BM");
+    const std::string dump = FileText(install.dumpFolder / dumps[0]);
     EXPECT_NE(dump.find("backtrace of the crashing thread:\n"), std::string::npos);
-    EXPECT_NE(dump.find(program.string() + "("), std::string::npos) << dump;  // a frame of the program
+    EXPECT_NE(dump.find(install.program.string() + "("), std::string::npos) << dump;  // a frame of the program
     EXPECT_NE(dump.find("modules:\n"), std::string::npos);
+    EXPECT_EQ(install.RestartLines(), "restart: yes\n");
 
-    // The restart runs without a command line once the crashed process is gone.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(marker) && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // ... with no signal blocked and none of the crashed run's descriptors.
-    EXPECT_EQ(FileText(marker), "restarted with 1 argument\nSigBlk:\t0000000000000000\n");
+    // The restart runs once, without a command line, with the restart mark (which it does
+    // not pass on), no signal blocked and none of the crashed run's descriptors.
+    EXPECT_EQ(FileText(install.marker), "restarted with 1 argument\ncrash restart mark\nSigBlk:\t0000000000000000\n");
   }
+}
+
+// A crash restart that crashes again soon gets its dump but no further restart; one that
+// crashes after the window is restarted as usual.
+TEST(CrashHandler, CrashSoonAfterCrashRestartIsNotRestarted) {
+  if (!fs::exists(VictimProgram())) GTEST_SKIP() << "CrashVictim not built";
+  if (!DisplayPresent()) GTEST_SKIP() << "the restart needs an X display";
+  struct {
+    const char* name;
+    std::string restartTime;
+    size_t restarts;
+  } cases[] = {{"restarted just now", Now(), 0},
+               {"restarted seconds ago", Now(-5), 0},
+               {"restarted an hour ago", Now(-3600), 1},
+               {"mark not a number", "soon", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VictimInstall install;
+    const int status = install.Crash("abort", {{kCrashRestartTimeVariable, c.restartTime}});
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    ASSERT_TRUE(AllDescendantsEnded(std::chrono::seconds(40)));
+    EXPECT_EQ(install.DumpNames(".dmp").size(), 1u);
+    EXPECT_EQ(install.DumpNames(".bmp").size(), 1u);
+    EXPECT_EQ(install.Restarts(), c.restarts);
+    if (c.restarts == 0)
+      EXPECT_TRUE(install.RestartLines().starts_with("restart: no, crashed ")) << install.RestartLines();
+  }
+}
+
+// The fault this guards against: a crash at start-up restarted the program, which crashed
+// at once again, and so on without end.
+TEST(CrashHandler, RestartThatCrashesAtOnceEndsTheLoop) {
+  if (!fs::exists(VictimProgram())) GTEST_SKIP() << "CrashVictim not built";
+  if (!DisplayPresent()) GTEST_SKIP() << "the restart needs an X display";
+  VictimInstall install;
+  const int status = install.Crash("segv", {{"TOLVANE_CRASH_AGAIN", "abort"}});
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  ASSERT_TRUE(AllDescendantsEnded(std::chrono::seconds(40)));
+  EXPECT_EQ(install.Restarts(), 1u);
+  // Both crashes leave a dump (one file when both fall into the same second).
+  const std::string restarts = install.RestartLines();
+  EXPECT_EQ(Count(restarts, "restart: no, crashed "), 1u) << restarts;
+  EXPECT_GE(install.DumpNames(".dmp").size(), 1u);
+}
+
+// Without a display the dump is written, the screenshot and the restart are left out and the
+// helper ends normally: a missing, refusing or silent display neither crashes nor stalls it.
+TEST(CrashHandler, NoDisplayGivesDumpWithoutScreenshotOrRestart) {
+  if (!fs::exists(VictimProgram())) GTEST_SKIP() << "CrashVictim not built";
+  // A display number nothing listens on.
+  int unused = 7000;
+  const std::string sockets = FileText("/proc/net/unix");
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused)) ||
+         sockets.find("/tmp/.X11-unix/X" + std::to_string(unused) + "\n") != std::string::npos)
+    ++unused;
+  // A display that takes the connection and never answers.
+  const int silent = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(silent, 4), 0);
+  ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int silentPort = ntohs(address.sin_port);
+  ASSERT_GE(silentPort, 6000);  // X display n listens on port 6000 + n
+
+  struct {
+    const char* name;
+    std::optional<std::string> display;
+    bool crashRun;  // also crash the program itself (the silent display costs seconds)
+  } cases[] = {{"DISPLAY unset", std::nullopt, true},
+               {"DISPLAY empty", "", false},
+               {"display refuses", ":" + std::to_string(unused), true},
+               {"display silent", "127.0.0.1:" + std::to_string(silentPort - 6000), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VictimInstall install;
+    const EnvChanges env{{"DISPLAY", c.display}, {"TOLVANE_CRASH_MARKER", install.marker.string()}};
+
+    // The helper itself, as the crash handler starts it, for a process that has gone.
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const int helperStatus = RunProgram(install.program,
+                                 {kCrashHelperArgument, std::to_string(gone), std::to_string(SIGSEGV), Now(), "",
+                                  install.dumpFolder.string(), install.program.string(), "0"},
+                                 env);
+    EXPECT_TRUE(WIFEXITED(helperStatus) && WEXITSTATUS(helperStatus) == 0) << helperStatus;
+
+    if (c.crashRun) {
+      const int status = RunProgram(install.program, {"segv"}, env);
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    }
+    ASSERT_TRUE(AllDescendantsEnded(std::chrono::seconds(40)));
+    EXPECT_GE(install.DumpNames(".dmp").size(), 1u);
+    EXPECT_TRUE(install.DumpNames(".bmp").empty());
+    EXPECT_EQ(Count(install.RestartLines(), "restart: no, no usable X display\n"), install.DumpNames(".dmp").size());
+    EXPECT_FALSE(fs::exists(install.marker));
+  }
+  close(silent);
 }
