@@ -16,7 +16,7 @@ PACKAGES=(
   7zip
   cups-client
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri libxcb1-dev
   fonts-arphic-gkai00mp fonts-arphic-ukai fonts-liberation
   python3-pydicom
   fp-units-db
