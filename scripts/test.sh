@@ -7,7 +7,7 @@ build="${TOLVANE_BUILD:-$here/build}"
 export TOLVANE_TESTDATA="$here/.cache/testdata"
 
 bash "$here/scripts/install-deps.sh"
-bash "$here/scripts/build.sh"
+bash "$here/scripts/build.sh" -DTOLVANE_BUILD_TESTS=ON -DTOLVANE_BUILD_BENCH=ON
 
 cd "$build"
 jobs="${TOLVANE_TEST_JOBS:-$(nproc)}"
