@@ -12,11 +12,13 @@ function(tolvane_add_library target)
   endif()
 endfunction()
 
-# tolvane_add_test(<folder> <Subject> SOURCES ... LIBS ... [GUI] [LABELS ...] [TIMEOUT s])
+# tolvane_add_test(<folder> <Subject> SOURCES ... LIBS ... [GUI] [SCREEN] [LABELS ...] [TIMEOUT s])
 # Target Test<Subject> in folder, CTest name <folder>.<Subject>, label unit or gui.
-# GUI tests run under the X display that scripts/test.sh provides (xvfb-run).
+# GUI tests run under the X display that scripts/test.sh provides (xvfb-run). SCREEN tests read
+# pixels back from the screen: they run alone, since other tests' windows on the shared display
+# could cover theirs.
 function(tolvane_add_test folder subject)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;SCREEN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   string(REPLACE "/" "_" folder_id ${folder})
   set(target test_${folder_id}_${subject})
   add_executable(${target} ${ARG_SOURCES})
@@ -35,5 +37,6 @@ function(tolvane_add_test folder subject)
   endif()
   set_tests_properties(${folder}.${subject} PROPERTIES
     LABELS "${labels};${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+    RUN_SERIAL ${ARG_SCREEN}
     ENVIRONMENT "TOLVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVANE_BUILD_DIR=${PROJECT_BINARY_DIR};TOLVANE_TESTDATA=${PROJECT_SOURCE_DIR}/.cache/testdata")
 endfunction()
