@@ -59,16 +59,6 @@ bool WriteImage(const std::filesystem::path& path, const TestImage& image, E_Tra
   return file.saveFile(path.c_str(), xfer).good();
 }
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-data-XXXXXX").string();
-  path_ = mkdtemp(pattern.data());
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 std::filesystem::path PydicomFiles() {
   const std::filesystem::path folder = "/usr/lib/python3/dist-packages/pydicom/data/test_files";
   return std::filesystem::exists(folder / "CT_small.dcm") ? folder : std::filesystem::path();

@@ -3,6 +3,8 @@
 #include <dcmtk/dcmdata/dctagkey.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 
+#include "support/ScratchFolder.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -31,17 +33,10 @@ bool WriteImage(const std::filesystem::path& path, const TestImage& image,
                 E_TransferSyntax xfer = EXS_LittleEndianExplicit);
 
 /// A fresh folder under the system temp folder, removed on destruction.
-class TempFolder {
+class TempFolder : public ScratchFolder {
 public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  std::wstring WidePath() const { return path_.wstring(); }
-
-private:
-  std::filesystem::path path_;
+  TempFolder() : ScratchFolder("tolvane-data") {}
+  std::wstring WidePath() const { return Path().wstring(); }
 };
 
 /// The pydicom test file folder, or empty when absent.

@@ -1,4 +1,4 @@
-#include "PhantomTestFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ size_t CountFiles(const std::filesystem::path& folder) {
 }  // namespace
 
 TEST(PhantomCommandLine, WritesTheSeriesIntoANewFolder) {
-  PhantomTestFolder folder;
+  ScratchFolder folder;
   const auto out = folder.Path() / "CT-DATA" / "SLC";
   ASSERT_EQ(RunPhantom({"--out", out.string(), "--size", "32", "24", "16", "--spacing", "1",
                         "--jpeg-lossless", "--reverse-instance-order", "--seed", "9"}),
@@ -54,7 +54,7 @@ TEST(PhantomCommandLine, WritesTheSeriesIntoANewFolder) {
 }
 
 TEST(PhantomCommandLine, WritesOnePanoramicFile) {
-  PhantomTestFolder folder;
+  ScratchFolder folder;
   const auto pan = folder.Path() / "pan.dcm";
   ASSERT_EQ(RunPhantom({"--pan", pan.string(), "--size", "64", "64", "50", "--spacing", "2"}), 0);
   EXPECT_EQ(CountFiles(folder.Path()), 1u);
@@ -62,7 +62,7 @@ TEST(PhantomCommandLine, WritesOnePanoramicFile) {
 }
 
 TEST(PhantomCommandLine, FailuresGiveTheirExitCodesAndWriteNothing) {
-  PhantomTestFolder folder;
+  ScratchFolder folder;
   const auto blocker = folder.Path() / "plain-file";
   std::ofstream(blocker) << "x";
   struct {

@@ -1,5 +1,5 @@
 #include "PhantomSeriesFile.h"
-#include "PhantomTestFolder.h"
+#include "support/ScratchFolder.h"
 
 #include "tools/PanoramaProjector.h"
 #include "tools/PhantomModel.h"
@@ -25,7 +25,7 @@ protected:
     return file.pixels[static_cast<size_t>(row) * file.columns + column];
   }
 
-  PhantomTestFolder folder_;
+  ScratchFolder folder_;
   PhantomModel model_;
 };
 

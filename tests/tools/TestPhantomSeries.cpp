@@ -1,5 +1,5 @@
 #include "PhantomSeriesFile.h"
-#include "PhantomTestFolder.h"
+#include "support/ScratchFolder.h"
 
 #include "tools/PhantomModel.h"
 #include "tools/PhantomOptions.h"
@@ -31,7 +31,7 @@ protected:
     options.seed = 5;
     return options;
   }
-  PhantomTestFolder folder_;
+  ScratchFolder folder_;
 };
 
 // Value in HU of a stored 16-bit word of a file.

@@ -1,24 +1,12 @@
 #pragma once
 // A private folder for one test, removed with everything in it afterwards.
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/ScratchFolder.h"
+
 class TempFolder {
 public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tolvane-test-XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
   const std::string& Path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
   std::string Write(const std::string& name, const std::string& bytes) const {
@@ -31,5 +19,6 @@ public:
   }
 
 private:
-  std::string path_;
+  ScratchFolder folder_;
+  std::string path_ = folder_.Path().string();
 };

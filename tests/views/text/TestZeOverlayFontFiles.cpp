@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
+#include "support/ScratchFolder.h"
 #include "views/text/ZeOverlayFontFiles.h"
 
 namespace fs = std::filesystem;
@@ -14,13 +14,9 @@ namespace {
 
 class OverlayFontFiles : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    Root = fs::temp_directory_path() / ("overlay-fonts-" + std::to_string(getpid()));
-    fs::create_directories(Root / "Fonts");
-  }
-  void TearDown() override { fs::remove_all(Root); }
-  fs::path Root;
+  void SetUp() override { fs::create_directories(Root / "Fonts"); }
+  ScratchFolder Scratch{ "overlay-fonts" };
+  const fs::path Root = Scratch.Path();
 };
 
 } // namespace
