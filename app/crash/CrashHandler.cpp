@@ -15,6 +15,7 @@
 
 #include "app/crash/CrashHelper.h"
 #include "app/crash/CrashRestartMark.h"
+#include "platform/core/Paths.h"
 
 namespace {
 
@@ -140,18 +141,12 @@ void OnTerminate() {
   abort();
 }
 
-std::string ExecutablePath() {
-  char path[kPathRoom];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-}
-
 }  // namespace
 
 namespace CrashHandler {
 
 void Install(const CrashHandlerOptions& options) {
-  const std::string executable = ExecutablePath();
+  const std::string executable = plat::NativePath(plat::ExecutablePath());
   const std::string folder = executable.substr(0, executable.rfind('/'));
   CopyText(prepared.executable, executable);
   CopyText(prepared.restartProgram, options.restartProgram.empty() ? executable : options.restartProgram);
