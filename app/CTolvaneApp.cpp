@@ -29,9 +29,8 @@ AppServices AppServices::Default() {
   AppServices services;
   services.installCrashHandler = [] { CrashHandler::Install(); };
   services.executablePath = plat::ExecutablePath();
-  services.associations =
-      std::make_shared<XdgFileAssociationStore>(XdgFileAssociationStore::UserDataHome(),
-                                                XdgFileAssociationStore::UserConfigHome());
+  services.associations = std::make_shared<XdgFileAssociationStore>(
+      XdgFileAssociationStore::UserDataHome(), XdgFileAssociationStore::UserConfigHome());
   services.showInstanceMessage = [](const std::wstring& text) {
     plat::MessageBox(0, text, L"Tolvane", MB_OK);
   };
@@ -109,8 +108,8 @@ void CTolvaneApp::ReadConfig() { ReadAppConfig(GetConfigFilePath(), StudyInfo); 
 void CTolvaneApp::WriteConfig() { WriteAppConfig(GetConfigFilePath(), StudyInfo); }
 
 void CTolvaneApp::LoadLanguageFile(int languageIndex) {
-  const bool known = languageIndex >= kLanguageChineseSimplified &&
-                     languageIndex <= kLanguageChineseTraditional;
+  const bool known =
+      languageIndex >= kLanguageChineseSimplified && languageIndex <= kLanguageChineseTraditional;
   StudyInfo.LANGUAGE = known ? languageIndex : kLanguageEnglish;
   LanguageFilePath = ChooseLanguageFile(GetLanguagePath(), StudyInfo.LANGUAGE);
 }

@@ -36,7 +36,7 @@ constexpr int kExitNormal = 0;
 constexpr int kExitAlreadyRunning = 0;
 
 class CTolvaneApp {
-public:
+ public:
   /// Installs the crash handler through the services.
   explicit CTolvaneApp(AppServices services = AppServices::Default());
   ~CTolvaneApp();
@@ -85,7 +85,7 @@ public:
   /// The data folder member (root + "/CT-DATA").
   std::wstring GetDataFolder() const { return dataFolder_; }
 
-private:
+ private:
   AppServices services_;
   std::wstring dataFolder_;
   std::unique_ptr<plat::SingleInstanceLock> instanceLock_;

@@ -75,7 +75,8 @@ std::int64_t QueryDrmAdapterMemoryMB(const fs::path& drmFolder) {
   std::vector<fs::path> cards;
   for (; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.rfind("card", 0) == 0 && name.find('-') == std::string::npos) cards.push_back(it->path());
+    if (name.rfind("card", 0) == 0 && name.find('-') == std::string::npos)
+      cards.push_back(it->path());
   }
   std::sort(cards.begin(), cards.end());
   for (const fs::path& card : cards) {

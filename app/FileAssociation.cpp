@@ -44,9 +44,13 @@ fs::path XdgFolder(const char* variable, const char* underHome) {
 
 }  // namespace
 
-fs::path XdgFileAssociationStore::UserDataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+fs::path XdgFileAssociationStore::UserDataHome() {
+  return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
 
-fs::path XdgFileAssociationStore::UserConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+fs::path XdgFileAssociationStore::UserConfigHome() {
+  return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
 
 fs::path XdgFileAssociationStore::DesktopEntryPath(const std::wstring& typeName) const {
   return dataHome_ / "applications" / (plat::WideToUtf8(typeName) + ".desktop");
@@ -57,8 +61,8 @@ fs::path XdgFileAssociationStore::MimeAppsPath() const { return configHome_ / "m
 std::wstring XdgFileAssociationStore::TypeNameOf(const std::wstring& extension) const {
   const std::wstring mime = MimeTypeOf(extension);
   if (configHome_.empty() || mime.empty()) return {};
-  const auto value =
-      plat::FindPrivateProfileValue(kDefaultsSection, mime, plat::Utf8ToWide(MimeAppsPath().string()));
+  const auto value = plat::FindPrivateProfileValue(kDefaultsSection, mime,
+                                                   plat::Utf8ToWide(MimeAppsPath().string()));
   if (!value) return {};
   // The first desktop entry of the list is the default; its name without ".desktop".
   std::wstring first = value->substr(0, value->find(L';'));

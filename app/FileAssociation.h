@@ -6,7 +6,7 @@
 
 /// Where the association of a file type is kept.
 class FileAssociationStore {
-public:
+ public:
   virtual ~FileAssociationStore() = default;
   /// The type name that the extension's files are opened with; empty when none is set.
   virtual std::wstring TypeNameOf(const std::wstring& extension) const = 0;
@@ -21,7 +21,7 @@ public:
 /// (application/dicom) in <configHome>/mimeapps.list, the user's list that desktops
 /// read first (and that xdg-mime writes).
 class XdgFileAssociationStore : public FileAssociationStore {
-public:
+ public:
   XdgFileAssociationStore(std::filesystem::path dataHome, std::filesystem::path configHome);
   /// $XDG_DATA_HOME, else $HOME/.local/share; empty when neither is set.
   static std::filesystem::path UserDataHome();
@@ -35,7 +35,7 @@ public:
   std::filesystem::path DesktopEntryPath(const std::wstring& typeName) const;
   std::filesystem::path MimeAppsPath() const;
 
-private:
+ private:
   std::filesystem::path dataHome_;
   std::filesystem::path configHome_;
 };

@@ -41,7 +41,7 @@ constexpr int kSize = 512;
 
 // The generated series live as long as the process.
 class BenchSeries {
-public:
+ public:
   static const BenchSeries& Get() {
     static const BenchSeries series;
     return series;
@@ -53,7 +53,7 @@ public:
     if (!generated_.empty()) fs::remove_all(generated_, ignored);
   }
 
-private:
+ private:
   BenchSeries() {
     if (const char* given = std::getenv("TOLVANE_BENCH_SERIES_DIR")) {
       plain = fs::path(given) / "plain";
@@ -95,7 +95,7 @@ void WarmCache(const fs::path& folder) {
 }
 
 class IgnoringWindow : public plat::MessageTarget {
-public:
+ public:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override {
     if (message == UM_DATA_LOADED) volume = zect::zd::VolumeFromMessageParam(wParam);
     if (message == UM_DATA_READ_FAILED || message == UM_DATA_DIR_FAILED) failed = true;
@@ -170,19 +170,44 @@ void RunVtkReader(benchmark::State& state, const fs::path& folder) {
 }
 
 void BM_Uncompressed_OurReader(benchmark::State& s) { RunOurReader(s, BenchSeries::Get().plain); }
-void BM_Uncompressed_PlainDcmtkLoop(benchmark::State& s) { RunPlainDcmtkLoop(s, BenchSeries::Get().plain, false); }
-void BM_Uncompressed_PlainDcmtkLoopWarmBuffer(benchmark::State& s) { RunPlainDcmtkLoop(s, BenchSeries::Get().plain, true); }
-void BM_Uncompressed_VtkDicomImageReader(benchmark::State& s) { RunVtkReader(s, BenchSeries::Get().plain); }
+void BM_Uncompressed_PlainDcmtkLoop(benchmark::State& s) {
+  RunPlainDcmtkLoop(s, BenchSeries::Get().plain, false);
+}
+void BM_Uncompressed_PlainDcmtkLoopWarmBuffer(benchmark::State& s) {
+  RunPlainDcmtkLoop(s, BenchSeries::Get().plain, true);
+}
+void BM_Uncompressed_VtkDicomImageReader(benchmark::State& s) {
+  RunVtkReader(s, BenchSeries::Get().plain);
+}
 void BM_JpegLossless_OurReader(benchmark::State& s) { RunOurReader(s, BenchSeries::Get().jpeg); }
-void BM_JpegLossless_PlainDcmtkLoop(benchmark::State& s) { RunPlainDcmtkLoop(s, BenchSeries::Get().jpeg, false); }
-void BM_JpegLossless_PlainDcmtkLoopWarmBuffer(benchmark::State& s) { RunPlainDcmtkLoop(s, BenchSeries::Get().jpeg, true); }
+void BM_JpegLossless_PlainDcmtkLoop(benchmark::State& s) {
+  RunPlainDcmtkLoop(s, BenchSeries::Get().jpeg, false);
+}
+void BM_JpegLossless_PlainDcmtkLoopWarmBuffer(benchmark::State& s) {
+  RunPlainDcmtkLoop(s, BenchSeries::Get().jpeg, true);
+}
 
 }  // namespace
 
 BENCHMARK(BM_Uncompressed_OurReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Uncompressed_PlainDcmtkLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Uncompressed_PlainDcmtkLoopWarmBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Uncompressed_VtkDicomImageReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Uncompressed_PlainDcmtkLoop)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_Uncompressed_PlainDcmtkLoopWarmBuffer)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_Uncompressed_VtkDicomImageReader)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_JpegLossless_OurReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_JpegLossless_PlainDcmtkLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_JpegLossless_PlainDcmtkLoopWarmBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_JpegLossless_PlainDcmtkLoop)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_JpegLossless_PlainDcmtkLoopWarmBuffer)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);

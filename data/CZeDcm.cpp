@@ -32,9 +32,7 @@ int EffectiveVrCode(std::uint32_t tag, int vr) {
   return VrCodeFromDcmtk(dictionaryTag.getEVR());
 }
 
-bool IsUncompressedCode(int code) {
-  return code >= kTsUnknown && code <= kTsExplicitBig;
-}
+bool IsUncompressedCode(int code) { return code >= kTsUnknown && code <= kTsExplicitBig; }
 
 // Decimal integer parse: leading white space, optional sign, stops at the first non-digit.
 long long ParseInteger(const OFString& text) { return std::strtoll(text.c_str(), nullptr, 10); }
@@ -136,15 +134,17 @@ int CZeDcm::CodePageForTag(std::uint32_t tag, int vr) const {
   return CodePageForVr(CharacterSetIndex, EffectiveVrCode(tag, vr));
 }
 
-int CZeDcm::GetElementValue(std::uint32_t tag, int valueType, void* out, int capacity,
-                            int position, bool searchIntoSub, int vr) {
+int CZeDcm::GetElementValue(std::uint32_t tag, int valueType, void* out, int capacity, int position,
+                            bool searchIntoSub, int vr) {
   if (!FileFormat || !out) return kDcmBadArgument;
   if (!Loaded) return kDcmNotLoaded;
   DcmDataset* dataset = FileFormat->getDataset();
   OFString text;
   if (!dataset || position < 0 ||
-      dataset->findAndGetOFString(KeyOf(tag), text, static_cast<unsigned long>(position),
-                                  searchIntoSub).bad())
+      dataset
+          ->findAndGetOFString(KeyOf(tag), text, static_cast<unsigned long>(position),
+                               searchIntoSub)
+          .bad())
     return kDcmNotFound;
   switch (valueType) {
     case 0: *static_cast<std::int8_t*>(out) = static_cast<std::int8_t>(ParseInteger(text)); break;
@@ -153,9 +153,13 @@ int CZeDcm::GetElementValue(std::uint32_t tag, int valueType, void* out, int cap
     case 3:
     case 4:
     case 5: *static_cast<std::int32_t*>(out) = static_cast<std::int32_t>(ParseInteger(text)); break;
-    case 6: *static_cast<float*>(out) = static_cast<float>(std::strtod(text.c_str(), nullptr)); break;
+    case 6:
+      *static_cast<float*>(out) = static_cast<float>(std::strtod(text.c_str(), nullptr));
+      break;
     case 7: *static_cast<double*>(out) = std::strtod(text.c_str(), nullptr); break;
-    case 8: CopyNarrow(std::string(text.c_str(), text.length()), static_cast<char*>(out), capacity); break;
+    case 8:
+      CopyNarrow(std::string(text.c_str(), text.length()), static_cast<char*>(out), capacity);
+      break;
     case 9:
       CopyWide(NarrowToWide(std::string_view(text.c_str(), text.length()), CodePageForTag(tag, vr)),
                static_cast<wchar_t*>(out), capacity);
@@ -165,10 +169,12 @@ int CZeDcm::GetElementValue(std::uint32_t tag, int valueType, void* out, int cap
   return kDcmOk;
 }
 
-int CZeDcm::GetUint16(std::uint32_t tag, std::uint16_t* out, int position, bool searchIntoSub, int vr) {
+int CZeDcm::GetUint16(std::uint32_t tag, std::uint16_t* out, int position, bool searchIntoSub,
+                      int vr) {
   return GetElementValue(tag, kValueInt16, out, 0, position, searchIntoSub, vr);
 }
-int CZeDcm::GetInt32(std::uint32_t tag, std::int32_t* out, int position, bool searchIntoSub, int vr) {
+int CZeDcm::GetInt32(std::uint32_t tag, std::int32_t* out, int position, bool searchIntoSub,
+                     int vr) {
   return GetElementValue(tag, kValueInt32, out, 0, position, searchIntoSub, vr);
 }
 int CZeDcm::GetFloat32(std::uint32_t tag, float* out, int position, bool searchIntoSub, int vr) {
@@ -202,12 +208,14 @@ int CZeDcm::GetString(std::uint32_t tag, std::string& out, bool searchIntoSub, i
     const std::string_view text(value.c_str(), value.length());
     const size_t first = text.find_first_not_of(' ');
     if (i > 0) out += '\\';
-    if (first != std::string_view::npos) out.append(text.substr(first, text.find_last_not_of(' ') - first + 1));
+    if (first != std::string_view::npos)
+      out.append(text.substr(first, text.find_last_not_of(' ') - first + 1));
   }
   return kDcmOk;
 }
 
-int CZeDcm::GetStringToBuffer(std::uint32_t tag, char* out, int capacity, bool searchIntoSub, int vr) {
+int CZeDcm::GetStringToBuffer(std::uint32_t tag, char* out, int capacity, bool searchIntoSub,
+                              int vr) {
   if (!FileFormat || !out || capacity == 0) return kDcmBadArgument;
   std::string value;
   const int result = GetString(tag, value, searchIntoSub, vr);
@@ -296,7 +304,8 @@ int CZeDcm::DecodeFrame16(unsigned frame, std::uint16_t* out, unsigned long valu
     return kDcmPixelReadFailed;
   Uint32 startFragment = 0;
   OFString colorModel;
-  return pixels->getUncompressedFrame(dataset, frame, startFragment, out, frameBytes, colorModel).good()
+  return pixels->getUncompressedFrame(dataset, frame, startFragment, out, frameBytes, colorModel)
+                 .good()
              ? kDcmOk
              : kDcmDecompressFailed;
 }

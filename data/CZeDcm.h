@@ -15,16 +15,16 @@ namespace zect::zd {
 /// Result codes of every CZeDcm operation.
 enum CZeDcmResult : int {
   kDcmOk = 0,
-  kDcmFileError = 1,          ///< cannot read/write the file, no data set
-  kDcmBadArgument = 2,        ///< a required argument is missing
-  kDcmNotFound = 5,           ///< element absent or not readable as text
-  kDcmPutFailed = 6,          ///< an element cannot be written
-  kDcmPixelReadFailed = 7,    ///< pixel data missing or a bad pixel type
-  kDcmPixelWriteFailed = 8,   ///< pixel data cannot be written
-  kDcmDecompressFailed = 9,   ///< a compressed file cannot be decoded
-  kDcmBadCharacterSet = 10,   ///< WriteImage: unsupported character set
-  kDcmNotLoaded = 16,         ///< no data set loaded
-  kDcmSaveRefused = 17,       ///< the DICOM library refused to write the file
+  kDcmFileError = 1,         ///< cannot read/write the file, no data set
+  kDcmBadArgument = 2,       ///< a required argument is missing
+  kDcmNotFound = 5,          ///< element absent or not readable as text
+  kDcmPutFailed = 6,         ///< an element cannot be written
+  kDcmPixelReadFailed = 7,   ///< pixel data missing or a bad pixel type
+  kDcmPixelWriteFailed = 8,  ///< pixel data cannot be written
+  kDcmDecompressFailed = 9,  ///< a compressed file cannot be decoded
+  kDcmBadCharacterSet = 10,  ///< WriteImage: unsupported character set
+  kDcmNotLoaded = 16,        ///< no data set loaded
+  kDcmSaveRefused = 17,      ///< the DICOM library refused to write the file
 };
 
 /// ElementValueType of GetElementValue.
@@ -42,21 +42,21 @@ enum ElementValueType : int {
 /// Arguments of CZeDcm::WriteImage. Pointers: null = absent. Texts marked wide
 /// go through the chosen character set; narrow ones are put unchanged.
 struct NewImageArgs {
-  int pixelMode = 0;                 ///< 0: 8-bit; 1: 16-bit unsigned; 2: 16-bit signed
-  const void* pixels = nullptr;      ///< required; bits x rows x columns / 8 bytes
-  std::uint16_t rows = 0;            ///< required, not 0
-  std::uint16_t columns = 0;         ///< required, not 0
+  int pixelMode = 0;             ///< 0: 8-bit; 1: 16-bit unsigned; 2: 16-bit signed
+  const void* pixels = nullptr;  ///< required; bits x rows x columns / 8 bytes
+  std::uint16_t rows = 0;        ///< required, not 0
+  std::uint16_t columns = 0;     ///< required, not 0
   const char* instanceNumber = nullptr;
   const wchar_t* accessionNumber = nullptr;
-  const char* date = nullptr;        ///< Study and Series Date
-  const char* time = nullptr;        ///< Study and Series Time
-  const char* modality = nullptr;    ///< "CT" (any case) adds the CT elements
+  const char* date = nullptr;      ///< Study and Series Date
+  const char* time = nullptr;      ///< Study and Series Time
+  const char* modality = nullptr;  ///< "CT" (any case) adds the CT elements
   const wchar_t* manufacturer = nullptr;
   const wchar_t* modelName = nullptr;
   const wchar_t* studyDescription = nullptr;
   const wchar_t* seriesDescription = nullptr;
   const wchar_t* referringPhysician = nullptr;
-  const char* uidSuffix = nullptr;   ///< end of the generated Study Instance UID
+  const char* uidSuffix = nullptr;  ///< end of the generated Study Instance UID
   const wchar_t* patientName = nullptr;
   const wchar_t* patientId = nullptr;
   const char* birthDate = nullptr;
@@ -73,26 +73,26 @@ struct NewImageArgs {
   double sourcePatientMm = 0;
   double windowCenter = 0;
   double windowWidth = 0;
-  const char* pixelSpacing = nullptr;          ///< required
-  const wchar_t* institutionName = nullptr;    ///< optional
-  const wchar_t* departmentName = nullptr;     ///< optional
-  const char* sliceLocation = nullptr;         ///< optional, CT only
-  const char* imagePosition = nullptr;         ///< default "0.0000\0.0000\0.0000"
-  const char* imageOrientation = nullptr;      ///< default "1.0\0.0\0.0\0.0\1.0\0.0"
-  const char* patientOrientation = nullptr;    ///< default "L\P" (CT) or "L\F"
-  const char* patientPosition = nullptr;       ///< default "HFS"
-  const char* sopClassUid = nullptr;           ///< written empty when absent
-  const char* characterSet = nullptr;          ///< default "ISO_IR 192"
-  const char* imageType = nullptr;             ///< default "ORIGINAL\PRIMARY"
-  const char* photometric = nullptr;           ///< default "MONOCHROME2"
-  std::uint16_t bitsAllocated = 0;             ///< 8 or 16
+  const char* pixelSpacing = nullptr;        ///< required
+  const wchar_t* institutionName = nullptr;  ///< optional
+  const wchar_t* departmentName = nullptr;   ///< optional
+  const char* sliceLocation = nullptr;       ///< optional, CT only
+  const char* imagePosition = nullptr;       ///< default "0.0000\0.0000\0.0000"
+  const char* imageOrientation = nullptr;    ///< default "1.0\0.0\0.0\0.0\1.0\0.0"
+  const char* patientOrientation = nullptr;  ///< default "L\P" (CT) or "L\F"
+  const char* patientPosition = nullptr;     ///< default "HFS"
+  const char* sopClassUid = nullptr;         ///< written empty when absent
+  const char* characterSet = nullptr;        ///< default "ISO_IR 192"
+  const char* imageType = nullptr;           ///< default "ORIGINAL\PRIMARY"
+  const char* photometric = nullptr;         ///< default "MONOCHROME2"
+  std::uint16_t bitsAllocated = 0;           ///< 8 or 16
   std::uint16_t bitsStored = 0;
   std::uint16_t highBit = 0;
-  const char* studyInstanceUid = nullptr;      ///< default from uidSuffix
+  const char* studyInstanceUid = nullptr;  ///< default from uidSuffix
 };
 
 class CZeDcm {
-public:
+ public:
   CZeDcm();
   virtual ~CZeDcm();
   CZeDcm(const CZeDcm&) = delete;
@@ -170,7 +170,7 @@ public:
   int GetTransferSyntax() const { return TransferSyntax; }
   DcmFileFormat* GetFileFormat() const { return FileFormat.get(); }
 
-private:
+ private:
   enum class LoadMode { Decode, HeaderOnly, KeepEncoded };
   int Load(const wchar_t* path, LoadMode mode);
   void ChooseCharacterSet();

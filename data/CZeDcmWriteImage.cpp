@@ -21,29 +21,48 @@ std::string Format(const char* format, double value) {
 
 // Puts elements in order; remembers the first failure.
 class ElementWriter {
-public:
+ public:
   ElementWriter(DcmDataset& dataset, int codePage) : dataset_(dataset), codePage_(codePage) {}
   void Text(const DcmTagKey& key, const std::string& value) {
     if (ok_ && dataset_.putAndInsertString(DcmTag(key), value.c_str(), OFTrue).bad()) ok_ = false;
   }
-  void Wide(const DcmTagKey& key, const wchar_t* value) { Text(key, WideToNarrow(value, codePage_)); }
+  void Wide(const DcmTagKey& key, const wchar_t* value) {
+    Text(key, WideToNarrow(value, codePage_));
+  }
   void Us(const DcmTagKey& key, Uint16 value) {
     if (ok_ && dataset_.putAndInsertUint16(key, value).bad()) ok_ = false;
   }
   bool Ok() const { return ok_; }
 
-private:
+ private:
   DcmDataset& dataset_;
   int codePage_;
   bool ok_ = true;
 };
 
 bool RequiredPresent(const NewImageArgs& a) {
-  const void* required[] = {a.pixels, a.instanceNumber, a.accessionNumber, a.date, a.time,
-                            a.modality, a.manufacturer, a.modelName, a.studyDescription,
-                            a.seriesDescription, a.referringPhysician, a.uidSuffix,
-                            a.patientName, a.patientId, a.birthDate, a.sex, a.age, a.weight,
-                            a.address, a.telephone, a.comments, a.pixelSpacing};
+  const void* required[] = {a.pixels,
+                            a.instanceNumber,
+                            a.accessionNumber,
+                            a.date,
+                            a.time,
+                            a.modality,
+                            a.manufacturer,
+                            a.modelName,
+                            a.studyDescription,
+                            a.seriesDescription,
+                            a.referringPhysician,
+                            a.uidSuffix,
+                            a.patientName,
+                            a.patientId,
+                            a.birthDate,
+                            a.sex,
+                            a.age,
+                            a.weight,
+                            a.address,
+                            a.telephone,
+                            a.comments,
+                            a.pixelSpacing};
   for (const void* p : required)
     if (!p) return false;
   return a.rows != 0 && a.columns != 0 && (a.bitsAllocated == 8 || a.bitsAllocated == 16);
@@ -106,7 +125,8 @@ int CZeDcm::WriteImage(const NewImageArgs& a) {
   put.Text(DCM_InstanceNumber, a.instanceNumber);
   if (ct) {
     if (a.sliceLocation) put.Text(DCM_SliceLocation, a.sliceLocation);
-    put.Text(DCM_ImagePositionPatient, a.imagePosition ? a.imagePosition : "0.0000\\0.0000\\0.0000");
+    put.Text(DCM_ImagePositionPatient,
+             a.imagePosition ? a.imagePosition : "0.0000\\0.0000\\0.0000");
     put.Text(DCM_ImageOrientationPatient,
              a.imageOrientation ? a.imageOrientation : "1.0\\0.0\\0.0\\0.0\\1.0\\0.0");
     put.Text(DCM_PatientPosition, a.patientPosition ? a.patientPosition : "HFS");
@@ -132,9 +152,10 @@ int CZeDcm::WriteImage(const NewImageArgs& a) {
 
   const unsigned long bits = static_cast<unsigned long>(a.bitsAllocated) * a.rows * a.columns;
   const OFCondition pixels =
-      a.pixelMode == 0
-          ? dataset->putAndInsertUint8Array(DCM_PixelData, static_cast<const Uint8*>(a.pixels), bits / 8)
-          : dataset->putAndInsertUint16Array(DCM_PixelData, static_cast<const Uint16*>(a.pixels), bits / 16);
+      a.pixelMode == 0 ? dataset->putAndInsertUint8Array(
+                             DCM_PixelData, static_cast<const Uint8*>(a.pixels), bits / 8)
+                       : dataset->putAndInsertUint16Array(
+                             DCM_PixelData, static_cast<const Uint16*>(a.pixels), bits / 16);
   if (pixels.bad()) return kDcmPixelWriteFailed;
   Loaded = true;
   TransferSyntax = 2;

@@ -11,9 +11,9 @@ namespace zect::zd {
 /// The splash window shown while a folder is read; the UI implements it (its
 /// calls come from the reading thread), tests plug in a recording one.
 class IReadSplash {
-public:
+ public:
   virtual ~IReadSplash() = default;
-  virtual void Create() = 0;                          ///< owner: the main window
+  virtual void Create() = 0;  ///< owner: the main window
   virtual void SetText(const std::wstring& text) = 0;
   virtual void Hide() = 0;
   virtual void Destroy() = 0;
@@ -25,9 +25,9 @@ using SliceSharpener = std::function<void(std::int16_t* slice, int columns, int 
 /// One read. The caller keeps the job alive until the reading thread has ended and
 /// reads the results only after the thread's last message (UM_DATA_LOADED or a failure).
 struct DataReadJob {
-  std::wstring ReadFolderPath;     ///< input: the folder to read
-  HWND MainWindow = 0;             ///< receiver of the progress and result messages
-  IReadSplash* Splash = nullptr;   ///< optional
+  std::wstring ReadFolderPath;    ///< input: the folder to read
+  HWND MainWindow = 0;            ///< receiver of the progress and result messages
+  IReadSplash* Splash = nullptr;  ///< optional
   /// Slice sharpening used when POST_PORCESS_DCM asks for it; empty: no sharpening
   /// (the image filter class is not part of this library).
   SliceSharpener SharpenSlice;

@@ -24,10 +24,10 @@ enum TransferSyntaxCode : int {
   kTsImplicitBig = 1,
   kTsExplicitLittle = 2,
   kTsExplicitBig = 3,
-  kTsJpegBaseline = 4,     ///< 1.2.840.10008.1.2.4.50
-  kTsJpegExtended = 5,     ///< 1.2.840.10008.1.2.4.51
-  kTsJpegLossless14 = 11,  ///< 1.2.840.10008.1.2.4.57
-  kTsJpegLosslessSV1 = 21, ///< 1.2.840.10008.1.2.4.70
+  kTsJpegBaseline = 4,      ///< 1.2.840.10008.1.2.4.50
+  kTsJpegExtended = 5,      ///< 1.2.840.10008.1.2.4.51
+  kTsJpegLossless14 = 11,   ///< 1.2.840.10008.1.2.4.57
+  kTsJpegLosslessSV1 = 21,  ///< 1.2.840.10008.1.2.4.70
   kTsRle = 22,
   kTsJpegLsLossless = 23,
   kTsJpegLsLossy = 24,

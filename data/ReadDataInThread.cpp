@@ -92,7 +92,8 @@ int ReadDataInThread(DataReadJob& job) {
   if (StudyInfo.DataKind == kDataKindCephalometric) job.CephImageFilePath = job.FirstSeriesFilePath;
 
   vtkSmartPointer<vtkImageData> volume = GetCurrentVolume();
-  if (StudyInfo.Settings.POST_PORCESS_DCM != 0 && SharpensVolume(StudyInfo.Settings.POST_PORCESS_DCM))
+  if (StudyInfo.Settings.POST_PORCESS_DCM != 0 &&
+      SharpensVolume(StudyInfo.Settings.POST_PORCESS_DCM))
     SharpenVolume(volume, job.SharpenSlice);
 
   plat::OutputDebugStringW(L"线程：ReadDataInThread（）读数据正常！");

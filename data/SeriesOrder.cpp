@@ -67,7 +67,8 @@ int ReadDicomSeries(vtkZeDirectory* lister, const std::wstring& folderIn, std::v
   // Headers are independent: read them on several threads, then decide in listing order.
   std::vector<EntryHeader> entries(static_cast<size_t>(count));
   std::vector<std::wstring> paths(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) paths[static_cast<size_t>(i)] = folder + PathFromFileSystem(lister->GetFile(i));
+  for (int i = 0; i < count; ++i)
+    paths[static_cast<size_t>(i)] = folder + PathFromFileSystem(lister->GetFile(i));
   ForEachItemInParallel(
       count, ReadThreadCount(count), [] { return std::make_unique<CZeDcm>(); },
       [&](std::unique_ptr<CZeDcm>& file, int i) {
@@ -103,8 +104,8 @@ int ReadDicomSeries(vtkZeDirectory* lister, const std::wstring& folderIn, std::v
     }
   }
   if (seriesCounts.empty()) return kReadOk;  // no DICOM file: an empty order
-  const int chosen = static_cast<int>(
-      std::max_element(seriesCounts.begin(), seriesCounts.end()) - seriesCounts.begin());
+  const int chosen = static_cast<int>(std::max_element(seriesCounts.begin(), seriesCounts.end()) -
+                                      seriesCounts.begin());
 
   // The first listed entry takes no part in choosing the direction.
   bool folderOrder = !instanceNumbersOn;

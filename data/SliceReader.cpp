@@ -68,7 +68,8 @@ void RescaleInto(std::uint16_t* destination, const Stored* source, std::size_t c
     const auto slopeInt = static_cast<std::int32_t>(slope);
     const auto interceptInt = static_cast<std::int32_t>(intercept);
     for (std::size_t i = 0; i < count; ++i)
-      destination[i] = StoreRescaled<Stored>(static_cast<std::int32_t>(source[i]) * slopeInt + interceptInt);
+      destination[i] =
+          StoreRescaled<Stored>(static_cast<std::int32_t>(source[i]) * slopeInt + interceptInt);
     return;
   }
   for (std::size_t i = 0; i < count; ++i)  // truncated toward zero
@@ -110,16 +111,20 @@ void StoreSlice(std::uint16_t* destination, const void* values, std::size_t sour
   }
   switch (pixelType) {
     case kPixelU8:
-      RescaleInto(destination, static_cast<const std::uint8_t*>(values) + sourceOffset, count, slope, intercept);
+      RescaleInto(destination, static_cast<const std::uint8_t*>(values) + sourceOffset, count,
+                  slope, intercept);
       break;
     case kPixelS8:
-      RescaleInto(destination, static_cast<const std::int8_t*>(values) + sourceOffset, count, slope, intercept);
+      RescaleInto(destination, static_cast<const std::int8_t*>(values) + sourceOffset, count, slope,
+                  intercept);
       break;
     case kPixelU16:
-      RescaleInto(destination, static_cast<const std::uint16_t*>(values) + sourceOffset, count, slope, intercept);
+      RescaleInto(destination, static_cast<const std::uint16_t*>(values) + sourceOffset, count,
+                  slope, intercept);
       break;
     case kPixelS16:
-      RescaleInto(destination, static_cast<const std::int16_t*>(values) + sourceOffset, count, slope, intercept);
+      RescaleInto(destination, static_cast<const std::int16_t*>(values) + sourceOffset, count,
+                  slope, intercept);
       break;
     default: break;
   }
@@ -141,15 +146,16 @@ double FileIntercept(CZeDcm& file, const SeriesFormat& format, bool& corrected) 
 
 // Posts progress in increasing order from any reading thread.
 class ProgressPoster {
-public:
-  ProgressPoster(HWND window, UINT message, int total) : window_(window), message_(message), total_(total) {}
+ public:
+  ProgressPoster(HWND window, UINT message, int total)
+      : window_(window), message_(message), total_(total) {}
   void OneMore() {
     std::lock_guard<std::mutex> lock(mutex_);
     ++done_;
     if (window_) plat::PostMessage(window_, message_, static_cast<WPARAM>(done_), total_);
   }
 
-private:
+ private:
   std::mutex mutex_;
   HWND window_;
   UINT message_;
@@ -186,8 +192,10 @@ int ReadSixteenBitSlice(SliceWorker& worker, const std::wstring& path, const Ser
   if (!NeedsRescale(format.slope, intercept))
     return file.DecodeFrame16(0, slice, format.sliceValues) == kDcmOk ? kReadOk : kReadFileFailed;
   worker.scratch.resize(format.sliceValues);
-  if (file.DecodeFrame16(0, worker.scratch.data(), format.sliceValues) != kDcmOk) return kReadFileFailed;
-  StoreSlice(slice, worker.scratch.data(), 0, format.sliceValues, format.pixelType, format.slope, intercept);
+  if (file.DecodeFrame16(0, worker.scratch.data(), format.sliceValues) != kDcmOk)
+    return kReadFileFailed;
+  StoreSlice(slice, worker.scratch.data(), 0, format.sliceValues, format.pixelType, format.slope,
+             intercept);
   return kReadOk;
 }
 
@@ -197,7 +205,8 @@ int ReadSliceThroughFileObject(CZeDcm& file, const std::wstring& path, const Ser
   const void* values = nullptr;
   unsigned long count = 0;
   if (file.LoadFile(path.c_str()) != kDcmOk) return kReadFileFailed;
-  if (int result = TakePixels(file, format.pixelType, values, count); result != kReadOk) return result;
+  if (int result = TakePixels(file, format.pixelType, values, count); result != kReadOk)
+    return result;
   if (count != format.valuesPerFile) return kReadPixelCountMismatch;
   const double intercept = FileIntercept(file, format, corrected);
   StoreSlice(slice, values, 0, format.sliceValues, format.pixelType, format.slope, intercept);
@@ -207,7 +216,8 @@ int ReadSliceThroughFileObject(CZeDcm& file, const std::wstring& path, const Ser
 vtkSmartPointer<vtkImageData> CreateVolume(int slices, int scalarType, int& result) {
   auto volume = vtkSmartPointer<vtkImageData>::New();
   volume->SetDimensions(StudyInfo.Columns, StudyInfo.Rows, slices);
-  volume->SetSpacing(StudyInfo.PixelSpacing[0], StudyInfo.PixelSpacing[1], StudyInfo.SliceThickness);
+  volume->SetSpacing(StudyInfo.PixelSpacing[0], StudyInfo.PixelSpacing[1],
+                     StudyInfo.SliceThickness);
   volume->SetOrigin(0, 0, 0);
   try {
     volume->AllocateScalars(scalarType, 1);
@@ -283,7 +293,8 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
       (bitsAllocated != 8 && bitsAllocated != 16))
     return kReadBadBitsAllocated;
   std::uint16_t pixelRepresentation = 0;
-  if (first.GetUint16(kPixelRepresentation, &pixelRepresentation) != kDcmOk) pixelRepresentation = 0;
+  if (first.GetUint16(kPixelRepresentation, &pixelRepresentation) != kDcmOk)
+    pixelRepresentation = 0;
   if (first.GetFloat64(kRescaleIntercept, &format.intercept) != kDcmOk) format.intercept = 0;
   if (first.GetFloat64(kRescaleSlope, &format.slope) != kDcmOk) format.slope = 1;
   format.pixelType = (bitsAllocated == 16 ? 2 : 0) + (pixelRepresentation == 1 ? 1 : 0);
@@ -320,7 +331,9 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
   if (created != kReadOk) return created;
   auto* scalars = static_cast<std::uint16_t*>(volume->GetScalarPointer());
   if (firstScalar) *firstScalar = scalars;
-  auto sliceAt = [&](int slice) { return scalars + static_cast<std::size_t>(slice) * format.sliceValues; };
+  auto sliceAt = [&](int slice) {
+    return scalars + static_cast<std::size_t>(slice) * format.sliceValues;
+  };
 
   bool windowLowered = false;
   auto lowerWindowOnce = [&] {
@@ -332,8 +345,9 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
   if (frames >= 2) {
     ProgressPoster progress(notifyWindow, progressMessage, frames);
     for (int j = 0; j < frames; ++j) {
-      StoreSlice(sliceAt(frames - 1 - j), firstValues, static_cast<std::size_t>(j) * format.sliceValues,
-                 format.sliceValues, format.pixelType, format.slope, firstIntercept);
+      StoreSlice(sliceAt(frames - 1 - j), firstValues,
+                 static_cast<std::size_t>(j) * format.sliceValues, format.sliceValues,
+                 format.pixelType, format.slope, firstIntercept);
       progress.OneMore();
     }
     return kReadOk;
@@ -367,7 +381,8 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
           progress.OneMore();
         } else {
           results[static_cast<size_t>(i)] = result;
-          for (int seen = earliestFailure.load(); i < seen && !earliestFailure.compare_exchange_weak(seen, i);) {
+          for (int seen = earliestFailure.load();
+               i < seen && !earliestFailure.compare_exchange_weak(seen, i);) {
           }
         }
         worker->file.Close();

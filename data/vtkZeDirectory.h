@@ -11,7 +11,7 @@
 class vtkStringArray;
 
 class vtkZeDirectory : public vtkObject {
-public:
+ public:
   static vtkZeDirectory* New();
   vtkTypeMacro(vtkZeDirectory, vtkObject);
   void PrintSelf(ostream& os, vtkIndent indent) override;
@@ -27,11 +27,11 @@ public:
   /// The folder of the last successful Open; null before it and after a failed one.
   const char* GetPath() const { return this->Path ? this->Path->c_str() : nullptr; }
 
-protected:
+ protected:
   vtkZeDirectory();
   ~vtkZeDirectory() override;
 
-private:
+ private:
   vtkZeDirectory(const vtkZeDirectory&) = delete;
   void operator=(const vtkZeDirectory&) = delete;
 

@@ -11,7 +11,7 @@ struct ArchPoint {
 /// Centre line of the dental arch in the axial plane: the parabola y = apexY + curvature * x^2
 /// in patient mm (+x patient left, +y posterior), its apex between the front incisors.
 class ArchCurve {
-public:
+ public:
   ArchCurve(double apexYMm, double curvaturePerMm);
 
   /// Arch coordinates of the plane point (x, y): the nearest point of the whole parabola.
@@ -23,7 +23,7 @@ public:
   /// The x of the curve point at signed arc length s (inverse of ArcLengthAt).
   double ParameterAt(double sMm) const;
 
-private:
+ private:
   double apexY_;
   double curvature_;
 };

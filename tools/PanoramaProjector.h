@@ -8,12 +8,12 @@ class PhantomModel;
 /// length, row: height) the attenuation is summed across the focal trough, a band along the arch,
 /// and shown as brightness (denser is brighter).
 class PanoramaProjector {
-public:
+ public:
   explicit PanoramaProjector(const PhantomModel& model);
 
   /// The image at the grid spacing of the model: as many rows as the grid has slices.
   PanoramaImage Project() const;
 
-private:
+ private:
   const PhantomModel& model_;
 };

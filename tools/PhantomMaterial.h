@@ -17,22 +17,14 @@ enum class PhantomMaterial : std::uint8_t {
 /// CT value of a material in Hounsfield-like units (air -1000, water 0).
 constexpr int PhantomMaterialHu(PhantomMaterial material) {
   switch (material) {
-    case PhantomMaterial::Air:
-      return -1000;
-    case PhantomMaterial::SoftTissue:
-      return 40;
-    case PhantomMaterial::NerveCanal:
-      return 15;
-    case PhantomMaterial::Pulp:
-      return 60;
-    case PhantomMaterial::CancellousBone:
-      return 400;
-    case PhantomMaterial::CorticalBone:
-      return 1300;
-    case PhantomMaterial::Dentin:
-      return 1800;
-    case PhantomMaterial::Enamel:
-      return 2900;
+    case PhantomMaterial::Air: return -1000;
+    case PhantomMaterial::SoftTissue: return 40;
+    case PhantomMaterial::NerveCanal: return 15;
+    case PhantomMaterial::Pulp: return 60;
+    case PhantomMaterial::CancellousBone: return 400;
+    case PhantomMaterial::CorticalBone: return 1300;
+    case PhantomMaterial::Dentin: return 1800;
+    case PhantomMaterial::Enamel: return 2900;
   }
   return 0;
 }

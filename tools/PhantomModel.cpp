@@ -393,9 +393,7 @@ ArchPoint PhantomModel::PlaneToArch(double xMm, double yMm) const {
   return point;
 }
 
-double PhantomModel::ArchHalfLengthMm() const {
-  return kPanoramaHalfLength * scale_;
-}
+double PhantomModel::ArchHalfLengthMm() const { return kPanoramaHalfLength * scale_; }
 
 void PhantomModel::CanonicalToPatient(double s, double d, double z,
                                       PhantomLandmark& landmark) const {

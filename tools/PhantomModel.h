@@ -17,7 +17,7 @@
 /// field of 128 x 128 x 100 mm and shrinks to fit a smaller field (AnatomyScale). Coordinates are
 /// patient mm (+x left, +y posterior, +z superior).
 class PhantomModel {
-public:
+ public:
   /// What an axial column (fixed x, y) needs of the anatomy, computed once per column.
   /// What an axial column (fixed x, y) needs of the anatomy, computed once per column; kept
   /// small (floats) because the model holds one per voxel column of its grid.
@@ -61,7 +61,7 @@ public:
   /// Half length (mm) of the arch that the jaws cover, for the panoramic view.
   double ArchHalfLengthMm() const;
 
-private:
+ private:
   struct PlacedTooth {
     ToothShape shape;
     double centerS, centerD, tipZ;

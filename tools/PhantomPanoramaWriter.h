@@ -10,7 +10,7 @@ struct PhantomOptions;
 /// Writes a panoramic image as one DICOM file: Modality "PX", Digital X-Ray (for presentation),
 /// unsigned 16-bit, Series Description with the PAN data-kind token.
 class PhantomPanoramaWriter {
-public:
+ public:
   PhantomPanoramaWriter(const PanoramaImage& image, const PhantomOptions& options);
 
   /// Writes options.panoramaFile; its folder must exist.
@@ -18,7 +18,7 @@ public:
 
   static const char* SeriesDescription();
 
-private:
+ private:
   const PanoramaImage& image_;
   const PhantomOptions& options_;
 };

@@ -10,7 +10,7 @@ struct PhantomOptions;
 /// Writes the phantom volume as a CT series: one file per axial slice, slices in parallel.
 /// Stored values are signed 16-bit HU + 1000 (Rescale Intercept -1000, slope 1).
 class PhantomSeriesWriter {
-public:
+ public:
   PhantomSeriesWriter(const PhantomModel& model, const PhantomOptions& options);
 
   /// Writes into options.outputFolder (made when missing), "CT0001.dcm" on, named by instance
@@ -22,7 +22,7 @@ public:
   /// File name of the given instance number.
   static std::string FileName(int instanceNumber);
 
-private:
+ private:
   const PhantomModel& model_;
   const PhantomOptions& options_;
 };

@@ -29,7 +29,7 @@ struct ToothSize {
 /// mm). An enamel cap over a dentin crown, one to three tapered roots with root canals, a pulp
 /// chamber.
 class ToothShape {
-public:
+ public:
   ToothShape(ToothKind kind, bool upperJaw, const ToothSize& size);
 
   /// The tissue of the tooth at (t, b, h), or nothing outside the tooth.
@@ -40,7 +40,7 @@ public:
   double CrownHeightMm() const { return size_.crownHeightMm; }
   double LengthMm() const { return size_.crownHeightMm + size_.rootLengthMm; }
 
-private:
+ private:
   struct Root {
     double offsetT, offsetB;  // axis at the junction, mm from the tooth axis
     double spreadT, spreadB;  // axis drift per mm of depth

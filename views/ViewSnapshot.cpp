@@ -75,7 +75,8 @@ std::wstring MakeSnapshotFolder(const std::wstring& dataFolder, const std::wstri
   if (!created) {
     // The retry builds the whole chain again, so a bad patient folder does not doom it.
     folder = createChain(ReplaceReservedFolderCharacters(patient),
-                         ReplaceReservedFolderCharacters(series)).first;
+                         ReplaceReservedFolderCharacters(series))
+                 .first;
   }
   return folder;
 }

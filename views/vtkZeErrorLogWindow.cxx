@@ -32,9 +32,7 @@ std::wstring vtkZeErrorLogWindow::DefaultLogPath() {
   return AppPaths::ExecutableFolder() + L"err.log";
 }
 
-void vtkZeErrorLogWindow::Install() {
-  vtkOutputWindow::SetInstance(this);
-}
+void vtkZeErrorLogWindow::Install() { vtkOutputWindow::SetInstance(this); }
 
 void vtkZeErrorLogWindow::DisplayText(const char* text) {
   std::lock_guard<std::mutex> lock(this->WriteMutex);

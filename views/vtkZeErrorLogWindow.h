@@ -18,7 +18,7 @@
 class vtkCallbackCommand;
 
 class vtkZeErrorLogWindow : public vtkFileOutputWindow {
-public:
+ public:
   static vtkZeErrorLogWindow* New();
   vtkTypeMacro(vtkZeErrorLogWindow, vtkFileOutputWindow);
 
@@ -36,18 +36,18 @@ public:
   /// Appends one message; safe when several threads report at once.
   void DisplayText(const char* text) override;
 
-protected:
+ protected:
   vtkZeErrorLogWindow();
   ~vtkZeErrorLogWindow() override;
 
-private:
+ private:
   static void OnVtkOutputMessage(vtkObject* caller, unsigned long eventId, void* clientData,
                                  void* callData);
 
   std::atomic<HWND> MainWindow{0};
   std::mutex WriteMutex;
 
-public:
+ public:
   vtkZeErrorLogWindow(const vtkZeErrorLogWindow&) = delete;
   void operator=(const vtkZeErrorLogWindow&) = delete;
 };

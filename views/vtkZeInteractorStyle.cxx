@@ -6,9 +6,7 @@
 
 vtkStandardNewMacro(vtkZeInteractorStyle);
 
-vtkZeInteractorStyle::vtkZeInteractorStyle() {
-  this->SetTDxStyle(nullptr);
-}
+vtkZeInteractorStyle::vtkZeInteractorStyle() { this->SetTDxStyle(nullptr); }
 
 vtkZeInteractorStyle::~vtkZeInteractorStyle() = default;
 

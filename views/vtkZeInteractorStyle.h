@@ -9,7 +9,7 @@
 #include "widgets/vtkZeMeasurementFields.h"
 
 class vtkZeInteractorStyle : public vtkInteractorStyle, public vtkZeMeasurementFields {
-public:
+ public:
   static vtkZeInteractorStyle* New();
   vtkTypeMacro(vtkZeInteractorStyle, vtkInteractorStyle);
   void PrintSelf(ostream& os, vtkIndent indent) override;
@@ -20,11 +20,11 @@ public:
   /// VTK's keys; P and p pick in the renderer under the cursor.
   void OnChar() override;
 
-protected:
+ protected:
   vtkZeInteractorStyle();
   ~vtkZeInteractorStyle() override;
 
-public:
+ public:
   vtkZeInteractorStyle(const vtkZeInteractorStyle&) = delete;
   void operator=(const vtkZeInteractorStyle&) = delete;
 };

@@ -50,9 +50,7 @@ void vtkZeInteractorStyleImage::WindowLevel() {
   this->InvokeEvent(vtkCommand::WindowLevelEvent, this);
 }
 
-void vtkZeInteractorStyleImage::Pick() {
-  this->InvokeEvent(vtkCommand::PickEvent, this);
-}
+void vtkZeInteractorStyleImage::Pick() { this->InvokeEvent(vtkCommand::PickEvent, this); }
 
 void vtkZeInteractorStyleImage::OnMouseMove() {
   const int x = this->Interactor->GetEventPosition()[0];
@@ -117,18 +115,15 @@ void vtkZeInteractorStyleImage::OnChar() {
       this->Superclass::OnChar();
       return;
     case 'p':
-    case 'P':
-      return;
-    default:
-      this->Superclass::OnChar();
-      return;
+    case 'P': return;
+    default: this->Superclass::OnChar(); return;
   }
 }
 
 void vtkZeInteractorStyleImage::PrintSelf(ostream& os, vtkIndent indent) {
   this->Superclass::PrintSelf(os, indent);
-  os << indent << "Window Level Current Position: (" << this->WindowLevelCurrentPosition[0]
-     << ", " << this->WindowLevelCurrentPosition[1] << ")\n";
+  os << indent << "Window Level Current Position: (" << this->WindowLevelCurrentPosition[0] << ", "
+     << this->WindowLevelCurrentPosition[1] << ")\n";
   os << indent << "Window Level Start Position: (" << this->WindowLevelStartPosition[0] << ", "
      << this->WindowLevelStartPosition[1] << ")\n";
   os << indent << "Interaction Mode: " << this->InteractionMode << "\n";

@@ -11,7 +11,7 @@
 #include "views/vtkZeInteractorStyleTrackballCamera.h"
 
 class vtkZeInteractorStyleImage : public vtkZeInteractorStyleTrackballCamera {
-public:
+ public:
   static constexpr int StateWindowLevel = 1024;
   static constexpr int StatePick = 1025;
 
@@ -43,7 +43,7 @@ public:
   void SetInteractionMode(int mode) { InteractionMode = mode; }
   int GetInteractionMode() const { return InteractionMode; }
 
-protected:
+ protected:
   vtkZeInteractorStyleImage();
   ~vtkZeInteractorStyleImage() override;
 
@@ -54,7 +54,7 @@ protected:
   int WindowLevelCurrentPosition[2] = {0, 0};
   int InteractionMode;
 
-public:
+ public:
   vtkZeInteractorStyleImage(const vtkZeInteractorStyleImage&) = delete;
   void operator=(const vtkZeInteractorStyleImage&) = delete;
 };

@@ -40,8 +40,7 @@ void vtkZeInteractorStyleTrackballCamera::OnMouseMove() {
       this->Spin();
       this->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -85,9 +84,7 @@ void vtkZeInteractorStyleTrackballCamera::OnLeftButtonDown() {
   }
 }
 
-void vtkZeInteractorStyleTrackballCamera::OnLeftButtonUp() {
-  this->EndDragState(this->State);
-}
+void vtkZeInteractorStyleTrackballCamera::OnLeftButtonUp() { this->EndDragState(this->State); }
 
 void vtkZeInteractorStyleTrackballCamera::OnMiddleButtonDown() {
   if (this->GrabPokedRenderer()) {
@@ -95,9 +92,7 @@ void vtkZeInteractorStyleTrackballCamera::OnMiddleButtonDown() {
   }
 }
 
-void vtkZeInteractorStyleTrackballCamera::OnMiddleButtonUp() {
-  this->EndDragState(VTKIS_PAN);
-}
+void vtkZeInteractorStyleTrackballCamera::OnMiddleButtonUp() { this->EndDragState(VTKIS_PAN); }
 
 void vtkZeInteractorStyleTrackballCamera::OnRightButtonDown() {
   if (this->GrabPokedRenderer()) {
@@ -105,9 +100,7 @@ void vtkZeInteractorStyleTrackballCamera::OnRightButtonDown() {
   }
 }
 
-void vtkZeInteractorStyleTrackballCamera::OnRightButtonUp() {
-  this->EndDragState(VTKIS_DOLLY);
-}
+void vtkZeInteractorStyleTrackballCamera::OnRightButtonUp() { this->EndDragState(VTKIS_DOLLY); }
 
 void vtkZeInteractorStyleTrackballCamera::Rotate() {
   if (!this->CurrentRenderer) {
@@ -139,8 +132,8 @@ void vtkZeInteractorStyleTrackballCamera::Spin() {
   }
   vtkRenderWindowInteractor* rwi = this->Interactor;
   const double* center = this->CurrentRenderer->GetCenter();
-  const double newAngle = vtkMath::DegreesFromRadians(std::atan2(
-      rwi->GetEventPosition()[1] - center[1], rwi->GetEventPosition()[0] - center[0]));
+  const double newAngle = vtkMath::DegreesFromRadians(
+      std::atan2(rwi->GetEventPosition()[1] - center[1], rwi->GetEventPosition()[0] - center[0]));
   const double oldAngle = vtkMath::DegreesFromRadians(std::atan2(
       rwi->GetLastEventPosition()[1] - center[1], rwi->GetLastEventPosition()[0] - center[0]));
 
@@ -164,8 +157,8 @@ void vtkZeInteractorStyleTrackballCamera::Pan() {
   const double focalDepth = viewFocus[2];
   double newPickPoint[4];
   double oldPickPoint[4];
-  this->ComputeDisplayToWorld(rwi->GetEventPosition()[0], rwi->GetEventPosition()[1],
-                              focalDepth, newPickPoint);
+  this->ComputeDisplayToWorld(rwi->GetEventPosition()[0], rwi->GetEventPosition()[1], focalDepth,
+                              newPickPoint);
   this->ComputeDisplayToWorld(rwi->GetLastEventPosition()[0], rwi->GetLastEventPosition()[1],
                               focalDepth, oldPickPoint);
   double motion[3];
@@ -178,8 +171,7 @@ void vtkZeInteractorStyleTrackballCamera::Pan() {
   camera->GetPosition(viewPoint);
   camera->SetFocalPoint(motion[0] + viewFocus[0], motion[1] + viewFocus[1],
                         motion[2] + viewFocus[2]);
-  camera->SetPosition(motion[0] + viewPoint[0], motion[1] + viewPoint[1],
-                      motion[2] + viewPoint[2]);
+  camera->SetPosition(motion[0] + viewPoint[0], motion[1] + viewPoint[1], motion[2] + viewPoint[2]);
   if (rwi->GetLightFollowCamera()) {
     this->CurrentRenderer->UpdateLightsGeometryToFollowCamera();
   }

@@ -5,7 +5,7 @@
 #include "views/vtkZeInteractorStyle.h"
 
 class vtkZeInteractorStyleTrackballCamera : public vtkZeInteractorStyle {
-public:
+ public:
   static vtkZeInteractorStyleTrackballCamera* New();
   vtkTypeMacro(vtkZeInteractorStyleTrackballCamera, vtkZeInteractorStyle);
   void PrintSelf(ostream& os, vtkIndent indent) override;
@@ -31,7 +31,7 @@ public:
   vtkSetMacro(MotionFactor, double);
   vtkGetMacro(MotionFactor, double);
 
-protected:
+ protected:
   vtkZeInteractorStyleTrackballCamera();
   ~vtkZeInteractorStyleTrackballCamera() override;
 
@@ -44,7 +44,7 @@ protected:
 
   double MotionFactor = 10.0;
 
-public:
+ public:
   vtkZeInteractorStyleTrackballCamera(const vtkZeInteractorStyleTrackballCamera&) = delete;
   void operator=(const vtkZeInteractorStyleTrackballCamera&) = delete;
 };

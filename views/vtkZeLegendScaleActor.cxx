@@ -164,8 +164,8 @@ void vtkZeLegendScaleActor::BuildRepresentation(vtkViewport* viewport) {
   this->LeftAxis->GetPosition2Coordinate()->SetValue(left, kCornerOffsetFactor * bottom, 0);
   const double bottomAxisY = this->LegendVisibility ? kCornerOffsetFactor * bottom : bottom;
   this->BottomAxis->GetPositionCoordinate()->SetValue(kCornerOffsetFactor * left, bottomAxisY, 0);
-  this->BottomAxis->GetPosition2Coordinate()->SetValue(w - kCornerOffsetFactor * right,
-                                                       bottomAxisY, 0);
+  this->BottomAxis->GetPosition2Coordinate()->SetValue(w - kCornerOffsetFactor * right, bottomAxisY,
+                                                       0);
 
   const WorldSegment rightEnds = AxisWorldEnds(this->RightAxis, viewport);
   const WorldSegment topEnds = AxisWorldEnds(this->TopAxis, viewport);
@@ -245,7 +245,8 @@ int vtkZeLegendScaleActor::RenderOverlay(vtkViewport* viewport) {
 
 void vtkZeLegendScaleActor::PrintSelf(ostream& os, vtkIndent indent) {
   this->Superclass::PrintSelf(os, indent);
-  os << indent << "Label Mode: " << (this->LabelMode == DISTANCE ? "Distance\n" : "XY_Coordinates\n");
+  os << indent
+     << "Label Mode: " << (this->LabelMode == DISTANCE ? "Distance\n" : "XY_Coordinates\n");
   os << indent << "Right Axis Visibility: " << (this->RightAxisVisibility ? "On\n" : "Off\n");
   os << indent << "Top Axis Visibility: " << (this->TopAxisVisibility ? "On\n" : "Off\n");
   os << indent << "Left Axis Visibility: " << (this->LeftAxisVisibility ? "On\n" : "Off\n");

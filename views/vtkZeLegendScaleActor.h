@@ -17,7 +17,7 @@ class vtkTextProperty;
 class vtkViewport;
 
 class vtkZeLegendScaleActor : public vtkProp {
-public:
+ public:
   enum { DISTANCE = 0, XY_COORDINATES = 1 };
 
   static vtkZeLegendScaleActor* New();
@@ -69,7 +69,7 @@ public:
   int RenderOpaqueGeometry(vtkViewport* viewport) override;
   int RenderOverlay(vtkViewport* viewport) override;
 
-protected:
+ protected:
   vtkZeLegendScaleActor();
   ~vtkZeLegendScaleActor() override;
 
@@ -101,12 +101,12 @@ protected:
   vtkSmartPointer<vtkCoordinate> Coordinate;
   vtkTimeStamp BuildTime;
 
-private:
+ private:
   using RenderPass = int (vtkProp::*)(vtkViewport*);
   /// Runs one render pass over the visible axes, the legend and its labels.
   int RenderParts(vtkViewport* viewport, RenderPass pass);
 
-public:
+ public:
   vtkZeLegendScaleActor(const vtkZeLegendScaleActor&) = delete;
   void operator=(const vtkZeLegendScaleActor&) = delete;
 };

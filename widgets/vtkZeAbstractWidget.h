@@ -7,7 +7,7 @@
 #include "widgets/vtkZeMeasurementFields.h"
 
 class vtkZeAbstractWidget : public vtkAbstractWidget, public vtkZeMeasurementFields {
-public:
+ public:
   vtkTypeMacro(vtkZeAbstractWidget, vtkAbstractWidget);
   void PrintSelf(ostream& os, vtkIndent indent) override;
 
@@ -16,11 +16,11 @@ public:
   /// representation's renderer, and stays disabled silently when there is none.
   void SetEnabled(int enabling) override;
 
-protected:
+ protected:
   vtkZeAbstractWidget();
   ~vtkZeAbstractWidget() override;
 
-public:
+ public:
   vtkZeAbstractWidget(const vtkZeAbstractWidget&) = delete;
   void operator=(const vtkZeAbstractWidget&) = delete;
 };

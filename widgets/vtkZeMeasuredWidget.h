@@ -5,18 +5,18 @@
 
 template <class VtkWidget>
 class vtkZeMeasuredWidget : public VtkWidget, public vtkZeMeasurementFields {
-public:
+ public:
   static vtkZeMeasuredWidget* New() {
     auto* widget = new vtkZeMeasuredWidget;
     widget->InitializeObjectBase();
     return widget;
   }
 
-protected:
+ protected:
   vtkZeMeasuredWidget() = default;
   ~vtkZeMeasuredWidget() override = default;
 
-public:
+ public:
   vtkZeMeasuredWidget(const vtkZeMeasuredWidget&) = delete;
   void operator=(const vtkZeMeasuredWidget&) = delete;
 };

@@ -8,7 +8,7 @@ class vtkInteractorObserver;
 class vtkMatrix4x4;
 
 class vtkZeMeasurementFields {
-public:
+ public:
   /// View window in which the widget was made (3048..3050, 3059, 3060, 3083 for a
   /// cross-section cell, 3051 for the 3D tools); 0 until a tool sets it.
   int ViewId = 0;
@@ -37,11 +37,11 @@ public:
     PanIndex = source.PanIndex;
   }
 
-protected:
+ protected:
   vtkZeMeasurementFields() = default;
   ~vtkZeMeasurementFields() = default;
 
-private:
+ private:
   std::string Name;
   std::string Type;
   std::string Remark;

@@ -55,7 +55,8 @@ void ReadAppConfig(const std::wstring& configPath, StudyInfoRecord& study) {
   file.ReadFloat(kView, L"3D_SCENE_DIFFUSE", s.SCENE_DIFFUSE_3D);
   file.ReadFloat(kView, L"3D_SCENE_SPECULAR", s.SCENE_SPECULAR_3D);
   file.ReadFloat(kView, L"3D_SCENE_SPECULARPOWER", s.SCENE_SPECULARPOWER_3D);
-  for (int i = 0; i < 4; ++i) file.ReadInt(kView, Numbered(L"3D_MODEL_COLOR_", i), s.MODEL_COLOR_3D[i]);
+  for (int i = 0; i < 4; ++i)
+    file.ReadInt(kView, Numbered(L"3D_MODEL_COLOR_", i), s.MODEL_COLOR_3D[i]);
   for (int i = 0; i < 4; ++i)
     file.ReadFloat(kView, Numbered(L"3D_MODEL_POSITION_VR_", i), s.MODEL_POSITION_VR_3D[i]);
   for (int i = 0; i < 4; ++i)
@@ -139,7 +140,8 @@ void WriteAppConfig(const std::wstring& configPath, const StudyInfoRecord& study
   file.WriteFloat(kView, L"3D_SCENE_DIFFUSE", s.SCENE_DIFFUSE_3D);
   file.WriteFloat(kView, L"3D_SCENE_SPECULAR", s.SCENE_SPECULAR_3D);
   file.WriteFloat(kView, L"3D_SCENE_SPECULARPOWER", s.SCENE_SPECULARPOWER_3D);
-  for (int i = 0; i < 4; ++i) file.WriteInt(kView, Numbered(L"3D_MODEL_COLOR_", i), s.MODEL_COLOR_3D[i]);
+  for (int i = 0; i < 4; ++i)
+    file.WriteInt(kView, Numbered(L"3D_MODEL_COLOR_", i), s.MODEL_COLOR_3D[i]);
   for (int i = 0; i < 4; ++i)
     file.WriteFloat(kView, Numbered(L"3D_MODEL_POSITION_VR_", i), s.MODEL_POSITION_VR_3D[i]);
   for (int i = 0; i < 4; ++i)

@@ -5,7 +5,7 @@
 #include <string>
 
 class AppPaths {
-public:
+ public:
   /// The executable's folder, ending with '/' (crash files, error log, temporary files).
   static std::wstring ExecutableFolder();
 

@@ -40,42 +40,42 @@ struct AppSettings {
   int NUM_OF_3D_RENDER_TYPE = 0;  ///< read only; use RenderTypeCycleLength() to cycle
   int DISPLAY_MEMORY = 0;         ///< MB; negative in the file: detect the adapter
   float DISPLAY_MEMORY_RADIO = 0;
-  int MODEL_TYPE_3D = 0;          ///< 3D_MODEL_TYPE: render type at start
-  int CurrentRenderType3D = 0;    ///< render type in use; not stored
+  int MODEL_TYPE_3D = 0;        ///< 3D_MODEL_TYPE: render type at start
+  int CurrentRenderType3D = 0;  ///< render type in use; not stored
   int LOD_LEVEL = 0;
   int SHADE_3D_MODEL = 0;
-  float SCENE_AMBIENT_3D = 0;        ///< 3D_SCENE_AMBIENT
-  float SCENE_DIFFUSE_3D = 0;        ///< 3D_SCENE_DIFFUSE
-  float SCENE_SPECULAR_3D = 0;       ///< 3D_SCENE_SPECULAR
-  float SCENE_SPECULARPOWER_3D = 0;  ///< 3D_SCENE_SPECULARPOWER
-  int MODEL_COLOR_3D[4] = {};          ///< 3D_MODEL_COLOR_1.._4
-  float MODEL_OPACITY_3D[4] = {};      ///< 3D_MODEL_OPACITY_1.._4
-  float MODEL_POSITION_VR_3D[4] = {};  ///< 3D_MODEL_POSITION_VR_1.._4
-  float MODEL_POSITION_MIP_3D[4] = {}; ///< 3D_MODEL_POSITION_MIP_1.._4
+  float SCENE_AMBIENT_3D = 0;           ///< 3D_SCENE_AMBIENT
+  float SCENE_DIFFUSE_3D = 0;           ///< 3D_SCENE_DIFFUSE
+  float SCENE_SPECULAR_3D = 0;          ///< 3D_SCENE_SPECULAR
+  float SCENE_SPECULARPOWER_3D = 0;     ///< 3D_SCENE_SPECULARPOWER
+  int MODEL_COLOR_3D[4] = {};           ///< 3D_MODEL_COLOR_1.._4
+  float MODEL_OPACITY_3D[4] = {};       ///< 3D_MODEL_OPACITY_1.._4
+  float MODEL_POSITION_VR_3D[4] = {};   ///< 3D_MODEL_POSITION_VR_1.._4
+  float MODEL_POSITION_MIP_3D[4] = {};  ///< 3D_MODEL_POSITION_MIP_1.._4
   int EXACT_MOVE_ASC = 0;
   int EXACT_MOVE_PAN = 0;
   int EXACT_MOVE_CS = 0;
   int EXACT_MOVE_MPR = 0;
   float SLICE_STEP_VALUE = 0;  ///< mm per wheel notch
   int IMPLANT_LINE_LENGTH = 0;
-  int POST_PORCESS_DCM = 0;    ///< read only
-  int ONLY_ONE_INSTANCE = 0;   ///< read only
-  std::wstring NET_IP_ADDRESS;          ///< MySQL server; missing key: "0"
+  int POST_PORCESS_DCM = 0;     ///< read only
+  int ONLY_ONE_INSTANCE = 0;    ///< read only
+  std::wstring NET_IP_ADDRESS;  ///< MySQL server; missing key: "0"
   int NET_IP_PORT = 0;
   std::wstring NET_SHARE_IP_ADDRESS;
   std::wstring NET_SHARE_HOST_DIR;
   std::wstring NET_SHARE_USER;
-  std::wstring NET_SHARE_PWD;           ///< secret: never traced or shown
-  std::wstring NET_SHARE_LOCAL_DIRVER;  ///< for example "Z:"
-  int SAVE_SOLUTION_IN_SERVER = 0;      ///< SolutionStoreMode
-  int CUT_PLANE_FROM_2D_3D = 0;         ///< 3D_CUT_PLANE_FROM_2D
+  std::wstring NET_SHARE_PWD;               ///< secret: never traced or shown
+  std::wstring NET_SHARE_LOCAL_DIRVER;      ///< for example "Z:"
+  int SAVE_SOLUTION_IN_SERVER = 0;          ///< SolutionStoreMode
+  int CUT_PLANE_FROM_2D_3D = 0;             ///< 3D_CUT_PLANE_FROM_2D
   float PA_IMAGE_CAMERA_SCALE_FACTOR = 0;   ///< read only, clamped to 0.2..1.0
   float CE_IMAGE_CAMERA_SCALE_FACTOR = 0;   ///< read only, clamped
   float CT_IMAGE_CAMERA_SCALE_FACTOR = 0;   ///< read only, clamped
   float PCT_IMAGE_CAMERA_SCALE_FACTOR = 0;  ///< read only, clamped
-  int CROSS_WINDOW_COL = 0;  ///< read only; below 1 gives 5
-  int CROSS_WINDOW_ROW = 0;  ///< read only; below 1 gives 1
-  FilmPrintSettings FilmPrint;  ///< sections CTFilmPrint, CTFilmPrint2..7
+  int CROSS_WINDOW_COL = 0;                 ///< read only; below 1 gives 5
+  int CROSS_WINDOW_ROW = 0;                 ///< read only; below 1 gives 1
+  FilmPrintSettings FilmPrint;              ///< sections CTFilmPrint, CTFilmPrint2..7
   bool PRINT_SHOW_RULER = false;
   bool PRINT_SHOW_RULER_2D = false;
   bool PRINT_REVERSE_BG = false;
@@ -89,8 +89,8 @@ struct AppSettings {
   bool PAN_PROCESSED = false;
 
   // Secrets that used to be built in; read only, the default when the key is missing.
-  std::wstring MYSQL_USER = L"root";        ///< CT3DView; account of both MySQL stores
-  std::wstring MYSQL_PASSWORD = L"zj";      ///< CT3DView; secret
+  std::wstring MYSQL_USER = L"root";           ///< CT3DView; account of both MySQL stores
+  std::wstring MYSQL_PASSWORD = L"zj";         ///< CT3DView; secret
   std::wstring OPTIONS_ACCESS_CODE = L"QRWB";  ///< Initialize; options Print/Network pages
   std::wstring IMPLANT_PACKAGE_PASSWORD = L"KQWP73958061";  ///< Initialize; .ilp packages
 

@@ -31,8 +31,8 @@ int CfgFile::GuardAndBackup(std::wstring_view filePath, bool writeDailyBackup) {
 }
 
 int CfgFile::ReadString(std::wstring_view section, std::wstring_view key) {
-  value_ = ExpandLineBreaks(plat::GetPrivateProfileString(section, key, L"0", filePath_,
-                                                          plat::kProfileBufferChars));
+  value_ = ExpandLineBreaks(
+      plat::GetPrivateProfileString(section, key, L"0", filePath_, plat::kProfileBufferChars));
   return 0;
 }
 

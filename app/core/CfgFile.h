@@ -7,7 +7,7 @@
 #include <string_view>
 
 class CfgFile {
-public:
+ public:
   /// Longest value kept by a read, in characters.
   static constexpr int kMaxValueLength = 999;
   /// Longest file path kept, in characters.
@@ -41,10 +41,10 @@ public:
   /// Writes the text unchanged; creates the section and the file (owner access only)
   /// when missing. Returns 0.
   int WriteString(std::wstring_view section, std::wstring_view key, std::wstring_view text);
-  int WriteInt(std::wstring_view section, std::wstring_view key, int value);    ///< decimal
-  int WriteLong(std::wstring_view section, std::wstring_view key, long value);  ///< decimal
-  int WriteFloat(std::wstring_view section, std::wstring_view key, float value);     ///< "%f"
-  int WriteDouble(std::wstring_view section, std::wstring_view key, double value);   ///< "%f"
+  int WriteInt(std::wstring_view section, std::wstring_view key, int value);        ///< decimal
+  int WriteLong(std::wstring_view section, std::wstring_view key, long value);      ///< decimal
+  int WriteFloat(std::wstring_view section, std::wstring_view key, float value);    ///< "%f"
+  int WriteDouble(std::wstring_view section, std::wstring_view key, double value);  ///< "%f"
 
   /// Restores a missing or damaged file from the backups of the last 30 days and, when
   /// asked, writes today's backup and removes those 30 to 395 days old. Returns 0.
@@ -52,7 +52,7 @@ public:
 
   const std::wstring& FilePath() const { return filePath_; }
 
-private:
+ private:
   std::wstring filePath_;
   std::wstring value_;
 };

@@ -13,8 +13,8 @@ using namespace std::chrono;
 
 namespace {
 
-constexpr int kRestoreDays = 30;          // a restore looks back 1..30 days
-constexpr int kDeleteFirstDay = 30;       // backups 30..395 days old are removed
+constexpr int kRestoreDays = 30;     // a restore looks back 1..30 days
+constexpr int kDeleteFirstDay = 30;  // backups 30..395 days old are removed
 constexpr int kDeleteLastDay = 395;
 
 year_month_day DaysBefore(year_month_day today, int days) {

@@ -14,12 +14,18 @@ using KindTexts = Settings::PerKind<std::wstring> Settings::*;
 using PrinterTexts = Settings::PerPrinter<std::wstring> Settings::*;
 using PrinterInts = Settings::PerPrinter<int> Settings::*;
 
-struct KindTextKey { const wchar_t* prefix; KindTexts field; };
+struct KindTextKey {
+  const wchar_t* prefix;
+  KindTexts field;
+};
 constexpr KindTextKey kLayoutKey{L"Layout", &Settings::Layout};
 constexpr KindTextKey kFilmSizeKey{L"FilmSizeID", &Settings::FilmSizeID};
 constexpr KindTextKey kResolutionKey{L"ResolutionID", &Settings::ResolutionID};
 
-struct PrinterTextKey { const wchar_t* key; PrinterTexts field; };
+struct PrinterTextKey {
+  const wchar_t* key;
+  PrinterTexts field;
+};
 constexpr PrinterTextKey kPrinterTexts[] = {
     {L"Description", &Settings::Description},
     {L"Hostname", &Settings::Hostname},
@@ -36,7 +42,11 @@ constexpr PrinterTextKey kPrinterTexts[] = {
 };
 static_assert(std::size(kPrinterTexts) == 12);
 
-struct PrinterIntKey { const wchar_t* key; PrinterInts field; bool zeroToTwo; };
+struct PrinterIntKey {
+  const wchar_t* key;
+  PrinterInts field;
+  bool zeroToTwo;
+};
 constexpr PrinterIntKey kPrinterInts[] = {
     {L"Port", &Settings::Port, false},
     {L"MaxPDU", &Settings::MaxPDU, false},

@@ -15,13 +15,15 @@ constexpr int kFilmPrinterCount = 7;
 constexpr int kFilmTextCapacity = 32;
 
 struct FilmPrintSettings {
-  template <class T> using PerKind = std::array<T, kFilmKindCount>;
-  template <class T> using PerPrinter = std::array<T, kFilmPrinterCount>;
+  template <class T>
+  using PerKind = std::array<T, kFilmKindCount>;
+  template <class T>
+  using PerPrinter = std::array<T, kFilmPrinterCount>;
 
   int CURRENT_PRINTER_ID = 0;  ///< printer chosen last, 0..6; always 0 after a read
   std::wstring Title;
-  PerKind<std::wstring> Layout;  ///< grid name such as "3 X 3" or a layout file's name
-  PerKind<bool> Redirection{};   ///< 0 or 1 in the file
+  PerKind<std::wstring> Layout;        ///< grid name such as "3 X 3" or a layout file's name
+  PerKind<bool> Redirection{};         ///< 0 or 1 in the file
   PerKind<std::wstring> FilmSizeID;    ///< for instance "14INX17IN"
   PerKind<std::wstring> ResolutionID;  ///< for instance "200 DPI"
 

@@ -35,8 +35,8 @@ std::wstring ChooseLanguageFile(const std::wstring& languageFolder, int language
 }
 
 std::wstring LoadLangString(std::wstring_view id) {
-  return ExpandLineBreaks(plat::GetPrivateProfileString(kSection, id, L"Not found", LanguageFilePath,
-                                                        plat::kProfileBufferChars));
+  return ExpandLineBreaks(plat::GetPrivateProfileString(
+      kSection, id, L"Not found", LanguageFilePath, plat::kProfileBufferChars));
 }
 
 std::wstring DialogTitleText(int resourceId) {

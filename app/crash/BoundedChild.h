@@ -7,4 +7,5 @@
 /// Runs work in a forked child and waits for it at most limit; a child still running then is
 /// killed. True only when work returned true in the child. Call while the process has one
 /// thread (the child is a copy of it).
-[[nodiscard]] bool RunInBoundedChild(const std::function<bool()>& work, std::chrono::milliseconds limit);
+[[nodiscard]] bool RunInBoundedChild(const std::function<bool()>& work,
+                                     std::chrono::milliseconds limit);

@@ -71,10 +71,10 @@ void HandOverToHelper(int signalNumber) {
   FormatNumber(prepared.signalText, signalNumber);
   FormatNumber(prepared.timeText, static_cast<long long>(time(nullptr)));
   const char* archive = prepared.archivePaths[prepared.archiveSlot.load()];
-  char* const argv[] = {prepared.executable,    const_cast<char*>(kCrashHelperArgument),
-                        prepared.pidText,       prepared.signalText,
-                        prepared.timeText,      const_cast<char*>(archive),
-                        prepared.dumpFolder,    prepared.restartProgram,
+  char* const argv[] = {prepared.executable,      const_cast<char*>(kCrashHelperArgument),
+                        prepared.pidText,         prepared.signalText,
+                        prepared.timeText,        const_cast<char*>(archive),
+                        prepared.dumpFolder,      prepared.restartProgram,
                         prepared.restartTimeText, nullptr};
   int fds[2];
   if (pipe(fds) != 0) return;
@@ -149,7 +149,8 @@ void Install(const CrashHandlerOptions& options) {
   const std::string executable = plat::NativePath(plat::ExecutablePath());
   const std::string folder = executable.substr(0, executable.rfind('/'));
   CopyText(prepared.executable, executable);
-  CopyText(prepared.restartProgram, options.restartProgram.empty() ? executable : options.restartProgram);
+  CopyText(prepared.restartProgram,
+           options.restartProgram.empty() ? executable : options.restartProgram);
   CopyText(prepared.dumpFolder, options.dumpFolder.empty() ? folder + "/dump" : options.dumpFolder);
   FormatNumber(prepared.restartTimeText, TakeCrashRestartTime());
   if (installed.exchange(true)) return;

@@ -64,7 +64,8 @@ void WriteDump(const std::string& path, const std::string& pid, int signalNumber
   std::ofstream dump(path, std::ios::trunc);
   if (!dump) return;
   std::string executable(4096, '\0');
-  const ssize_t n = readlink(("/proc/" + pid + "/exe").c_str(), executable.data(), executable.size() - 1);
+  const ssize_t n =
+      readlink(("/proc/" + pid + "/exe").c_str(), executable.data(), executable.size() - 1);
   executable.resize(n > 0 ? static_cast<size_t>(n) : 0);
   dump << "Tolvane crash dump\n"
        << "time: " << stem.substr(std::string("ZE_Tolvane_").size()) << "\n"
@@ -88,8 +89,8 @@ bool DisplayUsable() {
 /// Why the crashed program is not started again; empty when it is. A restart that crashes
 /// again at once (a fault at start-up, a display gone with the session) would otherwise
 /// restart itself forever, and a GUI program cannot start without a display.
-std::string RestartWithheldReason(const std::string& program, long long restartTime, long long crashTime,
-                                  bool display) {
+std::string RestartWithheldReason(const std::string& program, long long restartTime,
+                                  long long crashTime, bool display) {
   if (program.empty()) return "none asked";
   if (CrashedSoonAfterRestart(restartTime, crashTime))
     return "crashed " + std::to_string(crashTime - restartTime) + " s after its crash restart";
@@ -110,7 +111,8 @@ void RestartAfter(const std::string& pid, const std::string& program) {
   // The crashed process may still hold the single-instance lock: wait for its end (bounded).
   for (int i = 0; i < 300 && ProcessAlive(pid); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  setenv(kCrashRestartTimeVariable, std::to_string(static_cast<long long>(time(nullptr))).c_str(), 1);
+  setenv(kCrashRestartTimeVariable, std::to_string(static_cast<long long>(time(nullptr))).c_str(),
+         1);
   char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
   execv(program.c_str(), argv);
   _exit(127);
@@ -127,7 +129,8 @@ std::string CrashFileStem(long long epochSeconds) {
   return text;
 }
 
-int RunCrashHelper(int argc, char** argv, const std::function<bool(const std::string&)>& saveScreen) {
+int RunCrashHelper(int argc, char** argv,
+                   const std::function<bool(const std::string&)>& saveScreen) {
   if (argc < 8) return 2;
   const std::string pid = argv[2];
   const int signalNumber = std::atoi(argv[3]);
@@ -137,7 +140,8 @@ int RunCrashHelper(int argc, char** argv, const std::function<bool(const std::st
   const std::string dumpFolder = argv[6];
   const std::string restartProgram = argv[7];
   const long long restartTime = argc > 8 ? std::atoll(argv[8]) : 0;
-  const std::string backtrace((std::istreambuf_iterator<char>(std::cin.rdbuf())), std::istreambuf_iterator<char>());
+  const std::string backtrace((std::istreambuf_iterator<char>(std::cin.rdbuf())),
+                              std::istreambuf_iterator<char>());
 
   // The archive is kept for diagnosis under a name that says where it came from, so the
   // restarted program does not load the project that was open during the crash.
@@ -146,12 +150,14 @@ int RunCrashHelper(int argc, char** argv, const std::function<bool(const std::st
     (void)!rename(archive.c_str(), (archive + ".crashed-" + stem.substr(11)).c_str());
 
   const bool display = DisplayUsable();
-  const std::string withheld = RestartWithheldReason(restartProgram, restartTime, crashTime, display);
+  const std::string withheld =
+      RestartWithheldReason(restartProgram, restartTime, crashTime, display);
 
   if (!dumpFolder.empty()) {
     mkdir(dumpFolder.c_str(), 0755);
     const std::string base = dumpFolder + "/" + stem;
-    WriteDump(base + ".dmp", pid, signalNumber, stem, backtrace, withheld.empty() ? "yes" : "no, " + withheld);
+    WriteDump(base + ".dmp", pid, signalNumber, stem, backtrace,
+              withheld.empty() ? "yes" : "no, " + withheld);
     // The grab opens the display: a crash or hang there must not end or stall the helper.
     const std::string screenshot = base + ".bmp";
     if (display && saveScreen &&

@@ -13,7 +13,8 @@ inline constexpr const char* kCrashHelperArgument = "--crash-helper";
 /// No restart without a usable display, nor when the crashed run was itself a crash restart
 /// (restart-time, epoch seconds, 0 for none) that crashed within the restart window.
 /// Returns 0, or 2 for malformed arguments.
-int RunCrashHelper(int argc, char** argv, const std::function<bool(const std::string&)>& saveScreen);
+int RunCrashHelper(int argc, char** argv,
+                   const std::function<bool(const std::string&)>& saveScreen);
 
 /// "ZE_Tolvane_%Y%m%d_%H%M%S" of a local time.
 std::string CrashFileStem(long long epochSeconds);

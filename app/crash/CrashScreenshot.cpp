@@ -25,7 +25,9 @@ bool SaveCrashScreenshot(const std::string& bmpPath) {
 #else
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return false;
-  return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32).save(
-      QString::fromStdString(bmpPath), "BMP");
+  return screen->grabWindow(0)
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32)
+      .save(QString::fromStdString(bmpPath), "BMP");
 #endif
 }

@@ -10,7 +10,7 @@
 class QTabBar;
 
 class CTabCtrl : public plat::Window {
-public:
+ public:
   CTabCtrl(plat::WindowBase* parent, int controlId);
 
   /// Padding around each tab's text and the smallest tab width, in pixels.
@@ -31,10 +31,10 @@ public:
   /// The area below the tabs, in this window's coordinates: where the pages stand.
   QRect PageArea() const;
 
-protected:
+ protected:
   void resizeEvent(QResizeEvent* event) override;
 
-private:
+ private:
   void ApplyStyle();
 
   QTabBar* tabBar_;

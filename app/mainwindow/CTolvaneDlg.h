@@ -41,7 +41,7 @@ class vtkVolumeProperty;
 class vtkZeTextActorChinese;
 
 class CTolvaneDlg : public plat::Dialog {
-public:
+ public:
   static constexpr UINT IDD = 102;
   static constexpr UINT kTabControlId = 1000;
   static constexpr UINT kProgressId = 1014;
@@ -89,7 +89,7 @@ public:
   vtkSmartVolumeMapper* GetSmartMapper() const;
   vtkGPUVolumeRayCastMapper* GetGpuMapper() const;
 
-protected:
+ protected:
   void OnInitDialog() override;
   /// Enter, Escape and the dialog manager's IDOK / IDCANCEL never close the window.
   void OnOK() override {}
@@ -101,7 +101,7 @@ protected:
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void resizeEvent(QResizeEvent* event) override;
 
-private:
+ private:
   void BuildVolumePipeline();
   void MapPrivateMessages();
   void StartRenderThread();

@@ -5,7 +5,7 @@
 #include <vector>
 
 class HistoryList {
-public:
+ public:
   /// capacity: 10 for pan curves and nerves, 30 for implants.
   explicit HistoryList(int capacity) : entries_(capacity) {}
 
@@ -21,7 +21,7 @@ public:
   /// nothing changes) unless 0 <= index < Count().
   bool Remove(int index);
 
-private:
+ private:
   std::vector<std::wstring> entries_;
   int count_ = 0;
 };

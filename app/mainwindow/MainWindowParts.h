@@ -7,7 +7,7 @@ class vtkRenderer;
 
 /// The CT page as the main window drives it.
 class ICtPage {
-public:
+ public:
   virtual ~ICtPage() = default;
   /// The 3D cursor widget of the page on or off.
   virtual void SetCursorWidgetEnabled(bool enabled) = 0;
@@ -22,21 +22,21 @@ public:
 
 /// The 2D X-ray page.
 class I2DPage {
-public:
+ public:
   virtual ~I2DPage() = default;
   virtual void RenderViews() = 0;  ///< the X-ray image view
 };
 
 /// The film page.
 class IFilmPage {
-public:
+ public:
   virtual ~IFilmPage() = default;
   virtual void SetInvertedBackground(bool inverted) = 0;
 };
 
 /// The tool panel: buttons, sliders and group boxes of the main window.
 class IToolPanel {
-public:
+ public:
   virtual ~IToolPanel() = default;
   virtual void InitToolBar() = 0;
   /// Title colours and regions of the seven group boxes, then a repaint.
@@ -52,7 +52,7 @@ public:
 
 /// The 3D view control and its view window (view 3051).
 class I3DViewControl {
-public:
+ public:
   virtual ~I3DViewControl() = default;
   /// Builds the 3D actors; runs on the 3D render thread.
   virtual void Init3DActor() = 0;
@@ -65,7 +65,7 @@ public:
 
 /// The measurement tool manager.
 class IMeasureTools {
-public:
+ public:
   virtual ~IMeasureTools() = default;
   /// Cancels a measurement being placed.
   virtual void CancelTool() = 0;
@@ -73,7 +73,7 @@ public:
 
 /// The 2D contrast enhancement of the main window.
 class IContrastEnhancement {
-public:
+ public:
   virtual ~IContrastEnhancement() = default;
   /// For a panoramic image: reads the contrast settings and runs the automatic
   /// enhancement when they ask for it.

@@ -9,7 +9,7 @@ class CSimpleSplashWnd;
 class QWidget;
 
 class ReadSplash final : public zect::zd::IReadSplash {
-public:
+ public:
   /// owner: the main window's widget (outlives this object).
   explicit ReadSplash(QWidget* owner);
   ~ReadSplash() override;  ///< on the UI thread
@@ -19,7 +19,7 @@ public:
   void Hide() override;
   void Destroy() override;
 
-private:
+ private:
   QWidget* owner_;
   std::unique_ptr<CSimpleSplashWnd> window_;  ///< touched on the UI thread only
 };

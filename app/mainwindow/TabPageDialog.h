@@ -5,7 +5,7 @@
 #include "platform/ui/Dialog.h"
 
 class TabPageDialog : public plat::Dialog {
-public:
+ public:
   static constexpr UINT IDD_CT_PAGE = 135;
   static constexpr UINT IDD_2D_PAGE = 134;
   static constexpr UINT IDD_FILM_PAGE = 207;

@@ -9,18 +9,19 @@
 namespace {
 
 class LittleEndianWriter {
-public:
+ public:
   explicit LittleEndianWriter(std::vector<std::uint8_t>& out) : out_(out) {}
   void U16(std::uint16_t v) {
     out_.push_back(static_cast<std::uint8_t>(v));
     out_.push_back(static_cast<std::uint8_t>(v >> 8));
   }
   void U32(std::uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<std::uint8_t>(v >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+      out_.push_back(static_cast<std::uint8_t>(v >> shift));
   }
   void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
 
-private:
+ private:
   std::vector<std::uint8_t>& out_;
 };
 
@@ -63,14 +64,14 @@ bool WriteBmpFile(const std::wstring& path, const BmpPixels& pixels) {
   }
   const std::string nativePath = plat::NativePath(path);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(nativePath.c_str(), "wb"),
-                                                      &std::fclose);
+                                                       &std::fclose);
   if (!file) {
     return false;
   }
   const std::vector<std::uint8_t> headers = BmpHeaders(pixels);
-  bool written = std::fwrite(headers.data(), 1, headers.size(), file.get()) == headers.size() &&
-                 std::fwrite(pixels.rows.data(), 1, pixels.rows.size(), file.get()) ==
-                     pixels.rows.size();
+  bool written =
+      std::fwrite(headers.data(), 1, headers.size(), file.get()) == headers.size() &&
+      std::fwrite(pixels.rows.data(), 1, pixels.rows.size(), file.get()) == pixels.rows.size();
   written = (std::fclose(file.release()) == 0) && written;
   if (!written) {
     std::error_code ignored;

@@ -23,8 +23,7 @@ ImageIndexResult AddImageRecordTo(const std::wstring& mdbPath, const StudyInfoRe
       {"Birthday", utf8(study.BirthDate)},
       {"Sex", utf8(study.PatientSex)},
       {"ExamDate", utf8(when.date)},
-      {"ExplorerTime",
-       utf8(ImageKindUsesSeriesTime(kind) ? study.SeriesTime : when.time)},
+      {"ExplorerTime", utf8(ImageKindUsesSeriesTime(kind) ? study.SeriesTime : when.time)},
       {"Dir", utf8(picturePath)},
       {"CheckOutDate", utf8(when.date)},
       {"Description", "--"},
@@ -39,7 +38,7 @@ ImageIndexResult AddImageRecordTo(const std::wstring& mdbPath, const StudyInfoRe
 void AddImageRecord(int kind, const std::wstring& picturePath) {
   const std::wstring mdbPath = ImageIndexMdbPath();
   if (AddImageRecordTo(mdbPath, StudyInfo, kind, picturePath) == ImageIndexResult::NoDatabase) {
-    plat::OutputDebugStringW(L"image index: no database beside " + mdbPath + L"; " +
-                             picturePath + L" not recorded");
+    plat::OutputDebugStringW(L"image index: no database beside " + mdbPath + L"; " + picturePath +
+                             L" not recorded");
   }
 }

@@ -70,14 +70,18 @@ std::string QuoteIdentifier(const std::string& name) {
 
 const char* SqliteTypeFor(const MdbColumnInfo& column) {
   switch (column.mdbType) {
-    case MDB_BOOL: case MDB_BYTE: case MDB_INT: case MDB_LONGINT: case MDB_COMPLEX:
-      return "INTEGER";
-    case MDB_MONEY: case MDB_FLOAT: case MDB_DOUBLE: case MDB_NUMERIC:
-      return "REAL";
-    case MDB_OLE: case MDB_BINARY:
-      return "BLOB";
-    default:
-      return "TEXT";
+    case MDB_BOOL:
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+    case MDB_COMPLEX: return "INTEGER";
+    case MDB_MONEY:
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_NUMERIC: return "REAL";
+    case MDB_OLE:
+    case MDB_BINARY: return "BLOB";
+    default: return "TEXT";
   }
 }
 
@@ -125,7 +129,8 @@ bool CreateAndFill(sqlite3* db, const std::string& tableName, const MdbTableCont
 std::wstring ImageIndexStorePath(const std::wstring& mdbPath) {
   const auto slash = mdbPath.rfind(L'/');
   const auto dot = mdbPath.rfind(L'.');
-  const bool hasExtension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
+  const bool hasExtension =
+      dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
   return (hasExtension ? mdbPath.substr(0, dot) : mdbPath) + L".sqlite";
 }
 

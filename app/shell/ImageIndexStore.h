@@ -12,9 +12,9 @@ std::wstring ImageIndexStorePath(const std::wstring& mdbPath);
 /// Result codes of the store operations.
 enum class ImageIndexResult {
   Ok = 0,
-  NoDatabase,     ///< neither the store nor an Access file to import exists
-  ImportFailed,   ///< the Access file cannot be read or has no table ImageDB
-  WriteFailed,    ///< SQLite refused (missing table or column, locked file, ...)
+  NoDatabase,    ///< neither the store nor an Access file to import exists
+  ImportFailed,  ///< the Access file cannot be read or has no table ImageDB
+  WriteFailed,   ///< SQLite refused (missing table or column, locked file, ...)
 };
 
 /// Column name and text value, in the order they are to be set.

@@ -16,9 +16,7 @@ std::wstring AfterLast(const std::wstring& text, wchar_t ch) {
   return pos == std::wstring::npos ? text : text.substr(pos + 1);
 }
 
-std::wstring TwoDigits(const std::wstring& part) {
-  return part.size() == 1 ? L"0" + part : part;
-}
+std::wstring TwoDigits(const std::wstring& part) { return part.size() == 1 ? L"0" + part : part; }
 
 // Rebuilds "h:m:s" as "HH:MM:SS": seconds and minutes keep exactly two characters or get a
 // "0" in front; the hour keeps two characters or gets a "0".

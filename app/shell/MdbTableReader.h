@@ -5,8 +5,8 @@
 #include <vector>
 
 struct MdbColumnInfo {
-  std::string name;     ///< UTF-8
-  int mdbType = 0;      ///< libmdb's type code (MDB_TEXT, MDB_LONGINT, ...)
+  std::string name;  ///< UTF-8
+  int mdbType = 0;   ///< libmdb's type code (MDB_TEXT, MDB_LONGINT, ...)
   bool autoNumber = false;
 };
 

@@ -20,8 +20,8 @@ int CaptureBitsPerPixel(const QScreen* screen) {
 }
 
 BmpPixels ToBmpPixels(const QImage& grabbed, int bitsPerPixel) {
-  const QImage image = grabbed.convertToFormat(bitsPerPixel == 16 ? QImage::Format_RGB555
-                                                                  : QImage::Format_RGB32);
+  const QImage image =
+      grabbed.convertToFormat(bitsPerPixel == 16 ? QImage::Format_RGB555 : QImage::Format_RGB32);
   BmpPixels pixels;
   pixels.width = image.width();
   pixels.height = image.height();

@@ -23,8 +23,8 @@ bool RunProcessAndWait(const std::wstring& program, const std::vector<std::wstri
   plat::ProcessOptions options;
   options.workingFolder = workingFolder;
   options.hidden = hidden;
-  const plat::ProcessResult result = plat::RunProcess(
-      programPath, programArguments, options, waitMs < 0 ? plat::kWaitForever : waitMs);
+  const plat::ProcessResult result = plat::RunProcess(programPath, programArguments, options,
+                                                      waitMs < 0 ? plat::kWaitForever : waitMs);
   if (!result.started) {
     plat::OutputDebugStringW(L"RunProcessAndWait: cannot start " + programPath + L" (errno " +
                              std::to_wstring(result.startError) + L")");

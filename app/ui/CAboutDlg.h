@@ -3,11 +3,11 @@
 #include "platform/ui/Dialog.h"
 
 class CAboutDlg : public plat::Dialog {
-public:
+ public:
   static constexpr UINT IDD = 100;
   explicit CAboutDlg(plat::WindowBase* parent = nullptr);
 
-protected:
+ protected:
   /// The dialog keys first, then the About keys one by one (these win).
   void OnInitDialog() override;
 };

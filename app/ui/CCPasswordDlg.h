@@ -8,18 +8,18 @@
 class QLineEdit;
 
 class CCPasswordDlg : public plat::Dialog {
-public:
+ public:
   static constexpr UINT IDD = 215;
   explicit CCPasswordDlg(plat::WindowBase* parent);
 
   /// The text typed before OK; empty before that. A secret: never log it.
   const std::wstring& TypedText() const { return typedText_; }
 
-protected:
+ protected:
   void OnInitDialog() override;
   void OnOK() override;
 
-private:
+ private:
   QLineEdit* edit_;
   std::wstring typedText_;
 };

@@ -8,7 +8,7 @@ constexpr int kQuitDiscard = 7;  ///< button 7: quit without saving
 constexpr int kQuitStay = -1;    ///< button 2, Escape, the close box
 
 class CCQuitDlg : public plat::Dialog {
-public:
+ public:
   static constexpr UINT IDD = 252;
   static constexpr int kDiscardButton = 7;
   explicit CCQuitDlg(plat::WindowBase* parent);
@@ -17,12 +17,12 @@ public:
   /// kQuitDiscard or kQuitStay.
   int GetAnswer() const { return answer_; }
 
-protected:
+ protected:
   /// Texts one by one from the language file (the dialog keys of 252 are not used).
   void OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
 
-private:
+ private:
   int answer_ = kQuitStay;
 };

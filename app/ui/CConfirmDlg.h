@@ -5,14 +5,14 @@
 #include "platform/ui/Dialog.h"
 
 class CConfirmDlg : public plat::Dialog {
-public:
+ public:
   static constexpr UINT IDD = 231;
   CConfirmDlg(std::wstring question, plat::WindowBase* parent);
 
-protected:
+ protected:
   /// The dialog's language texts, then the question (so it always shows).
   void OnInitDialog() override;
 
-private:
+ private:
   std::wstring question_;
 };

@@ -8,7 +8,7 @@
 #include <string>
 
 class CSimpleSplashWnd : public QWidget {
-public:
+ public:
   /// The picture id every caller passes (200 x 83 pixels).
   static constexpr int kSplashBitmap = 491;
 
@@ -27,12 +27,12 @@ public:
   /// Hides the window, then destroys it; later SetText calls only store the text.
   void DestroyWindow();
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   /// Close requests (Alt+F4) are ignored: only the owner destroys the window.
   void closeEvent(QCloseEvent* event) override;
 
-private:
+ private:
   void SetTextOnUiThread(const std::wstring& text);
 
   QPixmap bitmap_;

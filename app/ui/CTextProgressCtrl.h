@@ -9,7 +9,7 @@
 #include "platform/ui/Window.h"
 
 class CTextProgressCtrl : public plat::Window {
-public:
+ public:
   CTextProgressCtrl(plat::WindowBase* parent, int controlId);
 
   /// Stores the bounds; no redraw.
@@ -33,11 +33,11 @@ public:
   /// width, truncated and kept within 0..width; 0 when the bounds are empty.
   int BarWidth() const;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
-private:
+ private:
   int position_ = 0;
   int lower_ = 0;
   int upper_ = 100;

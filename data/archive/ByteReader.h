@@ -8,7 +8,7 @@
 /// Reads values from a byte range; every read past the end marks the reader failed and
 /// yields zeros, so a caller checks Ok() once after reading a whole record.
 class ByteReader {
-public:
+ public:
   ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
   uint8_t U8();
@@ -26,7 +26,7 @@ public:
   bool Ok() const { return ok_; }
   size_t Position() const { return pos_; }
 
-private:
+ private:
   bool Take(size_t count);
 
   const uint8_t* data_;

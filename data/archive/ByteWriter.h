@@ -8,7 +8,7 @@
 
 /// Appends values in little-endian order to a byte buffer.
 class ByteWriter {
-public:
+ public:
   void U8(uint8_t v) { bytes_.push_back(v); }
   void I32(int32_t v);
   void F64(double v);
@@ -22,6 +22,6 @@ public:
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
   size_t Size() const { return bytes_.size(); }
 
-private:
+ private:
   std::vector<uint8_t> bytes_;
 };

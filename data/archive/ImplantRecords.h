@@ -7,7 +7,7 @@
 class vtkPolyData;
 
 class ImplantRecordSource {
-public:
+ public:
   virtual ~ImplantRecordSource() = default;
   virtual int ImplantCount() const = 0;
   /// The record with HandleMatrix copied from the representation's handle transform.
@@ -19,7 +19,7 @@ public:
 /// Load side: AppendImplant rebuilds one implant (label = its 1-based position, colour from
 /// the record); ImplantsLoaded() selects the last one.
 class ImplantRecordSink {
-public:
+ public:
   virtual ~ImplantRecordSink() = default;
   virtual void AppendImplant(const SImplantData& record, vtkPolyData* model) = 0;
   virtual void ImplantsLoaded() = 0;

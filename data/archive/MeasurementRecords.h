@@ -7,15 +7,15 @@
 class vtkPolyData;
 
 class MeasurementRecordSource {
-public:
+ public:
   virtual ~MeasurementRecordSource() = default;
   virtual int MeasurementCount() const = 0;
-  virtual SMeaData MeasurementRecord(int index) const = 0;       ///< ToRecord
+  virtual SMeaData MeasurementRecord(int index) const = 0;                        ///< ToRecord
   virtual vtkSmartPointer<vtkPolyData> MeasurementGeometry(int index) const = 0;  ///< mode 0
 };
 
 class MeasurementRecordSink {
-public:
+ public:
   virtual ~MeasurementRecordSink() = default;
   /// RestoreFromRecords: rebuilds one measurement at the end of the list.
   virtual void RestoreMeasurement(const SMeaData& record, vtkPolyData* geometry) = 0;

@@ -103,7 +103,8 @@ bool MySqlSolutionStore::Fetch(const std::wstring& name, const fs::path& localFi
   if (!stmt || mysql_stmt_prepare(stmt.get(), sql, std::strlen(sql)) != 0 ||
       mysql_stmt_bind_param(stmt.get(), params.data()) != 0 ||
       mysql_stmt_execute(stmt.get()) != 0) {
-    if (showError_) showError_(plat::Utf8ToWide(stmt ? mysql_stmt_error(stmt.get()) : mysql_error(db.get())));
+    if (showError_)
+      showError_(plat::Utf8ToWide(stmt ? mysql_stmt_error(stmt.get()) : mysql_error(db.get())));
     return false;
   }
   unsigned long blobLength = 0;

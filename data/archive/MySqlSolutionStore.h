@@ -7,7 +7,7 @@
 #include "data/archive/SolutionStoreConfig.h"
 
 class MySqlSolutionStore {
-public:
+ public:
   /// showError receives the server's error text where a failure is shown to the user
   /// (a failed CREATE DATABASE or SELECT); may be empty.
   MySqlSolutionStore(const SolutionStoreConfig& config,
@@ -23,7 +23,7 @@ public:
   static constexpr const char* kDatabase = "kvt";
   static constexpr const char* kTable = "solution";
 
-private:
+ private:
   SolutionStoreConfig config_;
   std::function<void(const std::wstring&)> showError_;
 };

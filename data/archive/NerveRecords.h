@@ -7,7 +7,7 @@
 class vtkPoints;
 
 class NerveRecordSource {
-public:
+ public:
   virtual ~NerveRecordSource() = default;
   virtual int NerveCount() const = 0;
   virtual SNerveLineData NerveRecord(int index) const = 0;
@@ -18,7 +18,7 @@ public:
 /// Load side: each nerve takes NERVE_LINE_COLOR and gets its tube; NervesLoaded() sets the
 /// current nerve to the last one.
 class NerveRecordSink {
-public:
+ public:
   virtual ~NerveRecordSink() = default;
   virtual void AppendNerve(const SNerveLineData& record, vtkPoints* points) = 0;
   virtual void NervesLoaded() = 0;

@@ -8,7 +8,7 @@ class vtkPolyData;
 
 /// Save side: the first DefaultPanCount() curves are the installation's default curves.
 class PanCurveRecordSource {
-public:
+ public:
   virtual ~PanCurveRecordSource() = default;
   virtual int DefaultPanCount() const = 0;
   virtual int PanCount() const = 0;
@@ -20,7 +20,7 @@ public:
 /// Load side: default curves come first, then the project's own; PansLoaded() ends the load
 /// (current index := last curve, the current panorama is shown).
 class PanCurveRecordSink {
-public:
+ public:
   virtual ~PanCurveRecordSink() = default;
   /// Called before the default curves are read: the default count becomes 0.
   virtual void BeginDefaultPans() = 0;

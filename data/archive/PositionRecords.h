@@ -5,7 +5,7 @@
 #include "data/archive/SPosData.h"
 
 class PositionRecordSource {
-public:
+ public:
   virtual ~PositionRecordSource() = default;
   /// False when the CT page does not exist as a window: then no "PosData.data" is written.
   virtual bool HasCtPage() const = 0;
@@ -13,7 +13,7 @@ public:
 };
 
 class PositionRecordSink {
-public:
+ public:
   virtual ~PositionRecordSink() = default;
   virtual bool HasCtPage() const = 0;
   virtual void AppendPosition(const SPosData& record) = 0;

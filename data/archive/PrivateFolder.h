@@ -3,7 +3,7 @@
 #include <filesystem>
 
 class PrivateFolder {
-public:
+ public:
   /// Creates a new folder inside parent (which must exist); Path() is empty on failure.
   explicit PrivateFolder(const std::filesystem::path& parent);
   ~PrivateFolder();
@@ -13,6 +13,6 @@ public:
   const std::filesystem::path& Path() const { return path_; }
   bool Valid() const { return !path_.empty(); }
 
-private:
+ private:
   std::filesystem::path path_;
 };

@@ -34,8 +34,8 @@ std::optional<SImplantData> SImplantData::Read(ByteReader& r) {
   SImplantData implant;
   implant.Visible = r.U8();
   r.Skip(7);
-  for (double* v : {implant.Center, implant.AxisX, implant.AxisY, implant.AxisZ,
-                    implant.CrossViewX, implant.CrossViewY})
+  for (double* v : {implant.Center, implant.AxisX, implant.AxisY, implant.AxisZ, implant.CrossViewX,
+                    implant.CrossViewY})
     r.F64s(v, 3);
   r.F64s(implant.HandleMatrix, 16);
   implant.ImplantID = r.I32();

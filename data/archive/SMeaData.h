@@ -21,8 +21,8 @@ struct SMeaData {
   int32_t ViewId = 0;
   int32_t ViewAttribute2 = -1;
   double ViewMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  ///< row by row
-  std::string Name;      ///< at most 255 bytes
-  std::string Remark;    ///< at most 511 bytes
+  std::string Name;                                                          ///< at most 255 bytes
+  std::string Remark;                                                        ///< at most 511 bytes
   std::string NoteText;  ///< text notes (type 7) only; at most 511 bytes
 
   void Write(ByteWriter& w) const;

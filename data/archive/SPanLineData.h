@@ -20,8 +20,8 @@ struct SPanLineData {
   uint8_t ShowBand = 1;          ///< 1 shows the band and the curve-editing widget
   // The model fills these from SLICE_LENGTH, SLICE_SPACEBETWEEN and PAN_CURVE_SURFACE_COLOR
   // when it creates a curve.
-  int32_t CrossSectionLength = 0;   ///< mm
-  int32_t CrossSectionSpacing = 0;  ///< in curve points
+  int32_t CrossSectionLength = 0;          ///< mm
+  int32_t CrossSectionSpacing = 0;         ///< in curve points
   uint8_t SurfaceColor[4] = {0, 0, 0, 0};  ///< R, G, B, then the unused high byte
   double PlaneMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  ///< row by row
   std::u16string Remark;  ///< at most 255 code units

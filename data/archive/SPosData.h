@@ -18,11 +18,11 @@ struct SPosData {
   double AxialAxes[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
   double SagittalAxes[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
   double CoronalAxes[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
-  double CrossPoint[3] = {0, 0, 0};  ///< world mm
+  double CrossPoint[3] = {0, 0, 0};      ///< world mm
   double AxialMarkerMatrix[16] = {};     ///< row by row
   double SagittalMarkerMatrix[16] = {};  ///< row by row
   double CoronalMarkerMatrix[16] = {};   ///< row by row
-  std::string Remark;  ///< at most 511 bytes
+  std::string Remark;                    ///< at most 511 bytes
 
   void Write(ByteWriter& w) const;
   /// nullopt when short or when the remark holds no terminating 0.

@@ -80,7 +80,7 @@ fs::path SevenZipArchiver::FindProgram(const fs::path& binFolder) {
 }
 
 plat::ProcessResult SevenZipArchiver::Run(const std::vector<std::string>& arguments,
-                                         const fs::path& workFolder, bool captureOutput) const {
+                                          const fs::path& workFolder, bool captureOutput) const {
   std::vector<std::wstring> wide;
   for (const auto& a : arguments) wide.push_back(plat::WidePath(a));
   plat::ProcessOptions options;
@@ -107,8 +107,9 @@ SevenZipResult SevenZipArchiver::Pack(const fs::path& archive,
   return ec ? SevenZipResult::Failed : SevenZipResult::Ok;
 }
 
-SevenZipResult SevenZipArchiver::Unpack(const fs::path& archive, const fs::path& into,
-                                        const std::function<bool(const std::string&)>& isExpected) const {
+SevenZipResult SevenZipArchiver::Unpack(
+    const fs::path& archive, const fs::path& into,
+    const std::function<bool(const std::string&)>& isExpected) const {
   if (program_.empty()) return SevenZipResult::NotStarted;
   const auto listing = Run({"l", "-slt", "-ba", "--", archive.string()}, {}, true);
   if (!listing.started) return SevenZipResult::NotStarted;
@@ -122,7 +123,8 @@ SevenZipResult SevenZipArchiver::Unpack(const fs::path& archive, const fs::path&
   }
   if (wanted.empty()) return SevenZipResult::Ok;
 
-  std::vector<std::string> arguments{"e", "-y", "-bd", "-spd", "-o" + into.string(), "--", archive.string()};
+  std::vector<std::string> arguments{
+      "e", "-y", "-bd", "-spd", "-o" + into.string(), "--", archive.string()};
   arguments.insert(arguments.end(), wanted.begin(), wanted.end());
   const auto run = Run(arguments, into);
   if (!run.started) return SevenZipResult::NotStarted;

@@ -16,7 +16,7 @@ enum class SevenZipResult {
 };
 
 class SevenZipArchiver {
-public:
+ public:
   /// program: the 7-Zip executable (see FindProgram).
   explicit SevenZipArchiver(std::filesystem::path program) : program_(std::move(program)) {}
 
@@ -41,6 +41,6 @@ public:
                                         const std::filesystem::path& workFolder = {},
                                         bool captureOutput = false) const;
 
-private:
+ private:
   std::filesystem::path program_;
 };

@@ -69,7 +69,8 @@ std::string ShareSolutionStore::Url(const std::wstring& name) const {
 bool ShareSolutionStore::CopyToShare(const fs::path& localFile, const std::wstring& name) const {
   std::ifstream in(localFile, std::ios::binary);
   if (!in) return false;
-  Credentials credentials{plat::WideToUtf8(config_.shareUser), plat::WideToUtf8(config_.sharePassword)};
+  Credentials credentials{plat::WideToUtf8(config_.shareUser),
+                          plat::WideToUtf8(config_.sharePassword)};
   ContextPtr context = MakeContext(credentials);
   if (!context) return false;
   SMBCFILE* remote = smbc_getFunctionOpen(context.get())(context.get(), Url(name).c_str(),
@@ -81,9 +82,12 @@ bool ShareSolutionStore::CopyToShare(const fs::path& localFile, const std::wstri
     in.read(buffer.data(), buffer.size());
     const auto n = static_cast<size_t>(in.gcount());
     for (size_t done = 0; ok && done < n;) {
-      const ssize_t w =
-          smbc_getFunctionWrite(context.get())(context.get(), remote, buffer.data() + done, n - done);
-      if (w <= 0) ok = false; else done += static_cast<size_t>(w);
+      const ssize_t w = smbc_getFunctionWrite(context.get())(context.get(), remote,
+                                                             buffer.data() + done, n - done);
+      if (w <= 0)
+        ok = false;
+      else
+        done += static_cast<size_t>(w);
     }
   }
   ok = ok && !in.bad();
@@ -92,7 +96,8 @@ bool ShareSolutionStore::CopyToShare(const fs::path& localFile, const std::wstri
 }
 
 bool ShareSolutionStore::CopyFromShare(const std::wstring& name, const fs::path& localFile) const {
-  Credentials credentials{plat::WideToUtf8(config_.shareUser), plat::WideToUtf8(config_.sharePassword)};
+  Credentials credentials{plat::WideToUtf8(config_.shareUser),
+                          plat::WideToUtf8(config_.sharePassword)};
   ContextPtr context = MakeContext(credentials);
   if (!context) return false;
   SMBCFILE* remote =
@@ -105,8 +110,8 @@ bool ShareSolutionStore::CopyFromShare(const std::wstring& name, const fs::path&
     ok = static_cast<bool>(out);
     std::vector<char> buffer(1 << 16);
     while (ok) {
-      const ssize_t n = smbc_getFunctionRead(context.get())(context.get(), remote, buffer.data(),
-                                                            buffer.size());
+      const ssize_t n =
+          smbc_getFunctionRead(context.get())(context.get(), remote, buffer.data(), buffer.size());
       if (n < 0) ok = false;
       if (n <= 0) break;
       out.write(buffer.data(), n);
@@ -124,7 +129,8 @@ bool ShareSolutionStore::CopyFromShare(const std::wstring& name, const fs::path&
 }
 
 bool ShareSolutionStore::CanConnect() const {
-  Credentials credentials{plat::WideToUtf8(config_.shareUser), plat::WideToUtf8(config_.sharePassword)};
+  Credentials credentials{plat::WideToUtf8(config_.shareUser),
+                          plat::WideToUtf8(config_.sharePassword)};
   ContextPtr context = MakeContext(credentials);
   if (!context) return false;
   SMBCFILE* folder = smbc_getFunctionOpendir(context.get())(context.get(), Url({}).c_str());

@@ -6,7 +6,7 @@
 #include "data/archive/SolutionStoreConfig.h"
 
 class ShareSolutionStore {
-public:
+ public:
   explicit ShareSolutionStore(const SolutionStoreConfig& config) : config_(config) {}
 
   /// Copies the local file to smb://server/share/<name>, overwriting; false on any failure.
@@ -19,7 +19,7 @@ public:
   /// True when the share can be opened with the configured account (the options page test).
   [[nodiscard]] bool CanConnect() const;
 
-private:
+ private:
   std::string Url(const std::wstring& name) const;
 
   SolutionStoreConfig config_;

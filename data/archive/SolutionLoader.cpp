@@ -82,7 +82,8 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
   const fs::path fetched = work.Path() / archive.filename();
   const SolutionStores stores(stores_, [this](const std::wstring& text) { ui_.ShowMessage(text); });
   std::vector<fs::path> candidates;
-  if (work.Valid() && stores.Fetch(work.Path(), place_.ArchiveName())) candidates.push_back(fetched);
+  if (work.Valid() && stores.Fetch(work.Path(), place_.ArchiveName()))
+    candidates.push_back(fetched);
   if (Exists(archive)) candidates.push_back(archive);
 
   bool missing = true;
@@ -90,9 +91,9 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
   const SevenZipArchiver unpacker(SevenZipArchiver::FindProgram(place_.binFolder));
   for (const fs::path& candidate : candidates) {
     members.emplace(work.Valid() ? work.Path() : folder);
-    const auto unpacked = members->Valid()
-        ? unpacker.Unpack(candidate, members->Path(), SolutionMembers::IsMemberName)
-        : SevenZipResult::Failed;
+    const auto unpacked = members->Valid() ? unpacker.Unpack(candidate, members->Path(),
+                                                             SolutionMembers::IsMemberName)
+                                           : SevenZipResult::Failed;
     if (unpacked != SevenZipResult::Ok) {
       fail();
       continue;
@@ -109,13 +110,15 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
     pans.BeginDefaultPans();
     // Default curves belong to the installation; a curve without its file keeps empty nodes.
     const fs::path defaults = place_.DefaultPanFolder();
-    if (const auto bytes = plat::ReadFileBytes((defaults / SolutionMembers::kDefaultPanInfo).string())) {
+    if (const auto bytes =
+            plat::ReadFileBytes((defaults / SolutionMembers::kDefaultPanInfo).string())) {
       const size_t size = SPanLineData::RecordSizeForFileLength(bytes->size());
       for (size_t i = 0; i < bytes->size() / size; ++i) {
         ByteReader reader(At(*bytes, i * size), size);
         const auto record = SPanLineData::Read(reader, size);
         if (!record) break;
-        auto nodes = ReadPolyDataFile(defaults / SolutionMembers::DefaultPanData(static_cast<int>(i) + 1));
+        auto nodes =
+            ReadPolyDataFile(defaults / SolutionMembers::DefaultPanData(static_cast<int>(i) + 1));
         if (!nodes) nodes = vtkSmartPointer<vtkPolyData>::New();
         pans.AppendDefaultPan(*record, nodes);
       }
@@ -146,9 +149,9 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
     const fs::path nerveData = in / SolutionMembers::kNerveLineData;
     if (models.nerves && Exists(nerveData) && Exists(in / SolutionMembers::NerveLineNode(0))) {
       bool complete = false;
-      auto loaded = ReadKind<SNerveLineData>(nerveData, SNerveLineData::kSize, true,
-                                             SNerveLineData::Read, SolutionMembers::NerveLineNode,
-                                             complete);
+      auto loaded =
+          ReadKind<SNerveLineData>(nerveData, SNerveLineData::kSize, true, SNerveLineData::Read,
+                                   SolutionMembers::NerveLineNode, complete);
       if (complete) {
         for (const auto& nerve : loaded) {
           vtkSmartPointer<vtkPoints> points = nerve.polyData->GetPoints();
@@ -163,10 +166,12 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
     const fs::path implantData = in / SolutionMembers::kImplantData;
     if (models.implants && Exists(implantData) && Exists(in / SolutionMembers::ImplantNode(0))) {
       bool complete = false;
-      auto loaded = ReadKind<SImplantData>(implantData, SImplantData::kSize, true,
-                                           SImplantData::Read, SolutionMembers::ImplantNode, complete);
+      auto loaded =
+          ReadKind<SImplantData>(implantData, SImplantData::kSize, true, SImplantData::Read,
+                                 SolutionMembers::ImplantNode, complete);
       if (complete) {
-        for (const auto& implant : loaded) models.implants->AppendImplant(implant.record, implant.polyData);
+        for (const auto& implant : loaded)
+          models.implants->AppendImplant(implant.record, implant.polyData);
         models.implants->ImplantsLoaded();
       } else {
         fail();
@@ -183,7 +188,10 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
       for (size_t i = 0; complete && i < bytes->size() / SPosData::kSize; ++i) {
         ByteReader reader(At(*bytes, i * SPosData::kSize), SPosData::kSize);
         const auto record = SPosData::Read(reader);
-        if (record) positions.push_back(*record); else complete = false;
+        if (record)
+          positions.push_back(*record);
+        else
+          complete = false;
       }
       if (complete) {
         for (const auto& position : positions) models.positions->AppendPosition(position);
@@ -199,7 +207,8 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
     auto loaded = ReadKind<SMeaData>(meaData, SMeaData::kSize, true, SMeaData::Read,
                                      SolutionMembers::MeaNode, complete);
     // Measurements rebuilt before a damaged one stay.
-    for (const auto& mea : loaded) models.measurements->RestoreMeasurement(mea.record, mea.polyData);
+    for (const auto& mea : loaded)
+      models.measurements->RestoreMeasurement(mea.record, mea.polyData);
     if (!complete) fail();
   }
 

@@ -12,7 +12,7 @@ enum class SolutionLoadResult : int {
 };
 
 class SolutionLoader {
-public:
+ public:
   SolutionLoader(SolutionPlace place, SolutionStoreConfig stores, SolutionUi& ui)
       : place_(std::move(place)), stores_(std::move(stores)), ui_(ui) {}
 
@@ -23,7 +23,7 @@ public:
   /// with ID_MSG_LOAD_SOLUTION_FAIL; the archive itself is never changed.
   SolutionLoadResult Load(const SolutionSinks& models, int dataKind);
 
-private:
+ private:
   SolutionPlace place_;
   SolutionStoreConfig stores_;
   SolutionUi& ui_;

@@ -9,8 +9,8 @@ struct SolutionPlace {
   std::wstring seriesInstanceUid;     ///< of StudyInfo
   std::wstring patientName;           ///< of StudyInfo
 
-  std::wstring ArchiveName() const;               ///< SolutionArchiveName of the two fields
-  std::filesystem::path Folder() const;           ///< installRoot/CT-DATA/solution
-  std::filesystem::path ArchivePath() const;      ///< Folder()/ArchiveName() (UTF-8)
-  std::filesystem::path DefaultPanFolder() const; ///< installRoot/Resource/DefaultPan
+  std::wstring ArchiveName() const;                ///< SolutionArchiveName of the two fields
+  std::filesystem::path Folder() const;            ///< installRoot/CT-DATA/solution
+  std::filesystem::path ArchivePath() const;       ///< Folder()/ArchiveName() (UTF-8)
+  std::filesystem::path DefaultPanFolder() const;  ///< installRoot/Resource/DefaultPan
 };

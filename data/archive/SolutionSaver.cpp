@@ -31,7 +31,7 @@ constexpr const wchar_t* kPolyDataNotWritten =
 /// Collects member files in the order they are entered; record files are written at the end
 /// of their step but entered first.
 class MemberList {
-public:
+ public:
   explicit MemberList(fs::path folder) : folder_(std::move(folder)) {}
   fs::path Enter(const std::string& name) {
     paths_.push_back(folder_ / name);
@@ -39,7 +39,7 @@ public:
   }
   const std::vector<fs::path>& Paths() const { return paths_; }
 
-private:
+ private:
   fs::path folder_;
   std::vector<fs::path> paths_;
 };
@@ -55,7 +55,8 @@ void SaveDefaultPans(const PanCurveRecordSource& pans, const fs::path& folder) {
   ByteWriter records;
   for (int i = 0; i < pans.DefaultPanCount(); ++i) {
     // A curve whose file failed ends the step; "pan.info" keeps the curves before it.
-    if (!WritePolyDataFile(folder / SolutionMembers::DefaultPanData(i + 1), pans.PanNodes(i))) break;
+    if (!WritePolyDataFile(folder / SolutionMembers::DefaultPanData(i + 1), pans.PanNodes(i)))
+      break;
     pans.PanRecord(i).Write(records);
   }
   (void)WriteRecords(folder / SolutionMembers::kDefaultPanInfo, records);
@@ -104,7 +105,8 @@ SolutionSaveResult SolutionSaver::Save(const SolutionSources& models) {
       vtkNew<vtkPoints> copy;
       if (auto source = nerves.NervePoints(i)) copy->DeepCopy(source);
       points->SetPoints(copy);
-      memberWriteFailed |= !WritePolyDataFile(members.Enter(SolutionMembers::NerveLineNode(i)), points);
+      memberWriteFailed |=
+          !WritePolyDataFile(members.Enter(SolutionMembers::NerveLineNode(i)), points);
     }
     memberWriteFailed |= !WriteRecords(recordFile, records);
   }
@@ -158,7 +160,8 @@ SolutionSaveResult SolutionSaver::Save(const SolutionSources& models) {
   if (result == SolutionSaveResult::PackFailed) {
     ui_.ShowMessage(ui_.LangText("ID_MSG_SAVE_SOLUTION_FAIL"));
   } else if (result == SolutionSaveResult::Saved) {
-    const SolutionStores stores(stores_, [this](const std::wstring& text) { ui_.ShowMessage(text); });
+    const SolutionStores stores(stores_,
+                                [this](const std::wstring& text) { ui_.ShowMessage(text); });
     if (stores.Store(folder, place_.ArchiveName()).AnyFailed()) {
       ui_.ShowMessage(ui_.LangText("ID_MSG_SAVE_SOLUTION_FAIL"));
       result = SolutionSaveResult::StoreFailed;

@@ -14,7 +14,7 @@ enum class SolutionSaveResult : int {
 };
 
 class SolutionSaver {
-public:
+ public:
   SolutionSaver(SolutionPlace place, SolutionStoreConfig stores, SolutionUi& ui)
       : place_(std::move(place)), stores_(std::move(stores)), ui_(ui) {}
 
@@ -22,7 +22,7 @@ public:
   /// the stores of the mode. Failures are shown through the ui and returned.
   [[nodiscard]] SolutionSaveResult Save(const SolutionSources& models);
 
-private:
+ private:
   SolutionPlace place_;
   SolutionStoreConfig stores_;
   SolutionUi& ui_;

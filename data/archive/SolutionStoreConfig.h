@@ -21,8 +21,8 @@ struct SolutionStoreConfig {
   // Network share (NET_SHARE_IP_ADDRESS, NET_SHARE_HOST_DIR, NET_SHARE_USER, NET_SHARE_PWD).
   std::wstring shareServer;
   std::wstring shareName;
-  std::wstring shareUser;      ///< empty: the caller's own credentials
-  std::wstring sharePassword;  ///< empty: none given
-  int sharePort = 0;           ///< 0: the standard SMB port
+  std::wstring shareUser;         ///< empty: the caller's own credentials
+  std::wstring sharePassword;     ///< empty: none given
+  int sharePort = 0;              ///< 0: the standard SMB port
   std::wstring shareDriveLetter;  ///< NET_SHARE_LOCAL_DIRVER; kept, not needed on Linux
 };

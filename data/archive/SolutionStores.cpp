@@ -5,8 +5,12 @@
 #include "data/archive/ShareSolutionStore.h"
 
 namespace {
-bool UsesShare(int mode) { return mode == kSolutionStoreShare || mode == kSolutionStoreShareAndServer; }
-bool UsesServer(int mode) { return mode == kSolutionStoreServer || mode == kSolutionStoreShareAndServer; }
+bool UsesShare(int mode) {
+  return mode == kSolutionStoreShare || mode == kSolutionStoreShareAndServer;
+}
+bool UsesServer(int mode) {
+  return mode == kSolutionStoreServer || mode == kSolutionStoreShareAndServer;
+}
 }  // namespace
 
 SolutionStoreOutcome SolutionStores::Store(const std::filesystem::path& folder,
@@ -22,7 +26,9 @@ SolutionStoreOutcome SolutionStores::Store(const std::filesystem::path& folder,
 
 bool SolutionStores::Fetch(const std::filesystem::path& folder, const std::wstring& name) const {
   const auto local = folder / plat::WideToUtf8(name);
-  if (UsesShare(config_.mode) && ShareSolutionStore(config_).CopyFromShare(name, local)) return true;
-  if (UsesServer(config_.mode)) return MySqlSolutionStore(config_, showServerError_).Fetch(name, local);
+  if (UsesShare(config_.mode) && ShareSolutionStore(config_).CopyFromShare(name, local))
+    return true;
+  if (UsesServer(config_.mode))
+    return MySqlSolutionStore(config_, showServerError_).Fetch(name, local);
   return false;
 }

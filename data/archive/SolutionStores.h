@@ -14,7 +14,7 @@ struct SolutionStoreOutcome {
 };
 
 class SolutionStores {
-public:
+ public:
   SolutionStores(const SolutionStoreConfig& config,
                  std::function<void(const std::wstring&)> showServerError = {})
       : config_(config), showServerError_(std::move(showServerError)) {}
@@ -25,7 +25,7 @@ public:
   /// True when a copy arrived in folder/name.
   bool Fetch(const std::filesystem::path& folder, const std::wstring& name) const;
 
-private:
+ private:
   SolutionStoreConfig config_;
   std::function<void(const std::wstring&)> showServerError_;
 };

@@ -3,7 +3,7 @@
 #include <string>
 
 class SolutionUi {
-public:
+ public:
   virtual ~SolutionUi() = default;
   /// The language text of a key of section "String" (LoadLangString).
   virtual std::wstring LangText(const char* key) = 0;

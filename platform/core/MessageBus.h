@@ -15,7 +15,7 @@ namespace plat {
 /// The target belongs to the thread that constructed it: its WindowProc always
 /// runs on that thread, and it must be destroyed there.
 class MessageTarget {
-public:
+ public:
   MessageTarget();
   virtual ~MessageTarget();
   MessageTarget(const MessageTarget&) = delete;
@@ -25,7 +25,7 @@ public:
   /// Handles one message; unknown messages return 0.
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
-private:
+ private:
   HWND handle_ = 0;
 };
 
@@ -38,7 +38,7 @@ ThreadId TargetThread(HWND handle);
 /// the receiver's thread; a send from another thread blocks until handled there;
 /// a send on the receiver's own thread is a direct call.
 class MessageBus {
-public:
+ public:
   virtual ~MessageBus() = default;
   virtual bool Post(HWND target, UINT message, WPARAM wParam, LPARAM lParam) = 0;
   virtual LRESULT Send(HWND target, UINT message, WPARAM wParam, LPARAM lParam) = 0;

@@ -53,9 +53,10 @@ ThreadId MessageThread::Start(ThreadMessageHandler handler) {
   auto startedId = started.get_future();
   // The thread shares the state, which may outlive this object when it is
   // destroyed from its own loop.
-  impl_->thread = std::thread([impl = impl_, handler = std::move(handler), started = std::move(started)]() mutable {
-    impl->Loop(std::move(handler), std::move(started));
-  });
+  impl_->thread = std::thread(
+      [impl = impl_, handler = std::move(handler), started = std::move(started)]() mutable {
+        impl->Loop(std::move(handler), std::move(started));
+      });
   impl_->id.store(startedId.get());
   return impl_->id.load();
 }

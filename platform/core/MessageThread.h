@@ -24,7 +24,7 @@ using ThreadMessageHandler = std::function<void(const ThreadMessage&)>;
 /// plain GetMessage loop, is just another message here). Window messages for
 /// targets that the thread owns are dispatched to them.
 class MessageThread {
-public:
+ public:
   explicit MessageThread(std::string name);
   ~MessageThread();  ///< posts UM_THREAD_QUIT and joins when still running
   MessageThread(const MessageThread&) = delete;
@@ -40,7 +40,7 @@ public:
   ThreadId Id() const;
   bool Running() const;  ///< started and the loop has not ended
 
-private:
+ private:
   struct Impl;
   std::shared_ptr<Impl> impl_;
 };

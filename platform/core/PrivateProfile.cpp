@@ -26,7 +26,9 @@ struct ProfileText {
   std::wstring lineEnd = L"\n";
 };
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\v' || c == L'\f'; }
+bool IsBlank(wchar_t c) {
+  return c == L' ' || c == L'\t' || c == L'\r' || c == L'\v' || c == L'\f';
+}
 
 std::wstring_view Trim(std::wstring_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -131,13 +133,15 @@ Location Locate(const ProfileText& text, std::wstring_view section, std::wstring
     if (where.sectionLine == SIZE_MAX) continue;
     where.sectionEnd = i + 1;
     if (where.keyLine == SIZE_MAX)
-      if (auto entry = ParseKeyLine(text.lines[i]); entry && SameName(entry->key, key)) where.keyLine = i;
+      if (auto entry = ParseKeyLine(text.lines[i]); entry && SameName(entry->key, key))
+        where.keyLine = i;
   }
   return where;
 }
 
 std::wstring_view StripQuotes(std::wstring_view value) {
-  if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front())
+  if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
+      value.back() == value.front())
     return value.substr(1, value.size() - 2);
   return value;
 }
@@ -154,15 +158,18 @@ std::wstring FileValue(std::wstring_view value) {
     }
   }
   const bool strippable = !result.empty() && (IsBlank(result.front()) || IsBlank(result.back()) ||
-                                               StripQuotes(result).size() != result.size());
+                                              StripQuotes(result).size() != result.size());
   return strippable ? L"\"" + result + L"\"" : result;
 }
 
 bool ValidNames(std::wstring_view section, std::wstring_view key) {
-  auto hasLineBreak = [](std::wstring_view s) { return s.find_first_of(L"\r\n") != std::wstring_view::npos; };
+  auto hasLineBreak = [](std::wstring_view s) {
+    return s.find_first_of(L"\r\n") != std::wstring_view::npos;
+  };
   const std::wstring_view trimmedKey = Trim(key);
-  return !Trim(section).empty() && section.find(L']') == std::wstring_view::npos && !hasLineBreak(section) &&
-         !trimmedKey.empty() && key.find(L'=') == std::wstring_view::npos && !hasLineBreak(key) &&
+  return !Trim(section).empty() && section.find(L']') == std::wstring_view::npos &&
+         !hasLineBreak(section) && !trimmedKey.empty() &&
+         key.find(L'=') == std::wstring_view::npos && !hasLineBreak(key) &&
          trimmedKey.front() != L'[' && trimmedKey.front() != L';';
 }
 
@@ -173,12 +180,13 @@ bool ValidNames(std::wstring_view section, std::wstring_view key) {
 // tick), so a copy read within a second of the file's last change is never
 // trusted: an edit in place in the same tick would leave the stamp unchanged.
 class ProfileCache {
-public:
+ public:
   std::shared_ptr<const ProfileText> Load(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return nullptr;
-    const Stamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec,
-                      info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+    const Stamp stamp{info.st_dev,         info.st_ino,          info.st_size,
+                      info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_ctim.tv_sec,
+                      info.st_ctim.tv_nsec};
     {
       std::lock_guard lock(mutex_);
       for (const auto& entry : entries_)
@@ -187,7 +195,7 @@ public:
     const auto bytes = ReadFileBytes(path);
     if (!bytes) return nullptr;
     auto text = std::make_shared<const ProfileText>(Decode(*bytes));
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const bool settled = now.tv_sec - stamp.changeSeconds >= 2;
     std::lock_guard lock(mutex_);
@@ -197,7 +205,7 @@ public:
     return text;
   }
 
-private:
+ private:
   struct Stamp {
     dev_t device;
     ino_t inode;
@@ -231,7 +239,8 @@ std::mutex& WriteMutex() {
 
 }  // namespace
 
-std::optional<std::wstring> FindPrivateProfileValue(std::wstring_view section, std::wstring_view key,
+std::optional<std::wstring> FindPrivateProfileValue(std::wstring_view section,
+                                                    std::wstring_view key,
                                                     std::wstring_view filePath) {
   if (Trim(section).empty() || Trim(key).empty()) return std::nullopt;
   const auto text = Cache().Load(Utf8Path(filePath));
@@ -275,8 +284,9 @@ int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int d
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-bool WritePrivateProfileString(std::wstring_view section, std::wstring_view key, std::wstring_view value,
-                               std::wstring_view filePath, ProfileFileAccess access) {
+bool WritePrivateProfileString(std::wstring_view section, std::wstring_view key,
+                               std::wstring_view value, std::wstring_view filePath,
+                               ProfileFileAccess access) {
   if (!ValidNames(section, key) || filePath.empty()) return false;
   const std::string path = Utf8Path(filePath);
   std::lock_guard lock(WriteMutex());
@@ -292,7 +302,8 @@ bool WritePrivateProfileString(std::wstring_view section, std::wstring_view key,
   const Location where = Locate(text, section, key);
   if (where.keyLine != SIZE_MAX) {
     // Keep the key as the file spells it.
-    text.lines[where.keyLine] = std::wstring(ParseKeyLine(text.lines[where.keyLine])->key) + L"=" + FileValue(value);
+    text.lines[where.keyLine] =
+        std::wstring(ParseKeyLine(text.lines[where.keyLine])->key) + L"=" + FileValue(value);
   } else if (where.sectionLine != SIZE_MAX) {
     size_t insertAt = where.sectionEnd;
     while (insertAt > where.sectionLine + 1 && Trim(text.lines[insertAt - 1]).empty()) --insertAt;

@@ -18,7 +18,8 @@ constexpr std::size_t kProfileBufferChars = 1000;
 
 /// The value of the first matching key in the first matching section, or nullopt
 /// when the file, the section or the key is missing. Not cut to any length.
-std::optional<std::wstring> FindPrivateProfileValue(std::wstring_view section, std::wstring_view key,
+std::optional<std::wstring> FindPrivateProfileValue(std::wstring_view section,
+                                                    std::wstring_view key,
                                                     std::wstring_view filePath);
 
 /// As GetPrivateProfileStringW: the value, or defaultValue (trailing blanks

@@ -41,7 +41,8 @@ bool WaitFor(pid_t pid, int waitMs, int& status) {
   for (;;) {
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     // A child that cannot be waited for (reaped elsewhere) has no status to report.
     if ((done < 0 && errno != EINTR) || left.count() <= 0) {
       if (pidFd >= 0) ::close(pidFd);
@@ -133,9 +134,10 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
 
   pid_t pid = 0;
   const bool searchPath = texts[0].find('/') == std::string::npos;
-  const int error = searchPath
-                        ? ::posix_spawnp(&pid, texts[0].c_str(), &spawn.actions, &spawn.attributes, argv.data(), environ)
-                        : ::posix_spawn(&pid, texts[0].c_str(), &spawn.actions, &spawn.attributes, argv.data(), environ);
+  const int error = searchPath ? ::posix_spawnp(&pid, texts[0].c_str(), &spawn.actions,
+                                                &spawn.attributes, argv.data(), environ)
+                               : ::posix_spawn(&pid, texts[0].c_str(), &spawn.actions,
+                                               &spawn.attributes, argv.data(), environ);
   if (options.captureOutput) ::close(output[1]);
   if (error != 0) {
     if (options.captureOutput) ::close(output[0]);

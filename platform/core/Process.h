@@ -30,7 +30,9 @@ struct ProcessResult {
 /// (kWaitForever: until it ends; 0: not at all). Arguments reach the program
 /// exactly as given. A missing program fails at once. A process still running
 /// when the wait ends keeps running and is reaped in the background.
-[[nodiscard]] ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                                       const ProcessOptions& options = {}, int waitMs = kWaitForever);
+[[nodiscard]] ProcessResult RunProcess(const std::wstring& program,
+                                       const std::vector<std::wstring>& arguments,
+                                       const ProcessOptions& options = {},
+                                       int waitMs = kWaitForever);
 
 }  // namespace plat

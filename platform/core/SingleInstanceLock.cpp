@@ -17,7 +17,8 @@ namespace {
 std::string LockFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   struct stat info {};
-  if (runtime && *runtime == '/' && ::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode)) return runtime;
+  if (runtime && *runtime == '/' && ::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
+    return runtime;
   const std::string folder = "/tmp/tolvane-" + std::to_string(::getuid());
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
   if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
@@ -51,7 +52,8 @@ InstanceLockResult SingleInstanceLock::TryAcquire() {
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    return error == EWOULDBLOCK ? InstanceLockResult::HeldByAnother : InstanceLockResult::Unavailable;
+    return error == EWOULDBLOCK ? InstanceLockResult::HeldByAnother
+                                : InstanceLockResult::Unavailable;
   }
   fd_ = fd;
   return InstanceLockResult::Acquired;

@@ -14,7 +14,7 @@ enum class InstanceLockResult {
 };
 
 class SingleInstanceLock {
-public:
+ public:
   explicit SingleInstanceLock(std::string name = "Tolvane");
   ~SingleInstanceLock();  ///< releases the lock
   SingleInstanceLock(const SingleInstanceLock&) = delete;
@@ -26,7 +26,7 @@ public:
   /// Full path of the lock file; empty when no private folder can be made.
   std::string LockFilePath() const;
 
-private:
+ private:
   std::string name_;
   int fd_ = -1;
 };

@@ -69,7 +69,8 @@ IconvHandle OpenIconv(const char* to, const char* from) {
 
 // Runs iconv over the input; on a sequence it cannot convert it writes
 // `replacement` and skips `skip` input bytes. Flushes shift states at the end.
-std::string RunIconv(iconv_t cd, std::string_view input, std::string_view replacement, size_t skip) {
+std::string RunIconv(iconv_t cd, std::string_view input, std::string_view replacement,
+                     size_t skip) {
   std::string output(input.size() * 4 + 16, '\0');
   char* in = const_cast<char*>(input.data());
   size_t inLeft = input.size();
@@ -87,7 +88,8 @@ std::string RunIconv(iconv_t cd, std::string_view input, std::string_view replac
   while (inLeft > 0) {
     if (convert(&in, &inLeft) != static_cast<size_t>(-1)) break;
     // EILSEQ or a cut-off sequence at the end (EINVAL): replace and go on.
-    if (output.size() < used + replacement.size()) output.resize(used * 2 + replacement.size() + 16);
+    if (output.size() < used + replacement.size())
+      output.resize(used * 2 + replacement.size() + 16);
     output.replace(used, replacement.size(), replacement);
     used += replacement.size();
     const size_t step = std::min(skip, inLeft);
@@ -128,7 +130,8 @@ std::wstring Utf16ToWide(std::u16string_view text) {
     const char16_t unit = text[i];
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
         text[i + 1] <= 0xDFFF) {
-      result.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
+      result.push_back(
+          static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
       ++i;
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {
       result.push_back(static_cast<wchar_t>(kReplacement));
@@ -186,7 +189,8 @@ std::string WideToUtf8(std::wstring_view text) {
 std::wstring Utf8ToWide(std::string_view bytes) {
   std::wstring result;
   result.reserve(bytes.size());
-  for (size_t pos = 0; pos < bytes.size();) result.push_back(static_cast<wchar_t>(DecodeUtf8At(bytes, pos)));
+  for (size_t pos = 0; pos < bytes.size();)
+    result.push_back(static_cast<wchar_t>(DecodeUtf8At(bytes, pos)));
   return result;
 }
 
@@ -205,19 +209,19 @@ std::optional<std::wstring> ConvertFromCodePage(std::string_view bytes, const ch
   IconvHandle cd = OpenIconv("WCHAR_T", iconvName);
   if (!cd) return std::nullopt;
   const wchar_t replacement = static_cast<wchar_t>(kReplacement);
-  const std::string wide = RunIconv(static_cast<iconv_t>(cd.get()), bytes,
-                                    std::string_view(reinterpret_cast<const char*>(&replacement),
-                                                     sizeof replacement),
-                                    1);
+  const std::string wide = RunIconv(
+      static_cast<iconv_t>(cd.get()), bytes,
+      std::string_view(reinterpret_cast<const char*>(&replacement), sizeof replacement), 1);
   return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()), wide.size() / sizeof(wchar_t));
 }
 
 std::optional<std::string> ConvertToCodePage(std::wstring_view text, const char* iconvName) {
   IconvHandle cd = OpenIconv(iconvName, "WCHAR_T");
   if (!cd) return std::nullopt;
-  return RunIconv(static_cast<iconv_t>(cd.get()),
-                  std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)),
-                  "?", sizeof(wchar_t));
+  return RunIconv(
+      static_cast<iconv_t>(cd.get()),
+      std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)),
+      "?", sizeof(wchar_t));
 }
 
 std::string CodePageIconvName(unsigned codePage) {
@@ -243,7 +247,8 @@ std::string WideToAnsi(std::wstring_view text) {
 }
 
 std::wstring AnsiToWide(std::string_view bytes) {
-  return ConvertFromCodePage(bytes, CodePageIconvName(AnsiCodePage()).c_str()).value_or(std::wstring());
+  return ConvertFromCodePage(bytes, CodePageIconvName(AnsiCodePage()).c_str())
+      .value_or(std::wstring());
 }
 
 }  // namespace plat

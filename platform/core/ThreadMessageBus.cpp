@@ -32,7 +32,8 @@ namespace {
 
 void Handle(const QueuedMessage& message, const ThreadMessageHandler& onThreadMessage) {
   if (DispatchWindowMessage(message)) return;
-  if (onThreadMessage) onThreadMessage(ThreadMessage{message.message, message.wParam, message.lParam});
+  if (onThreadMessage)
+    onThreadMessage(ThreadMessage{message.message, message.wParam, message.lParam});
 }
 
 }  // namespace

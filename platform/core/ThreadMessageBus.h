@@ -10,7 +10,7 @@
 namespace plat {
 
 class ThreadMessageBus : public MessageBus {
-public:
+ public:
   /// Queues the message on the owner thread's queue (also from the owner itself).
   bool Post(HWND target, UINT message, WPARAM wParam, LPARAM lParam) override;
   /// A direct call on the owner thread; from another thread it queues the

@@ -33,7 +33,7 @@ struct QueuedMessage {
 };
 
 class ThreadQueue {
-public:
+ public:
   explicit ThreadQueue(ThreadId owner) : owner_(owner) {}
   ~ThreadQueue();
   ThreadQueue(const ThreadQueue&) = delete;
@@ -55,7 +55,7 @@ public:
   /// Refuses further messages and answers every pending send with 0.
   void Close();
 
-private:
+ private:
   const ThreadId owner_;
   std::mutex mutex_;
   std::condition_variable arrived_;

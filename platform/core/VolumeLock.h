@@ -11,12 +11,12 @@ std::recursive_mutex& VolumeLock();
 
 /// Holds VolumeLock for the guard's lifetime.
 class VolumeLockGuard {
-public:
+ public:
   VolumeLockGuard() : lock_(VolumeLock()) {}
   VolumeLockGuard(const VolumeLockGuard&) = delete;
   VolumeLockGuard& operator=(const VolumeLockGuard&) = delete;
 
-private:
+ private:
   std::lock_guard<std::recursive_mutex> lock_;
 };
 

@@ -45,14 +45,9 @@ void Dialog::EndDialog(int result) {
 bool Dialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (WindowBase::OnCommand(wParam, lParam)) return true;
   switch (LOWORD(wParam)) {
-    case IDOK:
-      OnOK();
-      return true;
-    case IDCANCEL:
-      OnCancel();
-      return true;
-    default:
-      return false;
+    case IDOK: OnOK(); return true;
+    case IDCANCEL: OnCancel(); return true;
+    default: return false;
   }
 }
 
@@ -76,16 +71,13 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
         event->accept();
         WindowProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         return;
-      default:
-        break;
+      default: break;
     }
   }
   QDialog::keyPressEvent(event);
 }
 
-void Dialog::closeEvent(QCloseEvent* event) {
-  RouteCloseEvent(event);
-}
+void Dialog::closeEvent(QCloseEvent* event) { RouteCloseEvent(event); }
 
 void Dialog::accept() { WindowProc(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
 

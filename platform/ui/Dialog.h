@@ -15,7 +15,7 @@ namespace plat {
 /// keys inert. Controls are built in the deriving constructor; OnInitDialog
 /// fills them at each DoModal and at Create.
 class Dialog : public QDialog, public WindowBase {
-public:
+ public:
   /// idd: the dialog's resource number (its language texts are keyed by it).
   explicit Dialog(UINT idd, WindowBase* parent = nullptr);
   ~Dialog() override;
@@ -35,7 +35,7 @@ public:
   int GetResult() const { return lastResult_; }
   bool IsModalRunning() const { return modalRunning_; }
 
-protected:
+ protected:
   /// Fills the controls.
   virtual void OnInitDialog() {}
   virtual void OnOK() { EndDialog(IDOK); }
@@ -52,7 +52,7 @@ protected:
   void accept() override;
   void reject() override;
 
-private:
+ private:
   UINT idd_;
   bool created_ = false;
   bool modalRunning_ = false;

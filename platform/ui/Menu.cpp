@@ -64,12 +64,12 @@ void SyncMenuBar(QMenuBar* bar, const QMenu* root) {
 /// Keeps a menu bar showing its root menu's items. Changes to the item list are
 /// mirrored after the current event, never while Qt is still removing an action.
 class MenuBarMirror final : public QObject {
-public:
+ public:
   MenuBarMirror(QMenuBar* bar, QMenu* root) : QObject(bar), bar_(bar), root_(root) {
     root->installEventFilter(this);
   }
 
-protected:
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if ((event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved) &&
         !bar_->property(kSyncPendingProperty).toBool()) {
@@ -80,7 +80,7 @@ protected:
     return QObject::eventFilter(watched, event);
   }
 
-private:
+ private:
   QMenuBar* bar_;
   QPointer<QMenu> root_;
 };

@@ -30,7 +30,7 @@ namespace plat {
 /// parent of the menu owns it. `item` is a command id with MF_BYCOMMAND and a
 /// zero-based position with MF_BYPOSITION.
 class Menu {
-public:
+ public:
   Menu() = default;
   explicit Menu(QMenu* menu);
 
@@ -80,7 +80,7 @@ public:
   /// a chosen command reaches owner. Returns the chosen command id, or 0.
   UINT TrackPopupMenu(int screenX, int screenY, HWND owner);
 
-private:
+ private:
   QPointer<QMenu> menu_;
 };
 

@@ -28,7 +28,8 @@ void Fill(Menu& menu, const std::vector<MenuItemTemplate>& items) {
       Fill(popup, item.items);
       menu.AppendPopup(text, popup);
       if (item.flags & (MF_GRAYED | MF_DISABLED)) {
-        menu.EnableMenuItem(static_cast<UINT>(menu.GetMenuItemCount() - 1), MF_BYPOSITION | MF_GRAYED);
+        menu.EnableMenuItem(static_cast<UINT>(menu.GetMenuItemCount() - 1),
+                            MF_BYPOSITION | MF_GRAYED);
       }
     } else {
       menu.AppendMenu(item.flags, item.id, text);

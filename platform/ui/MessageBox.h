@@ -29,6 +29,7 @@ namespace plat {
 /// Returns 0 when there is no QApplication or the application quits while the
 /// box is open.
 int MessageBox(HWND owner, const QString& text, const QString& caption, UINT type = MB_OK);
-int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type = MB_OK);
+int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption,
+               UINT type = MB_OK);
 
 }  // namespace plat

@@ -53,7 +53,7 @@ LRESULT CallTarget(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
 
 /// The sends from other threads that wait for the UI thread.
 class SentQueue {
-public:
+ public:
   void Add(const std::shared_ptr<SentMessage>& sent) {
     {
       std::lock_guard lock(mutex_);
@@ -77,7 +77,7 @@ public:
     return waiting_.empty() ? nullptr : waiting_.front();
   }
 
-private:
+ private:
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<std::shared_ptr<SentMessage>> waiting_;
@@ -87,9 +87,12 @@ private:
 /// never delivered (the bus went away first) answers 0 when Qt drops the event,
 /// so its caller does not wait forever.
 class MessageEvent final : public QEvent {
-public:
+ public:
   MessageEvent(HWND target, UINT message, WPARAM wParam, LPARAM lParam)
-      : QEvent(kMessageEventType), target_(target), message_(message), wParam_(wParam),
+      : QEvent(kMessageEventType),
+        target_(target),
+        message_(message),
+        wParam_(wParam),
         lParam_(lParam) {}
   MessageEvent(std::shared_ptr<SentMessage> sent, SentQueue& queue)
       : QEvent(kMessageEventType), sent_(std::move(sent)), queue_(&queue) {}
@@ -105,7 +108,7 @@ public:
     }
   }
 
-private:
+ private:
   HWND target_ = 0;
   UINT message_ = 0;
   WPARAM wParam_ = 0;
@@ -117,7 +120,7 @@ private:
 /// Lives on the UI thread; every message event is addressed to it, so Qt keeps
 /// posted messages in one FIFO.
 class MessageDispatcher final : public QObject {
-protected:
+ protected:
   void customEvent(QEvent* event) override {
     if (event->type() == kMessageEventType) static_cast<MessageEvent*>(event)->Deliver();
   }
@@ -125,7 +128,7 @@ protected:
 
 /// Runs the work whose address a message carries, on the thread that owns it.
 class UiWorkTarget final : public MessageTarget {
-public:
+ public:
   static constexpr UINT kRunWork = WM_USER;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override {
     if (message != kRunWork) return 0;
@@ -157,7 +160,8 @@ bool QtMessageBus::Post(HWND target, UINT message, WPARAM wParam, LPARAM lParam)
   if (owner != impl_->uiThread) {
     return impl_->otherThreads && impl_->otherThreads->Post(target, message, wParam, lParam);
   }
-  QCoreApplication::postEvent(&impl_->dispatcher, new MessageEvent(target, message, wParam, lParam));
+  QCoreApplication::postEvent(&impl_->dispatcher,
+                              new MessageEvent(target, message, wParam, lParam));
   return true;
 }
 

@@ -21,7 +21,7 @@ namespace plat {
 /// The UI thread only posts to workers: a send from it to a worker's target
 /// would not answer that worker's own sends meanwhile.
 class QtMessageBus final : public MessageBus {
-public:
+ public:
   explicit QtMessageBus(MessageBus* otherThreads = nullptr);
   ~QtMessageBus() override;  ///< sends still waiting return 0
   QtMessageBus(const QtMessageBus&) = delete;
@@ -38,7 +38,7 @@ public:
   /// serve it; on the UI thread it is a direct call.
   void RunOnUiThread(const std::function<void()>& work);
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -25,7 +25,8 @@ bool RunOnUiThread(const std::function<void()>& work) {
     bus->RunOnUiThread(work);
     return true;
   }
-  return QMetaObject::invokeMethod(app, [&work] { work(); }, Qt::BlockingQueuedConnection);
+  return QMetaObject::invokeMethod(
+      app, [&work] { work(); }, Qt::BlockingQueuedConnection);
 }
 
 }  // namespace plat

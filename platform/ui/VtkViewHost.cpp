@@ -30,8 +30,6 @@ void VtkViewHost::Render() {
 
 QImage VtkViewHost::GrabFrame() { return grabFramebuffer(); }
 
-void VtkViewHost::closeEvent(QCloseEvent* event) {
-  RouteCloseEvent(event);
-}
+void VtkViewHost::closeEvent(QCloseEvent* event) { RouteCloseEvent(event); }
 
 }  // namespace plat

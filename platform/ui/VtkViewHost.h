@@ -16,7 +16,7 @@ namespace plat {
 /// Only the UI thread touches it. The render window is empty: callers add their
 /// renderers.
 class VtkViewHost : public QVTKOpenGLNativeWidget, public WindowBase {
-public:
+ public:
   explicit VtkViewHost(WindowBase* parent = nullptr, int controlId = 0);
   ~VtkViewHost() override;
 
@@ -27,7 +27,7 @@ public:
   /// The last rendered frame as the widget shows it.
   QImage GrabFrame();
 
-protected:
+ protected:
   void closeEvent(QCloseEvent* event) override;
 };
 

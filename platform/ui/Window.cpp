@@ -1,6 +1,5 @@
 #include "platform/ui/Window.h"
 
-
 namespace plat {
 
 Window::Window(WindowBase* parent, int controlId)
@@ -8,8 +7,6 @@ Window::Window(WindowBase* parent, int controlId)
 
 Window::~Window() = default;
 
-void Window::closeEvent(QCloseEvent* event) {
-  RouteCloseEvent(event);
-}
+void Window::closeEvent(QCloseEvent* event) { RouteCloseEvent(event); }
 
 }  // namespace plat

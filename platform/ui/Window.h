@@ -9,12 +9,12 @@
 namespace plat {
 
 class Window : public QWidget, public WindowBase {
-public:
+ public:
   /// The Qt parent is parent's widget; controlId 0 means none.
   explicit Window(WindowBase* parent = nullptr, int controlId = 0);
   ~Window() override;
 
-protected:
+ protected:
   void closeEvent(QCloseEvent* event) override;
 };
 

@@ -23,8 +23,7 @@ std::atomic<HWND> appMainWindow{0};
 }  // namespace
 
 WindowBase::WindowBase(QWidget* self, WindowBase* parent, int controlId)
-    : widget_(self), parent_(parent),
-      timers_(std::make_unique<WindowTimers>([this](UINT timerId) {
+    : widget_(self), parent_(parent), timers_(std::make_unique<WindowTimers>([this](UINT timerId) {
         WindowProc(WM_TIMER, timerId, 0);
       })) {
   SetControlId(widget_, controlId);
@@ -72,7 +71,9 @@ bool WindowBase::SetDlgItemText(int controlId, const QString& text) {
   return true;
 }
 
-QString WindowBase::GetDlgItemText(int controlId) const { return ControlText(GetDlgItem(controlId)); }
+QString WindowBase::GetDlgItemText(int controlId) const {
+  return ControlText(GetDlgItem(controlId));
+}
 
 void WindowBase::BindButton(int controlId, QAbstractButton* button) {
   if (!button) return;
@@ -102,16 +103,10 @@ LRESULT WindowBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return handler(wParam, lParam);
   }
   switch (message) {
-    case WM_TIMER:
-      OnTimer(static_cast<UINT>(wParam));
-      return 0;
-    case WM_COMMAND:
-      return OnCommand(wParam, lParam) ? 0 : DefWindowProc(message, wParam, lParam);
-    case WM_CLOSE:
-      OnClose();
-      return 0;
-    default:
-      return DefWindowProc(message, wParam, lParam);
+    case WM_TIMER: OnTimer(static_cast<UINT>(wParam)); return 0;
+    case WM_COMMAND: return OnCommand(wParam, lParam) ? 0 : DefWindowProc(message, wParam, lParam);
+    case WM_CLOSE: OnClose(); return 0;
+    default: return DefWindowProc(message, wParam, lParam);
   }
 }
 

@@ -41,7 +41,7 @@ using CommandHandler = std::function<void()>;
 /// class and from this (see Window, Dialog, VtkViewHost). Lives and is used on
 /// the UI thread; other threads reach it only by message through its handle.
 class WindowBase : public MessageTarget {
-public:
+ public:
   ~WindowBase() override;
 
   QWidget* GetWidget() const { return widget_; }
@@ -101,7 +101,7 @@ public:
   /// The area below the menu bar, in widget coordinates.
   QRect GetClientRect() const;
 
-protected:
+ protected:
   /// self is the widget of the deriving class (already constructed).
   WindowBase(QWidget* self, WindowBase* parent, int controlId);
 
@@ -121,7 +121,7 @@ protected:
   /// Closes the widget without asking OnClose again.
   void CloseWithoutRequest();
 
-private:
+ private:
   /// The height of the shown menu bar, 0 without one.
   int MenuBarHeight() const;
 

@@ -9,7 +9,7 @@ namespace plat {
 
 /// A plain QObject that owns the Qt timers and maps their ids to the window's.
 class WindowTimers::Host final : public QObject {
-public:
+ public:
   explicit Host(std::function<void(UINT)> onTick) : onTick_(std::move(onTick)) {}
 
   UINT Set(UINT timerId, UINT periodMs) {
@@ -29,7 +29,7 @@ public:
   }
   bool IsRunning(UINT timerId) const { return byWindowId_.count(timerId) != 0; }
 
-protected:
+ protected:
   void timerEvent(QTimerEvent* event) override {
     for (const auto& [windowId, qtId] : byWindowId_) {
       if (qtId == event->timerId()) {
@@ -40,7 +40,7 @@ protected:
     }
   }
 
-private:
+ private:
   std::function<void(UINT)> onTick_;
   std::unordered_map<UINT, int> byWindowId_;
 };

@@ -10,7 +10,7 @@ namespace plat {
 /// Runs on the thread that creates it, which must run a Qt event loop. Each tick
 /// calls onTick with the timer's number.
 class WindowTimers {
-public:
+ public:
   explicit WindowTimers(std::function<void(UINT timerId)> onTick);
   ~WindowTimers();
   WindowTimers(const WindowTimers&) = delete;
@@ -23,7 +23,7 @@ public:
   bool Kill(UINT timerId);
   bool IsRunning(UINT timerId) const;
 
-private:
+ private:
   class Host;
   std::unique_ptr<Host> host_;
 };

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class CTolvaneAppTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     StudyInfo = StudyInfoRecord{};
     LanguageFilePath.clear();
@@ -29,8 +29,9 @@ protected:
     fs::create_directories(temp_ / "run");
     fs::permissions(temp_ / "run", fs::perms::owner_all, fs::perm_options::replace);
     for (const char* name : {"cn", "en", "jp", "tw"})
-      AppTestFolder::WriteFile(Root() / "Config/Language" / (std::string("Tolvane_") + name + ".ini"),
-                               std::string("[String]\nID_MESSAGE_INSTANCE_ALREADY_RUN=running ") + name + "\n");
+      AppTestFolder::WriteFile(
+          Root() / "Config/Language" / (std::string("Tolvane_") + name + ".ini"),
+          std::string("[String]\nID_MESSAGE_INSTANCE_ALREADY_RUN=running ") + name + "\n");
     ASSERT_TRUE(plat::SetTraceLogFile((temp_ / "trace.log").wstring()));
   }
   void TearDown() override {
@@ -39,12 +40,15 @@ protected:
   }
 
   fs::path Root() const { return temp_ / "Prog"; }
-  void WriteConfig(const std::string& text) { AppTestFolder::WriteFile(Root() / "Config/Tolvane.cfg", text); }
+  void WriteConfig(const std::string& text) {
+    AppTestFolder::WriteFile(Root() / "Config/Tolvane.cfg", text);
+  }
 
   AppServices Services(const std::wstring& exe) {
     AppServices services;
     services.executablePath = exe;
-    services.associations = std::make_shared<XdgFileAssociationStore>(temp_ / "data-home", temp_ / "config-home");
+    services.associations =
+        std::make_shared<XdgFileAssociationStore>(temp_ / "data-home", temp_ / "config-home");
     services.showInstanceMessage = [this](const std::wstring& text) { messages_.push_back(text); };
     services.adapterMemoryMB = [this] { return adapterMB_; };
     services.runMainWindow = [this] { ++mainWindowRuns_; };
@@ -79,13 +83,17 @@ TEST_F(CTolvaneAppTest, StartUpSequence) {
   EXPECT_EQ(StudyInfo.Settings.DISPLAY_MEMORY, 3072);  // 3 GiB is not taken for 128 MB
   EXPECT_EQ(StudyInfo.Settings.NET_SHARE_PWD, L"hunter2");
   EXPECT_TRUE(messages_.empty());
-  EXPECT_EQ(XdgFileAssociationStore(temp_ / "data-home", temp_ / "config-home").TypeNameOf(L".dcm"), kDcmTypeName);
+  EXPECT_EQ(XdgFileAssociationStore(temp_ / "data-home", temp_ / "config-home").TypeNameOf(L".dcm"),
+            kDcmTypeName);
 
-  const std::vector<std::string> expected = {
-      "文件关联检测--CheckFileRelation()", "读入初始化参数",
-      (Root() / "Config/Tolvane.cfg").string(), "路径通过命令行传入！",
-      "文件关联，直接跳过ReadShareMemory()", "QueryDisplayCardInfo（）查询显卡参数",
-      "dcm数据路径：", "/cases/p1"};
+  const std::vector<std::string> expected = {"文件关联检测--CheckFileRelation()",
+                                             "读入初始化参数",
+                                             (Root() / "Config/Tolvane.cfg").string(),
+                                             "路径通过命令行传入！",
+                                             "文件关联，直接跳过ReadShareMemory()",
+                                             "QueryDisplayCardInfo（）查询显卡参数",
+                                             "dcm数据路径：",
+                                             "/cases/p1"};
   EXPECT_EQ(TraceLines(), expected);
   EXPECT_EQ(AppTestFolder::ReadFile(temp_ / "trace.log").find("hunter2"), std::string::npos);
 }
@@ -113,9 +121,12 @@ TEST_F(CTolvaneAppTest, MissingInstallRootEndsSilently) {
 }
 
 TEST_F(CTolvaneAppTest, LanguageChoice) {
-  struct { int language; const char* file; int index; } cases[] = {
-      {0, "Tolvane_cn.ini", 0}, {1, "Tolvane_en.ini", 1}, {2, "Tolvane_jp.ini", 2},
-      {3, "Tolvane_tw.ini", 3}, {7, "Tolvane_en.ini", 1}, {-1, "Tolvane_en.ini", 1}};
+  struct {
+    int language;
+    const char* file;
+    int index;
+  } cases[] = {{0, "Tolvane_cn.ini", 0}, {1, "Tolvane_en.ini", 1}, {2, "Tolvane_jp.ini", 2},
+               {3, "Tolvane_tw.ini", 3}, {7, "Tolvane_en.ini", 1}, {-1, "Tolvane_en.ini", 1}};
   CTolvaneApp app(Services());
   ASSERT_TRUE(app.ComputeInstallRoot());
   for (auto c : cases) {
@@ -141,17 +152,20 @@ TEST_F(CTolvaneAppTest, SaveWritesTheDetectedDisplayMemory) {
 
 TEST(DataFolderFromCommandLine, Table) {
   const std::wstring slc = L"/r/CT-DATA/SLC/";
-  struct { const wchar_t* commandLine; const wchar_t* folder; } cases[] = {
-      {L"", L"/r/CT-DATA/SLC/"},
-      {L"\"/cases/p1/img001.dcm\"", L"/cases/p1"},
-      {L"/cases/p1/img001.dcm", L"/cases/p1"},
-      {L"/cases/p1", L"/cases"},  // a folder must end with '/' to name itself
-      {L"/cases/p1/", L"/cases/p1"},
-      {L"\"/my cases/p 1/a.dcm\"", L"/my cases/p 1"},
-      {L"img001.dcm", L""},
-      {L"\"", L""}};
+  struct {
+    const wchar_t* commandLine;
+    const wchar_t* folder;
+  } cases[] = {{L"", L"/r/CT-DATA/SLC/"},
+               {L"\"/cases/p1/img001.dcm\"", L"/cases/p1"},
+               {L"/cases/p1/img001.dcm", L"/cases/p1"},
+               {L"/cases/p1", L"/cases"},  // a folder must end with '/' to name itself
+               {L"/cases/p1/", L"/cases/p1"},
+               {L"\"/my cases/p 1/a.dcm\"", L"/my cases/p 1"},
+               {L"img001.dcm", L""},
+               {L"\"", L""}};
   for (auto c : cases)
-    EXPECT_EQ(CTolvaneApp::DataFolderFromCommandLine(c.commandLine, slc), c.folder) << c.commandLine;
+    EXPECT_EQ(CTolvaneApp::DataFolderFromCommandLine(c.commandLine, slc), c.folder)
+        << c.commandLine;
 }
 
 /// What a second instance, run in a child process while this one is "in its main
@@ -162,10 +176,13 @@ struct SecondInstance {
 };
 
 TEST_F(CTolvaneAppTest, SecondInstanceShowsTheMessageAndEndsWithZero) {
-  struct { const char* onlyOne; bool refused; } cases[] = {{"1", true}, {"0", false}};
+  struct {
+    const char* onlyOne;
+    bool refused;
+  } cases[] = {{"1", true}, {"0", false}};
   for (auto c : cases) {
-    WriteConfig(std::string("[Initialize]\nLANGUAGE=2\n[CT3DView]\nONLY_ONE_INSTANCE=") + c.onlyOne +
-                "\nDISPLAY_MEMORY=0\n");
+    WriteConfig(std::string("[Initialize]\nLANGUAGE=2\n[CT3DView]\nONLY_ONE_INSTANCE=") +
+                c.onlyOne + "\nDISPLAY_MEMORY=0\n");
     SecondInstance second;
     AppServices services = Services();
     services.runMainWindow = [&] {

@@ -7,9 +7,12 @@
 namespace {
 
 TEST(DisplayCardInfo, NegativeSettingTakesTheAdapterElseTheFallback) {
-  struct { int configured; std::int64_t adapterMB; int result; } cases[] = {
-      {-1, 1024, 1024}, {-1, 0, 128}, {-1, 4096, 4096},  // 4 GiB is not "unknown"
-      {-1, 2048, 2048}, {512, 1024, 512}, {0, 1024, 0}};
+  struct {
+    int configured;
+    std::int64_t adapterMB;
+    int result;
+  } cases[] = {{-1, 1024, 1024}, {-1, 0, 128},     {-1, 4096, 4096},  // 4 GiB is not "unknown"
+               {-1, 2048, 2048}, {512, 1024, 512}, {0, 1024, 0}};
   for (auto c : cases) {
     AppSettings settings;
     settings.DISPLAY_MEMORY = c.configured;

@@ -9,7 +9,7 @@
 namespace {
 
 class FileAssociationTest : public ::testing::Test {
-protected:
+ protected:
   void SetDefault(const std::string& value) {
     AppTestFolder::WriteFile(store_.MimeAppsPath(),
                              "[Default Applications]\napplication/dicom=" + value + "\n");
@@ -25,19 +25,22 @@ TEST_F(FileAssociationTest, FirstStartWritesEntryAndDefault) {
   // The default goes to the list desktops read first, the entry beside the user's others.
   EXPECT_EQ(store_.MimeAppsPath(), home_ / "config/mimeapps.list");
   EXPECT_TRUE(std::filesystem::exists(home_ / "config/mimeapps.list"));
-  EXPECT_EQ(store_.DesktopEntryPath(kDcmTypeName), home_ / "data/applications/tolvane-dcmfile.desktop");
+  EXPECT_EQ(store_.DesktopEntryPath(kDcmTypeName),
+            home_ / "data/applications/tolvane-dcmfile.desktop");
   const std::string entry = AppTestFolder::ReadFile(store_.DesktopEntryPath(kDcmTypeName));
   EXPECT_NE(entry.find("Exec=\"/opt/t/Bin/tolvane\" %f\n"), std::string::npos);
   EXPECT_NE(entry.find("MimeType=application/dicom;\n"), std::string::npos);
 }
 
 TEST_F(FileAssociationTest, CheckThenWrite) {
-  struct { std::string current; bool written; } cases[] = {
-      {"tolvane-dcmfile.desktop", false},
-      {"TOLVANE-DCMFILE.desktop", false},       // any letter case
-      {"tolvane-dcmfile.desktop;other.desktop;", false},
-      {"other.desktop", true},                  // another program's: ours again
-      {"other.desktop;tolvane-dcmfile.desktop;", true}};
+  struct {
+    std::string current;
+    bool written;
+  } cases[] = {{"tolvane-dcmfile.desktop", false},
+               {"TOLVANE-DCMFILE.desktop", false},  // any letter case
+               {"tolvane-dcmfile.desktop;other.desktop;", false},
+               {"other.desktop", true},  // another program's: ours again
+               {"other.desktop;tolvane-dcmfile.desktop;", true}};
   for (const auto& c : cases) {
     SetDefault(c.current);
     EXPECT_EQ(CheckFileRelation(store_, L"/opt/t/Bin/tolvane"), c.written) << c.current;
@@ -69,12 +72,14 @@ TEST(XdgFileAssociationStore, UserFoldersFromTheEnvironment) {
 }
 
 TEST(DesktopExecLine, QuotesAndEscapesThePath) {
-  struct { const wchar_t* exe; const char* line; } cases[] = {
-      {L"/opt/t/Bin/tolvane", "\"/opt/t/Bin/tolvane\" %f"},
-      {L"/opt/my app/Bin/tolvane", "\"/opt/my app/Bin/tolvane\" %f"},
-      {L"/opt/a$b/x", "\"/opt/a\\\\$b/x\" %f"},
-      {L"/opt/50%/x", "\"/opt/50%%/x\" %f"},
-      {L"/opt/q\"/x", "\"/opt/q\\\\\"/x\" %f"}};
+  struct {
+    const wchar_t* exe;
+    const char* line;
+  } cases[] = {{L"/opt/t/Bin/tolvane", "\"/opt/t/Bin/tolvane\" %f"},
+               {L"/opt/my app/Bin/tolvane", "\"/opt/my app/Bin/tolvane\" %f"},
+               {L"/opt/a$b/x", "\"/opt/a\\\\$b/x\" %f"},
+               {L"/opt/50%/x", "\"/opt/50%%/x\" %f"},
+               {L"/opt/q\"/x", "\"/opt/q\\\\\"/x\" %f"}};
   for (auto c : cases) EXPECT_EQ(DesktopExecLine(c.exe), c.line);
 }
 

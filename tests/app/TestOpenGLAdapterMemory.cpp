@@ -25,7 +25,8 @@ std::string CurrentRenderer() {
 TEST(OpenGLAdapterMemory, SoftwareRendererIsNoAdapter) {
   const std::string renderer = CurrentRenderer();
   if (renderer.empty()) GTEST_SKIP() << "no OpenGL context";
-  if (renderer.find("llvmpipe") == std::string::npos && renderer.find("softpipe") == std::string::npos &&
+  if (renderer.find("llvmpipe") == std::string::npos &&
+      renderer.find("softpipe") == std::string::npos &&
       renderer.find("swrast") == std::string::npos)
     GTEST_SKIP() << "hardware renderer: " << renderer;
   // llvmpipe answers the memory queries with the machine's RAM.

@@ -24,7 +24,8 @@ bool WriteImage(const std::filesystem::path& path, const TestImage& image, E_Tra
   DcmFileFormat file;
   DcmDataset* ds = file.getDataset();
   ds->putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
-  ds->putAndInsertString(DCM_SOPInstanceUID, ("1.2.826.0.1.3680043.9.7.1." + std::to_string(std::rand())).c_str());
+  ds->putAndInsertString(DCM_SOPInstanceUID,
+                         ("1.2.826.0.1.3680043.9.7.1." + std::to_string(std::rand())).c_str());
   ds->putAndInsertString(DCM_PatientName, "Test^Patient");
   ds->putAndInsertString(DCM_PatientID, "P1");
   ds->putAndInsertString(DCM_Modality, "CT");
@@ -39,7 +40,8 @@ bool WriteImage(const std::filesystem::path& path, const TestImage& image, E_Tra
   ds->putAndInsertUint16(DCM_BitsStored, image.bitsAllocated);
   ds->putAndInsertUint16(DCM_HighBit, static_cast<Uint16>(image.bitsAllocated - 1));
   ds->putAndInsertUint16(DCM_PixelRepresentation, image.pixelRepresentation);
-  if (image.frames >= 2) ds->putAndInsertString(DCM_NumberOfFrames, std::to_string(image.frames).c_str());
+  if (image.frames >= 2)
+    ds->putAndInsertString(DCM_NumberOfFrames, std::to_string(image.frames).c_str());
   for (const auto& [key, value] : image.elements) {
     if (value.empty())
       delete ds->remove(key);
@@ -49,13 +51,15 @@ bool WriteImage(const std::filesystem::path& path, const TestImage& image, E_Tra
   std::vector<std::uint8_t> bytes = image.pixelBytes;
   if (bytes.empty())
     bytes.assign(static_cast<size_t>(image.rows) * image.columns * (image.bitsAllocated / 8) *
-                     static_cast<size_t>(image.frames), 0);
+                     static_cast<size_t>(image.frames),
+                 0);
   if (image.bitsAllocated == 16)
     ds->putAndInsertUint16Array(DCM_PixelData, reinterpret_cast<const Uint16*>(bytes.data()),
                                 bytes.size() / 2);
   else
     ds->putAndInsertUint8Array(DCM_PixelData, bytes.data(), bytes.size());
-  if (xfer != EXS_LittleEndianExplicit && ds->chooseRepresentation(xfer, nullptr).bad()) return false;
+  if (xfer != EXS_LittleEndianExplicit && ds->chooseRepresentation(xfer, nullptr).bad())
+    return false;
   return file.saveFile(path.c_str(), xfer).good();
 }
 

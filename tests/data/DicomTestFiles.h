@@ -34,7 +34,7 @@ bool WriteImage(const std::filesystem::path& path, const TestImage& image,
 
 /// A fresh folder under the system temp folder, removed on destruction.
 class TempFolder : public ScratchFolder {
-public:
+ public:
   TempFolder() : ScratchFolder("tolvane-data") {}
   std::wstring WidePath() const { return Path().wstring(); }
 };

@@ -78,12 +78,26 @@ TEST(CZeDcm, CharacterSetRowsFromTheFile) {
     const char* value;
     int row;
   } cases[] = {
-      {"", 0}, {"ISO_IR 6", 1}, {"ISO_IR 100", 2}, {"ISO_IR 101", 3}, {"ISO_IR 109", 4},
-      {"ISO_IR 110", 5}, {"ISO_IR 148", 6}, {"ISO_IR 144", 7}, {"ISO_IR 127", 8},
-      {"ISO_IR 126", 9}, {"ISO_IR 138", 10}, {"ISO_IR 13", 11}, {"ISO_IR 192", 12},
-      {"GB18030", 13}, {"ISO 2022 IR 87", 14}, {"ISO 2022 IR 13", 15},
-      {"ISO 2022 IR 87\\ISO 2022 IR 13", 16}, {"\\ISO 2022 IR 87", 14},
-      {"ISO_IR 999", 0}, {"ISO_IR 1381", 0},
+      {"", 0},
+      {"ISO_IR 6", 1},
+      {"ISO_IR 100", 2},
+      {"ISO_IR 101", 3},
+      {"ISO_IR 109", 4},
+      {"ISO_IR 110", 5},
+      {"ISO_IR 148", 6},
+      {"ISO_IR 144", 7},
+      {"ISO_IR 127", 8},
+      {"ISO_IR 126", 9},
+      {"ISO_IR 138", 10},
+      {"ISO_IR 13", 11},
+      {"ISO_IR 192", 12},
+      {"GB18030", 13},
+      {"ISO 2022 IR 87", 14},
+      {"ISO 2022 IR 13", 15},
+      {"ISO 2022 IR 87\\ISO 2022 IR 13", 16},
+      {"\\ISO 2022 IR 87", 14},
+      {"ISO_IR 999", 0},
+      {"ISO_IR 1381", 0},
   };
   TempFolder folder;
   for (const Case& c : cases) {
@@ -193,7 +207,8 @@ TEST(CZeDcm, ElementValueConversions) {
   std::string joined;
   EXPECT_EQ(file.GetString(0x00280030, joined), kDcmOk);
   EXPECT_EQ(joined, "0.25\\0.5");
-  ASSERT_EQ(file.PutString(0x00324000, "  study note  "), kDcmOk);  // LT: leading spaces count to DCMTK
+  ASSERT_EQ(file.PutString(0x00324000, "  study note  "),
+            kDcmOk);  // LT: leading spaces count to DCMTK
   EXPECT_EQ(file.GetString(0x00324000, joined), kDcmOk);
   EXPECT_EQ(joined, "study note");
   ASSERT_EQ(file.PutString(0x00080008, " ORIGINAL \\ PRIMARY "), kDcmOk);
@@ -218,7 +233,8 @@ TEST(CZeDcm, PutsChooseTheCharacterSetAgain) {
   ASSERT_EQ(file.GetNarrowString(0x00100010, narrow, sizeof narrow), kDcmOk);
   EXPECT_EQ(std::string(narrow), "\xCD\xF5^\xD0\xA1\xC3\xF7");
   EXPECT_EQ(Wide(file, 0x00100010), L"王^小明");
-  EXPECT_EQ(file.PutString(0x00081115, "text", true, 18), kDcmPutFailed) << "a sequence takes no text";
+  EXPECT_EQ(file.PutString(0x00081115, "text", true, 18), kDcmPutFailed)
+      << "a sequence takes no text";
   ASSERT_EQ(file.PutString(0x00091010, "private", true, kVrLO), kDcmOk);
   std::string privateValue;
   EXPECT_EQ(file.GetString(0x00091010, privateValue), kDcmOk);
@@ -333,7 +349,8 @@ TEST(CZeDcm, LossyJpegUsesQuality90) {
   image.bitsAllocated = 8;
   image.pixelRepresentation = 0;
   image.rows = image.columns = 64;
-  for (int i = 0; i < 64 * 64; ++i) image.pixelBytes.push_back(static_cast<std::uint8_t>((i % 64) * 4));
+  for (int i = 0; i < 64 * 64; ++i)
+    image.pixelBytes.push_back(static_cast<std::uint8_t>((i % 64) * 4));
   ASSERT_TRUE(testfiles::WriteImage(folder.Path() / "u8.dcm", image));
   CZeDcm file;
   ASSERT_EQ(file.LoadFile((folder.Path() / "u8.dcm").wstring().c_str()), kDcmOk);
@@ -346,7 +363,8 @@ TEST(CZeDcm, LossyJpegUsesQuality90) {
   ASSERT_EQ(lossy.GetPixelData8(&bytes, &count), kDcmOk);
   ASSERT_GE(count, 64u * 64u);
   int worst = 0;
-  for (int i = 0; i < 64 * 64; ++i) worst = std::max(worst, std::abs(bytes[i] - image.pixelBytes[static_cast<size_t>(i)]));
+  for (int i = 0; i < 64 * 64; ++i)
+    worst = std::max(worst, std::abs(bytes[i] - image.pixelBytes[static_cast<size_t>(i)]));
   EXPECT_GT(worst, 0) << "lossy";
   EXPECT_LT(worst, 24) << "quality 90 stays close";
 }
@@ -362,7 +380,8 @@ TEST(CZeDcm, RefusedWriteShowsChangeTS) {
   CZeDcm file;
   ASSERT_EQ(file.LoadFile((folder.Path() / "a.dcm").wstring().c_str()), kDcmOk);
   SetDicomUserNotice(&RecordNotice);
-  EXPECT_EQ(file.SaveFile((folder.Path() / "missing" / "b.dcm").wstring().c_str(), -2), kDcmSaveRefused);
+  EXPECT_EQ(file.SaveFile((folder.Path() / "missing" / "b.dcm").wstring().c_str(), -2),
+            kDcmSaveRefused);
   SetDicomUserNotice(nullptr);
   EXPECT_EQ(lastNoticeCaption, L"ChangeTS");
   EXPECT_EQ(CZeDcm::ChangeTransferSyntax(nullptr, L"x", 2), kDcmFileError);
@@ -392,22 +411,23 @@ TEST(CZeDcm, FileNamesThatAreNotUtf8StillLoad) {
 TEST(CZeDcm, DoseAreaProductTable) {
   struct Case {
     float kv, ma, dap;
-  } cases[] = {{70, 5, 3578}, {81, 4, 2976.5f}, {90, 12, 8434}, {110, 7, 7045}, {80, 6, 4255},
-               {100, 10, 9931}, {99, 3, 4137.5f}, {84.9f, 6.9f, 4622}};
+  } cases[] = {{70, 5, 3578}, {81, 4, 2976.5f}, {90, 12, 8434},   {110, 7, 7045},
+               {80, 6, 4255}, {100, 10, 9931},  {99, 3, 4137.5f}, {84.9f, 6.9f, 4622}};
   for (const Case& c : cases)
-    EXPECT_FLOAT_EQ(CZeDcm::LookupDoseAreaProduct(c.kv, c.ma), c.dap) << c.kv << " kV " << c.ma << " mA";
+    EXPECT_FLOAT_EQ(CZeDcm::LookupDoseAreaProduct(c.kv, c.ma), c.dap)
+        << c.kv << " kV " << c.ma << " mA";
 }
 
 TEST(DcmCodes, ProgramCodesMapToDcmtk) {
   struct Case {
     int code;
     const char* uid;
-  } cases[] = {{0, "1.2.840.10008.1.2"}, {2, "1.2.840.10008.1.2.1"}, {3, "1.2.840.10008.1.2.2"},
-               {4, "1.2.840.10008.1.2.4.50"}, {11, "1.2.840.10008.1.2.4.57"},
-               {20, "1.2.840.10008.1.2.4.66"}, {21, "1.2.840.10008.1.2.4.70"},
-               {22, "1.2.840.10008.1.2.5"}, {23, "1.2.840.10008.1.2.4.80"},
-               {24, "1.2.840.10008.1.2.4.81"}, {25, "1.2.840.10008.1.2.1.99"},
-               {26, "1.2.840.10008.1.2.4.90"}};
+  } cases[] = {{0, "1.2.840.10008.1.2"},       {2, "1.2.840.10008.1.2.1"},
+               {3, "1.2.840.10008.1.2.2"},     {4, "1.2.840.10008.1.2.4.50"},
+               {11, "1.2.840.10008.1.2.4.57"}, {20, "1.2.840.10008.1.2.4.66"},
+               {21, "1.2.840.10008.1.2.4.70"}, {22, "1.2.840.10008.1.2.5"},
+               {23, "1.2.840.10008.1.2.4.80"}, {24, "1.2.840.10008.1.2.4.81"},
+               {25, "1.2.840.10008.1.2.1.99"}, {26, "1.2.840.10008.1.2.4.90"}};
   for (const Case& c : cases) {
     const int xfer = DcmtkXferFromCode(c.code);
     EXPECT_STREQ(DcmXfer(static_cast<E_TransferSyntax>(xfer)).getXferID(), c.uid) << c.code;
@@ -532,7 +552,8 @@ TEST(CZeDcmWriteImage, ModesCharacterSetsAndCtElements) {
     std::function<void(NewImageArgs&)> change;
     int result;
   } cases[] = {
-      {"ISO_IR 100 is not offered", [](NewImageArgs& a) { a.characterSet = "ISO_IR 100"; }, kDcmBadCharacterSet},
+      {"ISO_IR 100 is not offered", [](NewImageArgs& a) { a.characterSet = "ISO_IR 100"; },
+       kDcmBadCharacterSet},
       {"no pixels", [](NewImageArgs& a) { a.pixels = nullptr; }, kDcmBadArgument},
       {"no rows", [](NewImageArgs& a) { a.rows = 0; }, kDcmBadArgument},
       {"12 bits", [](NewImageArgs& a) { a.bitsAllocated = 12; }, kDcmBadArgument},

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class LoadedWindow : public plat::MessageTarget {
-public:
+ public:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override {
     if (message == UM_DATA_LOADED) volume = VolumeFromMessageParam(wParam);
     return 0;
@@ -55,7 +55,8 @@ TEST(PhantomLoad, SeriesMatchesTheModel) {
     const char* name;
     bool jpeg;
     bool reverse;
-  } cases[] = {{"plain", false, false}, {"jpeg lossless", true, false}, {"reversed instances", false, true}};
+  } cases[] = {
+      {"plain", false, false}, {"jpeg lossless", true, false}, {"reversed instances", false, true}};
   for (const Case& c : cases) {
     testfiles::TempFolder folder;
     PhantomOptions options;

@@ -45,7 +45,7 @@ struct Message {
 };
 
 class MainWindowDouble : public plat::MessageTarget {
-public:
+ public:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     messages.push_back({message, wParam, lParam});
     if (message == UM_DATA_LOADED) volume = VolumeFromMessageParam(wParam);
@@ -56,7 +56,7 @@ public:
 };
 
 class SplashRecorder : public IReadSplash {
-public:
+ public:
   void Create() override { calls.push_back(L"create"); }
   void SetText(const std::wstring& text) override { calls.push_back(text); }
   void Hide() override { calls.push_back(L"hide"); }
@@ -74,14 +74,16 @@ void WriteSeries(const fs::path& folder, int n, const std::function<void(int, Te
   }
 }
 
-std::vector<int> Fill(int value, int count = 256) { return std::vector<int>(static_cast<size_t>(count), value); }
+std::vector<int> Fill(int value, int count = 256) {
+  return std::vector<int>(static_cast<size_t>(count), value);
+}
 
 double At(vtkImageData* volume, int x, int y, int z) {
   return volume->GetScalarComponentAsDouble(x, y, z, 0);
 }
 
 class SeriesReader : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() { plat::InstallMessageBus(&bus); }
   static void TearDownTestSuite() { plat::InstallMessageBus(nullptr); }
   void SetUp() override {
@@ -142,7 +144,8 @@ TEST_F(SeriesReader, SliceZeroHoldsTheLowestZInBothInstanceOrders) {
     EXPECT_EQ(dims[2], 8);
     for (int slice = 0; slice < 8; ++slice) {
       const int instanceAtSlice = c.zRisesWithInstance ? slice + 1 : 8 - slice;
-      EXPECT_EQ(At(window.volume, 3, 3, slice), 100 * instanceAtSlice) << c.name << " slice " << slice;
+      EXPECT_EQ(At(window.volume, 3, 3, slice), 100 * instanceAtSlice)
+          << c.name << " slice " << slice;
     }
     EXPECT_EQ(window.volume->GetScalarType(), VTK_SHORT);
   }
@@ -197,7 +200,8 @@ TEST_F(SeriesReader, TheLargestSeriesIsReadAndStrayFilesAreSkipped) {
   });
   for (int i = 0; i < 2; ++i) {
     TestImage other;
-    other.elements = {{DCM_SeriesInstanceUID, "1.2.3.999"}, {DCM_InstanceNumber, std::to_string(i + 1)}};
+    other.elements = {{DCM_SeriesInstanceUID, "1.2.3.999"},
+                      {DCM_InstanceNumber, std::to_string(i + 1)}};
     ASSERT_TRUE(testfiles::WriteImage(folder.Path() / ("a" + std::to_string(i) + ".dcm"), other));
   }
   std::ofstream(folder.Path() / "readme.txt") << "not DICOM";
@@ -224,14 +228,16 @@ TEST_F(SeriesReader, EveryTransferSyntaxGivesTheSameVolume) {
   struct Case {
     const char* name;
     E_TransferSyntax xfer;
-  } cases[] = {{"implicit little", EXS_LittleEndianImplicit}, {"explicit big", EXS_BigEndianExplicit},
-               {"deflated", EXS_DeflatedLittleEndianExplicit}, {"RLE", EXS_RLELossless},
-               {"JPEG lossless", EXS_JPEGProcess14SV1}, {"JPEG-LS lossless", EXS_JPEGLSLossless}};
+  } cases[] = {
+      {"implicit little", EXS_LittleEndianImplicit},  {"explicit big", EXS_BigEndianExplicit},
+      {"deflated", EXS_DeflatedLittleEndianExplicit}, {"RLE", EXS_RLELossless},
+      {"JPEG lossless", EXS_JPEGProcess14SV1},        {"JPEG-LS lossless", EXS_JPEGLSLossless}};
   for (const Case& c : cases) {
     SetUp();
     TempFolder series;
     WriteSeries(series.Path(), 4, [&](int i, TestImage& image) {
-      image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}, {DCM_RescaleIntercept, "-1000"},
+      image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)},
+                        {DCM_RescaleIntercept, "-1000"},
                         {DCM_ImagePositionPatient, "0\\0\\" + std::to_string(i)}};
       std::vector<int> values;
       for (int v = 0; v < 256; ++v) values.push_back(i * 1000 + v * 3 - 300);
@@ -347,7 +353,8 @@ TEST_F(SeriesReader, ScannerCorrectionLowersValuesAndWindowOnce) {
       DcmFileFormat file;
       ASSERT_TRUE(file.loadFile(entry.path().c_str()).good());
       DcmItem* item = nullptr;
-      ASSERT_TRUE(file.getDataset()->findOrCreateSequenceItem(DCM_DerivationCodeSequence, item).good());
+      ASSERT_TRUE(
+          file.getDataset()->findOrCreateSequenceItem(DCM_DerivationCodeSequence, item).good());
       item->putAndInsertString(DCM_CodeMeaning, "Lossy Compression");
       ASSERT_TRUE(file.saveFile(entry.path().c_str()).good());
     }
@@ -355,7 +362,8 @@ TEST_F(SeriesReader, ScannerCorrectionLowersValuesAndWindowOnce) {
     ASSERT_TRUE(window.volume) << c.name;
     const double intercept = std::stod(c.intercept);
     for (int slice = 0; slice < 5; ++slice)
-      EXPECT_EQ(At(window.volume, 0, 0, slice), 2500 + intercept + (c.valueShift - (intercept != 0 ? intercept : 0)))
+      EXPECT_EQ(At(window.volume, 0, 0, slice),
+                2500 + intercept + (c.valueShift - (intercept != 0 ? intercept : 0)))
           << c.name << " slice " << slice;
     EXPECT_EQ(CurrentWindowLevel.Center, c.windowCenter) << c.name;
     EXPECT_EQ(CurrentWindowLevel.Width, 4000) << c.name;
@@ -528,7 +536,8 @@ TEST_F(SeriesReader, AFirstFileMustHoldExactlyRowsTimesColumnsValues) {
     unsigned char partial = 0;
     void* first = nullptr;
     EXPECT_EQ(ReadDicomSlices(lister, one.WidePath(), &first, order, partial, 0, UM_LOAD_PROGRESS),
-              c.result) << c.name;
+              c.result)
+        << c.name;
   }
 }
 
@@ -547,7 +556,8 @@ TEST_F(SeriesReader, AFileRemovedAfterTheListingFailsTheRead) {
   EXPECT_EQ(ReadDicomSlices(lister, folder.WidePath(), &first, order, partial, 0, UM_LOAD_PROGRESS),
             kReadFileFailed);
   EXPECT_EQ(ReadDicomSlices(lister, folder.WidePath(), &first, order, partial, 0, UM_LOAD_PROGRESS),
-            kReadVolumeExists) << "the volume of the failed read is still set";
+            kReadVolumeExists)
+      << "the volume of the failed read is still set";
 }
 
 TEST(SlicePixels, ConvertWidensBySignedness) {
@@ -645,13 +655,16 @@ TEST_F(SeriesReader, RealCompressedImagesOfOthers) {
     EXPECT_EQ(window.volume->GetScalarType(), c.scalarType) << c.name;
     EXPECT_EQ(job.DataClassText, L"PAN") << c.name;
     CZeDcm reference;
-    ASSERT_EQ(reference.LoadFile((pydicom / (c.uncompressed ? c.uncompressed : c.name)).wstring().c_str()), kDcmOk);
+    ASSERT_EQ(reference.LoadFile(
+                  (pydicom / (c.uncompressed ? c.uncompressed : c.name)).wstring().c_str()),
+              kDcmOk);
     std::uint16_t* raw = nullptr;
     unsigned long count = 0;
     ASSERT_EQ(reference.GetPixelData16(&raw, &count), kDcmOk);
     ASSERT_EQ(count, static_cast<unsigned long>(c.columns) * c.rows);
     const auto* volume = static_cast<const std::uint16_t*>(window.volume->GetScalarPointer());
-    EXPECT_TRUE(std::equal(raw, raw + count, volume)) << c.name << ": the decoded pixels, unchanged";
+    EXPECT_TRUE(std::equal(raw, raw + count, volume))
+        << c.name << ": the decoded pixels, unchanged";
   }
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 // Loads a file written from the image; fails the test when it cannot.
 class HeaderFixture : public ::testing::Test {
-protected:
+ protected:
   int Classify(const TestImage& image) {
     const auto path = folder.Path() / "header.dcm";
     EXPECT_TRUE(testfiles::WriteImage(path, image));
@@ -39,10 +39,18 @@ TEST(SeriesDescription, KindTable) {
   struct Case {
     const wchar_t* text;
     int kind;
-  } cases[] = {{nullptr, 0}, {L"", 0}, {L"_type=CT_", 0}, {L"_zect__type=CT_", 1},
-               {L"scan_zect_ head _type=PART_CT_x", 2}, {L"_zect__type=PAN_", 3},
-               {L"_zect__type=CEPH_", 4}, {L"_zect__type=TMJ_", 5}, {L"_ZECT__type=CT_", 0},
-               {L"_zect__type=ct_", 0}, {L"_zect__type=CT", 0}, {L"_zect__type=PANO_", 0}};
+  } cases[] = {{nullptr, 0},
+               {L"", 0},
+               {L"_type=CT_", 0},
+               {L"_zect__type=CT_", 1},
+               {L"scan_zect_ head _type=PART_CT_x", 2},
+               {L"_zect__type=PAN_", 3},
+               {L"_zect__type=CEPH_", 4},
+               {L"_zect__type=TMJ_", 5},
+               {L"_ZECT__type=CT_", 0},
+               {L"_zect__type=ct_", 0},
+               {L"_zect__type=CT", 0},
+               {L"_zect__type=PANO_", 0}};
   for (const Case& c : cases)
     EXPECT_EQ(ClassifySeriesDescription(c.text), c.kind) << (c.text ? c.text : L"(null)");
 }
@@ -55,14 +63,22 @@ TEST_F(HeaderFixture, DataKindTable) {
     int kind;
     int partialFlag;
   } cases[] = {
-      {"_zect__type=CEPH_", "CT", 0, 2, 0},  {"_type=CEPH_", "CT", 0, 0, 0},
-      {"_zect__type=TMJ_", "PX", 0, 1, 0},   {"", "part_ct", 0, 0, 1},
-      {"", "PART-CT", 0, 0, 1},              {"", "MR", 0, -1, 0},
-      {"", "", 292, -1, 0},                  {"_zect__type=TMJ_", "", 292, -1, 0},
-      {"_zect__type=PAN_", "", 0, 1, 0},     {"_zect__type=PART_CT_", "MR", 0, 0, 1},
-      {"", "Panorama", 0, 1, 0},             {"", "pa", 0, 1, 0},
-      {"", "dx", 0, 2, 0},                   {"", "CEP", 0, 2, 0},
-      {"", "ct", 0, 0, 0},                   {"", "CTX", 0, -1, 0},
+      {"_zect__type=CEPH_", "CT", 0, 2, 0},
+      {"_type=CEPH_", "CT", 0, 0, 0},
+      {"_zect__type=TMJ_", "PX", 0, 1, 0},
+      {"", "part_ct", 0, 0, 1},
+      {"", "PART-CT", 0, 0, 1},
+      {"", "MR", 0, -1, 0},
+      {"", "", 292, -1, 0},
+      {"_zect__type=TMJ_", "", 292, -1, 0},
+      {"_zect__type=PAN_", "", 0, 1, 0},
+      {"_zect__type=PART_CT_", "MR", 0, 0, 1},
+      {"", "Panorama", 0, 1, 0},
+      {"", "pa", 0, 1, 0},
+      {"", "dx", 0, 2, 0},
+      {"", "CEP", 0, 2, 0},
+      {"", "ct", 0, 0, 0},
+      {"", "CTX", 0, -1, 0},
   };
   for (const Case& c : cases) {
     TestImage image;
@@ -90,7 +106,8 @@ TEST_F(HeaderFixture, SpacingRules) {
   };
   for (const Case& c : cases) {
     TestImage image;
-    image.elements = {{DCM_ImagerPixelSpacing, c.imager}, {DCM_PixelSpacing, c.pixel},
+    image.elements = {{DCM_ImagerPixelSpacing, c.imager},
+                      {DCM_PixelSpacing, c.pixel},
                       {DCM_SliceThickness, c.thickness}};
     study.PixelSpacing[0] = study.PixelSpacing[1] = study.SliceThickness = 0;
     EXPECT_EQ(Classify(image), c.result) << c.imager << " | " << c.pixel;
@@ -109,7 +126,9 @@ TEST_F(HeaderFixture, SpacingIsFoundInsideNestedSequences) {
   ASSERT_TRUE(nested.loadFile(path.c_str()).good());
   DcmItem* groups = nullptr;
   DcmItem* measures = nullptr;
-  ASSERT_TRUE(nested.getDataset()->findOrCreateSequenceItem(DCM_SharedFunctionalGroupsSequence, groups).good());
+  ASSERT_TRUE(nested.getDataset()
+                  ->findOrCreateSequenceItem(DCM_SharedFunctionalGroupsSequence, groups)
+                  .good());
   ASSERT_TRUE(groups->findOrCreateSequenceItem(DCM_PixelMeasuresSequence, measures).good());
   measures->putAndInsertString(DCM_PixelSpacing, "0.3\\0.4");
   measures->putAndInsertString(DCM_SliceThickness, "0.6");
@@ -124,11 +143,16 @@ TEST_F(HeaderFixture, SpacingIsFoundInsideNestedSequences) {
 TEST_F(HeaderFixture, TextsDatesAndTimes) {
   TestImage image;
   const std::string longName(150, 'N');
-  image.elements = {{DCM_PatientName, " " + longName},  {DCM_PatientBirthDate, "19800102"},
-                    {DCM_PatientSex, "F"},              {DCM_KVP, "90"},
-                    {DCM_XRayTubeCurrent, "8"},         {DCM_StudyDate, "20200304"},
-                    {DCM_SeriesTime, "101530.123"},     {DCM_StudyTime, "090000"},
-                    {DCM_WindowCenter, "40\\400"},      {DCM_WindowWidth, "350"}};
+  image.elements = {{DCM_PatientName, " " + longName},
+                    {DCM_PatientBirthDate, "19800102"},
+                    {DCM_PatientSex, "F"},
+                    {DCM_KVP, "90"},
+                    {DCM_XRayTubeCurrent, "8"},
+                    {DCM_StudyDate, "20200304"},
+                    {DCM_SeriesTime, "101530.123"},
+                    {DCM_StudyTime, "090000"},
+                    {DCM_WindowCenter, "40\\400"},
+                    {DCM_WindowWidth, "350"}};
   ASSERT_EQ(Classify(image), 0);
   EXPECT_EQ(study.PatientName, std::wstring(126, L'N')) << "cut to 127, then trimmed";
   EXPECT_EQ(study.PatientID, L"P1");
@@ -144,7 +168,8 @@ TEST_F(HeaderFixture, TextsDatesAndTimes) {
   EXPECT_DOUBLE_EQ(windowLevel.Center, 40);
   EXPECT_DOUBLE_EQ(windowLevel.Width, 350);
 
-  image.elements = {{DCM_PatientBirthDate, "1980-01-02"}, {DCM_SeriesTime, "235959"},
+  image.elements = {{DCM_PatientBirthDate, "1980-01-02"},
+                    {DCM_SeriesTime, "235959"},
                     {DCM_SeriesDate, "20211231"}};
   windowLevel = {-1, -1};
   ASSERT_EQ(Classify(image), 0);
@@ -167,8 +192,11 @@ TEST_F(HeaderFixture, FailuresKeepTheEarlierFields) {
   struct Case {
     DcmTagKey removed;
     int result;
-  } cases[] = {{DCM_Rows, 332}, {DCM_Columns, 342}, {DCM_PatientID, 399},
-               {DCM_SeriesInstanceUID, 455}, {DCM_Modality, 292}};
+  } cases[] = {{DCM_Rows, 332},
+               {DCM_Columns, 342},
+               {DCM_PatientID, 399},
+               {DCM_SeriesInstanceUID, 455},
+               {DCM_Modality, 292}};
   for (const Case& c : cases) {
     TestImage broken;
     broken.elements = {{c.removed, ""}};

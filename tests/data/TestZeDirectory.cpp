@@ -22,7 +22,7 @@ std::vector<std::string> Names(vtkZeDirectory* lister) {
 }
 
 class ErrorCounter : public vtkCommand {
-public:
+ public:
   static ErrorCounter* New() { return new ErrorCounter; }
   void Execute(vtkObject*, unsigned long, void* text) override {
     ++count;
@@ -42,7 +42,8 @@ TEST(ZeDirectory, ListsDotEntriesFilesAndFolders) {
   fs::create_directory(folder.Path() / "sub");
   vtkNew<vtkZeDirectory> lister;
   ASSERT_EQ(lister->Open(folder.Path().c_str()), 1);
-  EXPECT_EQ(Names(lister), (std::vector<std::string>{".", "..", "a.DCM", "b.dcm", "notes.txt", "sub"}));
+  EXPECT_EQ(Names(lister),
+            (std::vector<std::string>{".", "..", "a.DCM", "b.dcm", "notes.txt", "sub"}));
   ASSERT_EQ(lister->Open((folder.Path().string() + "/").c_str()), 1);
   EXPECT_EQ(lister->GetNumberOfFiles(), 6);
   EXPECT_STREQ(lister->GetPath(), (folder.Path().string() + "/").c_str());

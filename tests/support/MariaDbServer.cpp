@@ -22,12 +22,12 @@ bool MariaDbServer::Start() {
   }
   const auto data = folder_.Path() / "data";
   if (!initialised_) {
-    std::vector<std::string> installArgs{installer.string(), "--no-defaults", "--datadir=" + data.string(),
-                                         "--auth-root-authentication-method=normal", "--skip-test-db"};
+    std::vector<std::string> installArgs{
+        installer.string(), "--no-defaults", "--datadir=" + data.string(),
+        "--auth-root-authentication-method=normal", "--skip-test-db"};
     if (geteuid() == 0) installArgs.push_back("--user=root");
     ServerProcess install;
-    if (!install.Start(installArgs,
-                       folder_.Path() / "install.log") ||
+    if (!install.Start(installArgs, folder_.Path() / "install.log") ||
         install.WaitForExit(std::chrono::seconds(120)) != 0) {
       error_ = "mariadb-install-db failed";
       return false;
@@ -35,12 +35,17 @@ bool MariaDbServer::Start() {
     initialised_ = true;
     port_ = FindFreeLoopbackPort();
   }
-  std::vector<std::string> serverArgs{
-      server.string(), "--no-defaults", "--datadir=" + data.string(),
-      "--socket=" + SocketPath(folder_.Path()).string(), "--port=" + std::to_string(port_),
-      "--bind-address=127.0.0.1", "--skip-name-resolve", "--innodb-buffer-pool-size=16M",
-      "--innodb-log-file-size=8M", "--pid-file=" + (folder_.Path() / "mariadbd.pid").string(),
-      "--log-error=" + (folder_.Path() / "error.log").string()};
+  std::vector<std::string> serverArgs{server.string(),
+                                      "--no-defaults",
+                                      "--datadir=" + data.string(),
+                                      "--socket=" + SocketPath(folder_.Path()).string(),
+                                      "--port=" + std::to_string(port_),
+                                      "--bind-address=127.0.0.1",
+                                      "--skip-name-resolve",
+                                      "--innodb-buffer-pool-size=16M",
+                                      "--innodb-log-file-size=8M",
+                                      "--pid-file=" + (folder_.Path() / "mariadbd.pid").string(),
+                                      "--log-error=" + (folder_.Path() / "error.log").string()};
   // mariadbd refuses to run as root unless told to.
   if (geteuid() == 0) serverArgs.push_back("--user=root");
   if (!process_.Start(serverArgs, folder_.Path() / "out.log")) {
@@ -74,7 +79,8 @@ bool MariaDbServer::Execute(const std::string& sql) {
 
 bool MariaDbServer::CreateAccount(const std::string& user, const std::string& password) {
   // Test-owned names and passwords only; nothing from outside reaches this text.
-  return Execute("CREATE OR REPLACE USER '" + user + "'@'127.0.0.1' IDENTIFIED BY '" + password + "'") &&
+  return Execute("CREATE OR REPLACE USER '" + user + "'@'127.0.0.1' IDENTIFIED BY '" + password +
+                 "'") &&
          Execute("GRANT ALL PRIVILEGES ON *.* TO '" + user + "'@'127.0.0.1'");
 }
 
@@ -82,7 +88,8 @@ std::string MariaDbServer::QueryValue(const std::string& sql) {
   MYSQL* db = mysql_init(nullptr);
   if (!db) return {};
   std::string value;
-  if (mysql_real_connect(db, nullptr, "root", nullptr, nullptr, 0, SocketPath(folder_.Path()).c_str(), 0) &&
+  if (mysql_real_connect(db, nullptr, "root", nullptr, nullptr, 0,
+                         SocketPath(folder_.Path()).c_str(), 0) &&
       mysql_query(db, sql.c_str()) == 0) {
     if (MYSQL_RES* result = mysql_store_result(db)) {
       MYSQL_ROW row = mysql_fetch_row(result);

@@ -8,7 +8,7 @@
 #include "support/ServerProcess.h"
 
 class MariaDbServer {
-public:
+ public:
   MariaDbServer();
   ~MariaDbServer();
 
@@ -28,7 +28,7 @@ public:
   int Port() const { return port_; }
   const std::string& Error() const { return error_; }
 
-private:
+ private:
   ScratchFolder folder_{"tolvane-mariadb"};
   ServerProcess process_;
   int port_ = -1;

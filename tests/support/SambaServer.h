@@ -7,7 +7,7 @@
 #include "support/ServerProcess.h"
 
 class SambaServer {
-public:
+ public:
   ~SambaServer() { Stop(); }
 
   /// Writes a private smb.conf, adds the current Unix user as the share's account with
@@ -23,7 +23,7 @@ public:
   std::filesystem::path ShareFolder() const { return folder_.Path() / "share"; }
   const std::string& Error() const { return error_; }
 
-private:
+ private:
   ScratchFolder folder_{"tolvane-smbd"};
   ServerProcess process_;
   int port_ = -1;

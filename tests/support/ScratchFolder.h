@@ -4,7 +4,7 @@
 #include <string>
 
 class ScratchFolder {
-public:
+ public:
   /// Creates a new folder under $TMPDIR (or /tmp) whose name starts with prefix.
   explicit ScratchFolder(const std::string& prefix = "tolvane-test");
   ~ScratchFolder();
@@ -13,6 +13,6 @@ public:
 
   const std::filesystem::path& Path() const { return path_; }
 
-private:
+ private:
   std::filesystem::path path_;
 };

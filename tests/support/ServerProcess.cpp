@@ -12,7 +12,8 @@
 #include <cerrno>
 #include <ctime>
 
-bool ServerProcess::Start(const std::vector<std::string>& argv, const std::filesystem::path& logFile) {
+bool ServerProcess::Start(const std::vector<std::string>& argv,
+                          const std::filesystem::path& logFile) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -123,7 +124,8 @@ bool LoopbackPortAccepts(int port) {
 }
 
 std::filesystem::path FindSystemProgram(const std::string& name) {
-  for (const char* folder : {"/usr/sbin", "/usr/bin", "/sbin", "/bin", "/usr/local/sbin", "/usr/local/bin"}) {
+  for (const char* folder :
+       {"/usr/sbin", "/usr/bin", "/sbin", "/bin", "/usr/local/sbin", "/usr/local/bin"}) {
     const auto candidate = std::filesystem::path(folder) / name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }

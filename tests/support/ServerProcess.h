@@ -8,7 +8,7 @@
 #include <vector>
 
 class ServerProcess {
-public:
+ public:
   ServerProcess() = default;
   ~ServerProcess() { Stop(); }
   ServerProcess(const ServerProcess&) = delete;
@@ -26,7 +26,7 @@ public:
   int WaitForExit(std::chrono::milliseconds limit);
   pid_t Pid() const { return pid_; }
 
-private:
+ private:
   pid_t pid_ = -1;
   int exitStatus_ = -1;
 };
@@ -41,7 +41,9 @@ bool WaitUntil(Ready ready, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     if (ready()) return true;
-    struct timespec pause {0, 100'000'000};
+    struct timespec pause {
+      0, 100'000'000
+    };
     nanosleep(&pause, nullptr);
   }
   return ready();

@@ -10,22 +10,14 @@ namespace {
 
 const char* Name(PhantomMaterial material) {
   switch (material) {
-    case PhantomMaterial::Air:
-      return "air";
-    case PhantomMaterial::SoftTissue:
-      return "soft tissue";
-    case PhantomMaterial::NerveCanal:
-      return "nerve canal";
-    case PhantomMaterial::Pulp:
-      return "pulp";
-    case PhantomMaterial::CancellousBone:
-      return "cancellous bone";
-    case PhantomMaterial::CorticalBone:
-      return "cortical bone";
-    case PhantomMaterial::Dentin:
-      return "dentin";
-    case PhantomMaterial::Enamel:
-      return "enamel";
+    case PhantomMaterial::Air: return "air";
+    case PhantomMaterial::SoftTissue: return "soft tissue";
+    case PhantomMaterial::NerveCanal: return "nerve canal";
+    case PhantomMaterial::Pulp: return "pulp";
+    case PhantomMaterial::CancellousBone: return "cancellous bone";
+    case PhantomMaterial::CorticalBone: return "cortical bone";
+    case PhantomMaterial::Dentin: return "dentin";
+    case PhantomMaterial::Enamel: return "enamel";
   }
   return "?";
 }

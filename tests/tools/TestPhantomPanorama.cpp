@@ -13,7 +13,7 @@
 namespace {
 
 class PhantomPanorama : public ::testing::Test {
-protected:
+ protected:
   PhantomPanorama() : model_(PhantomGrid{128, 128, 100, 1.0}, 2) {}
 
   // Pixel of the panorama at arch position s and height z (mm).

@@ -18,7 +18,7 @@ constexpr char kJpegLosslessSv1[] = "1.2.840.10008.1.2.4.70";
 constexpr char kExplicitLittleEndian[] = "1.2.840.10008.1.2.1";
 
 class PhantomSeries : public ::testing::Test {
-protected:
+ protected:
   std::vector<PhantomSeriesFile> WriteAndRead(const PhantomOptions& options) {
     const PhantomModel model(options.grid, options.seed);
     EXPECT_EQ(PhantomSeriesWriter(model, options).Write(), PhantomWriteResult::Ok);

@@ -29,7 +29,7 @@ namespace {
 
 // Reports VTK messages under a chosen class name, as the mappers do.
 class NamedReporter : public vtkObject {
-public:
+ public:
   static NamedReporter* New() {
     auto* r = new NamedReporter;
     r->InitializeObjectBase();
@@ -39,12 +39,12 @@ public:
   void Warning(const char* text) { vtkWarningMacro(<< text); }
   std::string name = "vtkImageReslice";
 
-protected:
+ protected:
   const char* GetClassNameInternal() const override { return name.c_str(); }
 };
 
 class MainWindowStub : public plat::MessageTarget {
-public:
+ public:
   LRESULT WindowProc(UINT message, WPARAM, LPARAM) override {
     if (message == UM_GPU_MEMORY_FAILED) ++gpuFailures;
     return 0;
@@ -60,7 +60,7 @@ std::string ReadText(const std::filesystem::path& path) {
 }
 
 class ErrorLog : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { plat::InstallMessageBus(&bus); }
   void TearDown() override {
     vtkOutputWindow::SetInstance(nullptr);

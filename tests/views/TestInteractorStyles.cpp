@@ -31,14 +31,15 @@ struct EventCounter {
     command->SetCallback([](vtkObject*, unsigned long event, void* self, void* callData) {
       auto* counter = static_cast<EventCounter*>(self);
       ++counter->count;
-      if (event == vtkCommand::ErrorEvent && callData) counter->text = static_cast<const char*>(callData);
+      if (event == vtkCommand::ErrorEvent && callData)
+        counter->text = static_cast<const char*>(callData);
     });
   }
 };
 
 // A 400x400 window whose renderer covers the left half, so presses at x >= 200 miss it.
 class StyleScene {
-public:
+ public:
   explicit StyleScene(vtkInteractorStyle* style, bool parallel = true) {
     window->SetSize(400, 400);
     window->SetOffScreenRendering(1);
@@ -101,11 +102,11 @@ TEST(ImageStyle, LeftDragByViewModeIgnoringModifiers) {
     bool control, shift;
     int state;  // after the press
   } cases[] = {
-      {VIEW_MODE_NONE, false, false, 0},  {VIEW_MODE_NONE, true, true, 0},
-      {VIEW_MODE_PAN, false, false, 2},   {VIEW_MODE_PAN, false, true, 2},
-      {VIEW_MODE_PAN, true, false, 2},    {VIEW_MODE_SPIN, false, false, 3},
-      {VIEW_MODE_SPIN, true, true, 3},    {VIEW_MODE_ZOOM, false, false, 4},
-      {VIEW_MODE_ZOOM, false, true, 4},   {12345, false, false, 0},
+      {VIEW_MODE_NONE, false, false, 0}, {VIEW_MODE_NONE, true, true, 0},
+      {VIEW_MODE_PAN, false, false, 2},  {VIEW_MODE_PAN, false, true, 2},
+      {VIEW_MODE_PAN, true, false, 2},   {VIEW_MODE_SPIN, false, false, 3},
+      {VIEW_MODE_SPIN, true, true, 3},   {VIEW_MODE_ZOOM, false, false, 4},
+      {VIEW_MODE_ZOOM, false, true, 4},  {12345, false, false, 0},
   };
   for (const Case& c : cases) {
     vtkNew<vtkZeInteractorStyleImage> style;
@@ -157,15 +158,15 @@ TEST(ImageStyle, PressOutsideEveryRendererAndOtherButtonsDoNothing) {
   EXPECT_EQ(style->GetState(), 0);
   scene.window->AddRenderer(scene.renderer);
   const CameraPose before(scene.Camera());
-  for (unsigned long press : {vtkCommand::MiddleButtonPressEvent, vtkCommand::RightButtonPressEvent,
-                              vtkCommand::MouseWheelForwardEvent, vtkCommand::MouseWheelBackwardEvent}) {
+  for (unsigned long press :
+       {vtkCommand::MiddleButtonPressEvent, vtkCommand::RightButtonPressEvent,
+        vtkCommand::MouseWheelForwardEvent, vtkCommand::MouseWheelBackwardEvent}) {
     scene.Event(press, 100, 200);
     EXPECT_EQ(style->GetState(), 0) << press;
     scene.Event(vtkCommand::MouseMoveEvent, 130, 260);
   }
   EXPECT_TRUE(CameraPose(scene.Camera()) == before);
 }
-
 
 TEST(ImageStyle, ZoomDividesParallelScaleByTheDollyFactor) {
   vtkNew<vtkZeInteractorStyleImage> style;
@@ -194,7 +195,8 @@ TEST(ImageStyle, SpinRollsByTheCursorAngleAndPanFollowsTheCursor) {
   scene.Event(vtkCommand::LeftButtonReleaseEvent, cx, cy + 50);
   double upAfter[3];
   scene.Camera()->GetViewUp(upAfter);
-  const double cosine = upBefore[0] * upAfter[0] + upBefore[1] * upAfter[1] + upBefore[2] * upAfter[2];
+  const double cosine =
+      upBefore[0] * upAfter[0] + upBefore[1] * upAfter[1] + upBefore[2] * upAfter[2];
   EXPECT_NEAR(cosine, 0.0, 1e-2);
 
   style->SetInteractionMode(VIEW_MODE_PAN);
@@ -371,10 +373,9 @@ TEST(StyleBase, AccessorDefaultsClampsAndTexts) {
   std::ostringstream printed;
   style->Print(printed);
   const std::string text = printed.str();
-  for (const char* expected : {"Auto Adjust Camera Clipping Range On", "Pick Color: (1, 0, 0)",
-                               "Timer Duration: 100000", "MotionFactor: 10",
-                               "Window Level Current Position: (0, 0)",
-                               "Interaction Mode: 3075"}) {
+  for (const char* expected :
+       {"Auto Adjust Camera Clipping Range On", "Pick Color: (1, 0, 0)", "Timer Duration: 100000",
+        "MotionFactor: 10", "Window Level Current Position: (0, 0)", "Interaction Mode: 3075"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
   EXPECT_EQ(text.find("TDx"), std::string::npos);

@@ -21,20 +21,22 @@
 namespace {
 
 class InspectableScaleBar : public vtkZeLegendScaleActor {
-public:
+ public:
   static InspectableScaleBar* New() {
     auto* bar = new InspectableScaleBar;
     bar->InitializeObjectBase();
     return bar;
   }
-  std::string Title() const { return LabelMappers[5]->GetInput() ? LabelMappers[5]->GetInput() : ""; }
+  std::string Title() const {
+    return LabelMappers[5]->GetInput() ? LabelMappers[5]->GetInput() : "";
+  }
   std::string LabelText(int i) const { return LabelMappers[i]->GetInput(); }
 };
 
 // A parallel-projection view of w x h pixels showing parallelScale mm above and below the
 // centre, so one pixel is 2 * parallelScale / h mm.
 class ScaleScene {
-public:
+ public:
   ScaleScene(int w, int h, double parallelScale) {
     window->SetSize(w, h);
     window->AddRenderer(renderer);

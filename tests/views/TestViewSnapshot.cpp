@@ -36,16 +36,14 @@ TEST(ViewSnapshot, FolderNamesFromDicomCannotEscape) {
   struct {
     std::wstring in, out;
   } cases[] = {
-      {L"P-0042", L"P-0042"},
-      {L"..", L"."},
-      {L".", L"."},
-      {L"../../etc", L"......etc"},
-      {L"a/b\\c", L"a.b.c"},
-      {std::wstring(L"x\0y", 3), L"x.y"},
+      {L"P-0042", L"P-0042"}, {L"..", L"."},
+      {L".", L"."},           {L"../../etc", L"......etc"},
+      {L"a/b\\c", L"a.b.c"},  {std::wstring(L"x\0y", 3), L"x.y"},
       {L"A<B", L"A<B"},  // a valid name here; only the retry replaces it
   };
   for (const auto& c : cases) EXPECT_EQ(SanitisedFolderName(c.in), c.out) << c.in.size();
-  EXPECT_EQ(ReplaceReservedFolderCharacters(L"/d/Picture/A<B/1*2?\"|>/"), L"/d/Picture/A.B/1.2..../");
+  EXPECT_EQ(ReplaceReservedFolderCharacters(L"/d/Picture/A<B/1*2?\"|>/"),
+            L"/d/Picture/A.B/1.2..../");
 
   ScratchFolder scratch("tolvane-snapshot");
   const std::wstring folder =
@@ -101,11 +99,12 @@ TEST(ViewSnapshot, CellSnapshotIsRecordedInTheImageIndex) {
   {
     sqlite3* db = nullptr;
     sqlite3_open(store.c_str(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE ImageDB (Name TEXT, SeriesID TEXT, UID TEXT, Birthday TEXT, Sex TEXT, "
-                 "ExamDate TEXT, ExplorerTime TEXT, Dir TEXT, CheckOutDate TEXT, Description TEXT, "
-                 "Mode TEXT)",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db,
+        "CREATE TABLE ImageDB (Name TEXT, SeriesID TEXT, UID TEXT, Birthday TEXT, Sex TEXT, "
+        "ExamDate TEXT, ExplorerTime TEXT, Dir TEXT, CheckOutDate TEXT, Description TEXT, "
+        "Mode TEXT)",
+        nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }
   StudyInfo.PatientID = L"P/7";
@@ -129,7 +128,8 @@ TEST(ViewSnapshot, CellSnapshotIsRecordedInTheImageIndex) {
   sqlite3_stmt* statement = nullptr;
   sqlite3_prepare_v2(db, "SELECT Dir, Mode, SeriesID FROM ImageDB", -1, &statement, nullptr);
   ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-  EXPECT_EQ(fs::path(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))), fs::path(path));
+  EXPECT_EQ(fs::path(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))),
+            fs::path(path));
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)), "ELSE");
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 2)), "P/7");
   sqlite3_finalize(statement);

@@ -20,7 +20,7 @@
 namespace {
 
 class HandleTestWidget : public vtkZeAbstractWidget {
-public:
+ public:
   static HandleTestWidget* New() {
     auto* w = new HandleTestWidget;
     w->InitializeObjectBase();
@@ -35,7 +35,7 @@ public:
   }
   int cursorCalls = 0;
 
-protected:
+ protected:
   void SetCursor(int) override { ++cursorCalls; }
 };
 

@@ -18,8 +18,7 @@
 
 vtkStandardNewMacro(vtkZeBorderRepresentation);
 
-vtkZeBorderRepresentation::vtkZeBorderRepresentation()
-{
+vtkZeBorderRepresentation::vtkZeBorderRepresentation() {
   this->InteractionState = Outside;
 
   this->PositionCoordinate = vtkSmartPointer<vtkCoordinate>::New();
@@ -40,8 +39,7 @@ vtkZeBorderRepresentation::vtkZeBorderRepresentation()
   this->BWPoints->SetPoint(3, 0.0, 1.0, 0.0);
   vtkNew<vtkCellArray> outline;
   outline->InsertNextCell(5);
-  for (vtkIdType id : { 0, 1, 2, 3, 0 })
-  {
+  for (vtkIdType id : {0, 1, 2, 3, 0}) {
     outline->InsertCellPoint(id);
   }
   this->BWPolyData = vtkSmartPointer<vtkPolyData>::New();
@@ -64,26 +62,17 @@ vtkZeBorderRepresentation::vtkZeBorderRepresentation()
 
 vtkZeBorderRepresentation::~vtkZeBorderRepresentation() = default;
 
-vtkProperty2D* vtkZeBorderRepresentation::GetBorderProperty()
-{
-  return this->BorderProperty;
-}
+vtkProperty2D* vtkZeBorderRepresentation::GetBorderProperty() { return this->BorderProperty; }
 
-vtkActor2D* vtkZeBorderRepresentation::GetBorderActor()
-{
-  return this->BWActor;
-}
+vtkActor2D* vtkZeBorderRepresentation::GetBorderActor() { return this->BWActor; }
 
-void vtkZeBorderRepresentation::StartWidgetInteraction(double eventPos[2])
-{
+void vtkZeBorderRepresentation::StartWidgetInteraction(double eventPos[2]) {
   this->StartPosition[0] = eventPos[0];
   this->StartPosition[1] = eventPos[1];
 }
 
-void vtkZeBorderRepresentation::WidgetInteraction(double eventPos[2])
-{
-  if (!this->Renderer)
-  {
+void vtkZeBorderRepresentation::WidgetInteraction(double eventPos[2]) {
+  if (!this->Renderer) {
     return;
   }
   double xf = eventPos[0];
@@ -94,34 +83,29 @@ void vtkZeBorderRepresentation::WidgetInteraction(double eventPos[2])
 
   const double* fpos1 = this->PositionCoordinate->GetValue();
   const double* fpos2 = this->Position2Coordinate->GetValue();
-  double par1[2] = { fpos1[0], fpos1[1] };
-  double par2[2] = { fpos1[0] + fpos2[0], fpos1[1] + fpos2[1] };
+  double par1[2] = {fpos1[0], fpos1[1]};
+  double par2[2] = {fpos1[0] + fpos2[0], fpos1[1] + fpos2[1]};
 
   double delX = xf - this->StartPosition[0];
   double delY = yf - this->StartPosition[1];
   double delX2 = delX;
   double delY2 = delY;
   // Corner drags keep the aspect ratio when resizing proportionally.
-  if (this->ProportionalResize && !this->Moving)
-  {
+  if (this->ProportionalResize && !this->Moving) {
     const double sx = fpos2[0] / fpos2[1];
     const double sy = fpos2[1] / fpos2[0];
-    if (std::fabs(delX) > std::fabs(delY))
-    {
+    if (std::fabs(delX) > std::fabs(delY)) {
       delY = sy * delX;
       delX2 = delX;
       delY2 = -delY;
-    }
-    else
-    {
+    } else {
       delX = sx * delY;
       delY2 = delY;
       delX2 = -delX;
     }
   }
 
-  switch (this->InteractionState)
-  {
+  switch (this->InteractionState) {
     case AdjustingP0:
       par1[0] += delX;
       par1[1] += delY;
@@ -140,8 +124,7 @@ void vtkZeBorderRepresentation::WidgetInteraction(double eventPos[2])
       break;
     case AdjustingE0:
       par1[1] += delY;
-      if (this->ProportionalResize)
-      {
+      if (this->ProportionalResize) {
         par2[1] -= delY;
         par1[0] += delX;
         par2[0] -= delX;
@@ -149,8 +132,7 @@ void vtkZeBorderRepresentation::WidgetInteraction(double eventPos[2])
       break;
     case AdjustingE1:
       par2[0] += delX;
-      if (this->ProportionalResize)
-      {
+      if (this->ProportionalResize) {
         par1[0] -= delX;
         par1[1] -= delY;
         par2[1] += delY;
@@ -158,8 +140,7 @@ void vtkZeBorderRepresentation::WidgetInteraction(double eventPos[2])
       break;
     case AdjustingE2:
       par2[1] += delY;
-      if (this->ProportionalResize)
-      {
+      if (this->ProportionalResize) {
         par1[1] -= delY;
         par1[0] -= delX;
         par2[0] += delX;
@@ -167,29 +148,25 @@ void vtkZeBorderRepresentation::WidgetInteraction(double eventPos[2])
       break;
     case AdjustingE3:
       par1[0] += delX;
-      if (this->ProportionalResize)
-      {
+      if (this->ProportionalResize) {
         par2[0] -= delX;
         par1[1] += delY;
         par2[1] -= delY;
       }
       break;
     case Inside:
-      if (this->Moving)
-      {
+      if (this->Moving) {
         par1[0] += delX;
         par1[1] += delY;
         par2[0] += delX;
         par2[1] += delY;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 
   // Only a box with positive width and height is taken.
-  if (par2[0] > par1[0] && par2[1] > par1[1])
-  {
+  if (par2[0] > par1[0] && par2[1] > par1[1]) {
     this->PositionCoordinate->SetValue(par1[0], par1[1]);
     this->Position2Coordinate->SetValue(par2[0] - par1[0], par2[1] - par1[1]);
     this->StartPosition[0] = xf;
@@ -199,8 +176,7 @@ void vtkZeBorderRepresentation::WidgetInteraction(double eventPos[2])
   this->BuildRepresentation();
 }
 
-void vtkZeBorderRepresentation::NegotiateLayout()
-{
+void vtkZeBorderRepresentation::NegotiateLayout() {
   double size[2];
   this->GetSize(size);
   this->BWPoints->SetPoint(0, 0.0, 0.0, 0.0);
@@ -210,111 +186,80 @@ void vtkZeBorderRepresentation::NegotiateLayout()
   this->BWPoints->Modified();
 }
 
-int vtkZeBorderRepresentation::ComputeInteractionState(int X, int Y, int)
-{
-  if (!this->Renderer)
-  {
+int vtkZeBorderRepresentation::ComputeInteractionState(int X, int Y, int) {
+  if (!this->Renderer) {
     this->InteractionState = Outside;
     return this->InteractionState;
   }
   const int* p1 = this->PositionCoordinate->GetComputedDisplayValue(this->Renderer);
-  const int pos1[2] = { p1[0], p1[1] };
+  const int pos1[2] = {p1[0], p1[1]};
   const int* pos2 = this->Position2Coordinate->GetComputedDisplayValue(this->Renderer);
   const int tol = this->Tolerance;
 
-  if (X < pos1[0] - tol || pos2[0] + tol < X || Y < pos1[1] - tol || pos2[1] + tol < Y)
-  {
-    if (this->ShowBorder != BORDER_ON)
-    {
+  if (X < pos1[0] - tol || pos2[0] + tol < X || Y < pos1[1] - tol || pos2[1] + tol < Y) {
+    if (this->ShowBorder != BORDER_ON) {
       this->BWActor->VisibilityOff();
     }
     this->InteractionState = Outside;
     return this->InteractionState;
   }
 
-  if (this->ShowBorder != BORDER_OFF)
-  {
+  if (this->ShowBorder != BORDER_OFF) {
     this->BWActor->VisibilityOn();
   }
   const bool e0 = Y >= pos1[1] - tol && Y <= pos1[1] + tol;
   const bool e1 = X >= pos2[0] - tol && X <= pos2[0] + tol;
   const bool e2 = Y >= pos2[1] - tol && Y <= pos2[1] + tol;
   const bool e3 = X >= pos1[0] - tol && X <= pos1[0] + tol;
-  if (e0 && e1)
-  {
+  if (e0 && e1) {
     this->InteractionState = AdjustingP1;
-  }
-  else if (e1 && e2)
-  {
+  } else if (e1 && e2) {
     this->InteractionState = AdjustingP2;
-  }
-  else if (e2 && e3)
-  {
+  } else if (e2 && e3) {
     this->InteractionState = AdjustingP3;
-  }
-  else if (e3 && e0)
-  {
+  } else if (e3 && e0) {
     this->InteractionState = AdjustingP0;
-  }
-  else if (e0)
-  {
+  } else if (e0) {
     this->InteractionState = AdjustingE0;
-  }
-  else if (e1)
-  {
+  } else if (e1) {
     this->InteractionState = AdjustingE1;
-  }
-  else if (e2)
-  {
+  } else if (e2) {
     this->InteractionState = AdjustingE2;
-  }
-  else if (e3)
-  {
+  } else if (e3) {
     this->InteractionState = AdjustingE3;
-  }
-  else
-  {
+  } else {
     this->InteractionState = Inside;
   }
   return this->InteractionState;
 }
 
-void vtkZeBorderRepresentation::Highlight(int highlightOn)
-{
+void vtkZeBorderRepresentation::Highlight(int highlightOn) {
   // A box not yet in a view has nowhere to show the highlight.
-  if (!this->Renderer || !this->Renderer->GetRenderWindow())
-  {
+  if (!this->Renderer || !this->Renderer->GetRenderWindow()) {
     return;
   }
   this->BWActor->VisibilityOn();
-  if (highlightOn)
-  {
+  if (highlightOn) {
     this->BorderProperty->SetColor(1.0, 0.0, 0.0);
-  }
-  else
-  {
+  } else {
     this->BorderProperty->SetColor(this->NormalBorderColor);
   }
   this->Renderer->GetRenderWindow()->Render();
 }
 
-void vtkZeBorderRepresentation::BuildRepresentation()
-{
-  if (!this->Renderer)
-  {
+void vtkZeBorderRepresentation::BuildRepresentation() {
+  if (!this->Renderer) {
     return;
   }
   if (this->GetMTime() > this->BuildTime ||
-    (this->Renderer->GetVTKWindow() &&
-      this->Renderer->GetVTKWindow()->GetMTime() > this->BuildTime))
-  {
-    if (!this->Negotiated)
-    {
+      (this->Renderer->GetVTKWindow() &&
+       this->Renderer->GetVTKWindow()->GetMTime() > this->BuildTime)) {
+    if (!this->Negotiated) {
       this->NegotiateLayout();
       this->Negotiated = 1;
     }
     const int* p1 = this->PositionCoordinate->GetComputedDisplayValue(this->Renderer);
-    const int pos1[2] = { p1[0], p1[1] };
+    const int pos1[2] = {p1[0], p1[1]};
     const int* pos2 = this->Position2Coordinate->GetComputedDisplayValue(this->Renderer);
 
     double size[2];
@@ -326,45 +271,39 @@ void vtkZeBorderRepresentation::BuildRepresentation()
   }
 }
 
-void vtkZeBorderRepresentation::GetActors2D(vtkPropCollection* props)
-{
+void vtkZeBorderRepresentation::GetActors2D(vtkPropCollection* props) {
   props->AddItem(this->BWActor);
 }
 
-void vtkZeBorderRepresentation::ReleaseGraphicsResources(vtkWindow* window)
-{
+void vtkZeBorderRepresentation::ReleaseGraphicsResources(vtkWindow* window) {
   this->BWActor->ReleaseGraphicsResources(window);
 }
 
-int vtkZeBorderRepresentation::RenderOverlay(vtkViewport* viewport)
-{
+int vtkZeBorderRepresentation::RenderOverlay(vtkViewport* viewport) {
   this->BuildRepresentation();
   return this->BWActor->GetVisibility() ? this->BWActor->RenderOverlay(viewport) : 0;
 }
 
-int vtkZeBorderRepresentation::RenderOpaqueGeometry(vtkViewport* viewport)
-{
+int vtkZeBorderRepresentation::RenderOpaqueGeometry(vtkViewport* viewport) {
   this->BuildRepresentation();
   return this->BWActor->GetVisibility() ? this->BWActor->RenderOpaqueGeometry(viewport) : 0;
 }
 
-int vtkZeBorderRepresentation::RenderTranslucentPolygonalGeometry(vtkViewport* viewport)
-{
+int vtkZeBorderRepresentation::RenderTranslucentPolygonalGeometry(vtkViewport* viewport) {
   this->BuildRepresentation();
-  return this->BWActor->GetVisibility() ? this->BWActor->RenderTranslucentPolygonalGeometry(viewport)
-                                        : 0;
+  return this->BWActor->GetVisibility()
+             ? this->BWActor->RenderTranslucentPolygonalGeometry(viewport)
+             : 0;
 }
 
-vtkTypeBool vtkZeBorderRepresentation::HasTranslucentPolygonalGeometry()
-{
+vtkTypeBool vtkZeBorderRepresentation::HasTranslucentPolygonalGeometry() {
   this->BuildRepresentation();
   return this->BWActor->GetVisibility() ? this->BWActor->HasTranslucentPolygonalGeometry() : 0;
 }
 
-void vtkZeBorderRepresentation::PrintSelf(ostream& os, vtkIndent indent)
-{
+void vtkZeBorderRepresentation::PrintSelf(ostream& os, vtkIndent indent) {
   this->Superclass::PrintSelf(os, indent);
-  const char* const showBorder[] = { "Off", "On", "Active" };
+  const char* const showBorder[] = {"Off", "On", "Active"};
   os << indent << "Show Border: " << showBorder[this->ShowBorder] << "\n";
   os << indent << "Border Property:\n";
   this->BorderProperty->PrintSelf(os, indent.GetNextIndent());
@@ -373,6 +312,6 @@ void vtkZeBorderRepresentation::PrintSelf(ostream& os, vtkIndent indent)
   os << indent << "Maximum Size: " << this->MaximumSize[0] << " " << this->MaximumSize[1] << endl;
   os << indent << "Moving: " << (this->Moving ? "On\n" : "Off\n");
   os << indent << "Tolerance: " << this->Tolerance << "\n";
-  os << indent << "Selection Point: (" << this->SelectionPoint[0] << ","
-     << this->SelectionPoint[1] << ")\n";
+  os << indent << "Selection Point: (" << this->SelectionPoint[0] << "," << this->SelectionPoint[1]
+     << ")\n";
 }

@@ -15,7 +15,7 @@ class vtkTransform;
 class vtkTransformPolyDataFilter;
 
 class vtkZeBorderRepresentation : public vtkWidgetRepresentation {
-public:
+ public:
   static vtkZeBorderRepresentation* New();
   vtkTypeMacro(vtkZeBorderRepresentation, vtkWidgetRepresentation);
   void PrintSelf(ostream& os, vtkIndent indent) override;
@@ -66,8 +66,7 @@ public:
   };
 
   /// Canonical size of the contents; the outline is laid out in it.
-  virtual void GetSize(double size[2])
-  {
+  virtual void GetSize(double size[2]) {
     size[0] = 1.0;
     size[1] = 1.0;
   }
@@ -90,7 +89,7 @@ public:
   /// The outline actor (visibility follows the pointer and ShowBorder).
   vtkActor2D* GetBorderActor();
 
-protected:
+ protected:
   vtkZeBorderRepresentation();
   ~vtkZeBorderRepresentation() override;
 
@@ -102,12 +101,12 @@ protected:
   vtkTypeBool ProportionalResize = 0;
   int Tolerance = 3;
   vtkTypeBool Moving = 0;
-  double SelectionPoint[2] = { 0.0, 0.0 };
-  double NormalBorderColor[3] = { 1.0, 1.0, 1.0 };
+  double SelectionPoint[2] = {0.0, 0.0};
+  double NormalBorderColor[3] = {1.0, 1.0, 1.0};
   vtkSmartPointer<vtkCoordinate> PositionCoordinate;
   vtkSmartPointer<vtkCoordinate> Position2Coordinate;
   int Negotiated = 0;
-  double StartPosition[2] = { 0.0, 0.0 };
+  double StartPosition[2] = {0.0, 0.0};
 
   vtkSmartPointer<vtkPoints> BWPoints;
   vtkSmartPointer<vtkPolyData> BWPolyData;
@@ -116,10 +115,10 @@ protected:
   vtkSmartPointer<vtkPolyDataMapper2D> BWMapper;
   vtkSmartPointer<vtkActor2D> BWActor;
 
-  int MinimumSize[2] = { 1, 1 };
-  int MaximumSize[2] = { 100000, 100000 };
+  int MinimumSize[2] = {1, 1};
+  int MaximumSize[2] = {100000, 100000};
 
-private:
+ private:
   vtkZeBorderRepresentation(const vtkZeBorderRepresentation&) = delete;
   void operator=(const vtkZeBorderRepresentation&) = delete;
 };

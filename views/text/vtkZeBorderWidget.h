@@ -16,7 +16,7 @@
 class vtkZeBorderRepresentation;
 
 class vtkZeBorderWidget : public vtkAbstractWidget, public vtkZeMeasurementFields {
-public:
+ public:
   static vtkZeBorderWidget* New();
   vtkTypeMacro(vtkZeBorderWidget, vtkAbstractWidget);
   void PrintSelf(ostream& os, vtkIndent indent) override;
@@ -28,8 +28,7 @@ public:
   vtkGetMacro(Resizable, vtkTypeBool);
   vtkBooleanMacro(Resizable, vtkTypeBool);
 
-  void SetRepresentation(vtkZeBorderRepresentation* rep)
-  {
+  void SetRepresentation(vtkZeBorderRepresentation* rep) {
     this->SetWidgetRepresentation(reinterpret_cast<vtkWidgetRepresentation*>(rep));
   }
   vtkZeBorderRepresentation* GetBorderRepresentation();
@@ -40,7 +39,7 @@ public:
   enum WidgetStateType { Start = 0, Define, Manipulate, Selected };
   int GetWidgetState() const { return this->WidgetState; }
 
-protected:
+ protected:
   vtkZeBorderWidget();
   ~vtkZeBorderWidget() override;
 
@@ -62,7 +61,7 @@ protected:
   vtkTypeBool Resizable = 0;
   int WidgetState = Start;
 
-private:
+ private:
   vtkZeBorderWidget(const vtkZeBorderWidget&) = delete;
   void operator=(const vtkZeBorderWidget&) = delete;
 };

@@ -26,13 +26,13 @@ class vtkZeFreeTypeUtilities;
 
 /// Clears the instance pointer at exit without deleting the instance.
 class vtkZeFreeTypeUtilitiesCleanup {
-public:
+ public:
   vtkZeFreeTypeUtilitiesCleanup() = default;
   ~vtkZeFreeTypeUtilitiesCleanup();
 };
 
 class vtkZeFreeTypeUtilities : public vtkObject {
-public:
+ public:
   vtkTypeMacro(vtkZeFreeTypeUtilities, vtkObject);
   void PrintSelf(ostream& os, vtkIndent indent) override;
 
@@ -63,12 +63,12 @@ public:
   /// Largest font size (0..100) at which text, rotated by orientationDegrees, fits
   /// targetWidth x targetHeight pixels; also set on tprop. 0 for a 0 x 0 target.
   int GetConstrainedFontSize(const char16_t* text, vtkTextProperty* tprop,
-    double orientationDegrees, int targetWidth, int targetHeight);
+                             double orientationDegrees, int targetWidth, int targetHeight);
 
   /// Line metrics: width = widest line's advance, height = lines x sample line height,
   /// descent = the sample's descender. Width and height -1 when no font could be opened.
-  void GetWidthHeightDescent(const char16_t* text, vtkTextProperty* tprop, int* width,
-    int* height, float* descent);
+  void GetWidthHeightDescent(const char16_t* text, vtkTextProperty* tprop, int* width, int* height,
+                             float* descent);
 
   /// Full path (UTF-8) of the font file all text is drawn with; empty when none exists.
   const std::string& GetFontFilePath() const { return this->FontFilePath; }
@@ -80,8 +80,8 @@ public:
     Entry();
     ~Entry();
     vtkSmartPointer<vtkTextProperty> TextProperty;  ///< shallow copy of the request
-    std::unique_ptr<FTFont> Font;             ///< FTGL pixmap font of FontFilePath
-    std::unique_ptr<FTFont> FallbackFont;     ///< of FallbackFontFilePath, opened when needed
+    std::unique_ptr<FTFont> Font;                   ///< FTGL pixmap font of FontFilePath
+    std::unique_ptr<FTFont> FallbackFont;           ///< of FallbackFontFilePath, opened when needed
     bool FallbackFontTried = false;
     float LargestAscender = -1;   ///< upper y of the sample text; -1 until measured
     float LargestDescender = -1;  ///< lower y of the sample text; -1 until measured
@@ -114,7 +114,7 @@ public:
   /// Path the face requester opens for faceId.
   const std::string& FontFileForFace(unsigned long faceId) const;
 
-protected:
+ protected:
   vtkZeFreeTypeUtilities();
   ~vtkZeFreeTypeUtilities() override;
 
@@ -132,14 +132,13 @@ protected:
   /// Lays the text out from pen (x, y) as the drawing does: kerning, line breaks,
   /// justification; the first glyph ignores its left bearing. 0 when the face is missing.
   int WalkText(vtkTextProperty* tprop, const char16_t* text, int x, int y,
-    const GlyphVisitor& visit);
+               const GlyphVisitor& visit);
 
-  void PrepareImageData(vtkImageData* data, vtkTextProperty* tprop, const char16_t* text,
-    int* x, int* y);
+  void PrepareImageData(vtkImageData* data, vtkTextProperty* tprop, const char16_t* text, int* x,
+                        int* y);
   int PopulateImageData(vtkTextProperty* tprop, const char16_t* text, int x, int y,
-    vtkImageData* data, bool useShadowColor);
-  void JustifyLine(const char16_t* text, vtkTextProperty* tprop, int totalWidth, int* x,
-    int* y);
+                        vtkImageData* data, bool useShadowColor);
+  void JustifyLine(const char16_t* text, vtkTextProperty* tprop, int totalWidth, int* x, int* y);
 
   void InitializeCacheManager();
   void ReleaseCacheManager();
@@ -159,7 +158,7 @@ protected:
   std::array<std::unique_ptr<Entry>, kCacheCapacity> Entries;
   int NumberOfEntries = 0;
 
-private:
+ private:
   friend class vtkZeFreeTypeUtilitiesCleanup;
   static vtkZeFreeTypeUtilities* Instance;
   static vtkZeFreeTypeUtilitiesCleanup Cleanup;

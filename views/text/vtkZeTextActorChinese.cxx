@@ -26,8 +26,7 @@
 vtkStandardNewMacro(vtkZeTextActorChinese);
 vtkCxxSetObjectMacro(vtkZeTextActorChinese, Texture, vtkTexture);
 
-vtkZeTextActorChinese::vtkZeTextActorChinese()
-{
+vtkZeTextActorChinese::vtkZeTextActorChinese() {
   this->PositionCoordinate->SetCoordinateSystemToViewport();
 
   // One quad; its corners are computed when the text is rendered.
@@ -36,17 +35,15 @@ vtkZeTextActorChinese::vtkZeTextActorChinese()
   this->Rectangle->SetPoints(this->RectanglePoints);
   vtkNew<vtkCellArray> polys;
   polys->InsertNextCell(4);
-  for (vtkIdType i = 0; i < 4; ++i)
-  {
+  for (vtkIdType i = 0; i < 4; ++i) {
     polys->InsertCellPoint(i);
   }
   this->Rectangle->SetPolys(polys);
   vtkNew<vtkFloatArray> tcoords;
   tcoords->SetNumberOfComponents(2);
   tcoords->SetNumberOfTuples(4);
-  const float corners[4][2] = { { 0, 0 }, { 0, 1 }, { 1, 1 }, { 1, 0 } };
-  for (int i = 0; i < 4; ++i)
-  {
+  const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  for (int i = 0; i < 4; ++i) {
     tcoords->SetTypedTuple(i, corners[i]);
   }
   this->Rectangle->GetPointData()->SetTCoords(tcoords);
@@ -69,28 +66,21 @@ vtkZeTextActorChinese::vtkZeTextActorChinese()
   this->Transform = vtkSmartPointer<vtkTransform>::New();
 
   this->FreeTypeUtilities = vtkZeFreeTypeUtilities::GetInstance();
-  if (!this->FreeTypeUtilities)
-  {
+  if (!this->FreeTypeUtilities) {
     vtkErrorMacro(<< "Failed getting the FreeType utilities instance");
   }
 }
 
-vtkZeTextActorChinese::~vtkZeTextActorChinese()
-{
+vtkZeTextActorChinese::~vtkZeTextActorChinese() {
   this->SetTextProperty(nullptr);
   this->SetTexture(nullptr);
 }
 
-vtkTextProperty* vtkZeTextActorChinese::GetScaledTextProperty()
-{
-  return this->ScaledTextProperty;
-}
+vtkTextProperty* vtkZeTextActorChinese::GetScaledTextProperty() { return this->ScaledTextProperty; }
 
-void vtkZeTextActorChinese::SetNonLinearFontScale(double exponent, int targetSize)
-{
+void vtkZeTextActorChinese::SetNonLinearFontScale(double exponent, int targetSize) {
   if (!this->TextProperty ||
-    (this->FontScaleExponent == exponent && this->TextProperty->GetFontSize() == targetSize))
-  {
+      (this->FontScaleExponent == exponent && this->TextProperty->GetFontSize() == targetSize)) {
     return;
   }
   this->FontScaleExponent = exponent;
@@ -98,37 +88,28 @@ void vtkZeTextActorChinese::SetNonLinearFontScale(double exponent, int targetSiz
   this->Modified();
 }
 
-void vtkZeTextActorChinese::SetMapper(vtkPolyDataMapper2D* mapper)
-{
+void vtkZeTextActorChinese::SetMapper(vtkPolyDataMapper2D* mapper) {
   this->PDMapper = mapper;
   this->vtkActor2D::SetMapper(mapper);
-  if (mapper)
-  {
+  if (mapper) {
     mapper->SetInputData(this->Rectangle);
   }
 }
 
-void vtkZeTextActorChinese::SetMapper(vtkMapper2D* mapper)
-{
-  if (mapper && mapper->IsA("vtkPolyDataMapper2D"))
-  {
+void vtkZeTextActorChinese::SetMapper(vtkMapper2D* mapper) {
+  if (mapper && mapper->IsA("vtkPolyDataMapper2D")) {
     this->SetMapper(static_cast<vtkPolyDataMapper2D*>(mapper));
-  }
-  else
-  {
+  } else {
     vtkErrorMacro(<< "Must use a vtkPolyDataMapper2D with this class");
   }
 }
 
-void vtkZeTextActorChinese::SetInput(const char16_t* text)
-{
-  if (!text)
-  {
+void vtkZeTextActorChinese::SetInput(const char16_t* text) {
+  if (!text) {
     vtkErrorMacro(<< "vtkZeTextActorChinese::SetInput was passed an uninitialized string");
     return;
   }
-  if (this->Input && *this->Input == text)
-  {
+  if (this->Input && *this->Input == text) {
     return;
   }
   this->Input = std::u16string(text);
@@ -136,35 +117,28 @@ void vtkZeTextActorChinese::SetInput(const char16_t* text)
   this->Modified();
 }
 
-void vtkZeTextActorChinese::SetInput(const std::wstring& text)
-{
+void vtkZeTextActorChinese::SetInput(const std::wstring& text) {
   this->SetInput(plat::WideToUtf16(text).c_str());
 }
 
-void vtkZeTextActorChinese::SetTextProperty(vtkTextProperty* p)
-{
-  if (this->TextProperty == p)
-  {
+void vtkZeTextActorChinese::SetTextProperty(vtkTextProperty* p) {
+  if (this->TextProperty == p) {
     return;
   }
-  if (this->TextProperty)
-  {
+  if (this->TextProperty) {
     this->TextProperty->UnRegister(this);
     this->TextProperty = nullptr;
   }
   this->TextProperty = p;
-  if (this->TextProperty)
-  {
+  if (this->TextProperty) {
     this->TextProperty->Register(this);
     this->ScaledTextProperty->ShallowCopy(this->TextProperty);
   }
   this->Modified();
 }
 
-void vtkZeTextActorChinese::ShallowCopy(vtkProp* prop)
-{
-  if (auto* other = vtkZeTextActorChinese::SafeDownCast(prop))
-  {
+void vtkZeTextActorChinese::ShallowCopy(vtkProp* prop) {
+  if (auto* other = vtkZeTextActorChinese::SafeDownCast(prop)) {
     this->SetPosition2(other->GetPosition2());
     this->SetMinimumSize(other->GetMinimumSize());
     this->SetMaximumLineHeight(other->GetMaximumLineHeight());
@@ -173,8 +147,7 @@ void vtkZeTextActorChinese::ShallowCopy(vtkProp* prop)
   }
   // The base class would also take the other actor's mapper and point it at this actor's
   // rectangle, so the other actor would draw this one's quad: each keeps its own mapper.
-  if (auto* actor = vtkActor2D::SafeDownCast(prop))
-  {
+  if (auto* actor = vtkActor2D::SafeDownCast(prop)) {
     this->SetLayerNumber(actor->GetLayerNumber());
     this->SetProperty(actor->GetProperty());
     this->SetPosition(actor->GetPosition());
@@ -183,32 +156,26 @@ void vtkZeTextActorChinese::ShallowCopy(vtkProp* prop)
   this->vtkProp::ShallowCopy(prop);
 }
 
-void vtkZeTextActorChinese::ReleaseGraphicsResources(vtkWindow* window)
-{
+void vtkZeTextActorChinese::ReleaseGraphicsResources(vtkWindow* window) {
   this->vtkActor2D::ReleaseGraphicsResources(window);
-  if (this->Texture)
-  {
+  if (this->Texture) {
     this->Texture->ReleaseGraphicsResources(window);
   }
 }
 
-int vtkZeTextActorChinese::RenderOverlay(vtkViewport* viewport)
-{
+int vtkZeTextActorChinese::RenderOverlay(vtkViewport* viewport) {
   // The text lives in the texture: without one, or with an image that an empty first text
   // left without pixels, there is nothing to show.
   if (!this->Input || !this->InputRendered || !this->Texture ||
-    !this->ImageData->GetPointData()->GetScalars())
-  {
+      !this->ImageData->GetPointData()->GetScalars()) {
     return 0;
   }
   // The 2D mapper samples the texture unit named in the property keys.
   auto* renderer = vtkRenderer::SafeDownCast(viewport);
   vtkInformation* info = this->GetPropertyKeys();
-  if (this->Texture && renderer)
-  {
+  if (this->Texture && renderer) {
     this->Texture->Render(renderer);
-    if (!info)
-    {
+    if (!info) {
       vtkNew<vtkInformation> keys;
       this->SetPropertyKeys(keys);
       info = keys;
@@ -216,46 +183,38 @@ int vtkZeTextActorChinese::RenderOverlay(vtkViewport* viewport)
     info->Set(vtkProp::GeneralTextureUnit(), this->Texture->GetTextureUnit());
   }
   const int result = this->vtkActor2D::RenderOverlay(viewport);
-  if (this->Texture && renderer)
-  {
+  if (this->Texture && renderer) {
     this->Texture->PostRender(renderer);
     info->Remove(vtkProp::GeneralTextureUnit());
   }
   return result;
 }
 
-int vtkZeTextActorChinese::RenderOpaqueGeometry(vtkViewport* viewport)
-{
-  if (!this->Input)
-  {
+int vtkZeTextActorChinese::RenderOpaqueGeometry(vtkViewport* viewport) {
+  if (!this->Input) {
     return 0;
   }
   const int* viewportSize = viewport->GetSize();
   // (0, 0) is a viewport not ready to render; a side of 1 divides by zero below.
   if ((viewportSize[0] == 0 && viewportSize[1] == 0) || viewportSize[0] == 1 ||
-    viewportSize[1] == 1)
-  {
+      viewportSize[1] == 1) {
     return 0;
   }
-  if (!this->FreeTypeUtilities || !this->TextProperty)
-  {
+  if (!this->FreeTypeUtilities || !this->TextProperty) {
     return 0;
   }
   this->ComputeScaledFont(viewport);
 
   if (this->ScaledTextProperty->GetMTime() > this->BuildTime || !this->InputRendered ||
-    this->GetMTime() > this->BuildTime)
-  {
-    if (!this->FreeTypeUtilities->RenderString(
-          this->ScaledTextProperty, this->Input->c_str(), this->ImageData))
-    {
+      this->GetMTime() > this->BuildTime) {
+    if (!this->FreeTypeUtilities->RenderString(this->ScaledTextProperty, this->Input->c_str(),
+                                               this->ImageData)) {
       vtkErrorMacro(<< "Failed rendering text to buffer");
       return 0;
     }
     this->ComputeRectangle(viewport);
     this->ImageData->Modified();
-    if (this->Texture)
-    {
+    if (this->Texture) {
       this->Texture->SetInputData(this->ImageData);
       this->Texture->Modified();
     }
@@ -265,108 +224,79 @@ int vtkZeTextActorChinese::RenderOpaqueGeometry(vtkViewport* viewport)
   return this->vtkActor2D::RenderOpaqueGeometry(viewport);
 }
 
-void vtkZeTextActorChinese::SetOrientation(float orientation)
-{
-  if (this->Orientation == orientation)
-  {
+void vtkZeTextActorChinese::SetOrientation(float orientation) {
+  if (this->Orientation == orientation) {
     return;
   }
   this->Modified();
   this->Orientation = orientation;
 }
 
-int vtkZeTextActorChinese::GetAlignmentPoint()
-{
-  if (!this->TextProperty)
-  {
+int vtkZeTextActorChinese::GetAlignmentPoint() {
+  if (!this->TextProperty) {
     return 0;
   }
   int code = 0;
-  switch (this->TextProperty->GetJustification())
-  {
-    case VTK_TEXT_LEFT:
-      code = 0;
-      break;
-    case VTK_TEXT_CENTERED:
-      code = 1;
-      break;
-    case VTK_TEXT_RIGHT:
-      code = 2;
-      break;
-    default:
-      vtkErrorMacro(<< "Unknown justifaction code.");
+  switch (this->TextProperty->GetJustification()) {
+    case VTK_TEXT_LEFT: code = 0; break;
+    case VTK_TEXT_CENTERED: code = 1; break;
+    case VTK_TEXT_RIGHT: code = 2; break;
+    default: vtkErrorMacro(<< "Unknown justifaction code.");
   }
-  switch (this->TextProperty->GetVerticalJustification())
-  {
-    case VTK_TEXT_BOTTOM:
-      break;
-    case VTK_TEXT_CENTERED:
-      code += 3;
-      break;
-    case VTK_TEXT_TOP:
-      code += 6;
-      break;
-    default:
-      vtkErrorMacro(<< "Unknown justifaction code.");
+  switch (this->TextProperty->GetVerticalJustification()) {
+    case VTK_TEXT_BOTTOM: break;
+    case VTK_TEXT_CENTERED: code += 3; break;
+    case VTK_TEXT_TOP: code += 6; break;
+    default: vtkErrorMacro(<< "Unknown justifaction code.");
   }
   return code;
 }
 
-void vtkZeTextActorChinese::ComputeScaledFont(vtkViewport* viewport)
-{
-  if (this->TextProperty && this->ScaledTextProperty->GetMTime() < this->TextProperty->GetMTime())
-  {
+void vtkZeTextActorChinese::ComputeScaledFont(vtkViewport* viewport) {
+  if (this->TextProperty && this->ScaledTextProperty->GetMTime() < this->TextProperty->GetMTime()) {
     this->ScaledTextProperty->ShallowCopy(this->TextProperty);
   }
 
-  if (this->TextScaleMode == TEXT_SCALE_MODE_NONE)
-  {
-    if (this->TextProperty)
-    {
+  if (this->TextScaleMode == TEXT_SCALE_MODE_NONE) {
+    if (this->TextProperty) {
       this->ScaledTextProperty->SetFontSize(this->TextProperty->GetFontSize());
     }
     return;
   }
 
-  if (!this->TextProperty)
-  {
+  if (!this->TextProperty) {
     return;
   }
-  if (this->TextScaleMode == TEXT_SCALE_MODE_VIEWPORT)
-  {
+  if (this->TextScaleMode == TEXT_SCALE_MODE_VIEWPORT) {
     if (viewport->GetMTime() > this->BuildTime ||
-      (viewport->GetVTKWindow() && viewport->GetVTKWindow()->GetMTime() > this->BuildTime) ||
-      (this->TextProperty && this->TextProperty->GetMTime() > this->BuildTime))
-    {
+        (viewport->GetVTKWindow() && viewport->GetVTKWindow()->GetMTime() > this->BuildTime) ||
+        (this->TextProperty && this->TextProperty->GetMTime() > this->BuildTime)) {
       // The property's size is meant for a 6 inch wide view at 72 dpi.
       const int* size = viewport->GetSize();
       const double longSide = std::max(size[0], size[1]);
       const double requested = this->TextProperty->GetFontSize();
       const double target = requested * longSide / (6 * 72);
       const int scaled = static_cast<int>(std::pow(target, this->FontScaleExponent) *
-        std::pow(requested, 1.0 - this->FontScaleExponent));
+                                          std::pow(requested, 1.0 - this->FontScaleExponent));
       this->ScaledTextProperty->SetFontSize(scaled);
     }
     return;
   }
 
-  if (this->TextScaleMode == TEXT_SCALE_MODE_PROP)
-  {
+  if (this->TextScaleMode == TEXT_SCALE_MODE_PROP) {
     const int* point1 = this->PositionCoordinate->GetComputedViewportValue(viewport);
-    const int origin[2] = { point1[0], point1[1] };
+    const int origin[2] = {point1[0], point1[1]};
     const int* point2 = this->Position2Coordinate->GetComputedViewportValue(viewport);
-    int size[2] = { point2[0] - origin[0], point2[1] - origin[1] };
+    int size[2] = {point2[0] - origin[0], point2[1] - origin[1]};
 
     bool positionsChanged = false;
     if (viewport->GetMTime() > this->BuildTime ||
-      (viewport->GetVTKWindow() && viewport->GetVTKWindow()->GetMTime() > this->BuildTime))
-    {
+        (viewport->GetVTKWindow() && viewport->GetVTKWindow()->GetMTime() > this->BuildTime)) {
       positionsChanged = this->LastSize[0] != size[0] || this->LastSize[1] != size[1] ||
-        this->LastOrigin[0] != origin[0] || this->LastOrigin[1] != origin[1];
+                         this->LastOrigin[0] != origin[0] || this->LastOrigin[1] != origin[1];
     }
     bool orientationChanged = false;
-    if (this->FormerOrientation != this->Orientation)
-    {
+    if (this->FormerOrientation != this->Orientation) {
       this->Transform->Identity();
       this->Transform->RotateZ(this->Orientation);
       this->FormerOrientation = this->Orientation;
@@ -374,10 +304,9 @@ void vtkZeTextActorChinese::ComputeScaledFont(vtkViewport* viewport)
     }
     const bool mapperNewer = this->Mapper && this->Mapper->GetMTime() > this->BuildTime;
     const bool propertyNewer =
-      this->TextProperty && this->TextProperty->GetMTime() > this->BuildTime;
+        this->TextProperty && this->TextProperty->GetMTime() > this->BuildTime;
     if (!positionsChanged && !orientationChanged && this->GetMTime() <= this->BuildTime &&
-      !mapperNewer && !propertyNewer)
-    {
+        !mapperNewer && !propertyNewer) {
       return;
     }
     this->LastOrigin[0] = origin[0];
@@ -385,21 +314,21 @@ void vtkZeTextActorChinese::ComputeScaledFont(vtkViewport* viewport)
 
     // A new text alone keeps the fitted size: only a box change of more than one pixel,
     // a newer mapper or property, or a new orientation refits.
-    const bool sizeChanged = std::abs(this->LastSize[0] - size[0]) > 1 ||
-      std::abs(this->LastSize[1] - size[1]) > 1;
-    if (mapperNewer || propertyNewer || sizeChanged || orientationChanged)
-    {
+    const bool sizeChanged =
+        std::abs(this->LastSize[0] - size[0]) > 1 || std::abs(this->LastSize[1] - size[1]) > 1;
+    if (mapperNewer || propertyNewer || sizeChanged || orientationChanged) {
       this->LastSize[0] = size[0];
       this->LastSize[1] = size[1];
       size[0] = std::max(size[0], this->MinimumSize[0]);
       size[1] = std::max(size[1], this->MinimumSize[1]);
       const int maxHeight = static_cast<int>(this->MaximumLineHeight * size[1]);
       const int fitted = this->FreeTypeUtilities->GetConstrainedFontSize(
-        this->Input ? this->Input->c_str() : u"", this->TextProperty, this->Orientation, size[0],
-        std::min(size[1], maxHeight));
-      const int scaled = static_cast<int>(std::pow(static_cast<double>(fitted),
-        this->FontScaleExponent) * std::pow(static_cast<double>(this->TextProperty->GetFontSize()),
-        1.0 - this->FontScaleExponent));
+          this->Input ? this->Input->c_str() : u"", this->TextProperty, this->Orientation, size[0],
+          std::min(size[1], maxHeight));
+      const int scaled =
+          static_cast<int>(std::pow(static_cast<double>(fitted), this->FontScaleExponent) *
+                           std::pow(static_cast<double>(this->TextProperty->GetFontSize()),
+                                    1.0 - this->FontScaleExponent));
       this->ScaledTextProperty->SetFontSize(scaled);
     }
     return;
@@ -408,28 +337,24 @@ void vtkZeTextActorChinese::ComputeScaledFont(vtkViewport* viewport)
   vtkWarningMacro(<< "Unknown text scaling mode: " << this->TextScaleMode);
 }
 
-void vtkZeTextActorChinese::ComputeRectangle(vtkViewport* viewport)
-{
-  int dims[2] = { 0, 0 };
+void vtkZeTextActorChinese::ComputeRectangle(vtkViewport* viewport) {
+  int dims[2] = {0, 0};
   this->RectanglePoints->Reset();
-  if (this->ImageData)
-  {
+  if (this->ImageData) {
     int imageDims[3];
     this->ImageData->GetDimensions(imageDims);
     int bbox[4];
-    this->FreeTypeUtilities->GetBoundingBox(
-      this->ScaledTextProperty, this->Input ? this->Input->c_str() : nullptr, bbox);
-    if (vtkZeFreeTypeUtilities::IsBoundingBoxValid(bbox) && imageDims[0] > 0 && imageDims[1] > 0)
-    {
+    this->FreeTypeUtilities->GetBoundingBox(this->ScaledTextProperty,
+                                            this->Input ? this->Input->c_str() : nullptr, bbox);
+    if (vtkZeFreeTypeUtilities::IsBoundingBoxValid(bbox) && imageDims[0] > 0 && imageDims[1] > 0) {
       dims[0] = bbox[1] - bbox[0] + 1;
       dims[1] = bbox[3] - bbox[2] + 1;
       // Only the part of the power-of-two image that holds the text is mapped.
       auto* tcoords = vtkFloatArray::SafeDownCast(this->Rectangle->GetPointData()->GetTCoords());
       const float u = static_cast<float>(dims[0]) / imageDims[0];
       const float v = static_cast<float>(dims[1]) / imageDims[1];
-      const float corners[4][2] = { { 0, 0 }, { 0, v }, { u, v }, { u, 0 } };
-      for (int i = 0; i < 4; ++i)
-      {
+      const float corners[4][2] = {{0, 0}, {0, v}, {u, v}, {u, 0}};
+      for (int i = 0; i < 4; ++i) {
         tcoords->SetTypedTuple(i, corners[i]);
       }
       tcoords->Modified();
@@ -441,8 +366,7 @@ void vtkZeTextActorChinese::ComputeRectangle(vtkViewport* viewport)
   const double s = std::sin(radians);
   double xo = 0.0;
   double yo = 0.0;
-  if (this->TextScaleMode == TEXT_SCALE_MODE_PROP || this->UseBorderAlign)
-  {
+  if (this->TextScaleMode == TEXT_SCALE_MODE_PROP || this->UseBorderAlign) {
     // Justified inside the box from Position to Position2.
     double position1[3];
     double position2[3];
@@ -453,8 +377,7 @@ void vtkZeTextActorChinese::ComputeRectangle(vtkViewport* viewport)
     const double maxWidth = position2[0] - position1[0];
     const double maxHeight = position2[1] - position1[1];
     const int alignment = this->GetAlignmentPoint();
-    if (alignment < 0 || alignment > 8)
-    {
+    if (alignment < 0 || alignment > 8) {
       vtkErrorMacro(<< "Bad alignment point value.");
     }
     const int column = alignment % 3;
@@ -462,24 +385,16 @@ void vtkZeTextActorChinese::ComputeRectangle(vtkViewport* viewport)
     xo = column == 1 ? (maxWidth - dims[0]) * 0.5 : column == 2 ? maxWidth - dims[0] : 0.0;
     yo = row == 1 ? (maxHeight - dims[1]) * 0.5 : row == 2 ? maxHeight - dims[1] : 0.0;
     const double offset = this->TextProperty->GetLineOffset();
-    if (yo + offset + dims[1] > maxHeight)
-    {
+    if (yo + offset + dims[1] > maxHeight) {
       yo = maxHeight - dims[1];
-    }
-    else if (yo + offset < 0)
-    {
+    } else if (yo + offset < 0) {
       yo = 0;
-    }
-    else
-    {
+    } else {
       yo += offset;
     }
-  }
-  else
-  {
+  } else {
     const int alignment = this->GetAlignmentPoint();
-    if (alignment < 0 || alignment > 8)
-    {
+    if (alignment < 0 || alignment > 8) {
       vtkErrorMacro(<< "Bad alignment point value.");
     }
     const int column = alignment % 3;
@@ -489,51 +404,37 @@ void vtkZeTextActorChinese::ComputeRectangle(vtkViewport* viewport)
     yo += this->TextProperty->GetLineOffset();
   }
 
-  const double corners[4][2] = { { xo, yo }, { xo, yo + dims[1] }, { xo + dims[0], yo + dims[1] },
-    { xo + dims[0], yo } };
-  for (const auto& corner : corners)
-  {
-    this->RectanglePoints->InsertNextPoint(
-      c * corner[0] - s * corner[1], s * corner[0] + c * corner[1], 0.0);
+  const double corners[4][2] = {
+      {xo, yo}, {xo, yo + dims[1]}, {xo + dims[0], yo + dims[1]}, {xo + dims[0], yo}};
+  for (const auto& corner : corners) {
+    this->RectanglePoints->InsertNextPoint(c * corner[0] - s * corner[1],
+                                           s * corner[0] + c * corner[1], 0.0);
   }
   this->RectanglePoints->Modified();
   this->Rectangle->Modified();
 }
 
-void vtkZeTextActorChinese::SpecifiedToDisplay(double* pos, vtkViewport* viewport, int system)
-{
-  switch (system)
-  {
-    case VTK_WORLD:
-      viewport->WorldToView(pos[0], pos[1], pos[2]);
-      VTK_FALLTHROUGH;
-    case VTK_VIEW:
-      viewport->ViewToNormalizedViewport(pos[0], pos[1], pos[2]);
-      VTK_FALLTHROUGH;
+void vtkZeTextActorChinese::SpecifiedToDisplay(double* pos, vtkViewport* viewport, int system) {
+  switch (system) {
+    case VTK_WORLD: viewport->WorldToView(pos[0], pos[1], pos[2]); VTK_FALLTHROUGH;
+    case VTK_VIEW: viewport->ViewToNormalizedViewport(pos[0], pos[1], pos[2]); VTK_FALLTHROUGH;
     case VTK_NORMALIZED_VIEWPORT:
       viewport->NormalizedViewportToViewport(pos[0], pos[1]);
       VTK_FALLTHROUGH;
-    case VTK_VIEWPORT:
-      viewport->ViewportToNormalizedDisplay(pos[0], pos[1]);
-      VTK_FALLTHROUGH;
+    case VTK_VIEWPORT: viewport->ViewportToNormalizedDisplay(pos[0], pos[1]); VTK_FALLTHROUGH;
     case VTK_NORMALIZED_DISPLAY:
       viewport->NormalizedDisplayToDisplay(pos[0], pos[1]);
       VTK_FALLTHROUGH;
-    case VTK_DISPLAY:
-      break;
+    case VTK_DISPLAY: break;
   }
 }
 
-void vtkZeTextActorChinese::PrintSelf(ostream& os, vtkIndent indent)
-{
+void vtkZeTextActorChinese::PrintSelf(ostream& os, vtkIndent indent) {
   this->Superclass::PrintSelf(os, indent);
-  if (this->TextProperty)
-  {
+  if (this->TextProperty) {
     os << indent << "Text Property:\n";
     this->TextProperty->PrintSelf(os, indent.GetNextIndent());
-  }
-  else
-  {
+  } else {
     os << indent << "Text Property: (none)\n";
   }
   os << indent << "Scaled Text Property:\n";

@@ -23,7 +23,7 @@ class vtkTransform;
 class vtkZeFreeTypeUtilities;
 
 class vtkZeTextActorChinese : public vtkActor2D {
-public:
+ public:
   static vtkZeTextActorChinese* New();
   vtkTypeMacro(vtkZeTextActorChinese, vtkActor2D);
   void PrintSelf(ostream& os, vtkIndent indent) override;
@@ -81,7 +81,7 @@ public:
   vtkTypeBool HasTranslucentPolygonalGeometry() override { return 0; }
   void ReleaseGraphicsResources(vtkWindow* window) override;
 
-protected:
+ protected:
   vtkZeTextActorChinese();
   ~vtkZeTextActorChinese() override;
 
@@ -91,7 +91,7 @@ protected:
   int GetAlignmentPoint();
   void SpecifiedToDisplay(double* pos, vtkViewport* viewport, int coordinateSystem);
 
-  int MinimumSize[2] = { 10, 10 };
+  int MinimumSize[2] = {10, 10};
   float MaximumLineHeight = 1.0f;
   double FontScaleExponent = 1.0;
   int TextScaleMode = TEXT_SCALE_MODE_NONE;
@@ -99,12 +99,12 @@ protected:
   vtkTypeBool UseBorderAlign = 0;
   vtkTextProperty* TextProperty = nullptr;  // counted reference
   vtkSmartPointer<vtkImageData> ImageData;
-  vtkPolyDataMapper2D* PDMapper = nullptr;  // held by the base's Mapper
+  vtkPolyDataMapper2D* PDMapper = nullptr;              // held by the base's Mapper
   vtkZeFreeTypeUtilities* FreeTypeUtilities = nullptr;  // shared, never released
   vtkTimeStamp BuildTime;
   vtkSmartPointer<vtkTransform> Transform;
-  int LastSize[2] = { 0, 0 };
-  int LastOrigin[2] = { 0, 0 };
+  int LastSize[2] = {0, 0};
+  int LastOrigin[2] = {0, 0};
   std::optional<std::u16string> Input;
   bool InputRendered = false;
   double FormerOrientation = 0.0;
@@ -113,7 +113,7 @@ protected:
   vtkSmartPointer<vtkPoints> RectanglePoints;
   vtkTexture* Texture = nullptr;  // counted reference
 
-private:
+ private:
   vtkZeTextActorChinese(const vtkZeTextActorChinese&) = delete;
   void operator=(const vtkZeTextActorChinese&) = delete;
 };

@@ -11,7 +11,7 @@ class vtkZeTextActorChinese;
 class vtkZeTextRepresentationObserver;
 
 class vtkZeTextRepresentation : public vtkZeBorderRepresentation {
-public:
+ public:
   static vtkZeTextRepresentation* New();
   vtkTypeMacro(vtkZeTextRepresentation, vtkZeBorderRepresentation);
   void PrintSelf(ostream& os, vtkIndent indent) override;
@@ -25,8 +25,15 @@ public:
   /// The owned actor; callers set its text property (family, bold, italic, size, colour).
   virtual vtkZeTextActorChinese* GetTextActor();
 
-  enum { AnyLocation = 0, LowerLeftCorner, LowerRightCorner, LowerCenter, UpperLeftCorner,
-    UpperRightCorner, UpperCenter };
+  enum {
+    AnyLocation = 0,
+    LowerLeftCorner,
+    LowerRightCorner,
+    LowerCenter,
+    UpperLeftCorner,
+    UpperRightCorner,
+    UpperCenter
+  };
   /// On a change stores the location, fits the box to the text, then calls Modified.
   virtual void SetWindowLocation(int location);
   vtkGetMacro(WindowLocation, int);
@@ -36,8 +43,7 @@ public:
   void SetPosition(double p[2]) override { this->SetPosition(p[0], p[1]); }
 
   /// Canonical size (2, 2).
-  void GetSize(double size[2]) override
-  {
+  void GetSize(double size[2]) override {
     size[0] = 2.0;
     size[1] = 2.0;
   }
@@ -54,7 +60,7 @@ public:
   void ExecuteTextActorModifiedEvent(vtkObject* caller, unsigned long event, void* data);
   void ExecuteTextPropertyModifiedEvent(vtkObject* caller, unsigned long event, void* data);
 
-protected:
+ protected:
   vtkZeTextRepresentation();
   ~vtkZeTextRepresentation() override;
 
@@ -72,7 +78,7 @@ protected:
   int WindowLocation = AnyLocation;
   vtkSmartPointer<vtkZeTextRepresentationObserver> Observer;
 
-private:
+ private:
   vtkZeTextRepresentation(const vtkZeTextRepresentation&) = delete;
   void operator=(const vtkZeTextRepresentation&) = delete;
 };

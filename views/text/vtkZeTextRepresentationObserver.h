@@ -5,7 +5,7 @@
 class vtkZeTextRepresentation;
 
 class vtkZeTextRepresentationObserver : public vtkCommand {
-public:
+ public:
   static vtkZeTextRepresentationObserver* New() { return new vtkZeTextRepresentationObserver; }
 
   /// The representation told about changes; not owned, cleared by its destructor.
@@ -13,7 +13,7 @@ public:
 
   void Execute(vtkObject* caller, unsigned long event, void* callData) override;
 
-protected:
+ protected:
   vtkZeTextRepresentationObserver() = default;
 
   vtkZeTextRepresentation* Target = nullptr;

@@ -9,25 +9,20 @@ vtkStandardNewMacro(vtkZeTextWidget);
 vtkZeTextWidget::vtkZeTextWidget() = default;
 vtkZeTextWidget::~vtkZeTextWidget() = default;
 
-void vtkZeTextWidget::SetRepresentation(vtkZeTextRepresentation* rep)
-{
+void vtkZeTextWidget::SetRepresentation(vtkZeTextRepresentation* rep) {
   this->SetWidgetRepresentation(rep);
 }
 
-vtkZeTextRepresentation* vtkZeTextWidget::GetTextRepresentation()
-{
+vtkZeTextRepresentation* vtkZeTextWidget::GetTextRepresentation() {
   return vtkZeTextRepresentation::SafeDownCast(this->WidgetRep);
 }
 
-void vtkZeTextWidget::CreateDefaultRepresentation()
-{
-  if (!this->WidgetRep)
-  {
+void vtkZeTextWidget::CreateDefaultRepresentation() {
+  if (!this->WidgetRep) {
     this->WidgetRep = vtkZeTextRepresentation::New();
   }
 }
 
-void vtkZeTextWidget::PrintSelf(ostream& os, vtkIndent indent)
-{
+void vtkZeTextWidget::PrintSelf(ostream& os, vtkIndent indent) {
   this->Superclass::PrintSelf(os, indent);
 }

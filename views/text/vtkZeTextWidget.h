@@ -6,7 +6,7 @@
 class vtkZeTextRepresentation;
 
 class vtkZeTextWidget : public vtkZeBorderWidget {
-public:
+ public:
   static vtkZeTextWidget* New();
   vtkTypeMacro(vtkZeTextWidget, vtkZeBorderWidget);
   void PrintSelf(ostream& os, vtkIndent indent) override;
@@ -20,11 +20,11 @@ public:
   /// Kept for the owner (the render mode of a view's mode label); never read here.
   int ClickCount = -1;
 
-protected:
+ protected:
   vtkZeTextWidget();
   ~vtkZeTextWidget() override;
 
-private:
+ private:
   vtkZeTextWidget(const vtkZeTextWidget&) = delete;
   void operator=(const vtkZeTextWidget&) = delete;
 };

@@ -8,7 +8,7 @@
 #include "support/ScratchFolder.h"
 
 class AppTestFolder : public ScratchFolder {
-public:
+ public:
   AppTestFolder() : ScratchFolder("tolvane-app") {}
 
   std::filesystem::path operator/(const std::string& name) const { return Path() / name; }

@@ -13,9 +13,11 @@
 namespace {
 
 class AppConfigTest : public ::testing::Test {
-protected:
+ protected:
   std::wstring Path() const { return (folder_ / "Tolvane.cfg").wstring(); }
-  void WriteConfig(const std::string& text) { AppTestFolder::WriteFile(folder_ / "Tolvane.cfg", text); }
+  void WriteConfig(const std::string& text) {
+    AppTestFolder::WriteFile(folder_ / "Tolvane.cfg", text);
+  }
   std::wstring ValueInFile(const wchar_t* section, const wchar_t* key) {
     CfgFile file(Path());
     file.ReadString(section, key);
@@ -34,8 +36,9 @@ TEST_F(AppConfigTest, EmptyFileGivesDefaultsAndClamps) {
   for (float f : {s.PA_IMAGE_CAMERA_SCALE_FACTOR, s.CE_IMAGE_CAMERA_SCALE_FACTOR,
                   s.CT_IMAGE_CAMERA_SCALE_FACTOR, s.PCT_IMAGE_CAMERA_SCALE_FACTOR})
     EXPECT_FLOAT_EQ(f, 1.0f);
-  for (const std::wstring* text : {&s.NET_IP_ADDRESS, &s.NET_SHARE_IP_ADDRESS, &s.NET_SHARE_HOST_DIR,
-                                   &s.NET_SHARE_USER, &s.NET_SHARE_PWD, &s.NET_SHARE_LOCAL_DIRVER})
+  for (const std::wstring* text :
+       {&s.NET_IP_ADDRESS, &s.NET_SHARE_IP_ADDRESS, &s.NET_SHARE_HOST_DIR, &s.NET_SHARE_USER,
+        &s.NET_SHARE_PWD, &s.NET_SHARE_LOCAL_DIRVER})
     EXPECT_EQ(*text, L"0");
   EXPECT_FLOAT_EQ(s.SLICE_STEP_VALUE, 0.0f);
   EXPECT_EQ(s.ONLY_ONE_INSTANCE, 0);
@@ -47,9 +50,11 @@ TEST_F(AppConfigTest, EmptyFileGivesDefaultsAndClamps) {
 }
 
 TEST_F(AppConfigTest, CameraScaleFactorClamp) {
-  struct { const char* text; float value; } cases[] = {
-      {"0.1", 0.2f}, {"0.5", 0.5f}, {"1.5", 1.0f}, {"-3", 0.2f}, {"0", 1.0f},
-      {"0.2", 0.2f}, {"0.21", 0.21f}, {"1.0", 1.0f}, {"abc", 1.0f}};
+  struct {
+    const char* text;
+    float value;
+  } cases[] = {{"0.1", 0.2f}, {"0.5", 0.5f},   {"1.5", 1.0f}, {"-3", 0.2f}, {"0", 1.0f},
+               {"0.2", 0.2f}, {"0.21", 0.21f}, {"1.0", 1.0f}, {"abc", 1.0f}};
   for (auto c : cases) {
     WriteConfig(std::string("[CT3DView]\nPA_IMAGE_CAMERA_SCALE_FACTOR=") + c.text + "\n");
     StudyInfoRecord study;
@@ -59,10 +64,14 @@ TEST_F(AppConfigTest, CameraScaleFactorClamp) {
 }
 
 TEST_F(AppConfigTest, CrossSectionGridClamp) {
-  struct { const char* col; const char* row; int cols, rows; } cases[] = {
-      {"0", "0", 5, 1}, {"-2", "-1", 5, 1}, {"3", "4", 3, 4}, {"1", "1", 1, 1}};
+  struct {
+    const char* col;
+    const char* row;
+    int cols, rows;
+  } cases[] = {{"0", "0", 5, 1}, {"-2", "-1", 5, 1}, {"3", "4", 3, 4}, {"1", "1", 1, 1}};
   for (auto c : cases) {
-    WriteConfig(std::string("[CT3DView]\nCROSS_WINDOW_COL=") + c.col + "\nCROSS_WINDOW_ROW=" + c.row + "\n");
+    WriteConfig(std::string("[CT3DView]\nCROSS_WINDOW_COL=") + c.col +
+                "\nCROSS_WINDOW_ROW=" + c.row + "\n");
     StudyInfoRecord study;
     ReadAppConfig(Path(), study);
     EXPECT_EQ(study.Settings.CROSS_WINDOW_COL, c.cols) << c.col;
@@ -71,7 +80,8 @@ TEST_F(AppConfigTest, CrossSectionGridClamp) {
 }
 
 TEST_F(AppConfigTest, NetworkTextsAreCutToTheirBuffers) {
-  WriteConfig("[CT3DView]\nNET_SHARE_LOCAL_DIRVER=Z:\\x\nNET_SHARE_USER=" + std::string(80, 'u') + "\n");
+  WriteConfig("[CT3DView]\nNET_SHARE_LOCAL_DIRVER=Z:\\x\nNET_SHARE_USER=" + std::string(80, 'u') +
+              "\n");
   StudyInfoRecord study;
   ReadAppConfig(Path(), study);
   EXPECT_EQ(study.Settings.NET_SHARE_LOCAL_DIRVER, L"Z:\\");
@@ -166,22 +176,61 @@ TEST_F(AppConfigTest, SaveWritesItsKeysInOrderToTheirSections) {
     if (section == kSectionCT3DView) view.push_back(key);
   }
   EXPECT_EQ(initialize, (std::vector<std::wstring>{L"LANGUAGE", L"ENABLE_SHARE_DATA"}));
-  const std::vector<std::wstring> expected = {
-      L"PAN_CURVE_SURFACE_COLOR", L"PAN_CURVE_SURFACE_OPACITY", L"PAN_PROCESSED", L"SLICE_LENGTH",
-      L"SLICE_SPACEBETWEEN", L"NERVE_LINE_RADIUS", L"NERVE_LINE_COLOR", L"IMPLANT_TOOTH_COLOR",
-      L"SHOW_3D_MODEL", L"SHADE_3D_MODEL", L"DISPLAY_MEMORY", L"3D_MODEL_TYPE", L"LOD_LEVEL",
-      L"DISPLAY_MEMORY_RADIO", L"3D_SCENE_AMBIENT", L"3D_SCENE_DIFFUSE", L"3D_SCENE_SPECULAR",
-      L"3D_SCENE_SPECULARPOWER", L"3D_MODEL_COLOR_1", L"3D_MODEL_COLOR_2", L"3D_MODEL_COLOR_3",
-      L"3D_MODEL_COLOR_4", L"3D_MODEL_POSITION_VR_1", L"3D_MODEL_POSITION_VR_2",
-      L"3D_MODEL_POSITION_VR_3", L"3D_MODEL_POSITION_VR_4", L"3D_MODEL_POSITION_MIP_1",
-      L"3D_MODEL_POSITION_MIP_2", L"3D_MODEL_POSITION_MIP_3", L"3D_MODEL_POSITION_MIP_4",
-      L"3D_MODEL_OPACITY_1", L"3D_MODEL_OPACITY_2", L"3D_MODEL_OPACITY_3", L"3D_MODEL_OPACITY_4",
-      L"EXACT_MOVE_ASC", L"EXACT_MOVE_PAN", L"EXACT_MOVE_CS", L"EXACT_MOVE_MPR",
-      L"SLICE_STEP_VALUE", L"IMPLANT_LINE_LENGTH", L"PRINT_SHOW_RULER", L"PRINT_SHOW_RULER_2D",
-      L"PRINT_REVERSE_BG", L"PRINT_REVERSE_BG_2D", L"PRINT_CEPH_REALSIZE", L"PRINT_PAN_REALSIZE",
-      L"NET_IP_ADDRESS", L"NET_IP_PORT", L"NET_SHARE_IP_ADDRESS", L"NET_SHARE_HOST_DIR",
-      L"NET_SHARE_USER", L"NET_SHARE_PWD", L"NET_SHARE_LOCAL_DIRVER", L"SAVE_SOLUTION_IN_SERVER",
-      L"3D_CUT_PLANE_FROM_2D"};
+  const std::vector<std::wstring> expected = {L"PAN_CURVE_SURFACE_COLOR",
+                                              L"PAN_CURVE_SURFACE_OPACITY",
+                                              L"PAN_PROCESSED",
+                                              L"SLICE_LENGTH",
+                                              L"SLICE_SPACEBETWEEN",
+                                              L"NERVE_LINE_RADIUS",
+                                              L"NERVE_LINE_COLOR",
+                                              L"IMPLANT_TOOTH_COLOR",
+                                              L"SHOW_3D_MODEL",
+                                              L"SHADE_3D_MODEL",
+                                              L"DISPLAY_MEMORY",
+                                              L"3D_MODEL_TYPE",
+                                              L"LOD_LEVEL",
+                                              L"DISPLAY_MEMORY_RADIO",
+                                              L"3D_SCENE_AMBIENT",
+                                              L"3D_SCENE_DIFFUSE",
+                                              L"3D_SCENE_SPECULAR",
+                                              L"3D_SCENE_SPECULARPOWER",
+                                              L"3D_MODEL_COLOR_1",
+                                              L"3D_MODEL_COLOR_2",
+                                              L"3D_MODEL_COLOR_3",
+                                              L"3D_MODEL_COLOR_4",
+                                              L"3D_MODEL_POSITION_VR_1",
+                                              L"3D_MODEL_POSITION_VR_2",
+                                              L"3D_MODEL_POSITION_VR_3",
+                                              L"3D_MODEL_POSITION_VR_4",
+                                              L"3D_MODEL_POSITION_MIP_1",
+                                              L"3D_MODEL_POSITION_MIP_2",
+                                              L"3D_MODEL_POSITION_MIP_3",
+                                              L"3D_MODEL_POSITION_MIP_4",
+                                              L"3D_MODEL_OPACITY_1",
+                                              L"3D_MODEL_OPACITY_2",
+                                              L"3D_MODEL_OPACITY_3",
+                                              L"3D_MODEL_OPACITY_4",
+                                              L"EXACT_MOVE_ASC",
+                                              L"EXACT_MOVE_PAN",
+                                              L"EXACT_MOVE_CS",
+                                              L"EXACT_MOVE_MPR",
+                                              L"SLICE_STEP_VALUE",
+                                              L"IMPLANT_LINE_LENGTH",
+                                              L"PRINT_SHOW_RULER",
+                                              L"PRINT_SHOW_RULER_2D",
+                                              L"PRINT_REVERSE_BG",
+                                              L"PRINT_REVERSE_BG_2D",
+                                              L"PRINT_CEPH_REALSIZE",
+                                              L"PRINT_PAN_REALSIZE",
+                                              L"NET_IP_ADDRESS",
+                                              L"NET_IP_PORT",
+                                              L"NET_SHARE_IP_ADDRESS",
+                                              L"NET_SHARE_HOST_DIR",
+                                              L"NET_SHARE_USER",
+                                              L"NET_SHARE_PWD",
+                                              L"NET_SHARE_LOCAL_DIRVER",
+                                              L"SAVE_SOLUTION_IN_SERVER",
+                                              L"3D_CUT_PLANE_FROM_2D"};
   EXPECT_EQ(view, expected);
 }
 

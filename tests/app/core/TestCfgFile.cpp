@@ -8,19 +8,25 @@ namespace fs = std::filesystem;
 namespace {
 
 class CfgFileTest : public ::testing::Test {
-protected:
+ protected:
   std::wstring Path() const { return (folder_ / "Tolvane.cfg").wstring(); }
-  void WriteConfig(const std::string& text) { AppTestFolder::WriteFile(folder_ / "Tolvane.cfg", text); }
+  void WriteConfig(const std::string& text) {
+    AppTestFolder::WriteFile(folder_ / "Tolvane.cfg", text);
+  }
   AppTestFolder folder_;
 };
 
 TEST_F(CfgFileTest, TypedReads) {
   WriteConfig("[S]\nI=12abc\nNeg=-7\nF=0.25\nD=1.5e1\nT=two\\nlines\nE=\n");
   CfgFile file(Path());
-  struct { const wchar_t* key; int i; double d; const wchar_t* text; } cases[] = {
-      {L"I", 12, 12, L"12abc"},  {L"Neg", -7, -7, L"-7"},   {L"F", 0, 0.25, L"0.25"},
-      {L"D", 1, 15, L"1.5e1"},   {L"Missing", 0, 0, L"0"},  {L"T", 0, 0, L"two\nlines"},
-      {L"E", 0, 0, L""}};
+  struct {
+    const wchar_t* key;
+    int i;
+    double d;
+    const wchar_t* text;
+  } cases[] = {{L"I", 12, 12, L"12abc"}, {L"Neg", -7, -7, L"-7"},  {L"F", 0, 0.25, L"0.25"},
+               {L"D", 1, 15, L"1.5e1"},  {L"Missing", 0, 0, L"0"}, {L"T", 0, 0, L"two\nlines"},
+               {L"E", 0, 0, L""}};
   for (auto c : cases) {
     int i = -1;
     float f = -1;
@@ -60,9 +66,15 @@ TEST_F(CfgFileTest, WritesAsDecimalAndFixedSixDigits) {
     file.WriteString(L"Other", L"T", L"text");
   }
   CfgFile file(Path());
-  struct { const wchar_t* section; const wchar_t* key; const wchar_t* text; } cases[] = {
-      {L"S", L"I", L"-42"}, {L"S", L"L", L"1234567"}, {L"S", L"D", L"0.500000"},
-      {L"S", L"F", L"0.100000"}, {L"Other", L"T", L"text"}};
+  struct {
+    const wchar_t* section;
+    const wchar_t* key;
+    const wchar_t* text;
+  } cases[] = {{L"S", L"I", L"-42"},
+               {L"S", L"L", L"1234567"},
+               {L"S", L"D", L"0.500000"},
+               {L"S", L"F", L"0.100000"},
+               {L"Other", L"T", L"text"}};
   for (auto c : cases) {
     file.ReadString(c.section, c.key);
     EXPECT_EQ(file.Value(), c.text) << c.key;

@@ -16,15 +16,18 @@ constexpr year_month_day kToday{year{2020}, month{3}, day{5}};
 year_month_day DaysAgo(int n) { return year_month_day{sys_days{kToday} - days{n}}; }
 
 class ConfigGuardTest : public ::testing::Test {
-protected:
+ protected:
   fs::path Config() const { return folder_ / "Tolvane.cfg"; }
   fs::path Backup(int daysAgo) const { return ConfigBackupPath(Config(), DaysAgo(daysAgo)); }
-  void WriteBackup(int daysAgo, const std::string& text) { AppTestFolder::WriteFile(Backup(daysAgo), text); }
+  void WriteBackup(int daysAgo, const std::string& text) {
+    AppTestFolder::WriteFile(Backup(daysAgo), text);
+  }
   AppTestFolder folder_;
 };
 
 TEST_F(ConfigGuardTest, BackupNameKeepsFolderAndNameBeforeLastDot) {
-  EXPECT_EQ(ConfigBackupPath("/x/Config/Tolvane.cfg", kToday), fs::path("/x/Config/Tolvane_20200305.cfg"));
+  EXPECT_EQ(ConfigBackupPath("/x/Config/Tolvane.cfg", kToday),
+            fs::path("/x/Config/Tolvane_20200305.cfg"));
   EXPECT_EQ(ConfigBackupPath("/x/params.v2.cfg", kToday), fs::path("/x/params.v2_20200305.cfg"));
 }
 
@@ -33,16 +36,14 @@ TEST_F(ConfigGuardTest, MissingFileIsRestoredFromNewestBackupWithinThirtyDays) {
     std::vector<int> backupDays;  // days ago, content "day<N>"
     std::string restored;         // empty: the file stays missing
   } cases[] = {
-      {{1}, "day1"},
-      {{3, 7}, "day3"},
-      {{30}, "day30"},
-      {{31}, ""},
-      {{0}, ""},  // today's own backup is never used for a restore
+      {{1}, "day1"}, {{3, 7}, "day3"}, {{30}, "day30"},
+      {{31}, ""},    {{0}, ""},  // today's own backup is never used for a restore
   };
   for (const Case& c : cases) {
     AppTestFolder local;
     const fs::path cfg = local / "Tolvane.cfg";
-    for (int n : c.backupDays) AppTestFolder::WriteFile(ConfigBackupPath(cfg, DaysAgo(n)), "day" + std::to_string(n));
+    for (int n : c.backupDays)
+      AppTestFolder::WriteFile(ConfigBackupPath(cfg, DaysAgo(n)), "day" + std::to_string(n));
     GuardConfigFile(cfg, false, kToday);
     if (c.restored.empty()) {
       EXPECT_FALSE(fs::exists(cfg)) << c.backupDays[0];
@@ -64,7 +65,8 @@ TEST_F(ConfigGuardTest, RestoreTracesEveryBackupNameItTries) {
   std::vector<std::string> lines;
   std::istringstream in(AppTestFolder::ReadFile(log));
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  const std::vector<std::string> expected = {Backup(1).string(), Backup(2).string(), Backup(3).string()};
+  const std::vector<std::string> expected = {Backup(1).string(), Backup(2).string(),
+                                             Backup(3).string()};
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(AppTestFolder::ReadFile(Config()), "day3");
 }
@@ -114,7 +116,8 @@ TEST_F(ConfigGuardTest, OldBackupsAreDeletedByAge) {
   struct Case {
     int daysAgo;
     bool kept;
-  } cases[] = {{1, true}, {29, true}, {30, false}, {200, false}, {395, false}, {396, true}, {800, true}};
+  } cases[] = {{1, true},    {29, true},  {30, false}, {200, false},
+               {395, false}, {396, true}, {800, true}};
   AppTestFolder::WriteFile(Config(), "cfg");
   for (const Case& c : cases) WriteBackup(c.daysAgo, "old");
   GuardConfigFile(Config(), true, kToday);

@@ -7,17 +7,30 @@
 namespace {
 
 TEST(ConfigText, LeadingInteger) {
-  struct { const wchar_t* text; int value; } cases[] = {
-      {L"12abc", 12}, {L"0", 0}, {L"", 0}, {L"abc", 0}, {L"-7", -7}, {L"+5", 5},
-      {L"  42 ", 42}, {L"3.9", 3}, {L"99999999999", 2147483647}, {L"-99999999999", -2147483647 - 1},
-      {L"--3", 0}, {L"+-3", 0}};
+  struct {
+    const wchar_t* text;
+    int value;
+  } cases[] = {{L"12abc", 12},
+               {L"0", 0},
+               {L"", 0},
+               {L"abc", 0},
+               {L"-7", -7},
+               {L"+5", 5},
+               {L"  42 ", 42},
+               {L"3.9", 3},
+               {L"99999999999", 2147483647},
+               {L"-99999999999", -2147483647 - 1},
+               {L"--3", 0},
+               {L"+-3", 0}};
   for (auto c : cases) EXPECT_EQ(ParseLeadingInt(c.text), c.value) << c.text;
 }
 
 TEST(ConfigText, LeadingNumber) {
-  struct { const wchar_t* text; double value; } cases[] = {
-      {L"0.5", 0.5}, {L"1.25xyz", 1.25}, {L"", 0}, {L"x1", 0}, {L"-3", -3}, {L" 2e2", 200},
-      {L"+0.75", 0.75}, {L"+-0.5", 0}};
+  struct {
+    const wchar_t* text;
+    double value;
+  } cases[] = {{L"0.5", 0.5}, {L"1.25xyz", 1.25}, {L"", 0},         {L"x1", 0},
+               {L"-3", -3},   {L" 2e2", 200},     {L"+0.75", 0.75}, {L"+-0.5", 0}};
   for (auto c : cases) EXPECT_DOUBLE_EQ(ParseLeadingDouble(c.text), c.value) << c.text;
 }
 
@@ -32,9 +45,14 @@ TEST(ConfigText, FixedSixDigitsIgnoreTheProcessLocale) {
 }
 
 TEST(ConfigText, BackslashNBecomesALineBreak) {
-  struct { const wchar_t* in; const wchar_t* out; } cases[] = {
-      {L"two\\nlines", L"two\nlines"}, {L"\\\\n", L"\\\n"}, {L"end\\", L"end\\"}, {L"\\n\\n", L"\n\n"},
-      {L"plain", L"plain"}};
+  struct {
+    const wchar_t* in;
+    const wchar_t* out;
+  } cases[] = {{L"two\\nlines", L"two\nlines"},
+               {L"\\\\n", L"\\\n"},
+               {L"end\\", L"end\\"},
+               {L"\\n\\n", L"\n\n"},
+               {L"plain", L"plain"}};
   for (auto c : cases) EXPECT_EQ(ExpandLineBreaks(c.in), c.out) << c.in;
 }
 

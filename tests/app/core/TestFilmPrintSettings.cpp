@@ -7,9 +7,11 @@
 namespace {
 
 class FilmPrintSettingsTest : public ::testing::Test {
-protected:
+ protected:
   std::wstring Path() const { return (folder_ / "Tolvane.cfg").wstring(); }
-  void WriteConfig(const std::string& text) { AppTestFolder::WriteFile(folder_ / "Tolvane.cfg", text); }
+  void WriteConfig(const std::string& text) {
+    AppTestFolder::WriteFile(folder_ / "Tolvane.cfg", text);
+  }
   FilmPrintSettings Read() {
     CfgFile file(Path());
     FilmPrintSettings settings;

@@ -50,12 +50,14 @@ void Crash(const char* kind) {
 
 int main(int argc, char** argv) {
   const bool restartMarked = std::getenv(kCrashRestartTimeVariable) != nullptr;
-  if (CrashHandler::IsHelperInvocation(argc, argv)) return CrashHandler::RunHelper(argc, argv, SaveCrashScreenshot);
+  if (CrashHandler::IsHelperInvocation(argc, argv))
+    return CrashHandler::RunHelper(argc, argv, SaveCrashScreenshot);
   if (argc == 1) {
     CrashHandler::Install();
     if (const char* marker = std::getenv("TOLVANE_CRASH_MARKER"))
-      std::ofstream(marker, std::ios::app) << "restarted with " << argc << " argument\n"
-                                           << (restartMarked ? "crash restart mark\n" : "") << Inherited();
+      std::ofstream(marker, std::ios::app)
+          << "restarted with " << argc << " argument\n"
+          << (restartMarked ? "crash restart mark\n" : "") << Inherited();
     if (const char* again = std::getenv("TOLVANE_CRASH_AGAIN")) Crash(again);
     return 0;
   }

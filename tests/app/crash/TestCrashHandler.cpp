@@ -61,7 +61,8 @@ bool DisplayPresent() {
 
 /// Runs program with args, stdin from /dev/null and the environment changed; returns the
 /// wait status.
-int RunProgram(const fs::path& program, const std::vector<std::string>& args, const EnvChanges& changes) {
+int RunProgram(const fs::path& program, const std::vector<std::string>& args,
+               const EnvChanges& changes) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -78,7 +79,8 @@ int RunProgram(const fs::path& program, const std::vector<std::string>& args, co
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
@@ -180,11 +182,11 @@ TEST(CrashHandler, FileStemIsTheLocalTime) {
 }
 
 TEST(CrashHandler, RestartWindow) {
-  EXPECT_FALSE(CrashedSoonAfterRestart(0, 1000));     // not a crash restart
+  EXPECT_FALSE(CrashedSoonAfterRestart(0, 1000));  // not a crash restart
   EXPECT_TRUE(CrashedSoonAfterRestart(1000, 1000));
   EXPECT_TRUE(CrashedSoonAfterRestart(1000, 1000 + kCrashRestartWindowSeconds));
   EXPECT_FALSE(CrashedSoonAfterRestart(1000, 1001 + kCrashRestartWindowSeconds));
-  EXPECT_TRUE(CrashedSoonAfterRestart(1000, 900));    // clock set back since the restart
+  EXPECT_TRUE(CrashedSoonAfterRestart(1000, 900));  // clock set back since the restart
 }
 
 TEST(CrashHandler, CrashLeavesDumpMovesArchiveAndRestarts) {
@@ -204,7 +206,7 @@ TEST(CrashHandler, CrashLeavesDumpMovesArchiveAndRestarts) {
     std::ofstream(archive) << "project";
 
     const int status = RunProgram(install.program, {c.kind, archive.string()},
-                           {{"TOLVANE_CRASH_MARKER", install.marker.string()}});
+                                  {{"TOLVANE_CRASH_MARKER", install.marker.string()}});
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), c.signal);
     ASSERT_TRUE(AllDescendantsEnded(std::chrono::seconds(40)));
@@ -213,7 +215,8 @@ TEST(CrashHandler, CrashLeavesDumpMovesArchiveAndRestarts) {
     EXPECT_FALSE(fs::exists(archive));
     int moved = 0;
     for (const auto& e : fs::directory_iterator(solution)) {
-      EXPECT_TRUE(e.path().filename().string().starts_with(archive.filename().string() + ".crashed-"));
+      EXPECT_TRUE(
+          e.path().filename().string().starts_with(archive.filename().string() + ".crashed-"));
       EXPECT_EQ(FileText(e.path()), "project");
       ++moved;
     }
@@ -230,13 +233,15 @@ TEST(CrashHandler, CrashLeavesDumpMovesArchiveAndRestarts) {
     EXPECT_EQ(FileText(install.dumpFolder / screenshots[0]).substr(0, 2), "BM");
     const std::string dump = FileText(install.dumpFolder / dumps[0]);
     EXPECT_NE(dump.find("backtrace of the crashing thread:\n"), std::string::npos);
-    EXPECT_NE(dump.find(install.program.string() + "("), std::string::npos) << dump;  // a frame of the program
+    EXPECT_NE(dump.find(install.program.string() + "("), std::string::npos)
+        << dump;  // a frame of the program
     EXPECT_NE(dump.find("modules:\n"), std::string::npos);
     EXPECT_EQ(install.RestartLines(), "restart: yes\n");
 
     // The restart runs once, without a command line, with the restart mark (which it does
     // not pass on), no signal blocked and none of the crashed run's descriptors.
-    EXPECT_EQ(FileText(install.marker), "restarted with 1 argument\ncrash restart mark\nSigBlk:\t0000000000000000\n");
+    EXPECT_EQ(FileText(install.marker),
+              "restarted with 1 argument\ncrash restart mark\nSigBlk:\t0000000000000000\n");
   }
 }
 
@@ -264,7 +269,8 @@ TEST(CrashHandler, CrashSoonAfterCrashRestartIsNotRestarted) {
     EXPECT_EQ(install.DumpNames(".bmp").size(), 1u);
     EXPECT_EQ(install.Restarts(), c.restarts);
     if (c.restarts == 0)
-      EXPECT_TRUE(install.RestartLines().starts_with("restart: no, crashed ")) << install.RestartLines();
+      EXPECT_TRUE(install.RestartLines().starts_with("restart: no, crashed "))
+          << install.RestartLines();
   }
 }
 
@@ -324,10 +330,11 @@ TEST(CrashHandler, NoDisplayGivesDumpWithoutScreenshotOrRestart) {
     const pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
-    const int helperStatus = RunProgram(install.program,
-                                 {kCrashHelperArgument, std::to_string(gone), std::to_string(SIGSEGV), Now(), "",
-                                  install.dumpFolder.string(), install.program.string(), "0"},
-                                 env);
+    const int helperStatus =
+        RunProgram(install.program,
+                   {kCrashHelperArgument, std::to_string(gone), std::to_string(SIGSEGV), Now(), "",
+                    install.dumpFolder.string(), install.program.string(), "0"},
+                   env);
     EXPECT_TRUE(WIFEXITED(helperStatus) && WEXITSTATUS(helperStatus) == 0) << helperStatus;
 
     if (c.crashRun) {
@@ -338,7 +345,8 @@ TEST(CrashHandler, NoDisplayGivesDumpWithoutScreenshotOrRestart) {
     ASSERT_TRUE(AllDescendantsEnded(std::chrono::seconds(40)));
     EXPECT_GE(install.DumpNames(".dmp").size(), 1u);
     EXPECT_TRUE(install.DumpNames(".bmp").empty());
-    EXPECT_EQ(Count(install.RestartLines(), "restart: no, no usable X display\n"), install.DumpNames(".dmp").size());
+    EXPECT_EQ(Count(install.RestartLines(), "restart: no, no usable X display\n"),
+              install.DumpNames(".dmp").size());
     EXPECT_FALSE(fs::exists(install.marker));
   }
   close(silent);

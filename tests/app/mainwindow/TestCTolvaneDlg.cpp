@@ -34,7 +34,7 @@ using plat::test::WaitUntil;
 namespace {
 
 class MainWindowTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ResetStudy();
     UseSourceLanguageFile();
@@ -103,8 +103,10 @@ TEST_F(MainWindowTest, OpensMaximisedWithTwoTabsAndTheCtPage) {
 
 // Cards of 2 GiB and more: the limit is computed in 64 bits and does not wrap.
 TEST_F(MainWindowTest, VolumeMapperMemoryLimitFromDisplayMemory) {
-  struct { int megabytes; vtkIdType bytes; } cases[] = {
-      {128, 134217728}, {2047, 2146435072}, {2048, 2147483648LL}, {8192, 8589934592LL}};
+  struct {
+    int megabytes;
+    vtkIdType bytes;
+  } cases[] = {{128, 134217728}, {2047, 2146435072}, {2048, 2147483648LL}, {8192, 8589934592LL}};
   for (auto c : cases) {
     StudyInfo.Settings.DISPLAY_MEMORY = c.megabytes;
     StudyInfo.Settings.DISPLAY_MEMORY_RADIO = 0.5f;
@@ -239,7 +241,7 @@ TEST_F(MainWindowTest, EmptyDataFolderStartsNothing) {
 
 // A 3D view control that records where the actors were built.
 class Recording3DView final : public I3DViewControl {
-public:
+ public:
   std::atomic<int> initCalls{0};
   std::thread::id initThread;
   int renders = 0;
@@ -450,7 +452,8 @@ TEST_F(MainWindowTest, ControlsAreLaidOutBelowTheMenuBar) {
 
     QWidget* restore = window.GetDlgItem(CTolvaneDlg::kRestoreButtonId);
     ASSERT_NE(restore, nullptr);
-    EXPECT_EQ(restore->geometry(), QRect(client.left() + tabs->width() - 83, client.top() + 6, 60, 24));
+    EXPECT_EQ(restore->geometry(),
+              QRect(client.left() + tabs->width() - 83, client.top() + 6, 60, 24));
     EXPECT_EQ(window.GetProgressCtrl()->geometry(),
               QRect(client.left(), client.top() + client.height() - 25, client.width(), 20));
 

@@ -4,8 +4,10 @@
 
 TEST(HistoryList, AddRefusesIndexesOutsideTheCapacity) {
   HistoryList list(10);
-  struct { int index; bool accepted; } cases[] = {{-1, false}, {0, true}, {9, true},
-                                                  {10, false}, {11, false}, {1000, false}};
+  struct {
+    int index;
+    bool accepted;
+  } cases[] = {{-1, false}, {0, true}, {9, true}, {10, false}, {11, false}, {1000, false}};
   for (auto c : cases) EXPECT_EQ(list.Add(c.index, L"x"), c.accepted) << c.index;
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list.Entry(10), L"");

@@ -34,8 +34,8 @@ TEST(MainWindowDataRoad, PhantomSeriesIsReadAndShownWithItsTitle) {
   CTolvaneDlg window(std::move(services));
   RunModal(window, [&] {
     ASSERT_TRUE(plat::test::WaitUntil([&] { return window.GetVolume() != nullptr; }, 30000));
-    EXPECT_TRUE(window.windowTitle().startsWith(
-        QStringLiteral("Tolvane - PHANTOM^DENTAL__PHANTOM0001__")))
+    EXPECT_TRUE(
+        window.windowTitle().startsWith(QStringLiteral("Tolvane - PHANTOM^DENTAL__PHANTOM0001__")))
         << window.windowTitle().toStdString();
     int dims[3];
     window.GetVolume()->GetDimensions(dims);

@@ -16,7 +16,7 @@
 namespace {
 
 class RecordingCtPage final : public TabPageDialog, public ICtPage {
-public:
+ public:
   using TabPageDialog::TabPageDialog;
   std::vector<std::string> calls;
   void SetCursorWidgetEnabled(bool enabled) override {
@@ -28,18 +28,18 @@ public:
 };
 
 class RecordingFilmPage final : public TabPageDialog, public IFilmPage {
-public:
+ public:
   using TabPageDialog::TabPageDialog;
   int inverted = -1;
   void SetInvertedBackground(bool on) override { inverted = on ? 1 : 0; }
 };
 
 class RecordingMeasureTools final : public IMeasureTools {
-public:
+ public:
   explicit RecordingMeasureTools(int& cancels) : cancels_(cancels) {}
   void CancelTool() override { ++cancels_; }
 
-private:
+ private:
   int& cancels_;
 };
 
@@ -90,8 +90,8 @@ TEST(MainWindowPages, TabSwitchesAndLoadsReachThePages) {
     auto volume = vtkSmartPointer<vtkImageData>::New();
     volume->SetDimensions(4, 4, 4);
     volume->AllocateScalars(VTK_SHORT, 1);
-    plat::PostMessage(window.GetSafeHwnd(), UM_DATA_LOADED,
-                      zect::zd::VolumeToMessageParam(volume), 0);
+    plat::PostMessage(window.GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(volume),
+                      0);
     ASSERT_TRUE(plat::test::WaitUntil([&] { return filmPage->inverted != -1; }));
     EXPECT_EQ(filmPage->inverted, 1);  // the CT switch, not the 2D one
     log.quitAnswer = kQuitDiscard;

@@ -11,7 +11,7 @@ struct PickRecord {
 };
 
 class PickReceiver final : public plat::MessageTarget {
-public:
+ public:
   PickRecord seen;
   LRESULT WindowProc(UINT, WPARAM wParam, LPARAM) override {
     seen = *TakeRecordCopy<PickRecord>(wParam);

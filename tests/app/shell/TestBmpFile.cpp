@@ -11,7 +11,8 @@
 namespace {
 
 std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+         (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 std::uint16_t U16At(const std::vector<std::uint8_t>& b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
@@ -42,14 +43,14 @@ TEST(BmpFile, FullHdScreenAt32Bits) {
   EXPECT_EQ(bytes[1], 'M');
   EXPECT_EQ(U16At(bytes, 0), 19778);
   EXPECT_EQ(U32At(bytes, 2), 8294454u);
-  EXPECT_EQ(U32At(bytes, 6), 0u);           // reserved words
-  EXPECT_EQ(U32At(bytes, 10), 54u);         // pixel offset: no colour table
-  EXPECT_EQ(U32At(bytes, 14), 40u);         // information header size
+  EXPECT_EQ(U32At(bytes, 6), 0u);    // reserved words
+  EXPECT_EQ(U32At(bytes, 10), 54u);  // pixel offset: no colour table
+  EXPECT_EQ(U32At(bytes, 14), 40u);  // information header size
   EXPECT_EQ(U32At(bytes, 18), 1920u);
-  EXPECT_EQ(U32At(bytes, 22), 1080u);       // positive: bottom-up
-  EXPECT_EQ(U16At(bytes, 26), 1);           // planes
+  EXPECT_EQ(U32At(bytes, 22), 1080u);  // positive: bottom-up
+  EXPECT_EQ(U16At(bytes, 26), 1);      // planes
   EXPECT_EQ(U16At(bytes, 28), 32);
-  EXPECT_EQ(U32At(bytes, 30), 0u);          // uncompressed
+  EXPECT_EQ(U32At(bytes, 30), 0u);  // uncompressed
   EXPECT_EQ(U32At(bytes, 34), 1920u * 4 * 1080);
   for (std::size_t at = 38; at < 54; at += 4) EXPECT_EQ(U32At(bytes, at), 0u) << at;
 }

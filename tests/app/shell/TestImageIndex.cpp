@@ -23,7 +23,7 @@ namespace {
 using Row = std::map<std::string, std::string>;
 
 class SqliteFile {
-public:
+ public:
   explicit SqliteFile(const fs::path& path) { sqlite3_open(path.c_str(), &db_); }
   ~SqliteFile() { sqlite3_close(db_); }
   void Exec(const std::string& sql) {
@@ -37,7 +37,8 @@ public:
       Row row;
       for (int i = 0; i < sqlite3_column_count(statement); ++i) {
         const auto* text = sqlite3_column_text(statement, i);
-        row[sqlite3_column_name(statement, i)] = text ? reinterpret_cast<const char*>(text) : "<null>";
+        row[sqlite3_column_name(statement, i)] =
+            text ? reinterpret_cast<const char*>(text) : "<null>";
       }
       rows.push_back(row);
     }
@@ -45,7 +46,7 @@ public:
     return rows;
   }
 
-private:
+ private:
   sqlite3* db_ = nullptr;
 };
 
@@ -104,8 +105,8 @@ TEST(ImageRecordFields, ModeByKind) {
     int kind;
     std::wstring mode;
     bool seriesTime;
-  } cases[] = {{0, L"CT", true},    {1, L"PAN", true},  {2, L"PART_CT", true}, {3, L"CEPH", true},
-               {4, L"ELSE", false}, {5, L"", false},    {-1, L"", false}};
+  } cases[] = {{0, L"CT", true},    {1, L"PAN", true}, {2, L"PART_CT", true}, {3, L"CEPH", true},
+               {4, L"ELSE", false}, {5, L"", false},   {-1, L"", false}};
   for (const auto& c : cases) {
     EXPECT_EQ(ImageModeText(c.kind), c.mode) << c.kind;
     EXPECT_EQ(ImageKindUsesSeriesTime(c.kind), c.seriesTime) << c.kind;
@@ -160,7 +161,8 @@ TEST(ImageIndex, ValuesAreBoundNeverSpliced) {
   study.PatientName = L"O'Brien'); DROP TABLE ImageDB; --";
   ASSERT_EQ(AddImageRecordTo(mdb.wstring(), study, 4, L"/p/2020-1-1_1-1-1.1.bmp"),
             ImageIndexResult::Ok);
-  const auto rows = SqliteFile(scratch.Path() / "patientdb.sqlite").Rows("SELECT Name FROM ImageDB");
+  const auto rows =
+      SqliteFile(scratch.Path() / "patientdb.sqlite").Rows("SELECT Name FROM ImageDB");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].at("Name"), "O'Brien'); DROP TABLE ImageDB; --");
 }
@@ -176,8 +178,9 @@ TEST(ImageIndex, MissingDatabaseTableOrColumnLeavesNoRow) {
   store.Exec("CREATE TABLE Other (x TEXT)");
   EXPECT_EQ(AddImageRecordTo(mdb.wstring(), Study(), 4, L"/p/2020-1-1_1-1-1.1.bmp"),
             ImageIndexResult::WriteFailed);
-  store.Exec("CREATE TABLE ImageDB (Name TEXT, SeriesID TEXT, UID TEXT, Birthday TEXT, Sex TEXT, "
-             "ExamDate TEXT, ExplorerTime TEXT, Dir TEXT, CheckOutDate TEXT, Description TEXT)");
+  store.Exec(
+      "CREATE TABLE ImageDB (Name TEXT, SeriesID TEXT, UID TEXT, Birthday TEXT, Sex TEXT, "
+      "ExamDate TEXT, ExplorerTime TEXT, Dir TEXT, CheckOutDate TEXT, Description TEXT)");
   EXPECT_EQ(AddImageRecordTo(mdb.wstring(), Study(), 4, L"/p/2020-1-1_1-1-1.1.bmp"),
             ImageIndexResult::WriteFailed);  // no Mode column: the whole row is abandoned
   EXPECT_TRUE(store.Rows("SELECT * FROM ImageDB").empty());

@@ -12,12 +12,12 @@ namespace {
 
 /// Counts the paints and remembers on which thread they ran.
 class CountingSplash : public CSimpleSplashWnd {
-public:
+ public:
   CountingSplash() : CSimpleSplashWnd(nullptr, kSplashBitmap) {}
   int paints = 0;
   std::thread::id paintThread;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override {
     ++paints;
     paintThread = std::this_thread::get_id();

@@ -8,7 +8,7 @@
 namespace {
 
 class TextProgressTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     control_.resize(390, 20);
     control_.show();
@@ -53,9 +53,12 @@ TEST_F(TextProgressTest, WindowTextReplacesTheCounter) {
 }
 
 TEST_F(TextProgressTest, PositionsOutsideTheBoundsStayWithinTheControl) {
-  struct { int lower, upper, position, width; } cases[] = {
-      {0, 1, 2000000000, 390}, {-2000000000, 2000000000, 2000000000, 390},
-      {10, 20, -2000000000, 0}, {10, 20, 5, 0}};
+  struct {
+    int lower, upper, position, width;
+  } cases[] = {{0, 1, 2000000000, 390},
+               {-2000000000, 2000000000, 2000000000, 390},
+               {10, 20, -2000000000, 0},
+               {10, 20, 5, 0}};
   for (auto c : cases) {
     control_.SetRange(c.lower, c.upper);
     control_.SetPos(c.position);

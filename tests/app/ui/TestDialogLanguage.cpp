@@ -13,11 +13,12 @@
 namespace {
 
 class DialogLanguageTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    AppTestFolder::WriteFile(folder_ / "lang.ini",
-                             "[String]\nIDD300_Title=Caption\nIDD300_10=Label ten\n"
-                             "IDD300_11=two\\nwords\nIDD300_12=\nIDD300_-1=minus\nIDD300_20=inner\n");
+    AppTestFolder::WriteFile(
+        folder_ / "lang.ini",
+        "[String]\nIDD300_Title=Caption\nIDD300_10=Label ten\n"
+        "IDD300_11=two\\nwords\nIDD300_12=\nIDD300_-1=minus\nIDD300_20=inner\n");
     LanguageFilePath = (folder_ / "lang.ini").wstring();
   }
   void TearDown() override { LanguageFilePath.clear(); }
@@ -35,11 +36,11 @@ TEST_F(DialogLanguageTest, CaptionAndDirectChildren) {
   dialog.setWindowTitle("Built-in");
   QLabel* ten = Child(&dialog, 10, "ten");
   QLabel* eleven = Child(&dialog, 11, "eleven");
-  QLabel* twelve = Child(&dialog, 12, "twelve");     // empty value: kept
-  QLabel* thirteen = Child(&dialog, 13, "thirteen"); // no key: kept
+  QLabel* twelve = Child(&dialog, 12, "twelve");      // empty value: kept
+  QLabel* thirteen = Child(&dialog, 13, "thirteen");  // no key: kept
   QLabel* minus = Child(&dialog, -1, "static");
   auto* box = new QWidget(&dialog);
-  QLabel* inner = Child(box, 20, "grandchild");       // not visited
+  QLabel* inner = Child(box, 20, "grandchild");  // not visited
   ApplyDialogLanguage(&dialog, 300);
   EXPECT_EQ(dialog.windowTitle(), "Caption");
   EXPECT_EQ(ten->text(), "Label ten");

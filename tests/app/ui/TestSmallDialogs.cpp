@@ -28,11 +28,12 @@ QPushButton* Button(plat::Dialog& dialog, int id) {
 }
 
 class SmallDialogsTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     AppTestFolder::WriteFile(
         folder_ / "Tolvane_en.ini",
-        "[String]\nID_QUIT=Quit\nID_QUIT_CONFIRM=Save first?\nID_QUIT_YES=Save\nID_QUIT_NO=Discard\n"
+        "[String]\nID_QUIT=Quit\nID_QUIT_CONFIRM=Save "
+        "first?\nID_QUIT_YES=Save\nID_QUIT_NO=Discard\n"
         "ID_QUIT_CANCEL=Stay\nIDD252_Title=unused\n"
         "IDD100_Title=About title\nIDD100_1308=dialog key\nIDD100_1=dialog ok\nID_ABOUT_A=About\n"
         "ID_ABOUT_RIGHTS=Rights\\nreserved\nID_ABOUT_QUEDING=Fine\n"
@@ -45,12 +46,15 @@ protected:
 };
 
 TEST_F(SmallDialogsTest, QuitDialogAnswers) {
-  struct { const char* how; std::function<void(CCQuitDlg&)> act; int answer; } cases[] = {
-      {"save", [](CCQuitDlg& d) { Button(d, IDOK)->click(); }, 6},
-      {"discard", [](CCQuitDlg& d) { Button(d, 7)->click(); }, 7},
-      {"stay", [](CCQuitDlg& d) { Button(d, IDCANCEL)->click(); }, -1},
-      {"escape", [](CCQuitDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, -1},
-      {"close box", [](CCQuitDlg& d) { d.close(); }, -1}};
+  struct {
+    const char* how;
+    std::function<void(CCQuitDlg&)> act;
+    int answer;
+  } cases[] = {{"save", [](CCQuitDlg& d) { Button(d, IDOK)->click(); }, 6},
+               {"discard", [](CCQuitDlg& d) { Button(d, 7)->click(); }, 7},
+               {"stay", [](CCQuitDlg& d) { Button(d, IDCANCEL)->click(); }, -1},
+               {"escape", [](CCQuitDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, -1},
+               {"close box", [](CCQuitDlg& d) { d.close(); }, -1}};
   for (auto& c : cases) {
     CCQuitDlg dialog(nullptr);
     EXPECT_EQ(dialog.GetAnswer(), -1);
@@ -122,8 +126,11 @@ TEST_F(SmallDialogsTest, ConfirmShowsTheCallersQuestion) {
 }
 
 TEST_F(SmallDialogsTest, PasswordIsReturnedExactlyAsTyped) {
-  struct { int button; const char* typed; std::wstring kept; } cases[] = {
-      {IDOK, " qrwb Ü ", L" qrwb Ü "}, {IDCANCEL, "QRWB", L""}};
+  struct {
+    int button;
+    const char* typed;
+    std::wstring kept;
+  } cases[] = {{IDOK, " qrwb Ü ", L" qrwb Ü "}, {IDCANCEL, "QRWB", L""}};
   for (auto& c : cases) {
     CCPasswordDlg dialog(nullptr);
     QString prompt;

@@ -11,7 +11,8 @@
 
 /// (name, size) of each entry of an archive, in archive order.
 inline std::vector<std::pair<std::string, long>> ListArchive(const std::filesystem::path& archive) {
-  const auto run = SevenZipArchiver(SevenZipArchiver::FindProgram({})).Run({"l", "-slt", "-ba", archive.string()}, {}, true);
+  const auto run = SevenZipArchiver(SevenZipArchiver::FindProgram({}))
+                       .Run({"l", "-slt", "-ba", archive.string()}, {}, true);
   std::vector<std::pair<std::string, long>> entries;
   size_t pos = 0;
   while ((pos = run.output.find("Path = ", pos)) != std::string::npos) {
@@ -25,7 +26,8 @@ inline std::vector<std::pair<std::string, long>> ListArchive(const std::filesyst
 }
 
 /// Runs 7-Zip with the given arguments in `folder`; true on exit status 0.
-inline bool RunSevenZip(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
+inline bool RunSevenZip(const std::vector<std::string>& arguments,
+                        const std::filesystem::path& folder) {
   return SevenZipArchiver(SevenZipArchiver::FindProgram({})).Run(arguments, folder).exitCode == 0;
 }
 

@@ -85,8 +85,12 @@ struct FakeMeasurements : MeasurementRecordSource, MeasurementRecordSink {
   std::vector<Measurement> measurements;
   int MeasurementCount() const override { return static_cast<int>(measurements.size()); }
   SMeaData MeasurementRecord(int i) const override { return measurements[i].record; }
-  vtkSmartPointer<vtkPolyData> MeasurementGeometry(int i) const override { return measurements[i].geometry; }
-  void RestoreMeasurement(const SMeaData& r, vtkPolyData* p) override { measurements.push_back({r, p}); }
+  vtkSmartPointer<vtkPolyData> MeasurementGeometry(int i) const override {
+    return measurements[i].geometry;
+  }
+  void RestoreMeasurement(const SMeaData& r, vtkPolyData* p) override {
+    measurements.push_back({r, p});
+  }
 };
 
 struct FakePositions : PositionRecordSource, PositionRecordSink {

@@ -92,7 +92,8 @@ TEST(ArchiveRecords, PanRoundTripAndOffsets) {
 TEST(ArchiveRecords, PanRecordSizeFromFileLength) {
   struct {
     size_t length, size, count;
-  } cases[] = {{840, 168, 5}, {1360, 680, 2}, {14280, 680, 21}, {700, 168, 4}, {336, 168, 2}, {0, 680, 0}};
+  } cases[] = {{840, 168, 5}, {1360, 680, 2}, {14280, 680, 21},
+               {700, 168, 4}, {336, 168, 2},  {0, 680, 0}};
   for (const auto& c : cases) {
     const size_t size = SPanLineData::RecordSizeForFileLength(c.length);
     EXPECT_EQ(size, c.size) << c.length;
@@ -195,8 +196,9 @@ TEST(ArchiveRecords, MeasurementChecks) {
   struct {
     int type, viewId;
     bool accepted;
-  } cases[] = {{0, 3048, true},  {8, 6052, true},  {4, 3083, true}, {9, 0, true},  {10, 12345, true},
-               {11, 3048, false}, {-1, 3048, false}, {2, 0, false},  {3, 3055, false}};
+  } cases[] = {{0, 3048, true},   {8, 6052, true},   {4, 3083, true},
+               {9, 0, true},      {10, 12345, true}, {11, 3048, false},
+               {-1, 3048, false}, {2, 0, false},     {3, 3055, false}};
   for (const auto& c : cases) {
     SMeaData mea;
     mea.MeasurementTypeCode = c.type;
@@ -247,8 +249,8 @@ TEST(ArchiveRecords, PositionRoundTripAndDefaults) {
   const auto bytes = Bytes(pos);
   ASSERT_EQ(bytes.size(), SPosData::kSize);
   EXPECT_EQ(ReadI32At(bytes, 0), 0);
-  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 8 + 32), -1);   // axial y axis, y component
-  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 80), 0);        // sagittal x axis (0, 1, 0)
+  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 8 + 32), -1);  // axial y axis, y component
+  EXPECT_DOUBLE_EQ(ReadF64At(bytes, 80), 0);       // sagittal x axis (0, 1, 0)
   EXPECT_DOUBLE_EQ(ReadF64At(bytes, 88), 1);
   EXPECT_DOUBLE_EQ(ReadF64At(bytes, 224 + 16), 12.5);
   EXPECT_DOUBLE_EQ(ReadF64At(bytes, 376 + 120), 1);
@@ -266,9 +268,11 @@ TEST(ArchiveMembers, NamesAndChecks) {
   struct {
     const char* name;
     bool member;
-  } cases[] = {{"PanData.data", true},      {"MeaNode12.orvek", true}, {"ImplantNode0.orvek", true},
-               {"NerveLineNode7.orvek", true}, {"PosData.data", true},  {"MeaNode.orvek", false},
-               {"MeaNode1x.orvek", false},   {"../PosData.data", false}, {"pan1.data", false},
-               {"evil.sh", false},           {"MeaNode-1.orvek", false}};
+  } cases[] = {{"PanData.data", true},       {"MeaNode12.orvek", true},
+               {"ImplantNode0.orvek", true}, {"NerveLineNode7.orvek", true},
+               {"PosData.data", true},       {"MeaNode.orvek", false},
+               {"MeaNode1x.orvek", false},   {"../PosData.data", false},
+               {"pan1.data", false},         {"evil.sh", false},
+               {"MeaNode-1.orvek", false}};
   for (const auto& c : cases) EXPECT_EQ(SolutionMembers::IsMemberName(c.name), c.member) << c.name;
 }

@@ -72,7 +72,7 @@ const std::vector<std::string> kFilledProjectMembers{
     "MeaNode2.orvek",     "PosData.data"};
 
 class SolutionArchive : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (SevenZipArchiver::FindProgram({}).empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
   }
@@ -101,7 +101,8 @@ protected:
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     ASSERT_TRUE(RunSevenZip(args, work.Path()));
     fs::create_directories(box.place.Folder());
-    fs::copy_file(work.Path() / "archive.7z", box.place.ArchivePath(), fs::copy_options::overwrite_existing);
+    fs::copy_file(work.Path() / "archive.7z", box.place.ArchivePath(),
+                  fs::copy_options::overwrite_existing);
   }
 
   ArchiveSandbox box;
@@ -130,7 +131,8 @@ TEST_F(SolutionArchive, EmptyCtProjectHoldsOnlyAnEmptyPositionFile) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].first, "PosData.data");
   EXPECT_EQ(entries[0].second, 0);
-  EXPECT_EQ(box.place.ArchivePath().filename().string(), "1.2.840.99Li.Wei. Implant Project.IMPdata");
+  EXPECT_EQ(box.place.ArchivePath().filename().string(),
+            "1.2.840.99Li.Wei. Implant Project.IMPdata");
   EXPECT_TRUE(SolutionFolderLeftovers().empty());
   EXPECT_FALSE(fs::exists(box.place.DefaultPanFolder() / "pan.info"));
   EXPECT_TRUE(saveUi.messages.empty());
@@ -142,7 +144,8 @@ TEST_F(SolutionArchive, SaveWritesEveryMemberAndDefaultCurvesBeside) {
   ASSERT_EQ(Save(project), SolutionSaveResult::Saved);
   std::set<std::string> names;
   for (const auto& [name, size] : ListArchive(box.place.ArchivePath())) names.insert(name);
-  EXPECT_EQ(names, std::set<std::string>(kFilledProjectMembers.begin(), kFilledProjectMembers.end()));
+  EXPECT_EQ(names,
+            std::set<std::string>(kFilledProjectMembers.begin(), kFilledProjectMembers.end()));
   EXPECT_EQ(fs::file_size(box.place.DefaultPanFolder() / "pan.info"), 2 * SPanLineData::kSize);
   EXPECT_TRUE(fs::exists(box.place.DefaultPanFolder() / "pan1.data"));
   EXPECT_TRUE(fs::exists(box.place.DefaultPanFolder() / "pan2.data"));
@@ -158,8 +161,9 @@ TEST_F(SolutionArchive, SaveWritesEveryMemberAndDefaultCurvesBeside) {
 TEST_F(SolutionArchive, MembersGoToSevenZipInProjectOrder) {
   const auto arguments = box.root.Path() / "arguments";
   const auto wrapper = box.place.binFolder / "7z";
-  std::ofstream(wrapper) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << arguments.string() << "'\nexec '"
-                         << SevenZipArchiver::FindProgram({}).string() << "' \"$@\"\n";
+  std::ofstream(wrapper) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << arguments.string()
+                         << "'\nexec '" << SevenZipArchiver::FindProgram({}).string()
+                         << "' \"$@\"\n";
   fs::permissions(wrapper, fs::perms::owner_all);
   FakeProject project;
   FillProject(project);
@@ -192,7 +196,8 @@ TEST_F(SolutionArchive, LanguageFilesHoldTheSaveAndLoadTexts) {
     const std::string text = FileText(fs::path(source) / "res" / "Config" / "Language" /
                                       (std::string("Tolvane_") + language + ".ini"));
     ASSERT_FALSE(text.empty()) << language;
-    for (const auto& key : keys) EXPECT_NE(text.find("\n" + key + "="), std::string::npos) << language << " " << key;
+    for (const auto& key : keys)
+      EXPECT_NE(text.find("\n" + key + "="), std::string::npos) << language << " " << key;
   }
 }
 
@@ -319,28 +324,38 @@ TEST_F(SolutionArchive, DamagedKindsAreLeftOutAndReported) {
         {"NerveLineNode0.orvek", PolyDataText(3)},
         {"ImplantData.data", RecordBytes(implant)},
         {"ImplantNode0.orvek", PolyDataText(5)}},
-       0, 1, 0},
+       0,
+       1,
+       0},
       {"truncated nerve record",
        {{"NerveLineData.data", RecordBytes(nerve) + RecordBytes(nerve).substr(0, 20)},
         {"NerveLineNode0.orvek", PolyDataText(3)},
         {"NerveLineNode1.orvek", PolyDataText(3)},
         {"MeaData.data", RecordBytes(mea)},
         {"MeaNode0.orvek", PolyDataText(2)}},
-       0, 0, 1},
+       0,
+       0,
+       1},
       {"unknown measurement type after a good one",
        {{"MeaData.data", RecordBytes(mea) + RecordBytes(badMea)},
         {"MeaNode0.orvek", PolyDataText(2)},
         {"MeaNode1.orvek", PolyDataText(2)}},
-       0, 0, 1},
+       0,
+       0,
+       1},
       {"implant node that is not polydata",
        {{"ImplantData.data", RecordBytes(implant)}, {"ImplantNode0.orvek", "not a vtk file"}},
-       0, 0, 0},
+       0,
+       0,
+       0},
       {"second pan node missing",
        {{"PanData.data", RecordBytes(Pan(40, u"a")) + RecordBytes(Pan(41, u"b"))},
         {"PanLineNode0.orvek", PolyDataText(3)},
         {"MeaData.data", RecordBytes(mea)},
         {"MeaNode0.orvek", PolyDataText(2)}},
-       0, 0, 1},
+       0,
+       0,
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -348,7 +363,8 @@ TEST_F(SolutionArchive, DamagedKindsAreLeftOutAndReported) {
     const std::string before = FileText(box.place.ArchivePath());
     RecordingUi ui;
     FakeProject loaded;
-    EXPECT_EQ(SolutionLoader(box.place, {}, ui).Load(loaded.Sinks(), 0), SolutionLoadResult::Loaded);
+    EXPECT_EQ(SolutionLoader(box.place, {}, ui).Load(loaded.Sinks(), 0),
+              SolutionLoadResult::Loaded);
     EXPECT_EQ(ui.Count(kLoadFail), 1);
     EXPECT_EQ(loaded.nerves.nerves.size(), c.nerves);
     EXPECT_EQ(loaded.implants.implants.size(), c.implants);
@@ -379,22 +395,27 @@ TEST_F(SolutionArchive, MaliciousArchivesAreRefusedWhole) {
          std::ofstream(work.Path() / "in" / "MeaNode0.orvek") << PolyDataText(2);
          ASSERT_TRUE(RunSevenZip({"a", "-spf", "../a.7z", "../in/MeaData.data", "MeaNode0.orvek"},
                                  work.Path() / "in"));
-         fs::copy_file(work.Path() / "a.7z", box.place.ArchivePath(), fs::copy_options::overwrite_existing);
+         fs::copy_file(work.Path() / "a.7z", box.place.ArchivePath(),
+                       fs::copy_options::overwrite_existing);
        }},
       {"absolute entry",
        [&] {
          ScratchFolder work;
          std::ofstream(work.Path() / "MeaData.data") << RecordBytes(mea);
-         ASSERT_TRUE(RunSevenZip({"a", "-spf", "a.7z", (work.Path() / "MeaData.data").string()}, work.Path()));
-         fs::copy_file(work.Path() / "a.7z", box.place.ArchivePath(), fs::copy_options::overwrite_existing);
+         ASSERT_TRUE(RunSevenZip({"a", "-spf", "a.7z", (work.Path() / "MeaData.data").string()},
+                                 work.Path()));
+         fs::copy_file(work.Path() / "a.7z", box.place.ArchivePath(),
+                       fs::copy_options::overwrite_existing);
        }},
       {"member that is a link",
        [&] {
          ScratchFolder work;
          fs::create_symlink(target, work.Path() / "MeaData.data");
          std::ofstream(work.Path() / "MeaNode0.orvek") << PolyDataText(2);
-         ASSERT_TRUE(RunSevenZip({"a", "-snl", "a.7z", "MeaData.data", "MeaNode0.orvek"}, work.Path()));
-         fs::copy_file(work.Path() / "a.7z", box.place.ArchivePath(), fs::copy_options::overwrite_existing);
+         ASSERT_TRUE(
+             RunSevenZip({"a", "-snl", "a.7z", "MeaData.data", "MeaNode0.orvek"}, work.Path()));
+         fs::copy_file(work.Path() / "a.7z", box.place.ArchivePath(),
+                       fs::copy_options::overwrite_existing);
        }},
       {"not an archive", [&] { std::ofstream(box.place.ArchivePath()) << "garbage bytes"; }},
   };
@@ -405,7 +426,8 @@ TEST_F(SolutionArchive, MaliciousArchivesAreRefusedWhole) {
     const std::string before = FileText(box.place.ArchivePath());
     RecordingUi ui;
     FakeProject loaded;
-    EXPECT_EQ(SolutionLoader(box.place, {}, ui).Load(loaded.Sinks(), 0), SolutionLoadResult::NoArchive);
+    EXPECT_EQ(SolutionLoader(box.place, {}, ui).Load(loaded.Sinks(), 0),
+              SolutionLoadResult::NoArchive);
     EXPECT_EQ(ui.Count(kLoadFail), 1);
     EXPECT_TRUE(loaded.measurements.measurements.empty());
     EXPECT_EQ(FileText(box.place.ArchivePath()), before);
@@ -418,7 +440,9 @@ TEST_F(SolutionArchive, MaliciousArchivesAreRefusedWhole) {
 TEST_F(SolutionArchive, UnexpectedEntriesAreNotExtracted) {
   SMeaData mea;
   mea.ViewId = 3049;
-  PlaceArchive({{"MeaData.data", RecordBytes(mea)}, {"MeaNode0.orvek", PolyDataText(2)}, {"run.sh", "#!/bin/sh\n"}});
+  PlaceArchive({{"MeaData.data", RecordBytes(mea)},
+                {"MeaNode0.orvek", PolyDataText(2)},
+                {"run.sh", "#!/bin/sh\n"}});
   FakeProject loaded;
   EXPECT_EQ(Load(loaded), SolutionLoadResult::Loaded);
   EXPECT_EQ(loaded.measurements.measurements.size(), 1u);

@@ -27,7 +27,9 @@ std::string FileText(const fs::path& p) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
 
 std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789ABCDEF";
@@ -38,7 +40,7 @@ std::string Hex(const std::string& bytes) {
 
 /// One mariadbd and one smbd for the whole suite; each test uses its own names and files.
 class SolutionStoresTest : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     mysql = std::make_unique<MariaDbServer>();
     if (!mysql->Start() || !mysql->CreateAccount("planner", "zj-secret")) {
@@ -95,17 +97,21 @@ TEST_F(SolutionStoresTest, ServerStoringANameTwiceKeepsOneRowWithTheSecondArchiv
   NeedMysql();
   const auto file = local.Path() / "a";
   std::vector<std::wstring> shown;
-  const MySqlSolutionStore store(ServerConfig(), [&](const std::wstring& t) { shown.push_back(t); });
+  const MySqlSolutionStore store(ServerConfig(),
+                                 [&](const std::wstring& t) { shown.push_back(t); });
   WriteFile(file, std::string("first\0archive", 13));
   ASSERT_TRUE(store.Store(file, kName));
   WriteFile(file, std::string("second\0\x01\xff'archive\\", 19));
   ASSERT_TRUE(store.Store(file, kName));
 
   const std::string key = *plat::ConvertToCodePage(kName, "GBK");
-  EXPECT_EQ(mysql->QueryValue("SELECT COUNT(*) FROM kvt.solution WHERE HEX(name)='" + Hex(key) + "'"), "1");
-  EXPECT_EQ(mysql->QueryValue("SELECT CHARACTER_SET_NAME FROM information_schema.COLUMNS WHERE "
-                              "TABLE_SCHEMA='kvt' AND TABLE_NAME='solution' AND COLUMN_NAME='name'"),
-            "gbk");
+  EXPECT_EQ(
+      mysql->QueryValue("SELECT COUNT(*) FROM kvt.solution WHERE HEX(name)='" + Hex(key) + "'"),
+      "1");
+  EXPECT_EQ(
+      mysql->QueryValue("SELECT CHARACTER_SET_NAME FROM information_schema.COLUMNS WHERE "
+                        "TABLE_SCHEMA='kvt' AND TABLE_NAME='solution' AND COLUMN_NAME='name'"),
+      "gbk");
   const auto fetched = local.Path() / "fetched";
   ASSERT_TRUE(store.Fetch(kName, fetched));
   EXPECT_EQ(FileText(fetched), std::string("second\0\x01\xff'archive\\", 19));
@@ -135,7 +141,8 @@ TEST_F(SolutionStoresTest, ServerWithAWrongPasswordFails) {
 TEST_F(SolutionStoresTest, StoppedServerFails) {
   NeedMysql();
   MariaDbServer stopped;
-  if (!stopped.Start() || !stopped.CreateAccount("planner", "zj-secret")) GTEST_SKIP() << stopped.Error();
+  if (!stopped.Start() || !stopped.CreateAccount("planner", "zj-secret"))
+    GTEST_SKIP() << stopped.Error();
   auto config = ServerConfig();
   config.serverPort = stopped.Port();
   const auto file = local.Path() / "a";
@@ -252,7 +259,8 @@ TEST_F(SolutionStoresTest, SaveAndLoadThroughBothStores) {
   project.measurements.measurements.push_back({SMeaData{}, MakePolyline(2, 0)});
   project.measurements.measurements[0].record.ViewId = 3050;
   RecordingUi saveUi;
-  ASSERT_EQ(SolutionSaver(box.place, config, saveUi).Save(project.Sources()), SolutionSaveResult::Saved);
+  ASSERT_EQ(SolutionSaver(box.place, config, saveUi).Save(project.Sources()),
+            SolutionSaveResult::Saved);
   const std::string name = plat::WideToUtf8(box.place.ArchiveName());
   EXPECT_EQ(FileText(samba->ShareFolder() / name), FileText(box.place.ArchivePath()));
 
@@ -260,14 +268,16 @@ TEST_F(SolutionStoresTest, SaveAndLoadThroughBothStores) {
   fs::remove(box.place.ArchivePath());
   RecordingUi loadUi;
   FakeProject loaded;
-  EXPECT_EQ(SolutionLoader(box.place, config, loadUi).Load(loaded.Sinks(), 0), SolutionLoadResult::Loaded);
+  EXPECT_EQ(SolutionLoader(box.place, config, loadUi).Load(loaded.Sinks(), 0),
+            SolutionLoadResult::Loaded);
   ASSERT_EQ(loaded.measurements.measurements.size(), 1u);
   EXPECT_EQ(loaded.measurements.measurements[0].record.ViewId, 3050);
 
   // A failed server copy is reported; the local archive stays.
   config.serverPassword = L"wrong";
   RecordingUi failUi;
-  EXPECT_EQ(SolutionSaver(box.place, config, failUi).Save(project.Sources()), SolutionSaveResult::StoreFailed);
+  EXPECT_EQ(SolutionSaver(box.place, config, failUi).Save(project.Sources()),
+            SolutionSaveResult::StoreFailed);
   EXPECT_EQ(failUi.Count(L"ID_MSG_SAVE_SOLUTION_FAIL"), 1);
   EXPECT_TRUE(fs::exists(box.place.ArchivePath()));
 }
@@ -280,7 +290,8 @@ TEST_F(SolutionStoresTest, DamagedStoredCopyLeavesTheLocalArchive) {
   project.measurements.measurements.push_back({SMeaData{}, MakePolyline(2, 0)});
   project.measurements.measurements[0].record.ViewId = 3059;
   RecordingUi saveUi;
-  ASSERT_EQ(SolutionSaver(box.place, {}, saveUi).Save(project.Sources()), SolutionSaveResult::Saved);
+  ASSERT_EQ(SolutionSaver(box.place, {}, saveUi).Save(project.Sources()),
+            SolutionSaveResult::Saved);
   const std::string good = FileText(box.place.ArchivePath());
 
   const auto garbage = local.Path() / "garbage";

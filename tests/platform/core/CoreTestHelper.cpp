@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
       // A child started while holding the lock must not keep it alive.
       plat::ProcessOptions hidden;
       hidden.hidden = true;
-      const auto child = plat::RunProcess(plat::Utf8ToWide(argv[0]), {L"sleep", L"20000"}, hidden, 0);
+      const auto child =
+          plat::RunProcess(plat::Utf8ToWide(argv[0]), {L"sleep", L"20000"}, hidden, 0);
       status += " " + std::to_string(child.processId);
     }
     WriteFileAtomically(argv[3], status);

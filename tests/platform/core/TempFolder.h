@@ -6,7 +6,7 @@
 #include "support/ScratchFolder.h"
 
 class TempFolder {
-public:
+ public:
   const std::string& Path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
   std::string Write(const std::string& name, const std::string& bytes) const {
@@ -18,7 +18,7 @@ public:
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-private:
+ private:
   ScratchFolder folder_;
   std::string path_ = folder_.Path().string();
 };

@@ -14,7 +14,7 @@ namespace {
 using namespace plat;
 
 class RecordingTarget : public MessageTarget {
-public:
+ public:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     std::lock_guard lock(mutex);
     messages.push_back(message);
@@ -33,7 +33,7 @@ public:
 };
 
 class MessageBusTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { InstallMessageBus(&bus); }
   void TearDown() override { InstallMessageBus(nullptr); }
   ThreadMessageBus bus;
@@ -137,7 +137,7 @@ TEST_F(MessageBusTest, SendToAThreadThatEndsUnservedReturnsZero) {
 // while it waits for its own, as a Windows thread does.
 TEST_F(MessageBusTest, CrossedSendsDoNotDeadlock) {
   class Forwarder : public MessageTarget {
-  public:
+   public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override {
       if (wParam == 0) return 7;
       return SendMessage(peer, message, wParam - 1, 0) + 1;

@@ -63,7 +63,7 @@ TEST(MessageThread, PostToAnUnknownThreadFails) {
 }
 
 class Page : public MessageTarget {
-public:
+ public:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override {
     if (message == UM_SLICE_UPDATED) {
       ++updates;

@@ -31,7 +31,8 @@ TEST(PrivateProfile, ReadsLikeWindows) {
   } cases[] = {
       {"plain", "[S]\nk=v\n", L"S", L"k", L"d", L"v"},
       {"names ignore case", "[Sec]\nKey=v\n", L"sEC", L"kEY", L"d", L"v"},
-      {"blanks trimmed", "  [ Sec ]  \n\t key \t=  spaced value \t\n", L"Sec", L"key", L"d", L"spaced value"},
+      {"blanks trimmed", "  [ Sec ]  \n\t key \t=  spaced value \t\n", L"Sec", L"key", L"d",
+       L"spaced value"},
       {"first key wins", "[S]\nk=1\nk=2\n", L"S", L"k", L"d", L"1"},
       {"first section wins", "[S]\nk=1\n[T]\nk=3\n[S]\nk=2\nj=5\n", L"S", L"k", L"d", L"1"},
       {"later duplicate section unseen", "[S]\nk=1\n[S]\nj=5\n", L"S", L"j", L"d", L"d"},
@@ -50,17 +51,21 @@ TEST(PrivateProfile, ReadsLikeWindows) {
       {"backslash-n kept raw", "[S]\nk=a\\nb\n", L"S", L"k", L"d", L"a\\nb"},
       {"windows line ends", "[S]\r\nk=v\r\nj=w\r\n", L"S", L"j", L"d", L"w"},
       {"no final line end", "[S]\nk=v", L"S", L"k", L"d", L"v"},
-      {"utf-8 with mark", "\xEF\xBB\xBF[String]\nID_QUIT=\xE9\x80\x80\xE5\x87\xBA\n", L"String", L"ID_QUIT", L"",
+      {"utf-8 with mark", "\xEF\xBB\xBF[String]\nID_QUIT=\xE9\x80\x80\xE5\x87\xBA\n", L"String",
+       L"ID_QUIT", L"", L"\u9000\u51FA"},
+      {"utf-8 names", "[\xE8\xAE\xBE\xE7\xBD\xAE]\nk=1\n", W("\xE8\xAE\xBE\xE7\xBD\xAE"), L"k", L"",
+       L"1"},
+      {"legacy code page", "[String]\nID_QUIT=\xCD\xCB\xB3\xF6\n", L"String", L"ID_QUIT", L"",
        L"\u9000\u51FA"},
-      {"utf-8 names", "[\xE8\xAE\xBE\xE7\xBD\xAE]\nk=1\n", W("\xE8\xAE\xBE\xE7\xBD\xAE"), L"k", L"", L"1"},
-      {"legacy code page", "[String]\nID_QUIT=\xCD\xCB\xB3\xF6\n", L"String", L"ID_QUIT", L"", L"\u9000\u51FA"},
-      {"utf-16 with mark", "\xFF\xFE" + EncodeUtf16LE(L"[String]\r\nID_QUIT=\u9000\u51FA \U0001F9B7\r\n"), L"String",
+      {"utf-16 with mark",
+       "\xFF\xFE" + EncodeUtf16LE(L"[String]\r\nID_QUIT=\u9000\u51FA \U0001F9B7\r\n"), L"String",
        L"ID_QUIT", L"", L"\u9000\u51FA \U0001F9B7"},
   };
   TempFolder folder;
   for (const auto& c : cases) {
     const std::string path = folder.Write("case.ini", c.file);
-    EXPECT_EQ(GetPrivateProfileString(c.section, c.key, c.defaultValue, W(path)), c.expected) << c.name;
+    EXPECT_EQ(GetPrivateProfileString(c.section, c.key, c.defaultValue, W(path)), c.expected)
+        << c.name;
   }
   EXPECT_EQ(GetPrivateProfileString(L"S", L"k", L"dflt", W(folder.File("missing.ini"))), L"dflt");
 }
@@ -79,8 +84,16 @@ TEST(PrivateProfile, ReadsIntegersLikeWindows) {
   struct {
     std::string value;
     int expected;
-  } cases[] = {{"12", 12},  {"12abc", 12}, {"-5", -5},  {" +7 ", 7}, {"abc", 0}, {"0x10", 0},
-               {"", 99},    {"99999999999", INT_MAX},  {"-99999999999", INT_MIN}, {"3.9", 3}};
+  } cases[] = {{"12", 12},
+               {"12abc", 12},
+               {"-5", -5},
+               {" +7 ", 7},
+               {"abc", 0},
+               {"0x10", 0},
+               {"", 99},
+               {"99999999999", INT_MAX},
+               {"-99999999999", INT_MIN},
+               {"3.9", 3}};
   TempFolder folder;
   for (const auto& c : cases) {
     const std::string path = folder.Write("int.ini", "[S]\nk=" + c.value + "\n");
@@ -103,18 +116,27 @@ TEST(PrivateProfile, WriteCreatesFileAndSection) {
 TEST(PrivateProfile, WriteReplacesTheFirstMatchAndLeavesTheRestAlone) {
   TempFolder folder;
   const std::string path = folder.Write(
-      "edit.ini", "; settings\r\n[A]\r\nKey = old\r\nkey=second\r\n\r\n[B]\r\nx=1\r\n\r\n[a]\r\nkey=third\r\n");
+      "edit.ini",
+      "; settings\r\n[A]\r\nKey = old\r\nkey=second\r\n\r\n[B]\r\nx=1\r\n\r\n[a]\r\nkey=third\r\n");
   ASSERT_TRUE(WritePrivateProfileString(L"a", L"KEY", L"new", W(path)));
   ASSERT_TRUE(WritePrivateProfileString(L"B", L"y", L"2", W(path)));
   EXPECT_EQ(folder.Read("edit.ini"),
-            "; settings\r\n[A]\r\nKey=new\r\nkey=second\r\n\r\n[B]\r\nx=1\r\ny=2\r\n\r\n[a]\r\nkey=third\r\n");
+            "; "
+            "settings\r\n[A]\r\nKey=new\r\nkey=second\r\n\r\n[B]\r\nx=1\r\ny=2\r\n\r\n[a]\r\nkey="
+            "third\r\n");
 }
 
 TEST(PrivateProfile, WrittenValuesReadBackUnchanged) {
   TempFolder folder;
   const std::wstring path = W(folder.File("round.ini"));
-  const std::wstring values[] = {L"plain", L"", L"  padded  ", L"\"quoted\"", L"'single'",
-                                 L"a=b;c", L"\u5F20\u4E09 \U0001F9B7", L"back\\nslash"};
+  const std::wstring values[] = {L"plain",
+                                 L"",
+                                 L"  padded  ",
+                                 L"\"quoted\"",
+                                 L"'single'",
+                                 L"a=b;c",
+                                 L"\u5F20\u4E09 \U0001F9B7",
+                                 L"back\\nslash"};
   for (const auto& value : values) {
     ASSERT_TRUE(WritePrivateProfileString(L"S", L"k", value, path));
     EXPECT_EQ(GetPrivateProfileString(L"S", L"k", L"missing", path), value);
@@ -148,7 +170,8 @@ TEST(PrivateProfile, WriteRefusesNamesThatWouldBreakTheFile) {
 TEST(PrivateProfile, FilePermissions) {
   TempFolder folder;
   const std::string secret = folder.File("secret.cfg");
-  ASSERT_TRUE(WritePrivateProfileString(L"S", L"NET_SHARE_PWD", L"x", W(secret), ProfileFileAccess::OwnerOnly));
+  ASSERT_TRUE(WritePrivateProfileString(L"S", L"NET_SHARE_PWD", L"x", W(secret),
+                                        ProfileFileAccess::OwnerOnly));
   EXPECT_EQ(ModeOf(secret), 0600u);
 
   const std::string shared = folder.Write("shared.ini", "[S]\nk=1\n");
@@ -168,7 +191,8 @@ TEST(PrivateProfile, FilePermissions) {
     EXPECT_EQ(folder.Read("blind.ini"), "[S]\na=1\nb=2\n");
   }
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-    EXPECT_EQ(entry.path().filename().string().find(".secret"), std::string::npos) << "no temporary left";
+    EXPECT_EQ(entry.path().filename().string().find(".secret"), std::string::npos)
+        << "no temporary left";
 }
 
 TEST(PrivateProfile, WriteThroughASymbolicLinkKeepsTheLink) {
@@ -183,9 +207,11 @@ TEST(PrivateProfile, WriteThroughASymbolicLinkKeepsTheLink) {
 
 TEST(PrivateProfile, EncodingOfTheFileIsKept) {
   TempFolder folder;
-  const std::string utf16 = folder.Write("lang.ini", "\xFF\xFE" + EncodeUtf16LE(L"[String]\r\nA=\u4E00\r\n"));
+  const std::string utf16 =
+      folder.Write("lang.ini", "\xFF\xFE" + EncodeUtf16LE(L"[String]\r\nA=\u4E00\r\n"));
   ASSERT_TRUE(WritePrivateProfileString(L"String", L"B", L"\u4E8C", W(utf16)));
-  EXPECT_EQ(folder.Read("lang.ini"), "\xFF\xFE" + EncodeUtf16LE(L"[String]\r\nA=\u4E00\r\nB=\u4E8C\r\n"));
+  EXPECT_EQ(folder.Read("lang.ini"),
+            "\xFF\xFE" + EncodeUtf16LE(L"[String]\r\nA=\u4E00\r\nB=\u4E8C\r\n"));
 
   // A file in the legacy code page is rewritten as UTF-8 with its text intact.
   const std::string legacy = folder.Write("old.ini", "[S]\nname=\xD5\xC5\xC8\xFD\n");
@@ -206,7 +232,8 @@ TEST(PrivateProfile, ConcurrentWritersLoseNothing) {
   for (auto& writer : writers) writer.join();
   for (int t = 0; t < 4; ++t)
     for (int i = 0; i < 25; ++i)
-      EXPECT_EQ(GetPrivateProfileInt(L"S" + std::to_wstring(t), L"k" + std::to_wstring(i), -1, path), i);
+      EXPECT_EQ(
+          GetPrivateProfileInt(L"S" + std::to_wstring(t), L"k" + std::to_wstring(i), -1, path), i);
 }
 
 }  // namespace
@@ -226,11 +253,13 @@ TEST(PrivateProfile, EveryChangeIsSeenByTheNextRead) {
   ASSERT_TRUE(plat::WritePrivateProfileString(L"String", L"ID_QUIT", L"Leave", widePath));
   EXPECT_EQ(plat::GetPrivateProfileString(L"String", L"ID_QUIT", L"", widePath), L"Leave");
   std::filesystem::remove(path);
-  EXPECT_EQ(plat::GetPrivateProfileString(L"String", L"ID_QUIT", L"Not found", widePath), L"Not found");
+  EXPECT_EQ(plat::GetPrivateProfileString(L"String", L"ID_QUIT", L"Not found", widePath),
+            L"Not found");
 
   // An old file is served from the copy; a replacement is still seen.
   const std::string old = folder.Write("old.ini", "[S]\nk=1\n");
-  std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  std::filesystem::last_write_time(
+      old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   EXPECT_EQ(plat::GetPrivateProfileInt(L"S", L"k", 0, plat::Utf8ToWide(old)), 1);
   folder.Write("new.ini", "[S]\nk=2\n");
   std::filesystem::rename(folder.File("new.ini"), old);

@@ -46,7 +46,8 @@ TEST(Process, ExitCodeAndSignal) {
 // With SIGCHLD ignored the kernel reaps the child itself: there is no exit status,
 // and a made-up 0 would read as success.
 TEST(Process, AnUnwaitableChildIsNotReportedAsFinished) {
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(sigaction(SIGCHLD, &ignore, &previous), 0);
   for (const int waitMs : {kWaitForever, 5000}) {
@@ -61,8 +62,8 @@ TEST(Process, AnUnwaitableChildIsNotReportedAsFinished) {
 TEST(Process, ArgumentsArriveUntouched) {
   TempFolder folder;
   const std::vector<std::wstring> arguments = {
-      L"two words", L"\"quoted\"", L"it's", L"", L"$HOME", L"*", L"back\\slash", L"a;b|c&d", L"\u5F20 \U0001F9B7",
-      L"  padded  ", L"-o", L"`id`"};
+      L"two words", L"\"quoted\"",        L"it's",       L"",   L"$HOME", L"*", L"back\\slash",
+      L"a;b|c&d",   L"\u5F20 \U0001F9B7", L"  padded  ", L"-o", L"`id`"};
   std::vector<std::wstring> command = {L"args", W(folder.File("args.out"))};
   command.insert(command.end(), arguments.begin(), arguments.end());
   const auto result = RunProcess(kHelper, command);
@@ -79,7 +80,8 @@ TEST(Process, WorkingFolder) {
   options.workingFolder = W(folder.Path());
   options.hidden = true;
   ASSERT_EQ(RunProcess(kHelper, {L"pwd", W(folder.File("pwd.out"))}, options).exitCode, 0);
-  EXPECT_EQ(std::filesystem::canonical(folder.Read("pwd.out")), std::filesystem::canonical(folder.Path()));
+  EXPECT_EQ(std::filesystem::canonical(folder.Read("pwd.out")),
+            std::filesystem::canonical(folder.Path()));
 
   options.workingFolder = W(folder.File("missing"));
   EXPECT_FALSE(RunProcess(kHelper, {L"exit", L"0"}, options).started);

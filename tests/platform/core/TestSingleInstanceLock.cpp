@@ -21,7 +21,7 @@ const std::wstring kHelper = Utf8ToWide(CORE_TEST_HELPER);
 
 // Every test gets its own runtime folder, so parallel runs never share a lock.
 class SingleInstanceLockTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1); }
   void TearDown() override {
     std::ofstream(runtime.File("release"));
@@ -30,7 +30,8 @@ protected:
 
   // Starts a helper that takes the lock; returns its status text and pid.
   std::string StartHolder(const std::string& name, bool spawnSleeper, int& pid) {
-    std::vector<std::wstring> command = {L"hold-lock", Utf8ToWide(name), Utf8ToWide(runtime.File("status")),
+    std::vector<std::wstring> command = {L"hold-lock", Utf8ToWide(name),
+                                         Utf8ToWide(runtime.File("status")),
                                          Utf8ToWide(runtime.File("release"))};
     if (spawnSleeper) command.push_back(L"spawn-sleeper");
     const auto started = RunProcess(kHelper, command, {}, 0);

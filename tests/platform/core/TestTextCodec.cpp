@@ -6,7 +6,8 @@ namespace {
 
 using namespace plat;
 
-const std::wstring kMixed = L"Zahn \u7259\u79D1 \u00E9 \U0001F9B7 \U00020BB7";  // tooth emoji, CJK ext. B
+const std::wstring kMixed =
+    L"Zahn \u7259\u79D1 \u00E9 \U0001F9B7 \U00020BB7";  // tooth emoji, CJK ext. B
 
 TEST(TextCodec, Utf16RoundTripWithSurrogatePairs) {
   const std::u16string units = WideToUtf16(kMixed);

@@ -22,7 +22,8 @@ TEST(Trace, LinesOfManyThreadsStayWhole) {
   for (int t = 0; t < 4; ++t)
     writers.emplace_back([t] {
       for (int i = 0; i < 200; ++i)
-        OutputDebugStringW(L"thread " + std::to_wstring(t) + L" line " + std::to_wstring(i) + L" \u914D\u7F6E");
+        OutputDebugStringW(L"thread " + std::to_wstring(t) + L" line " + std::to_wstring(i) +
+                           L" \u914D\u7F6E");
     });
   for (auto& writer : writers) writer.join();
   OutputDebugStringW(L"ends with a break\n");

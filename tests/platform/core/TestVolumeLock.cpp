@@ -9,11 +9,13 @@ namespace {
 using namespace plat;
 
 bool OtherThreadCanLock() {
-  return std::async(std::launch::async, [] {
-           if (!VolumeLock().try_lock()) return false;
-           VolumeLock().unlock();
-           return true;
-         }).get();
+  return std::async(std::launch::async,
+                    [] {
+                      if (!VolumeLock().try_lock()) return false;
+                      VolumeLock().unlock();
+                      return true;
+                    })
+      .get();
 }
 
 TEST(VolumeLock, RecursiveOnOneThreadExclusiveAcrossThreads) {

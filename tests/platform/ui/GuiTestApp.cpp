@@ -17,7 +17,7 @@ namespace plat::test {
 namespace {
 
 class GuiTestEnvironment final : public ::testing::Environment {
-public:
+ public:
   void SetUp() override {
     // Without an X display the widget tests still run; the render tests skip.
     const char* display = std::getenv("DISPLAY");
@@ -35,7 +35,7 @@ public:
     app_.reset();
   }
 
-private:
+ private:
   int argc_ = 1;
   char programName_[16] = "gui-test";
   char* argv_[2] = {programName_, nullptr};

@@ -11,7 +11,7 @@
 namespace plat::test {
 
 class ModalAnswerer {
-public:
+ public:
   /// answer gets the active modal widget; it returns true when it has answered
   /// for good, false to be called again on the next tick.
   explicit ModalAnswerer(std::function<bool(QWidget* modal)> answer) : answer_(std::move(answer)) {
@@ -25,7 +25,7 @@ public:
   }
   bool Finished() const { return finished_; }
 
-private:
+ private:
   std::function<bool(QWidget*)> answer_;
   QTimer timer_;
   bool finished_ = false;

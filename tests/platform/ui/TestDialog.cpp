@@ -16,12 +16,12 @@ namespace {
 
 /// A dialog whose test says what to do once it runs.
 class ProbeDialog : public Dialog {
-public:
+ public:
   explicit ProbeDialog(UINT idd = 252) : Dialog(idd) {}
   std::function<void(ProbeDialog&)> onInit;
   int initCount = 0;
 
-protected:
+ protected:
   void OnInitDialog() override {
     ++initCount;
     if (onInit) onInit(*this);
@@ -30,10 +30,10 @@ protected:
 
 /// Empty OnOK and OnCancel, as the main window has them.
 class InertKeysDialog : public ProbeDialog {
-public:
+ public:
   int closeRequests = 0;
 
-protected:
+ protected:
   void OnOK() override {}
   void OnCancel() override {}
   void OnClose() override { ++closeRequests; }
@@ -80,7 +80,8 @@ TEST(Dialog, EnterEscapeAndCloseBoxEndWithOkAndCancel) {
   };
   const Case cases[] = {
       {"Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, IDOK},
-      {"keypad Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier); }, IDOK},
+      {"keypad Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier); },
+       IDOK},
       {"Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, IDCANCEL},
       {"close box", [](QWidget* w) { w->close(); }, IDCANCEL},
   };
@@ -113,7 +114,7 @@ TEST(Dialog, ACloseHandlerCanEndTheDialogThroughTheBaseCancel) {
   // The main window's way: Enter and Escape are inert, the close box asks first
   // and then ends the dialog with the base class's OnCancel.
   class GuardedDialog : public InertKeysDialog {
-  protected:
+   protected:
     void OnClose() override {
       InertKeysDialog::OnClose();
       if (closeRequests == 2) Dialog::OnCancel();

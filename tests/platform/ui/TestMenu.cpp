@@ -21,25 +21,44 @@ constexpr UINT kTestMenuBar = 9129;
 constexpr UINT kTestDropDown = 9142;
 
 void RegisterTestMenus() {
-  RegisterMenuResource(kTestMenuBar, {
-      {0, L"File", MF_POPUP, {{32892, L"Export BMP"}, {0, L"", MF_SEPARATOR}, {57665, L"Exit"}}},
-      {0, L"Print", MF_POPUP, {{32890, L"Show ruler", MF_CHECKED}, {32903, L"Reverse background"},
-                               {32913, L"Ceph 1:1", MF_CHECKED}, {32914, L"Pan 1:1", MF_CHECKED}}},
-      {0, L"Advanced", MF_POPUP, {{32910, L"STL..."}, {32912, L"Align..."}, {32920, L"Airway"},
-                                  {0, L"Occlusion", MF_POPUP, {{32918, L"Separate jaws"},
-                                                               {32919, L"Slice test", MF_GRAYED}}}}},
-      {0, L"Options", MF_POPUP, {{32828, L"Settings"}, {32905, L"Ceph analysis"}}},
-  });
-  RegisterMenuResource(kTestDropDown, {
-      {0, L"MPR", MF_POPUP, {{32791, L"Axial"}, {32792, L"Sagittal"}, {32793, L"Coronal"}}},
-  });
+  RegisterMenuResource(
+      kTestMenuBar,
+      {
+          {0,
+           L"File",
+           MF_POPUP,
+           {{32892, L"Export BMP"}, {0, L"", MF_SEPARATOR}, {57665, L"Exit"}}},
+          {0,
+           L"Print",
+           MF_POPUP,
+           {{32890, L"Show ruler", MF_CHECKED},
+            {32903, L"Reverse background"},
+            {32913, L"Ceph 1:1", MF_CHECKED},
+            {32914, L"Pan 1:1", MF_CHECKED}}},
+          {0,
+           L"Advanced",
+           MF_POPUP,
+           {{32910, L"STL..."},
+            {32912, L"Align..."},
+            {32920, L"Airway"},
+            {0,
+             L"Occlusion",
+             MF_POPUP,
+             {{32918, L"Separate jaws"}, {32919, L"Slice test", MF_GRAYED}}}}},
+          {0, L"Options", MF_POPUP, {{32828, L"Settings"}, {32905, L"Ceph analysis"}}},
+      });
+  RegisterMenuResource(
+      kTestDropDown,
+      {
+          {0, L"MPR", MF_POPUP, {{32791, L"Axial"}, {32792, L"Sagittal"}, {32793, L"Coronal"}}},
+      });
 }
 
 class CommandWindow : public Window {
-public:
+ public:
   std::vector<UINT> commands;
 
-protected:
+ protected:
   bool OnCommand(WPARAM wParam, LPARAM lParam) override {
     commands.push_back(LOWORD(wParam));
     return true;
@@ -47,7 +66,7 @@ protected:
 };
 
 class MenuTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { RegisterTestMenus(); }
 };
 
@@ -59,7 +78,7 @@ TEST_F(MenuTest, ItemsAreAddressedByPositionAndCommandId) {
   Menu file = bar.GetSubMenu(0);
   EXPECT_EQ(file.GetMenuItemCount(), 3);
   EXPECT_EQ(file.GetMenuItemID(0), 32892u);
-  EXPECT_EQ(file.GetMenuItemID(1), 0u);  // separator
+  EXPECT_EQ(file.GetMenuItemID(1), 0u);                  // separator
   EXPECT_EQ(bar.GetMenuItemID(0), MENU_ITEM_NOT_FOUND);  // a popup
   EXPECT_EQ(file.GetMenuItemID(7), MENU_ITEM_NOT_FOUND);
   EXPECT_TRUE(bar.GetSubMenu(9).IsNull());
@@ -121,10 +140,12 @@ TEST_F(MenuTest, CommandsReachTheOwnerWithoutTickingTheItem) {
   CommandWindow window;
   window.SetMenu(LoadMenu(kTestMenuBar, &window));
   Menu bar = window.GetMenu();
-  auto actionOf = [&](UINT pos, UINT item) { return bar.GetSubMenu(pos).GetQMenu()->actions().at(item); };
+  auto actionOf = [&](UINT pos, UINT item) {
+    return bar.GetSubMenu(pos).GetQMenu()->actions().at(item);
+  };
 
-  actionOf(1, 1)->trigger();  // 32903, unchecked
-  actionOf(1, 0)->trigger();  // 32890, checked
+  actionOf(1, 1)->trigger();                           // 32903, unchecked
+  actionOf(1, 0)->trigger();                           // 32890, checked
   actionOf(2, 3)->menu()->actions().at(1)->trigger();  // 32919 is greyed: nothing
   ASSERT_TRUE(test::WaitUntil([&] { return window.commands.size() == 2; }));
   test::PumpEventsFor(20);
@@ -166,7 +187,8 @@ TEST_F(MenuTest, TheMenuBarFollowsChangesOfItsRoot) {
   EXPECT_EQ(bar->actions().size(), 4);
   window.GetMenu().DeleteMenu(3, MF_BYPOSITION);
   window.GetMenu().AppendPopup("Help", Menu::CreatePopup("Help", &window));
-  ASSERT_TRUE(test::WaitUntil([&] { return bar->actions().size() == 4 && bar->actions().last()->text() == "Help"; }));
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return bar->actions().size() == 4 && bar->actions().last()->text() == "Help"; }));
   window.GetMenu().ModifyMenu(0, MF_BYPOSITION, 0, "Datei");
   EXPECT_EQ(bar->actions().first()->text(), "Datei");
 

@@ -67,12 +67,14 @@ TEST(MessageBox, EscapeCancelsOrConfirmsAsOnWindows) {
     UINT type;
     int expected;
   };
-  for (const Case c : {Case{MB_OK, IDOK}, Case{MB_OKCANCEL, IDCANCEL}, Case{MB_YESNOCANCEL, IDCANCEL}}) {
+  for (const Case c :
+       {Case{MB_OK, IDOK}, Case{MB_OKCANCEL, IDCANCEL}, Case{MB_YESNOCANCEL, IDCANCEL}}) {
     test::ModalAnswerer answerer([](QWidget* modal) {
       QTest::keyClick(modal, Qt::Key_Escape);
       return true;
     });
-    EXPECT_EQ(MessageBox(0, std::wstring(L"text"), std::wstring(L"caption"), c.type), c.expected) << c.type;
+    EXPECT_EQ(MessageBox(0, std::wstring(L"text"), std::wstring(L"caption"), c.type), c.expected)
+        << c.type;
   }
   // A Yes/No box ignores Escape; only a button answers it.
   int step = 0;
@@ -96,7 +98,8 @@ TEST(MessageBox, AWorkerBeingStoppedCanStillAsk) {
   std::atomic<int> answer{0};
   MessageThread worker("asker");
   const ThreadId id = worker.Start([&](const ThreadMessage& message) {
-    if (message.message == kWork) answer = MessageBox(0, QString("Retry?"), QString("Tolvane"), MB_RETRYCANCEL);
+    if (message.message == kWork)
+      answer = MessageBox(0, QString("Retry?"), QString("Tolvane"), MB_RETRYCANCEL);
   });
   auto answerer = Click(QMessageBox::Retry);
   ASSERT_TRUE(PostThreadMessage(id, kWork, 0, 0));

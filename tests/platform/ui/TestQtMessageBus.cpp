@@ -26,7 +26,7 @@ constexpr UINT kDouble = WM_USER + 2;
 
 /// A window that records the messages it handles and the thread they ran on.
 class RecordingWindow : public Window {
-public:
+ public:
   RecordingWindow() {
     MapMessage(kRecord, [this](WPARAM wParam, LPARAM) {
       received.push_back(static_cast<int>(wParam));
@@ -92,7 +92,7 @@ TEST(QtMessageBus, PostedMessagesKeepTheirOrder) {
 
 /// A headless target owned by a worker thread.
 class RecordingTarget : public MessageTarget {
-public:
+ public:
   explicit RecordingTarget(std::vector<int>& received) : received_(received) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override {
     if (message != kRecord) return 0;
@@ -100,13 +100,13 @@ public:
     return 1;
   }
 
-private:
+ private:
   std::vector<int>& received_;
 };
 
 /// A dialog that stays open until told to end.
 class WaitingDialog : public Dialog {
-public:
+ public:
   WaitingDialog() : Dialog(231) {}
 };
 

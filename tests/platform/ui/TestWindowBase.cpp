@@ -19,10 +19,10 @@ namespace plat {
 namespace {
 
 class TimerWindow : public Window {
-public:
+ public:
   std::map<UINT, int> ticks;
 
-protected:
+ protected:
   void OnTimer(UINT timerId) override { ++ticks[timerId]; }
 };
 
@@ -141,10 +141,10 @@ TEST(WindowBase, PageAndMainWindowAreFoundThroughATabWidget) {
 
 TEST(WindowBase, CloseRequestsBecomeWmClose) {
   class GuardedWindow : public Window {
-  public:
+   public:
     int closeRequests = 0;
 
-  protected:
+   protected:
     void OnClose() override { ++closeRequests; }
   };
   GuardedWindow guarded;

@@ -9,32 +9,26 @@
 #include "vtkObject.h"
 
 class ErrorRecorder {
-public:
-  explicit ErrorRecorder(vtkObject* watched)
-    : Watched(watched)
-  {
+ public:
+  explicit ErrorRecorder(vtkObject* watched) : Watched(watched) {
     this->Callback->SetClientData(this);
     this->Callback->SetCallback([](vtkObject*, unsigned long, void* client, void* call) {
       static_cast<ErrorRecorder*>(client)->Messages.emplace_back(
-        call ? static_cast<const char*>(call) : "");
+          call ? static_cast<const char*>(call) : "");
     });
     this->ErrorTag = watched->AddObserver(vtkCommand::ErrorEvent, this->Callback);
     this->WarningTag = watched->AddObserver(vtkCommand::WarningEvent, this->Callback);
   }
-  ~ErrorRecorder()
-  {
+  ~ErrorRecorder() {
     this->Watched->RemoveObserver(this->ErrorTag);
     this->Watched->RemoveObserver(this->WarningTag);
   }
   ErrorRecorder(const ErrorRecorder&) = delete;
   ErrorRecorder& operator=(const ErrorRecorder&) = delete;
 
-  bool Saw(const std::string& text) const
-  {
-    for (const auto& message : this->Messages)
-    {
-      if (message.find(text) != std::string::npos)
-      {
+  bool Saw(const std::string& text) const {
+    for (const auto& message : this->Messages) {
+      if (message.find(text) != std::string::npos) {
         return true;
       }
     }
@@ -43,7 +37,7 @@ public:
 
   std::vector<std::string> Messages;
 
-private:
+ private:
   vtkObject* Watched;
   vtkNew<vtkCallbackCommand> Callback;
   unsigned long ErrorTag = 0;

@@ -10,14 +10,12 @@
 #include "vtkRenderer.h"
 
 /// Number of pixels of an RGBA image whose alpha is not zero.
-inline int CountOpaquePixels(vtkImageData* image)
-{
+inline int CountOpaquePixels(vtkImageData* image) {
   int dims[3];
   image->GetDimensions(dims);
   const auto* pixels = static_cast<const unsigned char*>(image->GetScalarPointer());
   int count = 0;
-  for (int i = 0; pixels && i < dims[0] * dims[1]; ++i)
-  {
+  for (int i = 0; pixels && i < dims[0] * dims[1]; ++i) {
     count += pixels[i * 4 + 3] != 0 ? 1 : 0;
   }
   return count;
@@ -25,8 +23,7 @@ inline int CountOpaquePixels(vtkImageData* image)
 
 /// A renderer in a window that is sized but never shown.
 struct Viewport {
-  Viewport(int width, int height)
-  {
+  Viewport(int width, int height) {
     Window->SetSize(width, height);
     Window->AddRenderer(Renderer);
     Window->SetOffScreenRendering(1);
@@ -36,8 +33,8 @@ struct Viewport {
 };
 
 /// Width of text's widest line at tprop's size, in pixels.
-inline int LineWidth(vtkZeFreeTypeUtilities* utilities, vtkTextProperty* tprop, const char16_t* text)
-{
+inline int LineWidth(vtkZeFreeTypeUtilities* utilities, vtkTextProperty* tprop,
+                     const char16_t* text) {
   int width = 0;
   int height = 0;
   float descent = 0;
@@ -47,7 +44,7 @@ inline int LineWidth(vtkZeFreeTypeUtilities* utilities, vtkTextProperty* tprop, 
 
 /// Opens the build time and the rendered image of a text actor to the tests.
 class ProbedTextActor : public vtkZeTextActorChinese {
-public:
+ public:
   static ProbedTextActor* New();
   vtkTypeMacro(ProbedTextActor, vtkZeTextActorChinese);
   vtkMTimeType RasterisedAt() const { return this->BuildTime.GetMTime(); }

@@ -20,16 +20,13 @@ extern StudyInfoRecord StudyInfo;
 namespace {
 
 class FreeTypeUtilitiesChinese : public ::testing::Test {
-protected:
-  static void SetUpTestSuite()
-  {
+ protected:
+  static void SetUpTestSuite() {
     StudyInfo.LANGUAGE = 0;
     Utilities = vtkZeFreeTypeUtilities::GetInstance();
   }
-  void SetUp() override
-  {
-    if (Utilities->GetFontFilePath().empty())
-    {
+  void SetUp() override {
+    if (Utilities->GetFontFilePath().empty()) {
       GTEST_SKIP() << "no CJK font installed";
     }
     Property->SetFontSize(24);
@@ -41,21 +38,18 @@ protected:
 };
 vtkZeFreeTypeUtilities* FreeTypeUtilitiesChinese::Utilities = nullptr;
 
+}  // namespace
 
-} // namespace
-
-TEST_F(FreeTypeUtilitiesChinese, ChoosesTheChineseFontOnceAndKeepsIt)
-{
+TEST_F(FreeTypeUtilitiesChinese, ChoosesTheChineseFontOnceAndKeepsIt) {
   EXPECT_NE(Utilities->GetFontFilePath().find("kai"), std::string::npos)
-    << Utilities->GetFontFilePath();
+      << Utilities->GetFontFilePath();
   StudyInfo.LANGUAGE = 1;
   EXPECT_EQ(vtkZeFreeTypeUtilities::GetInstance(), Utilities);
   EXPECT_NE(Utilities->GetFontFilePath().find("kai"), std::string::npos);
   StudyInfo.LANGUAGE = 0;
 }
 
-TEST_F(FreeTypeUtilitiesChinese, LinesAreSampleLineHeightsHighAndAsWideAsTheWidest)
-{
+TEST_F(FreeTypeUtilitiesChinese, LinesAreSampleLineHeightsHighAndAsWideAsTheWidest) {
   int width = 0;
   int oneLine = 0;
   float descent = 0;
@@ -64,7 +58,8 @@ TEST_F(FreeTypeUtilitiesChinese, LinesAreSampleLineHeightsHighAndAsWideAsTheWide
   EXPECT_LT(descent, 0.0f);
 
   int height = 0;
-  Utilities->GetWidthHeightDescent(u"ab\n\u4E2D\u6587\u4E2D\u6587\nc", Property, &width, &height, &descent);
+  Utilities->GetWidthHeightDescent(u"ab\n\u4E2D\u6587\u4E2D\u6587\nc", Property, &width, &height,
+                                   &descent);
   EXPECT_EQ(height, 3 * oneLine);
   EXPECT_EQ(width, LineWidth(Utilities, Property, u"\u4E2D\u6587\u4E2D\u6587"));
 
@@ -73,8 +68,7 @@ TEST_F(FreeTypeUtilitiesChinese, LinesAreSampleLineHeightsHighAndAsWideAsTheWide
   EXPECT_EQ(height, oneLine);
 }
 
-TEST_F(FreeTypeUtilitiesChinese, ThreeLineBoundingBoxSpansTwoLineStepsPlusTheGlyphs)
-{
+TEST_F(FreeTypeUtilitiesChinese, ThreeLineBoundingBoxSpansTwoLineStepsPlusTheGlyphs) {
   int one[4];
   int three[4];
   ASSERT_EQ(Utilities->GetBoundingBox(Property, u"\u4E2D", one), 1);
@@ -89,8 +83,7 @@ TEST_F(FreeTypeUtilitiesChinese, ThreeLineBoundingBoxSpansTwoLineStepsPlusTheGly
   EXPECT_GE(three[1] - three[0], one[1] - one[0]);
 }
 
-TEST_F(FreeTypeUtilitiesChinese, EmptyTextIsReportedAndLeavesTheImage)
-{
+TEST_F(FreeTypeUtilitiesChinese, EmptyTextIsReportedAndLeavesTheImage) {
   ErrorRecorder errors(Utilities);
   int bbox[4];
   ASSERT_EQ(Utilities->GetBoundingBox(Property, u"", bbox), 1);
@@ -100,20 +93,17 @@ TEST_F(FreeTypeUtilitiesChinese, EmptyTextIsReportedAndLeavesTheImage)
   image->SetDimensions(4, 4, 1);
   image->AllocateScalars(VTK_UNSIGNED_CHAR, 4);
   auto* pixels = static_cast<unsigned char*>(image->GetScalarPointer());
-  for (int i = 0; i < 64; ++i)
-  {
+  for (int i = 0; i < 64; ++i) {
     pixels[i] = 77;
   }
   EXPECT_EQ(Utilities->RenderString(Property, u"", image), 1);
   EXPECT_TRUE(errors.Saw("no text in input"));
-  for (int i = 0; i < 64; ++i)
-  {
+  for (int i = 0; i < 64; ++i) {
     ASSERT_EQ(pixels[i], 77) << i;
   }
 }
 
-TEST_F(FreeTypeUtilitiesChinese, WrongArgumentsAreRefused)
-{
+TEST_F(FreeTypeUtilitiesChinese, WrongArgumentsAreRefused) {
   ErrorRecorder errors(Utilities);
   vtkNew<vtkImageData> image;
   EXPECT_EQ(Utilities->RenderString(nullptr, u"A", image), 0);
@@ -135,8 +125,7 @@ TEST_F(FreeTypeUtilitiesChinese, WrongArgumentsAreRefused)
   EXPECT_TRUE(errors.Saw("The image data must have a maximum of four components"));
 }
 
-TEST_F(FreeTypeUtilitiesChinese, RendersChineseJapaneseAndLatinIntoAPowerOfTwoImage)
-{
+TEST_F(FreeTypeUtilitiesChinese, RendersChineseJapaneseAndLatinIntoAPowerOfTwoImage) {
   vtkNew<vtkImageData> image;
   ASSERT_EQ(Utilities->RenderString(Property, u"\u4E2D\u6587 \u3042\u30A2 Abc", image), 1);
   int dims[3];
@@ -158,8 +147,7 @@ TEST_F(FreeTypeUtilitiesChinese, RendersChineseJapaneseAndLatinIntoAPowerOfTwoIm
   EXPECT_NE(CountOpaquePixels(first), CountOpaquePixels(second));
 }
 
-TEST_F(FreeTypeUtilitiesChinese, TextAwayFromThePenIsDrawnWhole)
-{
+TEST_F(FreeTypeUtilitiesChinese, TextAwayFromThePenIsDrawnWhole) {
   // A leading space, and a dash that stands above the baseline, put the box's lower-left
   // corner away from the pen; the image still holds every pixel of the glyph.
   vtkNew<vtkImageData> alone;
@@ -174,8 +162,7 @@ TEST_F(FreeTypeUtilitiesChinese, TextAwayFromThePenIsDrawnWhole)
   EXPECT_EQ(CountOpaquePixels(shifted), CountOpaquePixels(alone));
 }
 
-TEST_F(FreeTypeUtilitiesChinese, MissingCharactersAreGlyphZeroAndSurrogatesCountTwice)
-{
+TEST_F(FreeTypeUtilitiesChinese, MissingCharactersAreGlyphZeroAndSurrogatesCountTwice) {
   const int glyphZero = LineWidth(Utilities, Property, u"\uFFFF");
   ASSERT_GT(glyphZero, 0);
   // U+1F600 as two UTF-16 units: two glyph-0 advances.
@@ -189,8 +176,7 @@ TEST_F(FreeTypeUtilitiesChinese, MissingCharactersAreGlyphZeroAndSurrogatesCount
   EXPECT_EQ(withGap[1] - without[1], glyphZero);
 }
 
-TEST_F(FreeTypeUtilitiesChinese, FirstGlyphIgnoresItsLeftBearingLaterOnesKeepIt)
-{
+TEST_F(FreeTypeUtilitiesChinese, FirstGlyphIgnoresItsLeftBearingLaterOnesKeepIt) {
   // The left bearing of 'B' at this size, straight from FreeType.
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
@@ -199,11 +185,9 @@ TEST_F(FreeTypeUtilitiesChinese, FirstGlyphIgnoresItsLeftBearingLaterOnesKeepIt)
   FT_Set_Pixel_Sizes(face, 24, 24);
   char16_t letter = 0;
   int bearing = 0;
-  for (char16_t candidate : u"BHlbdk\u4E2D")
-  {
+  for (char16_t candidate : u"BHlbdk\u4E2D") {
     if (candidate && FT_Load_Char(face, candidate, FT_LOAD_RENDER) == 0 &&
-      face->glyph->bitmap_left > 0)
-    {
+        face->glyph->bitmap_left > 0) {
       letter = candidate;
       bearing = face->glyph->bitmap_left;
       break;
@@ -217,8 +201,8 @@ TEST_F(FreeTypeUtilitiesChinese, FirstGlyphIgnoresItsLeftBearingLaterOnesKeepIt)
   FT_Done_FreeType(library);
   ASSERT_NE(letter, 0) << "no glyph with a left bearing";
 
-  const char16_t alone[] = { letter, 0 };
-  const char16_t afterSpace[] = { u' ', letter, 0 };
+  const char16_t alone[] = {letter, 0};
+  const char16_t afterSpace[] = {u' ', letter, 0};
   int bbox[4];
   Utilities->GetBoundingBox(Property, alone, bbox);
   EXPECT_EQ(bbox[0], 0);
@@ -227,8 +211,7 @@ TEST_F(FreeTypeUtilitiesChinese, FirstGlyphIgnoresItsLeftBearingLaterOnesKeepIt)
   EXPECT_EQ(bbox[0], spaceAdvance + bearing);
 }
 
-TEST_F(FreeTypeUtilitiesChinese, ConstrainedFontSizeStaysWithinZeroToHundred)
-{
+TEST_F(FreeTypeUtilitiesChinese, ConstrainedFontSizeStaysWithinZeroToHundred) {
   ErrorRecorder errors(Utilities);
   const int entriesBefore = Utilities->GetNumberOfEntries();
   Property->SetFontSize(17);
@@ -255,23 +238,22 @@ TEST_F(FreeTypeUtilitiesChinese, ConstrainedFontSizeStaysWithinZeroToHundred)
   EXPECT_TRUE(errors.Messages.empty());
 }
 
-TEST_F(FreeTypeUtilitiesChinese, TheHundredFiftyFirstFontReplacesTheLastEntry)
-{
+TEST_F(FreeTypeUtilitiesChinese, TheHundredFiftyFirstFontReplacesTheLastEntry) {
   // Distinct colours make distinct entries; sizes stay small to keep this quick.
   auto request = [this](int index) {
     Property->SetFontSize(10);
     Property->SetColor(index / 1000.0, 0.5, 0.25);
     return Utilities->GetFont(Property);
   };
-  for (int i = 0; i < vtkZeFreeTypeUtilities::kCacheCapacity + 1; ++i)
-  {
+  for (int i = 0; i < vtkZeFreeTypeUtilities::kCacheCapacity + 1; ++i) {
     ASSERT_NE(request(1000 + i), nullptr) << i;
   }
   ASSERT_EQ(Utilities->GetNumberOfEntries(), vtkZeFreeTypeUtilities::kCacheCapacity);
   auto colourOf = [](vtkZeFreeTypeUtilities::Entry* entry) {
     return entry->TextProperty->GetColor()[0];
   };
-  const double lastColour = colourOf(Utilities->GetEntry(vtkZeFreeTypeUtilities::kCacheCapacity - 1));
+  const double lastColour =
+      colourOf(Utilities->GetEntry(vtkZeFreeTypeUtilities::kCacheCapacity - 1));
   EXPECT_DOUBLE_EQ(lastColour, (1000 + vtkZeFreeTypeUtilities::kCacheCapacity) / 1000.0);
 
   // A hit moves to the front.
@@ -279,21 +261,17 @@ TEST_F(FreeTypeUtilitiesChinese, TheHundredFiftyFirstFontReplacesTheLastEntry)
   EXPECT_EQ(Utilities->GetEntry(0), hit);
 }
 
-TEST_F(FreeTypeUtilitiesChinese, FaceIdsFollowFamilyStyleAndOrientation)
-{
+TEST_F(FreeTypeUtilitiesChinese, FaceIdsFollowFamilyStyleAndOrientation) {
   struct Case {
     int family, bold, italic;
     double orientation;
     unsigned long id;
   } cases[] = {
-    { VTK_ARIAL, 0, 0, 0.0, 0x1 },
-    { VTK_COURIER, 0, 0, 0.0, 0x3 },
-    { VTK_TIMES, 1, 0, 0.0, 0x5 | 0x20 },
-    { VTK_ARIAL, 0, 1, 90.0, 0x1 | 0x40 | (900ul << 7) },
-    { VTK_ARIAL, 0, 0, 360.0, 0x1 },
+      {VTK_ARIAL, 0, 0, 0.0, 0x1},        {VTK_COURIER, 0, 0, 0.0, 0x3},
+      {VTK_TIMES, 1, 0, 0.0, 0x5 | 0x20}, {VTK_ARIAL, 0, 1, 90.0, 0x1 | 0x40 | (900ul << 7)},
+      {VTK_ARIAL, 0, 0, 360.0, 0x1},
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     vtkNew<vtkTextProperty> tprop;
     tprop->SetFontFamily(c.family);
     tprop->SetBold(c.bold);
@@ -311,8 +289,7 @@ TEST_F(FreeTypeUtilitiesChinese, FaceIdsFollowFamilyStyleAndOrientation)
   }
 }
 
-TEST_F(FreeTypeUtilitiesChinese, LimitsAreClampedAndNewAddsAReference)
-{
+TEST_F(FreeTypeUtilitiesChinese, LimitsAreClampedAndNewAddsAReference) {
   EXPECT_EQ(Utilities->GetMaximumNumberOfFaces(), 30u);
   EXPECT_EQ(Utilities->GetMaximumNumberOfSizes(), 600u);
   EXPECT_EQ(Utilities->GetMaximumNumberOfBytes(), 180000000u);

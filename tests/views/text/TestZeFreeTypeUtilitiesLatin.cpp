@@ -14,12 +14,10 @@
 
 extern StudyInfoRecord StudyInfo;
 
-TEST(FreeTypeUtilitiesLatin, DrawsLatinWithTheArialStandInAndCjkFromTheFallback)
-{
-  StudyInfo.LANGUAGE = 2; // Japanese interface
+TEST(FreeTypeUtilitiesLatin, DrawsLatinWithTheArialStandInAndCjkFromTheFallback) {
+  StudyInfo.LANGUAGE = 2;  // Japanese interface
   vtkZeFreeTypeUtilities* utilities = vtkZeFreeTypeUtilities::GetInstance();
-  if (utilities->GetFontFilePath().empty() || utilities->GetFallbackFontFilePath().empty())
-  {
+  if (utilities->GetFontFilePath().empty() || utilities->GetFallbackFontFilePath().empty()) {
     GTEST_SKIP() << "Liberation Sans or the CJK fonts are not installed";
   }
   EXPECT_NE(utilities->GetFontFilePath().find("LiberationSans"), std::string::npos);
@@ -52,18 +50,15 @@ TEST(FreeTypeUtilitiesLatin, DrawsLatinWithTheArialStandInAndCjkFromTheFallback)
 }
 
 // Last in this program: it leaves a second instance behind.
-TEST(FreeTypeUtilitiesLatin, CleanupAtExitForgetsTheInstanceWithoutDeletingIt)
-{
+TEST(FreeTypeUtilitiesLatin, CleanupAtExitForgetsTheInstanceWithoutDeletingIt) {
   vtkZeFreeTypeUtilities* first = vtkZeFreeTypeUtilities::GetInstance();
   bool deleted = false;
   vtkNew<vtkCallbackCommand> onDelete;
   onDelete->SetClientData(&deleted);
   onDelete->SetCallback(
-    [](vtkObject*, unsigned long, void* flag, void*) { *static_cast<bool*>(flag) = true; });
+      [](vtkObject*, unsigned long, void* flag, void*) { *static_cast<bool*>(flag) = true; });
   first->AddObserver(vtkCommand::DeleteEvent, onDelete);
-  {
-    vtkZeFreeTypeUtilitiesCleanup atExit;
-  }
+  { vtkZeFreeTypeUtilitiesCleanup atExit; }
   EXPECT_FALSE(deleted);
   EXPECT_NE(vtkZeFreeTypeUtilities::GetInstance(), first);
   EXPECT_EQ(first->GetReferenceCount(), 1);

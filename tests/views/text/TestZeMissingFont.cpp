@@ -22,8 +22,7 @@
 namespace fs = std::filesystem;
 
 // Run only by the parent test below, inside the copy.
-TEST(MissingFontChild, DISABLED_ReportsAndDrawsNothing)
-{
+TEST(MissingFontChild, DISABLED_ReportsAndDrawsNothing) {
   StudyInfo.LANGUAGE = 1;
   vtkZeFreeTypeUtilities* utilities = vtkZeFreeTypeUtilities::GetInstance();
   const fs::path expected = fs::path(plat::NativePath(plat::InstallRoot())) / "Fonts" / "arial.ttf";
@@ -55,19 +54,20 @@ TEST(MissingFontChild, DISABLED_ReportsAndDrawsNothing)
   EXPECT_EQ(utilities->GetConstrainedFontSize(u"VR", actor->GetTextProperty(), 0.0, 100, 20), 100);
 }
 
-TEST(MissingFont, UnreadableInstalledFontIsReportedNotFatal)
-{
-  const fs::path root = fs::temp_directory_path() / ("overlay-missing-font-" + std::to_string(getpid()));
+TEST(MissingFont, UnreadableInstalledFontIsReportedNotFatal) {
+  const fs::path root =
+      fs::temp_directory_path() / ("overlay-missing-font-" + std::to_string(getpid()));
   fs::create_directories(root / "Bin");
   fs::create_directories(root / "Fonts");
   std::ofstream(root / "Fonts" / "arial.ttf") << "not a font";
   const fs::path copy = root / "Bin" / "TestZeMissingFont";
   fs::copy_file(fs::read_symlink("/proc/self/exe"), copy);
 
-  const plat::ProcessResult result = plat::RunProcess(plat::WidePath(copy.string()),
-    { plat::WidePath(copy.string()), L"--gtest_also_run_disabled_tests",
-      L"--gtest_filter=MissingFontChild.*" },
-    {}, 60000);
+  const plat::ProcessResult result =
+      plat::RunProcess(plat::WidePath(copy.string()),
+                       {plat::WidePath(copy.string()), L"--gtest_also_run_disabled_tests",
+                        L"--gtest_filter=MissingFontChild.*"},
+                       {}, 60000);
   fs::remove_all(root);
   ASSERT_TRUE(result.started) << result.startError;
   ASSERT_TRUE(result.finished);

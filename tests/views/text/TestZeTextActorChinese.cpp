@@ -18,15 +18,11 @@
 
 namespace {
 
-bool FontAvailable()
-{
-  return !vtkZeFreeTypeUtilities::GetInstance()->GetFontFilePath().empty();
-}
+bool FontAvailable() { return !vtkZeFreeTypeUtilities::GetInstance()->GetFontFilePath().empty(); }
 
-} // namespace
+}  // namespace
 
-TEST(TextActorChinese, DefaultsAndClamps)
-{
+TEST(TextActorChinese, DefaultsAndClamps) {
   vtkNew<vtkZeTextActorChinese> actor;
   EXPECT_EQ(actor->GetInput(), nullptr);
   EXPECT_EQ(actor->GetMinimumSize()[0], 10);
@@ -40,16 +36,16 @@ TEST(TextActorChinese, DefaultsAndClamps)
   EXPECT_EQ(actor->GetPositionCoordinate()->GetCoordinateSystem(), VTK_VIEWPORT);
   EXPECT_STREQ(actor->GetClassName(), "vtkZeTextActorChinese");
 
-  struct { int in, out; } modes[] = { { -1, 0 }, { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 2 } };
-  for (auto mode : modes)
-  {
+  struct {
+    int in, out;
+  } modes[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 2}};
+  for (auto mode : modes) {
     actor->SetTextScaleMode(mode.in);
     EXPECT_EQ(actor->GetTextScaleMode(), mode.out) << mode.in;
   }
 }
 
-TEST(TextActorChinese, SetInputCopiesAndIgnoresTheSameTextAndNull)
-{
+TEST(TextActorChinese, SetInputCopiesAndIgnoresTheSameTextAndNull) {
   vtkNew<vtkZeTextActorChinese> actor;
   ErrorRecorder errors(actor);
   std::u16string text = u"\u4E2D\u6587 MPR";
@@ -71,8 +67,7 @@ TEST(TextActorChinese, SetInputCopiesAndIgnoresTheSameTextAndNull)
   EXPECT_GT(actor->GetMTime(), stamped);
 }
 
-TEST(TextActorChinese, ShallowCopyTakesTheLayoutButNeverTheInput)
-{
+TEST(TextActorChinese, ShallowCopyTakesTheLayoutButNeverTheInput) {
   vtkNew<vtkZeTextActorChinese> source;
   source->SetInput(u"VR");
   source->SetPosition2(0.3, 0.4);
@@ -100,8 +95,7 @@ TEST(TextActorChinese, ShallowCopyTakesTheLayoutButNeverTheInput)
   EXPECT_NE(copyMapper->GetInput(), sourceRectangle);
 }
 
-TEST(TextActorChinese, OnlyAPolyDataMapperIsTaken)
-{
+TEST(TextActorChinese, OnlyAPolyDataMapperIsTaken) {
   vtkNew<vtkZeTextActorChinese> actor;
   ErrorRecorder errors(actor);
   vtkMapper2D* before = actor->GetMapper();
@@ -111,8 +105,7 @@ TEST(TextActorChinese, OnlyAPolyDataMapperIsTaken)
   EXPECT_EQ(actor->GetMapper(), before);
 }
 
-TEST(TextActorChinese, WithoutInputNothingIsDrawnOrReported)
-{
+TEST(TextActorChinese, WithoutInputNothingIsDrawnOrReported) {
   Viewport view(300, 200);
   vtkNew<ProbedTextActor> actor;
   ErrorRecorder errors(actor);
@@ -121,10 +114,8 @@ TEST(TextActorChinese, WithoutInputNothingIsDrawnOrReported)
   EXPECT_TRUE(errors.Messages.empty());
 }
 
-TEST(TextActorChinese, FittedBoxKeepsItsFontForANewTextUntilTheBoxOrPropertyChanges)
-{
-  if (!FontAvailable())
-  {
+TEST(TextActorChinese, FittedBoxKeepsItsFontForANewTextUntilTheBoxOrPropertyChanges) {
+  if (!FontAvailable()) {
     GTEST_SKIP() << "no font installed";
   }
   Viewport view(400, 300);
@@ -134,7 +125,7 @@ TEST(TextActorChinese, FittedBoxKeepsItsFontForANewTextUntilTheBoxOrPropertyChan
   actor->GetPosition2Coordinate()->SetCoordinateSystemToDisplay();
   actor->GetPosition2Coordinate()->SetReferenceCoordinate(nullptr);
   actor->GetPositionCoordinate()->SetValue(50, 50);
-  actor->GetPosition2Coordinate()->SetValue(150, 70); // 100 x 20 pixels
+  actor->GetPosition2Coordinate()->SetValue(150, 70);  // 100 x 20 pixels
   actor->SetInput(u"VR");
   actor->RenderOpaqueGeometry(view.Renderer);
   const int fittedToVr = actor->GetScaledTextProperty()->GetFontSize();
@@ -168,10 +159,8 @@ TEST(TextActorChinese, FittedBoxKeepsItsFontForANewTextUntilTheBoxOrPropertyChan
   EXPECT_GT(actor->GetScaledTextProperty()->GetFontSize(), fittedToLong);
 }
 
-TEST(TextActorChinese, ABoxSmallerThanTheMinimumSizeIsFittedAtTheMinimumSize)
-{
-  if (!FontAvailable())
-  {
+TEST(TextActorChinese, ABoxSmallerThanTheMinimumSizeIsFittedAtTheMinimumSize) {
+  if (!FontAvailable()) {
     GTEST_SKIP() << "no font installed";
   }
   Viewport view(400, 300);
@@ -196,10 +185,8 @@ TEST(TextActorChinese, ABoxSmallerThanTheMinimumSizeIsFittedAtTheMinimumSize)
   EXPECT_EQ(fittedIn(4, 4), atMinimum);
 }
 
-TEST(TextActorChinese, WithoutATextureTheTextIsRasterisedButNotDrawn)
-{
-  if (!FontAvailable())
-  {
+TEST(TextActorChinese, WithoutATextureTheTextIsRasterisedButNotDrawn) {
+  if (!FontAvailable()) {
     GTEST_SKIP() << "no font installed";
   }
   Viewport view(400, 300);
@@ -211,10 +198,8 @@ TEST(TextActorChinese, WithoutATextureTheTextIsRasterisedButNotDrawn)
   EXPECT_EQ(actor->RenderOverlay(view.Renderer), 0);
 }
 
-TEST(TextActorChinese, SameTextTwiceIsNotRasterisedAgain)
-{
-  if (!FontAvailable())
-  {
+TEST(TextActorChinese, SameTextTwiceIsNotRasterisedAgain) {
+  if (!FontAvailable()) {
     GTEST_SKIP() << "no font installed";
   }
   Viewport view(400, 300);
@@ -235,8 +220,7 @@ TEST(TextActorChinese, SameTextTwiceIsNotRasterisedAgain)
   EXPECT_GT(actor->RasterisedAt(), rasterised);
 }
 
-TEST(TextActorChinese, ScaleModesSetTheDrawnFontSize)
-{
+TEST(TextActorChinese, ScaleModesSetTheDrawnFontSize) {
   Viewport view(864, 300);
   vtkNew<vtkZeTextActorChinese> actor;
   ErrorRecorder errors(actor);

@@ -24,7 +24,7 @@ namespace {
 
 /// A render window that only counts the renders asked of it.
 class CountingRenderWindow : public vtkRenderWindow {
-public:
+ public:
   static CountingRenderWindow* New();
   vtkTypeMacro(CountingRenderWindow, vtkRenderWindow);
   void Render() override { ++this->Renders; }
@@ -34,7 +34,7 @@ vtkStandardNewMacro(CountingRenderWindow);
 
 /// Opens the protected steps of the text representation to the tests.
 class ProbedTextRepresentation : public vtkZeTextRepresentation {
-public:
+ public:
   static ProbedTextRepresentation* New();
   vtkTypeMacro(ProbedTextRepresentation, vtkZeTextRepresentation);
   using vtkZeTextRepresentation::CheckTextBoundary;
@@ -42,10 +42,9 @@ public:
 };
 vtkStandardNewMacro(ProbedTextRepresentation);
 
-} // namespace
+}  // namespace
 
-TEST(BorderRepresentation, DefaultsAndClamps)
-{
+TEST(BorderRepresentation, DefaultsAndClamps) {
   vtkNew<vtkZeBorderRepresentation> rep;
   EXPECT_DOUBLE_EQ(rep->GetPosition()[0], 0.08);
   EXPECT_DOUBLE_EQ(rep->GetPosition()[1], 0.08);
@@ -59,54 +58,54 @@ TEST(BorderRepresentation, DefaultsAndClamps)
   EXPECT_EQ(rep->GetMaximumSize()[1], 100000);
   EXPECT_STREQ(rep->GetClassName(), "vtkZeBorderRepresentation");
 
-  struct { int in, out; } tolerances[] = { { 0, 1 }, { 1, 1 }, { 7, 7 }, { 10, 10 }, { 11, 10 } };
-  for (auto t : tolerances)
-  {
+  struct {
+    int in, out;
+  } tolerances[] = {{0, 1}, {1, 1}, {7, 7}, {10, 10}, {11, 10}};
+  for (auto t : tolerances) {
     rep->SetTolerance(t.in);
     EXPECT_EQ(rep->GetTolerance(), t.out) << t.in;
   }
-  struct { int in, out; } borders[] = { { -1, 0 }, { 2, 2 }, { 3, 2 } };
-  for (auto b : borders)
-  {
+  struct {
+    int in, out;
+  } borders[] = {{-1, 0}, {2, 2}, {3, 2}};
+  for (auto b : borders) {
     rep->SetShowBorder(b.in);
     EXPECT_EQ(rep->GetShowBorder(), b.out) << b.in;
   }
 }
 
-TEST(BorderRepresentation, HitTestFindsCornersEdgesAndInsideWithinTolerance)
-{
+TEST(BorderRepresentation, HitTestFindsCornersEdgesAndInsideWithinTolerance) {
   Viewport view(400, 400);
   vtkNew<vtkZeBorderRepresentation> rep;
   rep->SetRenderer(view.Renderer);
   rep->SetPosition(0.25, 0.25);
-  rep->SetPosition2(0.5, 0.25); // display box x 100..300, y 100..200
+  rep->SetPosition2(0.5, 0.25);  // display box x 100..300, y 100..200
   using R = vtkZeBorderRepresentation;
-  struct { int x, y, state; } cases[] = {
-    { 200, 150, R::Inside },
-    { 100, 100, R::AdjustingP0 }, { 300, 100, R::AdjustingP1 },
-    { 300, 200, R::AdjustingP2 }, { 100, 200, R::AdjustingP3 },
-    { 200, 100, R::AdjustingE0 }, { 300, 150, R::AdjustingE1 },
-    { 200, 200, R::AdjustingE2 }, { 100, 150, R::AdjustingE3 },
-    { 97, 150, R::AdjustingE3 }, { 96, 150, R::Outside },
-    { 200, 203, R::AdjustingE2 }, { 200, 204, R::Outside },
-    { 10, 10, R::Outside },
+  struct {
+    int x, y, state;
+  } cases[] = {
+      {200, 150, R::Inside},      {100, 100, R::AdjustingP0}, {300, 100, R::AdjustingP1},
+      {300, 200, R::AdjustingP2}, {100, 200, R::AdjustingP3}, {200, 100, R::AdjustingE0},
+      {300, 150, R::AdjustingE1}, {200, 200, R::AdjustingE2}, {100, 150, R::AdjustingE3},
+      {97, 150, R::AdjustingE3},  {96, 150, R::Outside},      {200, 203, R::AdjustingE2},
+      {200, 204, R::Outside},     {10, 10, R::Outside},
   };
-  for (auto c : cases)
-  {
+  for (auto c : cases) {
     EXPECT_EQ(rep->ComputeInteractionState(c.x, c.y), c.state) << c.x << "," << c.y;
   }
 }
 
-TEST(BorderRepresentation, OutlineFollowsThePointerByShowBorder)
-{
+TEST(BorderRepresentation, OutlineFollowsThePointerByShowBorder) {
   Viewport view(400, 400);
-  struct { int showBorder; bool inside, outside; } cases[] = {
-    { vtkZeBorderRepresentation::BORDER_OFF, false, false },
-    { vtkZeBorderRepresentation::BORDER_ON, true, true },
-    { vtkZeBorderRepresentation::BORDER_ACTIVE, true, false },
+  struct {
+    int showBorder;
+    bool inside, outside;
+  } cases[] = {
+      {vtkZeBorderRepresentation::BORDER_OFF, false, false},
+      {vtkZeBorderRepresentation::BORDER_ON, true, true},
+      {vtkZeBorderRepresentation::BORDER_ACTIVE, true, false},
   };
-  for (auto c : cases)
-  {
+  for (auto c : cases) {
     vtkNew<vtkZeBorderRepresentation> rep;
     rep->SetRenderer(view.Renderer);
     rep->SetPosition(0.25, 0.25);
@@ -120,8 +119,7 @@ TEST(BorderRepresentation, OutlineFollowsThePointerByShowBorder)
   }
 }
 
-TEST(BorderRepresentation, HighlightShowsARedOutlineAndRendersAtOnce)
-{
+TEST(BorderRepresentation, HighlightShowsARedOutlineAndRendersAtOnce) {
   vtkNew<CountingRenderWindow> window;
   window->SetSize(400, 400);
   vtkNew<vtkRenderer> renderer;
@@ -157,12 +155,10 @@ TEST(BorderRepresentation, HighlightShowsARedOutlineAndRendersAtOnce)
   EXPECT_FALSE(rep->GetBorderActor()->GetVisibility());
 }
 
-TEST(BorderRepresentation, HighlightWithoutARendererOrWindowDoesNothing)
-{
+TEST(BorderRepresentation, HighlightWithoutARendererOrWindowDoesNothing) {
   vtkNew<vtkRenderer> lonelyRenderer;
-  vtkRenderer* renderers[] = { nullptr, lonelyRenderer };
-  for (vtkRenderer* renderer : renderers)
-  {
+  vtkRenderer* renderers[] = {nullptr, lonelyRenderer};
+  for (vtkRenderer* renderer : renderers) {
     vtkNew<vtkZeBorderRepresentation> rep;
     rep->SetRenderer(renderer);
     rep->GetBorderActor()->VisibilityOff();
@@ -172,8 +168,7 @@ TEST(BorderRepresentation, HighlightWithoutARendererOrWindowDoesNothing)
   }
 }
 
-TEST(TextRepresentation, DefaultsAndText)
-{
+TEST(TextRepresentation, DefaultsAndText) {
   vtkNew<vtkZeTextRepresentation> rep;
   EXPECT_EQ(rep->GetShowBorder(), vtkZeBorderRepresentation::BORDER_ACTIVE);
   EXPECT_FALSE(rep->GetBorderActor()->GetVisibility());
@@ -201,8 +196,7 @@ TEST(TextRepresentation, DefaultsAndText)
   EXPECT_EQ(std::u16string(rep->GetText()), u"\u4E2D\u6587");
 }
 
-TEST(TextRepresentation, SetPositionOnlyModifiesOnAChange)
-{
+TEST(TextRepresentation, SetPositionOnlyModifiesOnAChange) {
   vtkNew<vtkZeTextRepresentation> rep;
   rep->SetPosition(0.9, 0.9);
   const vtkMTimeType stamped = rep->GetMTime();
@@ -212,16 +206,17 @@ TEST(TextRepresentation, SetPositionOnlyModifiesOnAChange)
   EXPECT_GT(rep->GetMTime(), stamped);
 }
 
-TEST(TextRepresentation, WindowLocationsPlaceTheBoxNearTheEdges)
-{
+TEST(TextRepresentation, WindowLocationsPlaceTheBoxNearTheEdges) {
   using T = vtkZeTextRepresentation;
-  struct { int location; double x, y; } cases[] = {
-    { T::LowerLeftCorner, 0.01, 0.01 }, { T::LowerRightCorner, 0.89, 0.01 },
-    { T::LowerCenter, 0.45, 0.01 }, { T::UpperLeftCorner, 0.01, 0.94 },
-    { T::UpperRightCorner, 0.89, 0.94 }, { T::UpperCenter, 0.45, 0.94 },
+  struct {
+    int location;
+    double x, y;
+  } cases[] = {
+      {T::LowerLeftCorner, 0.01, 0.01},  {T::LowerRightCorner, 0.89, 0.01},
+      {T::LowerCenter, 0.45, 0.01},      {T::UpperLeftCorner, 0.01, 0.94},
+      {T::UpperRightCorner, 0.89, 0.94}, {T::UpperCenter, 0.45, 0.94},
   };
-  for (auto c : cases)
-  {
+  for (auto c : cases) {
     vtkNew<ProbedTextRepresentation> rep;
     rep->SetPosition2(0.1, 0.05);
     rep->SetWindowLocation(c.location);
@@ -236,14 +231,13 @@ TEST(TextRepresentation, WindowLocationsPlaceTheBoxNearTheEdges)
   }
 }
 
-TEST(TextRepresentation, OutsideTheFittedModeTheBoxIsSizedByTheLegacyCodePageBytes)
-{
+TEST(TextRepresentation, OutsideTheFittedModeTheBoxIsSizedByTheLegacyCodePageBytes) {
   Viewport view(400, 200);
   vtkNew<ProbedTextRepresentation> rep;
   rep->SetRenderer(view.Renderer);
   rep->GetTextActor()->GetTextProperty()->SetFontFamilyToTimes();
   rep->GetTextActor()->GetTextProperty()->SetFontSize(20);
-  rep->SetText(u"\u4E2D"); // two bytes in code page 936: D6 D0
+  rep->SetText(u"\u4E2D");  // two bytes in code page 936: D6 D0
   rep->SetPosition2(0.5, 0.5);
 
   // Scale mode 1 leaves the box alone.
@@ -256,13 +250,12 @@ TEST(TextRepresentation, OutsideTheFittedModeTheBoxIsSizedByTheLegacyCodePageByt
   times->ShallowCopy(rep->GetTextActor()->GetScaledTextProperty());
   int bbox[4];
   ASSERT_TRUE(vtkFreeTypeTools::GetInstance()->GetBoundingBox(
-    times, vtkStdString("\xC3\x96\xC3\x90"), 72, bbox)); // U+00D6 U+00D0
+      times, vtkStdString("\xC3\x96\xC3\x90"), 72, bbox));  // U+00D6 U+00D0
   EXPECT_NEAR(rep->GetPosition2()[0] * 400, bbox[1] - bbox[0] + 1, 1e-6);
   EXPECT_NEAR(rep->GetPosition2()[1] * 200, bbox[3] - bbox[2] + 1, 1e-6);
 }
 
-TEST(TextWidget, DefaultsRepresentationAndMeasurementFields)
-{
+TEST(TextWidget, DefaultsRepresentationAndMeasurementFields) {
   vtkNew<vtkZeTextWidget> widget;
   EXPECT_EQ(widget->ClickCount, -1);
   EXPECT_EQ(widget->GetSelectable(), 1);

@@ -32,8 +32,7 @@ constexpr int kHeight = 300;
 
 /// Counts the interaction events a widget fires.
 struct EventCounter {
-  explicit EventCounter(vtkObject* widget)
-  {
+  explicit EventCounter(vtkObject* widget) {
     Callback->SetClientData(this);
     Callback->SetCallback([](vtkObject*, unsigned long event, void* client, void*) {
       auto* self = static_cast<EventCounter*>(client);
@@ -44,9 +43,8 @@ struct EventCounter {
       else if (event == vtkCommand::EndInteractionEvent)
         ++self->Ends;
     });
-    for (unsigned long event : { vtkCommand::StartInteractionEvent, vtkCommand::InteractionEvent,
-           vtkCommand::EndInteractionEvent })
-    {
+    for (unsigned long event : {vtkCommand::StartInteractionEvent, vtkCommand::InteractionEvent,
+                                vtkCommand::EndInteractionEvent}) {
       widget->AddObserver(event, Callback);
     }
   }
@@ -58,15 +56,12 @@ struct EventCounter {
 
 /// A window with one text box at (0.25, 0.25) of size (0.5, 0.25): pixels 100..300 x 75..150.
 class TextBoxInWindow : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
-    if (!getenv("DISPLAY"))
-    {
+ protected:
+  void SetUp() override {
+    if (!getenv("DISPLAY")) {
       GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     }
-    if (vtkZeFreeTypeUtilities::GetInstance()->GetFontFilePath().empty())
-    {
+    if (vtkZeFreeTypeUtilities::GetInstance()->GetFontFilePath().empty()) {
       GTEST_SKIP() << "no font installed";
     }
     Window->SetSize(kWidth, kHeight);
@@ -90,18 +85,15 @@ protected:
     Window->Render();
   }
 
-  void Move(int x, int y)
-  {
+  void Move(int x, int y) {
     Interactor->SetEventInformation(x, y);
     Interactor->InvokeEvent(vtkCommand::MouseMoveEvent);
   }
-  void Press(int x, int y)
-  {
+  void Press(int x, int y) {
     Interactor->SetEventInformation(x, y);
     Interactor->InvokeEvent(vtkCommand::LeftButtonPressEvent);
   }
-  void Release(int x, int y)
-  {
+  void Release(int x, int y) {
     Interactor->SetEventInformation(x, y);
     Interactor->InvokeEvent(vtkCommand::LeftButtonReleaseEvent);
   }
@@ -113,10 +105,9 @@ protected:
   vtkNew<vtkZeTextWidget> Widget;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(TextBoxInWindow, GlyphsAppearInsideTheBoxOnly)
-{
+TEST_F(TextBoxInWindow, GlyphsAppearInsideTheBoxOnly) {
   vtkNew<vtkWindowToImageFilter> grab;
   grab->SetInput(Window);
   grab->SetInputBufferTypeToRGB();
@@ -127,10 +118,8 @@ TEST_F(TextBoxInWindow, GlyphsAppearInsideTheBoxOnly)
   int lit = 0;
   int litOutside = 0;
   int litLeftHalf = 0;
-  for (int y = 0; y < kHeight; ++y)
-  {
-    for (int x = 0; x < kWidth; ++x)
-    {
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
       const auto* pixel = static_cast<unsigned char*>(image->GetScalarPointer(x, y, 0));
       const bool on = pixel[0] + pixel[1] + pixel[2] > 60;
       const bool inside = x >= 100 && x <= 300 && y >= 75 && y <= 150;
@@ -141,10 +130,10 @@ TEST_F(TextBoxInWindow, GlyphsAppearInsideTheBoxOnly)
   }
   EXPECT_GT(lit, 300);
   EXPECT_EQ(litOutside, 0);
-  EXPECT_GT(litLeftHalf, 50); // the CJK characters stand at the left of the line
+  EXPECT_GT(litLeftHalf, 50);  // the CJK characters stand at the left of the line
 
   const std::filesystem::path folder =
-    std::filesystem::temp_directory_path() / ("overlay-text-" + std::to_string(getpid()));
+      std::filesystem::temp_directory_path() / ("overlay-text-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   vtkNew<vtkPNGWriter> writer;
   writer->SetInputConnection(grab->GetOutputPort());
@@ -153,8 +142,7 @@ TEST_F(TextBoxInWindow, GlyphsAppearInsideTheBoxOnly)
   std::cout << "picture: " << (folder / "overlay-text.png").string() << std::endl;
 }
 
-TEST_F(TextBoxInWindow, PressAndReleaseInsideIsAClickOutsideNothing)
-{
+TEST_F(TextBoxInWindow, PressAndReleaseInsideIsAClickOutsideNothing) {
   EventCounter events(Widget);
   const int clickCount = Widget->ClickCount;
   Move(200, 110);
@@ -172,8 +160,7 @@ TEST_F(TextBoxInWindow, PressAndReleaseInsideIsAClickOutsideNothing)
   EXPECT_EQ(events.Ends, 1);
 }
 
-TEST_F(TextBoxInWindow, ADragFromInsideMovesTheBoxFromAnEdgeNothing)
-{
+TEST_F(TextBoxInWindow, ADragFromInsideMovesTheBoxFromAnEdgeNothing) {
   EventCounter events(Widget);
   Move(200, 110);
   Press(200, 110);
@@ -197,21 +184,17 @@ TEST_F(TextBoxInWindow, ADragFromInsideMovesTheBoxFromAnEdgeNothing)
   EXPECT_EQ(events.Ends, 2);
 }
 
-TEST_F(TextBoxInWindow, HighlightDrawsARedOutline)
-{
-  Representation->Highlight(1); // renders at once
+TEST_F(TextBoxInWindow, HighlightDrawsARedOutline) {
+  Representation->Highlight(1);  // renders at once
   vtkNew<vtkWindowToImageFilter> grab;
   grab->SetInput(Window);
   grab->ReadFrontBufferOff();
   grab->Update();
   int red = 0;
-  for (int x = 110; x < 290; ++x)
-  {
+  for (int x = 110; x < 290; ++x) {
     bool redInColumn = false;
-    for (int y = 73; y <= 77; ++y)
-    {
-      const auto* pixel =
-        static_cast<unsigned char*>(grab->GetOutput()->GetScalarPointer(x, y, 0));
+    for (int y = 73; y <= 77; ++y) {
+      const auto* pixel = static_cast<unsigned char*>(grab->GetOutput()->GetScalarPointer(x, y, 0));
       redInColumn = redInColumn || (pixel[0] > 100 && pixel[1] < 60 && pixel[2] < 60);
     }
     red += redInColumn ? 1 : 0;
@@ -219,23 +202,21 @@ TEST_F(TextBoxInWindow, HighlightDrawsARedOutline)
   EXPECT_GT(red, 150);
 }
 
-TEST_F(TextBoxInWindow, CursorFollowsTheStateAndResizability)
-{
+TEST_F(TextBoxInWindow, CursorFollowsTheStateAndResizability) {
   struct Case {
     bool resizable;
     int x, y;
     int cursor;
   } cases[] = {
-    { false, 200, 110, VTK_CURSOR_HAND },    // inside
-    { false, 100, 110, VTK_CURSOR_DEFAULT }, // left edge, not resizable
-    { false, 20, 20, VTK_CURSOR_DEFAULT },   // outside
-    { true, 100, 110, VTK_CURSOR_SIZEWE },   // left edge
-    { true, 200, 150, VTK_CURSOR_SIZENS },   // top edge
-    { true, 300, 150, VTK_CURSOR_SIZENE },   // upper right corner
-    { true, 100, 75, VTK_CURSOR_SIZESW },    // lower left corner
+      {false, 200, 110, VTK_CURSOR_HAND},     // inside
+      {false, 100, 110, VTK_CURSOR_DEFAULT},  // left edge, not resizable
+      {false, 20, 20, VTK_CURSOR_DEFAULT},    // outside
+      {true, 100, 110, VTK_CURSOR_SIZEWE},    // left edge
+      {true, 200, 150, VTK_CURSOR_SIZENS},    // top edge
+      {true, 300, 150, VTK_CURSOR_SIZENE},    // upper right corner
+      {true, 100, 75, VTK_CURSOR_SIZESW},     // lower left corner
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     Widget->SetResizable(c.resizable);
     Move(c.x, c.y);
     EXPECT_EQ(Window->GetCurrentCursor(), c.cursor) << c.x << "," << c.y;
@@ -248,8 +229,7 @@ TEST_F(TextBoxInWindow, CursorFollowsTheStateAndResizability)
   Release(200, 110);
 }
 
-TEST_F(TextBoxInWindow, FramesWithoutChangesDrawTheTextWithoutRasterisingIt)
-{
+TEST_F(TextBoxInWindow, FramesWithoutChangesDrawTheTextWithoutRasterisingIt) {
   vtkNew<ProbedTextActor> actor;
   actor->GetTextProperty()->SetFontSize(14);
   actor->SetPosition(10, 10);
@@ -263,15 +243,13 @@ TEST_F(TextBoxInWindow, FramesWithoutChangesDrawTheTextWithoutRasterisingIt)
   EXPECT_EQ(actor->RasterisedAt(), rasterised);
 }
 
-TEST_F(TextBoxInWindow, AnEmptyFirstTextDrawsNothingAndReportsOnce)
-{
+TEST_F(TextBoxInWindow, AnEmptyFirstTextDrawsNothingAndReportsOnce) {
   vtkNew<vtkZeTextActorChinese> actor;
   ErrorRecorder textureErrors(actor->GetTexture());
   ErrorRecorder utilityErrors(vtkZeFreeTypeUtilities::GetInstance());
   actor->SetInput(u"");
   Renderer->AddActor2D(actor);
-  for (int frame = 0; frame < 3; ++frame)
-  {
+  for (int frame = 0; frame < 3; ++frame) {
     Window->Render();
   }
   EXPECT_TRUE(textureErrors.Messages.empty()) << textureErrors.Messages.front();
