@@ -447,3 +447,25 @@ TEST_F(ContourWidgets, CurveWidgetInitializesSilentlyWhileDisabled) {
   EXPECT_EQ(log.Count(vtkCommand::ErrorEvent), 0);
   EXPECT_EQ(curve->GetEnabled(), 0);
 }
+
+TEST_F(ContourWidgets, ShiftingTheContourMovesTheLabelAtEveryStep) {
+  auto widget = MeasureWidget(0, false);
+  Click(0, 0);
+  Click(30, 0);
+  RightClick(30, 40);
+  auto* rep = widget->GetZeContourRepresentation();
+  ASSERT_STREQ(rep->GetLabelActor()->GetInput(), "D:70.00");
+
+  scene->Move(PixelWorldWindow::X(30), PixelWorldWindow::Y(0));
+  scene->MiddlePress(PixelWorldWindow::X(30), PixelWorldWindow::Y(0));
+  std::vector<double> labelX;
+  for (int dx = 10; dx <= 30; dx += 10) {
+    scene->Move(PixelWorldWindow::X(30 + dx), PixelWorldWindow::Y(0));
+    labelX.push_back(rep->GetLabelActor()->GetPosition()[0]);
+  }
+  scene->MiddleRelease(PixelWorldWindow::X(60), PixelWorldWindow::Y(0));
+  // The last node moves with the rest, the label with it.
+  ASSERT_EQ(labelX.size(), 3u);
+  for (size_t i = 0; i < labelX.size(); ++i) EXPECT_NEAR(labelX[i], 40.0 + 10.0 * i, 1e-6);
+  EXPECT_STREQ(rep->GetLabelActor()->GetInput(), "D:70.00");
+}
