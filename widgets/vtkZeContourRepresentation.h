@@ -34,7 +34,7 @@ class vtkZeContourRepresentation : public vtkOrientedGlyphContourRepresentation 
   vtkZeContourRepresentation();
   ~vtkZeContourRepresentation() override;
 
-  /// The measure label, owned by the concrete representation.
+  /// The measure label; the concrete representation makes it, null before.
   vtkSmartPointer<vtkTextActor3D> LabelActor;
   /// Last length or area computed by UpdateMeasureLabel.
   float MeasureValue = 0.0f;

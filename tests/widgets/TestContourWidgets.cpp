@@ -469,3 +469,24 @@ TEST_F(ContourWidgets, ShiftingTheContourMovesTheLabelAtEveryStep) {
   for (size_t i = 0; i < labelX.size(); ++i) EXPECT_NEAR(labelX[i], 40.0 + 10.0 * i, 1e-6);
   EXPECT_STREQ(rep->GetLabelActor()->GetInput(), "D:70.00");
 }
+
+TEST_F(ContourWidgets, CurveWidgetLeftClickOnAProvisionallyClosedLoopGoesOnDrawing) {
+  vtkNew<vtkZeFinalPointActionContourWidget> curve;
+  curve->SetInteractor(scene->Interactor);
+  curve->FollowCursorOn();
+  curve->EnabledOn();
+  MeasureLog log(curve, nullptr);
+  Click(0, 0);
+  Click(40, 0);
+  Click(40, 40);
+  scene->Move(PixelWorldWindow::X(2), PixelWorldWindow::Y(2));
+  auto* rep = curve->GetContourRepresentation();
+  ASSERT_TRUE(rep->GetClosedLoop());
+  const int before = rep->GetNumberOfNodes();
+  Click(2, 2);
+  EXPECT_EQ(rep->GetNumberOfNodes(), before + 1);
+  EXPECT_EQ(log.Count(kEnd), 0);
+  EXPECT_EQ(log.Count(CurveCompletedEvent), 0);
+  RightClick(-30, 20);
+  EXPECT_EQ(log.Milestones(), (std::vector<unsigned long>{kStart, kEnd, CurveCompletedEvent}));
+}
