@@ -78,9 +78,14 @@ TEST(ZEXImageBase, SharpeningAFlatImageGivesZeroAndANullInputRestores) {
   CZEXImageBase restore(8, 8, CZEXImageBase::kSigned16);
   restore.SetInput(ramp.data());
   restore.cvSharpenImage();
-  ASSERT_NE(Output<std::int16_t>(restore), ramp);
   restore.SetInput(static_cast<const std::int16_t*>(nullptr));
   EXPECT_EQ(Output<std::int16_t>(restore), ramp);
+  // GetOutput writes into the kept copy, so from then on that is what a null input restores.
+  restore.cvSharpenImage();
+  const std::vector<std::int16_t> sharpened = Output<std::int16_t>(restore);
+  ASSERT_NE(sharpened, ramp);
+  restore.SetInput(static_cast<const std::int16_t*>(nullptr));
+  EXPECT_EQ(Output<std::int16_t>(restore), sharpened);
 }
 
 TEST(ZEXImageBase, FloatInputComesBackAsFloat) {
