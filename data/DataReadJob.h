@@ -28,8 +28,8 @@ struct DataReadJob {
   std::wstring ReadFolderPath;    ///< input: the folder to read
   HWND MainWindow = 0;            ///< receiver of the progress and result messages
   IReadSplash* Splash = nullptr;  ///< optional
-  /// Slice sharpening used when POST_PORCESS_DCM asks for it; empty: no sharpening
-  /// (the image filter class is not part of this library).
+  /// Slice sharpening used when POST_PORCESS_DCM asks for it; empty: the CPU
+  /// sharpening of the image filter class (one object per read).
   SliceSharpener SharpenSlice;
   // Results, as the main window's members:
   std::wstring FirstSeriesFilePath;  ///< the first file of the sorted series

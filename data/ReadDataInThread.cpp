@@ -8,6 +8,7 @@
 #include "data/SeriesReadError.h"
 #include "data/SliceReader.h"
 #include "data/vtkZeDirectory.h"
+#include "data/XImageSliceSharpener.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/Trace.h"
@@ -94,7 +95,7 @@ int ReadDataInThread(DataReadJob& job) {
   vtkSmartPointer<vtkImageData> volume = GetCurrentVolume();
   if (StudyInfo.Settings.POST_PORCESS_DCM != 0 &&
       SharpensVolume(StudyInfo.Settings.POST_PORCESS_DCM))
-    SharpenVolume(volume, job.SharpenSlice);
+    SharpenVolume(volume, job.SharpenSlice ? job.SharpenSlice : MakeXImageSliceSharpener());
 
   plat::OutputDebugStringW(L"线程：ReadDataInThread（）读数据正常！");
   const WPARAM volumeParam = VolumeToMessageParam(volume);

@@ -9,6 +9,7 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcvr.h>
+#include <dcmtk/dcmimgle/dcmimage.h>
 
 #include <gtest/gtest.h>
 
@@ -566,5 +567,56 @@ TEST(CZeDcmWriteImage, ModesCharacterSetsAndCtElements) {
     CZeDcm file;
     EXPECT_EQ(file.WriteImage(image.args), c.result) << c.name;
     EXPECT_FALSE(file.IsLoaded()) << c.name;
+  }
+}
+
+TEST(CZeDcmWriteImage, Mode2WritesSignedPixels) {
+  NewImage image;
+  image.args.pixelMode = 2;
+  for (std::size_t i = 0; i < image.pixels.size(); ++i)
+    image.pixels[i] = static_cast<std::uint16_t>(static_cast<std::int16_t>(i % 2 ? -1000 : 1200));
+  CZeDcm file;
+  ASSERT_EQ(file.WriteImage(image.args), kDcmOk);
+  EXPECT_EQ(Text(file, 0x00280103), "1");
+  testfiles::TempFolder folder;
+  const fs::path path = folder.Path() / "signed.dcm";
+  ASSERT_EQ(file.SaveFile(path.wstring().c_str(), kTsAsLoaded), kDcmOk);
+  // A DICOM reader that honours Pixel Representation sees the negative values.
+  DicomImage decoded(path.c_str());
+  ASSERT_EQ(decoded.getStatus(), EIS_Normal);
+  double low = 0, high = 0;
+  ASSERT_TRUE(decoded.getMinMaxValues(low, high));
+  EXPECT_EQ(low, -1000);
+  EXPECT_EQ(high, 1200);
+}
+
+TEST(CZeDcmWriteImage, JapaneseCharacterSetsReadBack) {
+  struct Case {
+    const char* characterSet;
+    int row;
+    const wchar_t* name;
+    const char* leadingBytes;  // the name as stored, converted, not UTF-8
+  } cases[] = {
+      {"ISO_IR 13", 11, L"ﾔﾏﾀﾞ^ﾀﾛｳ", "\xD4\xCF\xC0\xDE"},
+      {"ISO 2022 IR 87", 14, L"山田^太郎", "\x1B$B"},
+      {"ISO 2022 IR 13", 15, L"ﾔﾏﾀﾞ^山田", "\x1B(I"},
+  };
+  testfiles::TempFolder folder;
+  for (const Case& c : cases) {
+    NewImage image;
+    image.args.characterSet = c.characterSet;
+    image.args.patientName = c.name;
+    CZeDcm file;
+    ASSERT_EQ(file.WriteImage(image.args), kDcmOk) << c.characterSet;
+    EXPECT_EQ(file.GetCharacterSetIndex(), c.row);
+    char narrow[64] = {};
+    ASSERT_EQ(file.GetNarrowString(0x00100010, narrow, sizeof narrow), kDcmOk);
+    EXPECT_EQ(std::string(narrow).rfind(c.leadingBytes, 0), 0u) << c.characterSet;
+    const fs::path path = folder.Path() / (std::to_string(c.row) + ".dcm");
+    ASSERT_EQ(file.SaveFile(path.wstring().c_str(), kTsAsLoaded), kDcmOk);
+    CZeDcm again;
+    ASSERT_EQ(again.LoadFile(path.wstring().c_str()), kDcmOk);
+    EXPECT_EQ(again.GetCharacterSetIndex(), c.row);
+    EXPECT_EQ(Wide(again, 0x00100010), c.name) << c.characterSet;
   }
 }

@@ -422,6 +422,31 @@ TEST_F(SeriesReader, SharpeningHookRunsPerSliceOfACtVolumeOnly) {
   EXPECT_EQ(calls, 0) << "setting 2 sharpens nothing";
 }
 
+TEST_F(SeriesReader, WithoutAHookTheImageFilterClassSharpensEachSlice) {
+  StudyInfo.Settings.POST_PORCESS_DCM = 3;
+  // Flat 500 with one pixel of 600: the 5 x 5 kernel (sum 0) gives 0 on flat ground and
+  // 20 x 100 at the bright pixel.
+  WriteSeries(folder.Path(), 3, [](int i, TestImage& image) {
+    std::vector<int> values = Fill(500);
+    values[8 * 16 + 8] = 600;
+    image.pixelBytes = testfiles::Bytes16(values);
+    image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}};
+  });
+  ASSERT_EQ(Read(folder.Path()), 1);
+  ASSERT_TRUE(window.volume);
+  for (int z = 0; z < 3; ++z) {
+    double largest = -1e9, sum = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        largest = std::max(largest, At(window.volume, x, y, z));
+        sum += At(window.volume, x, y, z);
+      }
+    EXPECT_EQ(At(window.volume, 0, 0, z), 0) << z;
+    EXPECT_EQ(largest, 2000) << z;
+    EXPECT_EQ(sum, 0) << z << ": the kernel sums to 0";
+  }
+}
+
 TEST_F(SeriesReader, FailuresPostTheRightMessage) {
   EXPECT_EQ(Read(folder.Path() / "missing"), kReadFolderNotListed);
   EXPECT_EQ(LastMessage(), UM_DATA_DIR_FAILED);

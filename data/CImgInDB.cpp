@@ -1,0 +1,100 @@
+#include "data/CImgInDB.h"
+
+#include "data/CodePageText.h"
+#include "platform/core/FileBytes.h"
+#include "platform/core/TextCodec.h"
+
+#include <mysql.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct StatementCloser {
+  void operator()(MYSQL_STMT* statement) const { mysql_stmt_close(statement); }
+};
+
+std::string SexLetter(std::wstring_view sex) {
+  return sex == L"男" || sex == L"M" || sex == L"MALE" ? "M" : "F";
+}
+
+MYSQL_BIND Bind(enum_field_types type, const std::string& bytes, unsigned long* length) {
+  MYSQL_BIND bind;
+  std::memset(&bind, 0, sizeof bind);
+  bind.buffer_type = type;
+  bind.buffer = const_cast<char*>(bytes.data());
+  bind.buffer_length = *length = static_cast<unsigned long>(bytes.size());
+  bind.length = length;
+  return bind;
+}
+
+// The file's bytes; nothing for a missing or unreadable file.
+std::optional<std::string> FileBytes(const wchar_t* path) {
+  return plat::ReadFileBytes(zect::zd::PathToFileSystem(path));
+}
+
+}  // namespace
+
+void CImgInDB::Closer::operator()(st_mysql* connection) const { mysql_close(connection); }
+
+CImgInDB::~CImgInDB() { Close(); }
+
+bool CImgInDB::Connect(const wchar_t* host, const wchar_t* user, const wchar_t* password,
+                       const wchar_t* database, int port) {
+  if (!host || !user || !password || !database) return false;
+  Close();
+  std::unique_ptr<MYSQL, Closer> connection(mysql_init(nullptr));
+  if (!connection) return false;
+  const my_bool reconnect = 1;
+  mysql_options(connection.get(), MYSQL_OPT_RECONNECT, &reconnect);
+  mysql_options(connection.get(), MYSQL_SET_CHARSET_NAME, "utf8");
+  const std::string hostText = plat::WideToAnsi(host), userText = plat::WideToAnsi(user),
+                    passwordText = plat::WideToAnsi(password),
+                    databaseText = plat::WideToAnsi(database);
+  if (!mysql_real_connect(connection.get(), hostText.c_str(), userText.c_str(),
+                          passwordText.c_str(), databaseText.c_str(),
+                          static_cast<unsigned int>(port), nullptr, 0))
+    return false;
+  connection_ = std::move(connection);
+  return true;
+}
+
+bool CImgInDB::InsertImage(const wchar_t* dicomPath, const wchar_t* patientName,
+                           const wchar_t* patientId, const wchar_t* sex, const wchar_t* column6,
+                           const wchar_t* column7, const wchar_t* column9, const wchar_t* column10,
+                           const wchar_t* jpegPath, const wchar_t* column12) {
+  const wchar_t* arguments[] = {dicomPath, patientName, patientId, sex,      column6,
+                                column7,   column9,     column10,  jpegPath, column12};
+  for (const wchar_t* argument : arguments)
+    if (!argument) return false;
+  if (!connection_ || mysql_set_character_set(connection_.get(), "utf8") != 0) return false;
+  const std::optional<std::string> dicom = FileBytes(dicomPath);
+  if (!dicom || dicom->empty()) return false;
+  const std::string jpeg = FileBytes(jpegPath).value_or(std::string());
+
+  const std::string texts[] = {
+      plat::WideToUtf8(patientName), plat::WideToUtf8(patientId), SexLetter(sex),
+      plat::WideToUtf8(column6),     plat::WideToUtf8(column7),   plat::WideToUtf8(column9),
+      plat::WideToUtf8(column10),    plat::WideToUtf8(column12)};
+  unsigned long lengths[10] = {};
+  std::vector<MYSQL_BIND> parameters{Bind(MYSQL_TYPE_STRING, texts[0], &lengths[0]),
+                                     Bind(MYSQL_TYPE_STRING, texts[1], &lengths[1]),
+                                     Bind(MYSQL_TYPE_STRING, texts[2], &lengths[2]),
+                                     Bind(MYSQL_TYPE_STRING, texts[3], &lengths[3]),
+                                     Bind(MYSQL_TYPE_STRING, texts[4], &lengths[4]),
+                                     Bind(MYSQL_TYPE_BLOB, *dicom, &lengths[5]),
+                                     Bind(MYSQL_TYPE_STRING, texts[5], &lengths[6]),
+                                     Bind(MYSQL_TYPE_STRING, texts[6], &lengths[7]),
+                                     Bind(MYSQL_TYPE_BLOB, jpeg, &lengths[8]),
+                                     Bind(MYSQL_TYPE_STRING, texts[7], &lengths[9])};
+  static const char kInsert[] = "INSERT INTO file4pad VALUES (null,'Y',?,?,?,?,?,?,?,?,?,?)";
+  std::unique_ptr<MYSQL_STMT, StatementCloser> statement(mysql_stmt_init(connection_.get()));
+  return statement && mysql_stmt_prepare(statement.get(), kInsert, sizeof kInsert - 1) == 0 &&
+         mysql_stmt_bind_param(statement.get(), parameters.data()) == 0 &&
+         mysql_stmt_execute(statement.get()) == 0 && mysql_stmt_affected_rows(statement.get()) == 1;
+}
+
+void CImgInDB::Close() { connection_.reset(); }
