@@ -37,7 +37,9 @@ void CZeDrawSomeThingBtn::paintEvent(QPaintEvent*) {
     copy_.assign(pixels_, pixels_ + count);
   else
     copy_.assign(count, 0);
-  // B, G, R, A bytes are a little-endian 0xAARRGGBB word; alpha is not drawn.
+  // B, G, R, A bytes are a little-endian 0xAARRGGBB word; the copy is drawn opaque, as a
+  // plain blit ignores the fourth byte.
+  for (uint32_t& pixel : copy_) pixel |= 0xFF000000u;
   const QImage image(reinterpret_cast<const uchar*>(copy_.data()), width_, height_, width_ * 4,
                      QImage::Format_RGB32);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/PrivateMessages.h"
+#include "platform/core/RegisteredMessages.h"
 #include "platform/ui/CButtonST.h"
 #include "platform/ui/CIPAddressCtrl.h"
 #include "platform/ui/CRangeSlider.h"
@@ -157,7 +158,7 @@ TEST_F(RangeSliderTest, DragsPostOnceAfterTheLastMoveWithTheSlider) {
       {slider_.ValueToPixel(50) - 4, 20, 0, 70, 150},    // lower thumb
       {slider_.ValueToPixel(150) + 4, -30, 1, 70, 120},  // upper thumb
       {slider_.ValueToPixel(100), 500, 2, 150, 200},     // whole interval, stopped at the bound
-      {slider_.ValueToPixel(60) - 4, -500, 0, 0, 200},   // lower thumb to the bound
+      {slider_.ValueToPixel(150) - 4, -500, 0, 0, 200},  // lower thumb to the bound
   };
   for (const auto& c : cases) {
     parent_.received.clear();
