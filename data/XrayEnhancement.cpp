@@ -30,9 +30,9 @@ bool PercentileBounds(const std::vector<float>& sorted, float fraction, float& l
 }
 
 void StretchTo(uint16_t* pixels, int64_t count, float low, float high, float top) {
-  const float scale = top / (high - low);
+  const float span = high - low;
   for (int64_t i = 0; i < count; ++i) {
-    const float v = (static_cast<float>(pixels[i]) - low) * scale;
+    const float v = (static_cast<float>(pixels[i]) - low) * top / span;
     pixels[i] = static_cast<uint16_t>(std::clamp(v, 0.0f, 65535.0f));
   }
 }
@@ -348,7 +348,8 @@ void EqualizeXrayTiles(uint16_t* pixels, int width, int height, int tileSize, fl
                       dy * (1 - dx) * TileValue(tileCdf(k1, l), u) +
                       (1 - dy) * dx * TileValue(tileCdf(k, l1), u) +
                       dy * dx * TileValue(tileCdf(k1, l1), u);
-      row[x] = static_cast<uint16_t>(v);
+      // Kept to 16 bits (the low bits of the integer part) should large tiles exceed 65535.
+      row[x] = static_cast<uint16_t>(static_cast<uint32_t>(v));
     }
   }
   if (square != pixels) std::copy_n(padded.begin(), count, pixels);

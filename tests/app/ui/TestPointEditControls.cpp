@@ -35,6 +35,7 @@ TEST(CZeAlignEdit, ClickTurnsItGreenAndSendsItsId) {
   ASSERT_EQ(clicks.size(), 1u);
   EXPECT_EQ(clicks[0].first, 1203u);
   EXPECT_EQ(clicks[0].second, 0);
+  EXPECT_EQ(page.focusWidget(), &edit);
 
   edit.SetPicked(false);
   EXPECT_EQ(edit.grab().toImage().pixelColor(60, 12), QColor(0, 0, 0));
