@@ -48,6 +48,11 @@ Grid<T> MakeGrid(vtkImageData* volume) {
 
 /// One axis of the cell search: false outside; else the cell's lower index and the fraction.
 inline bool LocateAxis(double index, int dim, double spacing, int& cell, double& fraction) {
+  if (index >= 0 && index < dim - 1) {  // the common case: strictly inside
+    cell = static_cast<int>(index);
+    fraction = index - cell;
+    return true;
+  }
   if (dim <= 1) {
     cell = 0;
     fraction = 0;
@@ -102,32 +107,54 @@ void PrepareOutput(vtkImageData* output, int type, int w, int h, double sx, doub
   }
 }
 
-/// Runs row(j) for j = 0 .. rows-1, on the usable CPUs when the image is large.
+/// Runs row(j) for j = 0 .. rows-1, on the usable CPUs when the image is large. Rows are handed
+/// out a few at a time: on a busy machine a thread that lost its core does not hold up the rest.
 template <typename Row>
-void ForEachRow(int rows, long long samples, Row row) {
+void ForEachRow(int rows, long long samples, Row&& row) {
   const int threads = samples >= kParallelSamples ? PanThreadCount() : 1;
-#pragma omp parallel for num_threads(threads) schedule(static)
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 4) if (threads > 1)
   for (int j = 0; j < rows; ++j) row(j);
 }
 
+/// One row of a nearest-voxel image.
 template <typename T>
-void SampleNearest(vtkImageData* volume, vtkPoints* curve, const CurvedImageFrame& frame, T* out) {
+inline void SampleNearestRow(const Grid<T>& g, const ColumnStarts& c, int w, int j, T outside,
+                             T* line) {
+  for (int i = 0; i < w; ++i) {
+    int cell[3];
+    double fraction[3];
+    bool inside = true;
+    for (int k = 0; k < 3 && inside; ++k)
+      inside = LocateAxis(c.start[3 * i + k] + j * c.rowStep[k], g.dim[k], g.spacing[k], cell[k],
+                          fraction[k]);
+    line[i] = inside ? g.data[cell[0] + cell[1] * g.inc[1] + cell[2] * g.inc[2]] : outside;
+  }
+}
+
+/// -1024 of an unsigned volume would wrap to a white border.
+template <typename T>
+constexpr T OutsideValue() {
+  return std::numeric_limits<T>::is_signed ? static_cast<T>(-1024) : T(0);
+}
+
+/// Nearest-voxel images of several curves, each outs[l] holding W_l x rows values. Row by row
+/// over all curves, so the voxels of one height stay in the cache while every curve reads them.
+template <typename T>
+void SampleNearest(vtkImageData* volume, const std::vector<vtkPoints*>& curves,
+                   const CurvedImageFrame& frame, const std::vector<T*>& outs) {
   const Grid<T> g = MakeGrid<T>(volume);
-  const ColumnStarts c = MakeColumnStarts(g, curve, frame);
-  const int w = static_cast<int>(curve->GetNumberOfPoints());
-  // -1024 of an unsigned volume would wrap to a white border.
-  const T outside = std::numeric_limits<T>::is_signed ? static_cast<T>(-1024) : T(0);
-  ForEachRow(frame.rows, static_cast<long long>(w) * frame.rows, [&](int j) {
-    T* line = out + static_cast<long long>(j) * w;
-    for (int i = 0; i < w; ++i) {
-      int cell[3];
-      double fraction[3];
-      bool inside = true;
-      for (int k = 0; k < 3 && inside; ++k)
-        inside = LocateAxis(c.start[3 * i + k] + j * c.rowStep[k], g.dim[k], g.spacing[k], cell[k],
-                            fraction[k]);
-      line[i] = inside ? g.data[cell[0] + cell[1] * g.inc[1] + cell[2] * g.inc[2]] : outside;
-    }
+  std::vector<ColumnStarts> starts;
+  std::vector<int> widths;
+  long long samples = 0;
+  for (vtkPoints* curve : curves) {
+    starts.push_back(MakeColumnStarts(g, curve, frame));
+    widths.push_back(static_cast<int>(curve->GetNumberOfPoints()));
+    samples += static_cast<long long>(widths.back()) * frame.rows;
+  }
+  ForEachRow(frame.rows, samples, [&](int j) {
+    for (size_t l = 0; l < curves.size(); ++l)
+      SampleNearestRow(g, starts[l], widths[l], j, OutsideValue<T>(),
+                       outs[l] + static_cast<long long>(j) * widths[l]);
   });
 }
 
@@ -197,23 +224,63 @@ CurvedImageFrame ComputeCurvedImageFrame(vtkImageData* volume, const double n[3]
   return f;
 }
 
+namespace {
+
+/// Allocates the nearest sampler's output; false when there is nothing to sample.
+bool PrepareNearest(vtkImageData* volume, vtkImageData* output, vtkPoints* curve,
+                    const CurvedImageFrame& frame, double columnSpacing) {
+  if (columnSpacing == 0) columnSpacing = MeanSegmentLength(curve);
+  const int w = static_cast<int>(curve->GetNumberOfPoints());
+  PrepareOutput(output, volume->GetScalarType(), w >= 2 ? w : 0, frame.rows, columnSpacing,
+                volume->GetSpacing()[2]);
+  return w >= 2 && frame.rows > 0;
+}
+
+void SampleNearestInto(vtkImageData* volume, const std::vector<vtkImageData*>& outputs,
+                       const std::vector<vtkPoints*>& curves, const CurvedImageFrame& frame) {
+  if (volume->GetScalarType() == VTK_SHORT) {
+    std::vector<short*> outs;
+    for (vtkImageData* output : outputs)
+      outs.push_back(static_cast<short*>(output->GetScalarPointer()));
+    SampleNearest(volume, curves, frame, outs);
+  } else {
+    std::vector<unsigned short*> outs;
+    for (vtkImageData* output : outputs)
+      outs.push_back(static_cast<unsigned short*>(output->GetScalarPointer()));
+    SampleNearest(volume, curves, frame, outs);
+  }
+}
+
+}  // namespace
+
 vtkImageData* SampleCurvedImage(vtkImageData* volume, vtkImageData* output, vtkPoints* curve,
                                 const double n[3], const double p[3], double columnSpacing) {
   if (!volume || !output || !curve || !n || !p || !Supported(volume)) return nullptr;
   const CurvedImageFrame frame = ComputeCurvedImageFrame(volume, n, p);
-  const double sz = volume->GetSpacing()[2];
-  if (columnSpacing == 0) columnSpacing = MeanSegmentLength(curve);
-  const int w = static_cast<int>(curve->GetNumberOfPoints());
-  const int type = volume->GetScalarType();
-  PrepareOutput(output, type, w >= 2 ? w : 0, frame.rows, columnSpacing, sz);
-  if (w < 2 || frame.rows <= 0) return output;
-  void* out = output->GetScalarPointer();
-  if (type == VTK_SHORT)
-    SampleNearest(volume, curve, frame, static_cast<short*>(out));
-  else
-    SampleNearest(volume, curve, frame, static_cast<unsigned short*>(out));
+  if (PrepareNearest(volume, output, curve, frame, columnSpacing))
+    SampleNearestInto(volume, {output}, {curve}, frame);
   output->Modified();
   return output;
+}
+
+bool SampleCurvedImages(vtkImageData* volume, const std::vector<vtkImageData*>& outputs,
+                        const std::vector<vtkPoints*>& curves, const double n[3], const double p[3],
+                        double columnSpacing) {
+  if (!volume || !n || !p || !Supported(volume) || outputs.size() != curves.size()) return false;
+  for (size_t l = 0; l < outputs.size(); ++l)
+    if (!outputs[l] || !curves[l]) return false;
+  const CurvedImageFrame frame = ComputeCurvedImageFrame(volume, n, p);
+  // VTK objects are allocated here, on the calling thread; the threads only fill them.
+  std::vector<vtkImageData*> filled;
+  std::vector<vtkPoints*> sampled;
+  for (size_t l = 0; l < outputs.size(); ++l)
+    if (PrepareNearest(volume, outputs[l], curves[l], frame, columnSpacing)) {
+      filled.push_back(outputs[l]);
+      sampled.push_back(curves[l]);
+    }
+  SampleNearestInto(volume, filled, sampled, frame);
+  for (vtkImageData* output : outputs) output->Modified();
+  return true;
 }
 
 vtkImageData* ProbeCurvedImage(vtkImageData* volume, vtkImageData* output, vtkPoints* curve,

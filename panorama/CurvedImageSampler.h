@@ -1,6 +1,8 @@
 #pragma once
 // Curved planar images through the volume: one column per curve point, one row per height step
 // along the view direction n, rows from the bottom of the (origin-centred) volume to its top.
+#include <vector>
+
 class vtkImageData;
 class vtkPoints;
 
@@ -23,6 +25,13 @@ CurvedImageFrame ComputeCurvedImageFrame(vtkImageData* volume, const double n[3]
 /// empty image.
 vtkImageData* SampleCurvedImage(vtkImageData* volume, vtkImageData* output, vtkPoints* curve,
                                 const double n[3], const double p[3], double columnSpacing);
+
+/// SampleCurvedImage for each curve into its own image (the layers of a thick panorama), the
+/// images sampled side by side on the usable CPUs. False (nothing sampled) on a missing
+/// argument, a volume that is not 16-bit or lists of different lengths.
+bool SampleCurvedImages(vtkImageData* volume, const std::vector<vtkImageData*>& outputs,
+                        const std::vector<vtkPoints*>& curves, const double n[3], const double p[3],
+                        double columnSpacing);
 
 /// Trilinear sampler giving what vtkProbeFilter gives for the same points (rounded half away
 /// from zero, clamped to the type, 0 outside), sampled directly while VolumeLock is held.

@@ -97,13 +97,19 @@ void PanCurveModel::GenerateThickPan(vtkImageData* volume, vtkPoints* curve, con
   layerImages_->RemoveAllItems();
   const float columnSpacing = static_cast<float>(MeanSegmentLength(curve));
   std::vector<vtkImageData*> layers;
+  std::vector<vtkPoints*> curves;
   const int count = offsetCurves3D_->GetNumberOfItems();
   for (int i = 0; i < count; ++i) {
     auto* offset = vtkPoints::SafeDownCast(offsetCurves3D_->GetItemAsObject(i));
+    if (!offset) continue;
     vtkNew<vtkImageData> image;
-    if (!SampleCurvedImage(volume, image, offset, n, p, columnSpacing)) continue;
     layerImages_->AddItem(image);
     layers.push_back(image);
+    curves.push_back(offset);
+  }
+  if (!SampleCurvedImages(volume, layers, curves, n, p, columnSpacing)) {
+    layerImages_->RemoveAllItems();
+    layers.clear();
   }
   if (layers.empty()) {
     panImage_->Initialize();

@@ -51,7 +51,7 @@ void Combine(const std::vector<vtkImageData*>& layers, bool linearWeights, T* pa
     for (int v = 0; v < 65536; ++v) sigmoid[v] = SigmoidLayerWeight(count, v + lowest);
   }
   const int threads = pixels >= (1 << 14) ? PanThreadCount() : 1;
-#pragma omp parallel for num_threads(threads) schedule(static)
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 8192)
   for (long long p = 0; p < pixels; ++p) {
     T sum = 0, largest = 0;
     for (int i = 0; i < count; ++i) {
