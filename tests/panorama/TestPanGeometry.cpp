@@ -37,6 +37,11 @@ TEST(PanGeometry, ResamplePolylineSteps) {
   ResamplePolyline(line, line, 3);
   EXPECT_EQ(line->GetNumberOfPoints(), 4);
   ExpectPoint(line->GetPoint(3), 0, 9, 0, 1e-6);
+  // A repeated point (a double click) neither bends the curve nor makes NaN.
+  auto repeated = MakePoints({{0, 0}, {5, 0}, {5, 0}, {10, 0}});
+  ResamplePolyline(repeated, repeated, 2.5);
+  ASSERT_EQ(repeated->GetNumberOfPoints(), 5);
+  for (vtkIdType i = 0; i < 5; ++i) ExpectPoint(repeated->GetPoint(i), 2.5 * i, 0, 0, 1e-6);
   ResamplePolyline(nullptr, line, 1);
   ResamplePolyline(line, nullptr, 1);
   EXPECT_EQ(line->GetNumberOfPoints(), 4);
