@@ -3,8 +3,9 @@
 // AppSettings (SAVE_SOLUTION_IN_SERVER, NET_*, the MySQL account keys).
 #include <string>
 
-/// SolutionStoreMode values (key SAVE_SOLUTION_IN_SERVER); any other value acts as Local.
-enum SolutionStoreMode : int {
+/// The SolutionStoreMode values of AppSettings (key SAVE_SOLUTION_IN_SERVER); any other value
+/// acts as Local. Unnamed, so this header and the settings header can be included together.
+enum : int {
   kSolutionStoreLocal = 0,
   kSolutionStoreShare = 1,
   kSolutionStoreServer = 2,

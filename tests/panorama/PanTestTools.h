@@ -110,9 +110,7 @@ inline Expected ExpectTrilinear(vtkImageData* volume, const double x[3]) {
   return e;
 }
 
-/// Sets the study fields the panorama reads; restores them when it goes out of scope. (The
-/// study record is reached from PanTestStudy.cpp only: its settings header and the archive's
-/// store header both define SolutionStoreMode.)
+/// Sets the study fields the panorama reads; restores them when it goes out of scope.
 class StudyScope {
  public:
   StudyScope(double pixelSpacing, double sliceThickness);
