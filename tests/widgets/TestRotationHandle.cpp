@@ -231,6 +231,8 @@ TEST(RotationHandle, RightPressAndMissesStartNothing) {
 TEST(RotationHandle, RingShowsWhileThePointerIsOverTheSphere) {
   if (!testsupport::HaveDisplay()) GTEST_SKIP() << "no display";
   RotationScene s;
+  EXPECT_TRUE(s.rep->GetRingActor()->GetVisibility());  // visible from the start
+  s.Move(500, 300);
   s.Move(100, 100);
   EXPECT_FALSE(s.rep->GetRingActor()->GetVisibility());
   s.Move(500, 300);
