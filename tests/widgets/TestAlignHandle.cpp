@@ -127,7 +127,10 @@ TEST(AlignHandle, IgnoredPresses) {
   if (!testsupport::HaveDisplay()) GTEST_SKIP() << "no display";
   AlignScene s;
   EventLog log(s.widget, {kPlace, kStart, kMove, kEnd});
-  // No current handle: presses do nothing.
+  // No current handle: the hand cursor shows everywhere, and presses do nothing.
+  s.Move(20, 20);
+  EXPECT_EQ(s.rep->GetInteractionState(), 2);
+  EXPECT_EQ(s.Window->GetCurrentCursor(), VTK_CURSOR_HAND);
   s.LeftPress(300, 300);
   s.LeftRelease(300, 300);
   EXPECT_TRUE(log.Events.empty());

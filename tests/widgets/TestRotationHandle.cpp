@@ -233,8 +233,10 @@ TEST(RotationHandle, RingShowsWhileThePointerIsOverTheSphere) {
   RotationScene s;
   EXPECT_TRUE(s.rep->GetRingActor()->GetVisibility());  // visible from the start
   s.Move(500, 300);
+  EXPECT_EQ(s.Window->GetCurrentCursor(), VTK_CURSOR_HAND);
   s.Move(100, 100);
   EXPECT_FALSE(s.rep->GetRingActor()->GetVisibility());
+  EXPECT_EQ(s.Window->GetCurrentCursor(), VTK_CURSOR_DEFAULT);
   s.Move(500, 300);
   EXPECT_TRUE(s.rep->GetRingActor()->GetVisibility());
   s.LeftPress(500, 300);
