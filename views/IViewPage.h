@@ -77,6 +77,4 @@ class IViewMainWindow {
   virtual int GetCurrent3DRenderType() const = 0;
   /// Checks or unchecks a slice view's item of the slice-marker menu (32791 + slice).
   virtual void SetSliceMenuCheck(int slice, bool checked) = 0;
-  /// Rolls the 3D view's camera by degrees and renders it.
-  virtual void Roll3DView(double degrees) = 0;
 };
