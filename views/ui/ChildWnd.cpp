@@ -117,6 +117,7 @@ void ChildWnd::CreateButtons() {
     scrollBar_->setPageStep(2);
     scrollBar_->setValue(0);
     connect(scrollBar_, &QAbstractSlider::actionTriggered, this, [this](int action) {
+      if (settingPosition_) return;
       switch (action) {
         case QAbstractSlider::SliderSingleStepSub: OnVScroll(SB_LINEUP, 0); break;
         case QAbstractSlider::SliderSingleStepAdd: OnVScroll(SB_LINEDOWN, 0); break;
@@ -233,8 +234,12 @@ void ChildWnd::OnVScroll(int code, int thumbPosition) {
   const int position =
       PaneScrollPosition(code, scrollBar_->value(), scrollBar_->minimum(), scrollBar_->maximum(),
                          scrollBar_->pageStep(), thumbPosition);
+  // Inside the scroll bar's own action the slider position is what it takes afterwards;
+  // outside one, setting it would report a slider move again.
+  settingPosition_ = true;
   scrollBar_->setSliderPosition(position);
   scrollBar_->setValue(position);
+  settingPosition_ = false;
   plat::PostMessage(view_, UM_PANE_SCROLL, code == SB_ENDSCROLL ? 0 : 1, position);
 }
 

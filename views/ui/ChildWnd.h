@@ -95,6 +95,7 @@ class ChildWnd : public plat::Window {
   std::array<QAbstractButton*, kPaneButtonCount> buttons_{};
   QScrollBar* scrollBar_ = nullptr;
   bool maximized_ = false;
+  bool settingPosition_ = false;
   int gridColumns_ = 0;
   int gridRows_ = 0;
   std::vector<std::unique_ptr<plat::Window>> cells_;
