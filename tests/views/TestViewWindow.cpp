@@ -27,6 +27,7 @@
 #include "views/ViewMouseMode.h"
 #include "views/ViewSnapshot.h"
 #include "views/text/vtkZeTextRepresentation.h"
+#include "views/ui/PaneTools.h"
 #include "views/ui/ViewInput.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "views/vtkZeInteractorStyleImage.h"
@@ -592,4 +593,52 @@ TEST_F(ViewWindowTest, FocusLossHidesTheValueText) {
   QFocusEvent out(QEvent::FocusOut);
   QApplication::sendEvent(&view, &out);
   EXPECT_FALSE(view.GetValueTextActor()->GetVisibility());
+}
+
+namespace {
+
+class ThicknessFactory : public PaneToolFactory {
+ public:
+  class Dialog : public PaneToolWindow {
+   public:
+    explicit Dialog(int* alive) : alive_(alive) { ++*alive_; }
+    ~Dialog() override { --*alive_; }
+    QWidget* GetWidget() override { return &widget_; }
+
+   private:
+    QWidget widget_;
+    int* alive_;
+  };
+  std::unique_ptr<PaneToolWindow> CreateToolWindow(int dialogId,
+                                                   const PaneToolRequest& request) override {
+    lastId = dialogId;
+    target = request.target;
+    return std::make_unique<Dialog>(&alive);
+  }
+  LayoutChoice RunLayoutChooser(QWidget*, const QPoint&) override { return {}; }
+  int alive = 0;
+  int lastId = 0;
+  HWND target = 0;
+};
+
+}  // namespace
+
+TEST_F(ViewWindowTest, ThicknessDialogToggles) {
+  ThicknessFactory factory;
+  SetPaneToolFactory(&factory);
+  vtkMFCWindowZE& view = MakeView(3048);
+  plat::SendMessage(view.GetSafeHwnd(), UM_SLAB_THICKNESS, 0, 0);
+  EXPECT_EQ(factory.alive, 1);
+  EXPECT_EQ(factory.lastId, IDD_THICKNESS_DIALOG);
+  EXPECT_EQ(factory.target, view.GetSafeHwnd());
+  EXPECT_TRUE(view.IsThicknessDialogOpen());
+  plat::SendMessage(view.GetSafeHwnd(), UM_SLAB_THICKNESS, 0, 0);
+  EXPECT_EQ(factory.alive, 0);
+  plat::SendMessage(view.GetSafeHwnd(), UM_SLAB_THICKNESS, 0, 0);
+  EXPECT_EQ(plat::SendMessage(view.GetSafeHwnd(), UM_SLAB_THICKNESS_CLOSE, 0, 0), 1);
+  EXPECT_EQ(factory.alive, 0);
+  EXPECT_FALSE(view.IsThicknessDialogOpen());
+  SetPaneToolFactory(nullptr);
+  plat::SendMessage(view.GetSafeHwnd(), UM_SLAB_THICKNESS, 0, 0);  // no factory: nothing
+  EXPECT_FALSE(view.IsThicknessDialogOpen());
 }

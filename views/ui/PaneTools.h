@@ -16,7 +16,8 @@ constexpr int IDD_POST_PROCESSING = 232;
 constexpr int IDD_LENS_PANE = 239;
 constexpr int IDD_JAW_PROPERTY = 246;
 
-/// One open tool window.
+/// One open tool window. It owns its widget (which may have the pane as Qt parent): the
+/// pane or view destroys it before its own widgets go.
 class PaneToolWindow {
  public:
   virtual ~PaneToolWindow() = default;
