@@ -14,6 +14,7 @@
 #include <vtkNew.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
+#include <vtkSphereSource.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkTextActor.h>
 #include <vtkTextProperty.h>
@@ -641,4 +642,33 @@ TEST_F(ViewWindowTest, ThicknessDialogToggles) {
   SetPaneToolFactory(nullptr);
   plat::SendMessage(view.GetSafeHwnd(), UM_SLAB_THICKNESS, 0, 0);  // no factory: nothing
   EXPECT_FALSE(view.IsThicknessDialogOpen());
+}
+
+TEST_F(ViewWindowTest, OcclusionTestPickInThe3DView) {
+  vtkMFCWindowZE& view = MakeView(3051);
+  vtkNew<vtkSphereSource> sphere;
+  sphere->SetRadius(5);
+  vtkNew<vtkPolyDataMapper> mapper;
+  mapper->SetInputConnection(sphere->GetOutputPort());
+  vtkNew<vtkActor> surface;
+  surface->SetMapper(mapper);
+  view.GetRenderer()->AddActor(surface);
+  view.GetRenderer()->ResetCamera();
+  view.Render();
+  rig_->main.occlusionSurface = surface;
+  rig_->main.occlusionPickIndex = 1;
+  rig_->main.renderType3D = 0;  // not the CAD models: no pick
+  Click(&view, Qt::LeftButton, Centre());
+  EXPECT_TRUE(rig_->main.occlusionPicks.empty());
+  rig_->main.renderType3D = 2;
+  CurrentTool = kToolMagnifier;  // the magnifier takes the click itself
+  Click(&view, Qt::LeftButton, Centre());
+  CurrentTool = 0;
+  EXPECT_TRUE(rig_->main.occlusionPicks.empty());
+  Click(&view, Qt::LeftButton, Centre());
+  ASSERT_EQ(rig_->main.occlusionPicks.size(), 1u);
+  EXPECT_EQ(rig_->main.occlusionPicks[0].first, 1);
+  EXPECT_NEAR(rig_->main.occlusionPicks[0].second[2], 5, 0.5);  // the sphere's near side
+  Click(&view, Qt::LeftButton, QPoint(2, 2));                   // beside the sphere: nothing hit
+  EXPECT_EQ(rig_->main.occlusionPicks.size(), 1u);
 }

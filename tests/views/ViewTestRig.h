@@ -75,10 +75,16 @@ class FakeMain : public plat::Window, public IViewMainWindow {
     }
     return plat::Window::WindowProc(m, w, l);
   }
-  int GetOcclusionPickIndex() const override { return -1; }
-  vtkProp* GetOcclusionSurfaceActor() const override { return nullptr; }
-  void SetOcclusionPickedPoint(int, const Point3&) override {}
-  int GetCurrent3DRenderType() const override { return 0; }
+  int GetOcclusionPickIndex() const override { return occlusionPickIndex; }
+  vtkProp* GetOcclusionSurfaceActor() const override { return occlusionSurface; }
+  void SetOcclusionPickedPoint(int index, const Point3& p) override {
+    occlusionPicks.emplace_back(index, p);
+  }
+  int GetCurrent3DRenderType() const override { return renderType3D; }
+  int occlusionPickIndex = -1;
+  vtkProp* occlusionSurface = nullptr;
+  int renderType3D = 0;
+  std::vector<std::pair<int, Point3>> occlusionPicks;
   void SetSliceMenuCheck(int slice, bool checked) override { menuChecks[slice] = checked; }
   bool menuChecks[3] = {false, false, false};
 
