@@ -11,6 +11,7 @@
 #include <vtkCamera.h>
 #include <vtkCommand.h>
 #include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkHandleWidget.h>
 #include <vtkNew.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
@@ -166,6 +167,19 @@ TEST_F(ViewWindowTest, CollectionsReleaseEachObjectOnce) {
   view.ClearWidgets();
   EXPECT_EQ(view.GetWidgets()->GetNumberOfItems(), 0);
   EXPECT_EQ(kept->GetReferenceCount(), before - 1);
+  // A widget is switched off before the collection lets it go, and EnableWidgets leaves an
+  // enabled one alone.
+  vtkNew<vtkHandleWidget> handle;
+  handle->CreateDefaultRepresentation();
+  view.GetWidgets()->AddItem(handle);
+  view.EnableWidgets();
+  EXPECT_TRUE(handle->GetEnabled());
+  EXPECT_EQ(handle->GetInteractor(), view.GetInteractor());
+  const vtkMTimeType stamp = handle->GetMTime();
+  view.EnableWidgets();
+  EXPECT_EQ(handle->GetMTime(), stamp);
+  view.ClearWidgets();
+  EXPECT_FALSE(handle->GetEnabled());
   view.ClearHandleWidgets();  // empty: nothing happens
   view.HideLineActors();
   view.GetLineActors()->InitTraversal();
