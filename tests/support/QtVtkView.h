@@ -99,13 +99,22 @@ class QtVtkView {
   /// type: QEvent::MouseButtonPress, MouseButtonRelease, MouseButtonDblClick or MouseMove.
   void QtMouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? heldButtons_ : button;
-    QMouseEvent event(type, QPointF(at), QPointF(Host.mapToGlobal(at)),
-                      type == QEvent::MouseMove ? Qt::NoButton : button, held, mods);
+    // Qt's convention: buttons() holds the buttons down after the event.
+    Qt::MouseButtons held = heldButtons_;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) held |= button;
+    if (type == QEvent::MouseButtonRelease) held &= ~Qt::MouseButtons(button);
+    heldButtons_ = held;
+    // Presses and releases go through QTest, which keeps Qt's own button state as a real
+    // click does. (An interactor style grabs the interactor's focus from press to release:
+    // other observers of the interactor then miss the events in between.)
+    switch (type) {
+      case QEvent::MouseButtonPress: QTest::mousePress(&Host, button, mods, at); return;
+      case QEvent::MouseButtonRelease: QTest::mouseRelease(&Host, button, mods, at); return;
+      case QEvent::MouseButtonDblClick: QTest::mouseDClick(&Host, button, mods, at); return;
+      default: break;
+    }
+    QMouseEvent event(type, QPointF(at), QPointF(Host.mapToGlobal(at)), Qt::NoButton, held, mods);
     QCoreApplication::sendEvent(&Host, &event);
-    if (type == QEvent::MouseButtonPress) heldButtons_ |= button;
-    if (type == QEvent::MouseButtonRelease) heldButtons_ &= ~button;
   }
   /// A click (press and release) of button at a widget pixel.
   void QtClick(QPoint at, Qt::MouseButton button = Qt::LeftButton,

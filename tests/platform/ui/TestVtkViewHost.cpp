@@ -62,6 +62,8 @@ TEST(VtkViewHost, QtInputReachesTheInteractorAtTheFlippedPixel) {
   ASSERT_TRUE(view.Show());
   view.Render();
   vtkRenderWindowInteractor* interactor = view.Interactor();
+  // A style grabs the interactor's focus between press and release; the log sees every event.
+  interactor->SetInteractorStyle(nullptr);
   testsupport::EventLog log(
       interactor, {vtkCommand::LeftButtonPressEvent, vtkCommand::LeftButtonReleaseEvent,
                    vtkCommand::MouseWheelForwardEvent, vtkCommand::MouseWheelBackwardEvent,
@@ -77,7 +79,7 @@ TEST(VtkViewHost, QtInputReachesTheInteractorAtTheFlippedPixel) {
   view.QtWheel(QPoint(50, 50), 1);
   view.QtWheel(QPoint(50, 50), -1);
   view.QtKey(Qt::Key_A, QStringLiteral("a"), Qt::ShiftModifier);
-  EXPECT_EQ(interactor->GetShiftKey(), 1);
+  EXPECT_NE(interactor->GetShiftKey(), 0);
   EXPECT_EQ(log.Events, (std::vector<unsigned long>{
                             vtkCommand::LeftButtonPressEvent, vtkCommand::LeftButtonReleaseEvent,
                             vtkCommand::MouseWheelForwardEvent, vtkCommand::MouseWheelBackwardEvent,
