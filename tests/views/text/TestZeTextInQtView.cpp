@@ -40,7 +40,7 @@ TEST(TextInQtView, ChineseJapaneseAndLatinLinesAppear) {
   if (!plat::test::RendersThroughX()) {
     GTEST_SKIP() << "VTK renders only through X here";
   }
-  StudyInfo.LANGUAGE = TEXT_TEST_LANGUAGE;
+  vtkZeFreeTypeUtilities::Configure(vtkZeFreeTypeUtilities::DefaultFontFile(TEXT_TEST_LANGUAGE));
   if (vtkZeFreeTypeUtilities::GetInstance()->GetFontFilePath().empty()) {
     GTEST_SKIP() << "no font installed";
   }
