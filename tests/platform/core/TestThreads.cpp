@@ -52,16 +52,18 @@ TEST(Threads, UsableCpuCountFollowsTheAffinityMask) {
 
 TEST(Threads, SignalStackLivesForItsScope) {
   std::thread plain([] {
-    EXPECT_FALSE(HasSignalStack()) << "a bare thread has none";
+    // A bare thread has none, except under a sanitizer runtime, which gives every thread one;
+    // a stack already in place is kept.
+    const bool preexisting = HasSignalStack();
     {
       const ThreadSignalStack stack;
-      EXPECT_TRUE(stack.Installed());
+      EXPECT_EQ(stack.Installed(), !preexisting);
       EXPECT_TRUE(HasSignalStack());
       const ThreadSignalStack nested;  // the first one stays
       EXPECT_FALSE(nested.Installed());
       EXPECT_TRUE(HasSignalStack());
     }
-    EXPECT_FALSE(HasSignalStack());
+    EXPECT_EQ(HasSignalStack(), preexisting);
   });
   plain.join();
 }
