@@ -1,6 +1,6 @@
 // Overlay text in a VTK view inside a Qt window with the program's compatibility-profile
 // context: Chinese, Japanese and Latin glyphs appear whatever the interface language
-// (built once per language; the font is chosen at the first text of the process).
+// (built once per interface language; each configures its font as start-up does).
 #include "platform/ui/GuiTestApp.h"
 
 #include <QImage>
