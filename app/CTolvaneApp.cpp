@@ -16,6 +16,7 @@
 #include "platform/core/SingleInstanceLock.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/MessageBox.h"
+#include "views/text/vtkZeFreeTypeUtilities.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ int CTolvaneApp::InitInstance(const std::wstring& commandLine) {
   Trace(L"读入初始化参数");
   ReadConfig();
   LoadLanguageFile(StudyInfo.LANGUAGE);
+  // One overlay font for the whole run, by the language of the settings just read.
+  vtkZeFreeTypeUtilities::Configure(vtkZeFreeTypeUtilities::DefaultFontFile(StudyInfo.LANGUAGE));
   if (!EnsureSingleInstance()) {
     CleanupDicomCodecs();
     return kExitAlreadyRunning;
@@ -108,10 +111,13 @@ void CTolvaneApp::ReadConfig() { ReadAppConfig(GetConfigFilePath(), StudyInfo); 
 void CTolvaneApp::WriteConfig() { WriteAppConfig(GetConfigFilePath(), StudyInfo); }
 
 void CTolvaneApp::LoadLanguageFile(int languageIndex) {
+  // The stored index stays as it is (it is written back unchanged); an index outside 0..3
+  // names no file, so the English one is used.
   const bool known =
       languageIndex >= kLanguageChineseSimplified && languageIndex <= kLanguageChineseTraditional;
-  StudyInfo.LANGUAGE = known ? languageIndex : kLanguageEnglish;
-  LanguageFilePath = ChooseLanguageFile(GetLanguagePath(), StudyInfo.LANGUAGE);
+  StudyInfo.LANGUAGE = languageIndex;
+  LanguageFilePath =
+      ChooseLanguageFile(GetLanguagePath(), known ? languageIndex : kLanguageEnglish);
 }
 
 bool CTolvaneApp::EnsureSingleInstance() {

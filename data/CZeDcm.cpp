@@ -10,6 +10,8 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmjpeg/djrplol.h>
 #include <dcmtk/dcmjpeg/djrploss.h>
 
@@ -292,6 +294,30 @@ int CZeDcm::GetDecodedValueCount16(unsigned long* count) {
   return kDcmOk;
 }
 
+namespace {
+
+// DCMTK's frame decoders dereference the data of every fragment they walk; an empty one
+// (zero length, no data) is a damaged file, not a frame.
+bool HasEmptyFragment(DcmDataset* dataset, DcmElement* pixels) {
+  if (!DcmXfer(dataset->getOriginalXfer()).isEncapsulated()) return false;
+  auto* pixelData = dynamic_cast<DcmPixelData*>(pixels);
+  DcmPixelSequence* sequence = nullptr;
+  if (!pixelData ||
+      pixelData->getEncapsulatedRepresentation(dataset->getOriginalXfer(), nullptr, sequence)
+          .bad() ||
+      !sequence)
+    return true;
+  // Item 0 is the basic offset table, which may be empty.
+  for (unsigned long i = 1; i < sequence->card(); ++i) {
+    DcmPixelItem* fragment = nullptr;
+    if (sequence->getItem(fragment, i).bad() || !fragment || fragment->getLength() == 0)
+      return true;
+  }
+  return sequence->card() < 2;
+}
+
+}  // namespace
+
 int CZeDcm::DecodeFrame16(unsigned frame, std::uint16_t* out, unsigned long values) {
   if (!FileFormat || !out) return kDcmBadArgument;
   if (!Loaded) return kDcmNotLoaded;
@@ -302,6 +328,7 @@ int CZeDcm::DecodeFrame16(unsigned frame, std::uint16_t* out, unsigned long valu
       pixels->getUncompressedFrameSize(dataset, frameBytes).bad() ||
       frameBytes > static_cast<unsigned long long>(values) * 2)
     return kDcmPixelReadFailed;
+  if (HasEmptyFragment(dataset, pixels)) return kDcmDecompressFailed;
   Uint32 startFragment = 0;
   OFString colorModel;
   return pixels->getUncompressedFrame(dataset, frame, startFragment, out, frameBytes, colorModel)

@@ -2,6 +2,7 @@
 // What the main window hands to ReadDataInThread and gets back from it.
 #include "platform/core/WinTypes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,6 +32,9 @@ struct DataReadJob {
   /// Slice sharpening used when POST_PORCESS_DCM asks for it; empty: the CPU
   /// sharpening of the image filter class (one object per read).
   SliceSharpener SharpenSlice;
+  /// Set from any thread to end the read between files; a cancelled read posts neither
+  /// UM_DATA_LOADED nor a failure message.
+  std::atomic<bool> Cancelled{false};
   // Results, as the main window's members:
   std::wstring FirstSeriesFilePath;  ///< the first file of the sorted series
   std::wstring CephImageFilePath;    ///< the same, only for a cephalometric image

@@ -6,12 +6,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Threads.h"
+
 namespace zect::zd {
 
-/// Threads to use for `count` independent file reads.
+/// Threads to use for `count` independent file reads: no more than the CPUs this process may
+/// use.
 inline int ReadThreadCount(int count) {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return std::max(1, std::min({count, cores, 16}));
+  return std::max(1, std::min({count, plat::UsableCpuCount(), 16}));
 }
 
 template <typename MakeWorker, typename Fn>
@@ -22,7 +24,11 @@ void ForEachItemInParallel(int count, int threads, MakeWorker makeWorker, Fn fn)
     for (int item = next++; item < count; item = next++) fn(worker, item);
   };
   std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(run);
+  for (int t = 1; t < threads; ++t)
+    pool.emplace_back([&run] {
+      const plat::ThreadSignalStack signalStack;
+      run();
+    });
   run();
   for (std::thread& thread : pool) thread.join();
 }

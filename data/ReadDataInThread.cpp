@@ -36,13 +36,14 @@ int ReadListedFolder(vtkZeDirectory* lister, const std::wstring& folder, DataRea
                      unsigned char& partialFlag, std::wstring& firstFilePath) {
   if (lister->GetNumberOfFiles() < 1) return kReadListingEmpty;
   std::vector<int> order;
-  if (int result = ReadDicomSeries(lister, folder, order); result != kReadOk) return result;
+  if (int result = ReadDicomSeries(lister, folder, order, &job.Cancelled); result != kReadOk)
+    return result;
   if (order.empty()) return kReadOrderEmpty;
   firstFilePath = folder + PathFromFileSystem(lister->GetFile(order.front()));
   SetCurrentVolume(nullptr);  // holders of the previous volume keep their own reference
   void* firstScalar = nullptr;
   const int result = ReadDicomSlices(lister, folder, &firstScalar, order, partialFlag,
-                                     job.MainWindow, UM_LOAD_PROGRESS);
+                                     job.MainWindow, UM_LOAD_PROGRESS, &job.Cancelled);
   if (result == kReadOk)
     if (vtkSmartPointer<vtkImageData> volume = GetCurrentVolume()) volume->Modified();
   return result;
@@ -78,6 +79,15 @@ int ReadDataInThread(DataReadJob& job) {
   const int result = ReadListedFolder(lister, folder, job, partialFlag, firstFilePath);
   if (job.Splash) job.Splash->Hide();
 
+  if (result == kReadCancelled || (result != kReadOk && job.Cancelled.load())) {
+    // The window is going away: it wants no message, and the process no fatal box.
+    job.CephImageFilePath.clear();
+    job.FirstSeriesFilePath.clear();
+    job.DataClassText.clear();
+    plat::OutputDebugStringW(L"线程：ReadDataInThread（）读数据取消！");
+    if (job.Splash) job.Splash->Destroy();
+    return kReadCancelled;
+  }
   if (result != kReadOk) {
     job.CephImageFilePath.clear();
     job.FirstSeriesFilePath.clear();

@@ -57,7 +57,8 @@ std::wstring WithFinalSeparator(std::wstring folder) {
   return folder;
 }
 
-int ReadDicomSeries(vtkZeDirectory* lister, const std::wstring& folderIn, std::vector<int>& order) {
+int ReadDicomSeries(vtkZeDirectory* lister, const std::wstring& folderIn, std::vector<int>& order,
+                    const std::atomic<bool>* cancel) {
   order.clear();
   if (!lister || folderIn.empty()) return kReadNoLister;
   const int count = static_cast<int>(lister->GetNumberOfFiles());
@@ -72,8 +73,10 @@ int ReadDicomSeries(vtkZeDirectory* lister, const std::wstring& folderIn, std::v
   ForEachItemInParallel(
       count, ReadThreadCount(count), [] { return std::make_unique<CZeDcm>(); },
       [&](std::unique_ptr<CZeDcm>& file, int i) {
+        if (cancel && cancel->load()) return;
         entries[static_cast<size_t>(i)] = ReadEntryHeader(*file, paths[static_cast<size_t>(i)]);
       });
+  if (cancel && cancel->load()) return kReadCancelled;
 
   std::vector<int> seriesOf(static_cast<size_t>(count), -1);
   std::vector<int> instanceOf(static_cast<size_t>(count), -1);

@@ -27,6 +27,7 @@ enum SeriesReadError : int {
   kReadFolderNotListed = 876,  ///< thread exit code; UM_DATA_DIR_FAILED
   kReadListingEmpty = 890,
   kReadOrderEmpty = 900,
+  kReadCancelled = 901,  ///< the caller cancelled the read; no result message is posted
 };
 
 }  // namespace zect::zd

@@ -20,8 +20,10 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -31,6 +33,9 @@ namespace zect::zd {
 namespace {
 
 constexpr std::uint32_t kModelName = 0x00081090;
+constexpr std::uint32_t kSamplesPerPixel = 0x00280002;
+constexpr std::uint32_t kRows = 0x00280010;
+constexpr std::uint32_t kColumns = 0x00280011;
 constexpr std::uint32_t kNumberOfFrames = 0x00280008;
 constexpr std::uint32_t kBitsAllocated = 0x00280100;
 constexpr std::uint32_t kPixelRepresentation = 0x00280103;
@@ -85,7 +90,35 @@ struct SeriesFormat {
   double halfWindowWidth = 0;
   unsigned long valuesPerFile = 0;  // pixel values of the first file
   std::size_t sliceValues = 0;      // columns x rows
+  std::uint32_t layout[5] = {};     // the first file's geometry and pixel format (see FileLayout)
 };
+
+// Rows, columns, samples per pixel, bits allocated and pixel representation of a file (a
+// missing element counts as its own value): a later file that differs in any of them would
+// fill its slice only in part, or with values of another width, even with the same count.
+void FileLayout(CZeDcm& file, std::uint32_t (&layout)[5]) {
+  const std::uint32_t tags[5] = {kRows, kColumns, kSamplesPerPixel, kBitsAllocated,
+                                 kPixelRepresentation};
+  for (int i = 0; i < 5; ++i) {
+    std::uint16_t value = 0;
+    layout[i] = file.GetUint16(tags[i], &value) == kDcmOk ? value : 0x10000u;
+  }
+}
+
+bool SameLayoutAsFirst(CZeDcm& file, const SeriesFormat& format) {
+  std::uint32_t layout[5] = {};
+  FileLayout(file, layout);
+  return std::equal(std::begin(layout), std::end(layout), std::begin(format.layout));
+}
+
+// A rescale the reader can compute: finite slope and intercept whose results for every stored
+// value of the type stay well inside the integer range the values pass through before they are
+// stored back in their width (a double outside it has no defined conversion).
+bool RescaleIsComputable(double slope, double intercept, int pixelType) {
+  if (!std::isfinite(slope) || !std::isfinite(intercept)) return false;
+  const double largestStored = pixelType <= kPixelS8 ? 255.0 : 65535.0;
+  return std::fabs(slope) * largestStored + std::fabs(intercept) < 9.0e18;
+}
 
 bool NeedsRescale(double slope, double intercept) {
   return std::fabs(intercept) > kTolerance || std::fabs(slope - 1) > kTolerance;
@@ -187,7 +220,8 @@ int ReadSixteenBitSlice(SliceWorker& worker, const std::wstring& path, const Ser
   if (file.LoadEncoded(path.c_str()) != kDcmOk) return kReadFileFailed;
   unsigned long count = 0;
   if (file.GetDecodedValueCount16(&count) != kDcmOk || count == 0) return kReadNoPixelData;
-  if (count != format.valuesPerFile) return kReadPixelCountMismatch;
+  if (count != format.valuesPerFile || !SameLayoutAsFirst(file, format))
+    return kReadPixelCountMismatch;
   const double intercept = FileIntercept(file, format, corrected);
   if (!NeedsRescale(format.slope, intercept))
     return file.DecodeFrame16(0, slice, format.sliceValues) == kDcmOk ? kReadOk : kReadFileFailed;
@@ -207,7 +241,8 @@ int ReadSliceThroughFileObject(CZeDcm& file, const std::wstring& path, const Ser
   if (file.LoadFile(path.c_str()) != kDcmOk) return kReadFileFailed;
   if (int result = TakePixels(file, format.pixelType, values, count); result != kReadOk)
     return result;
-  if (count != format.valuesPerFile) return kReadPixelCountMismatch;
+  if (count != format.valuesPerFile || !SameLayoutAsFirst(file, format))
+    return kReadPixelCountMismatch;
   const double intercept = FileIntercept(file, format, corrected);
   StoreSlice(slice, values, 0, format.sliceValues, format.pixelType, format.slope, intercept);
   return kReadOk;
@@ -258,7 +293,9 @@ void ConvertSlicePixels(std::uint16_t* destination, const void* source, int pixe
 
 int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void** firstScalar,
                     const std::vector<int>& order, unsigned char& partialFlag, HWND notifyWindow,
-                    UINT progressMessage) {
+                    UINT progressMessage, const std::atomic<bool>* cancel) {
+  const auto cancelled = [cancel] { return cancel && cancel->load(); };
+  if (cancelled()) return kReadCancelled;
   if (GetCurrentVolume() || !lister || folderIn.empty()) return kReadVolumeExists;
   int fileCount = static_cast<int>(order.size());
   if (fileCount < 1) return kReadEmptyOrder;
@@ -299,6 +336,13 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
   if (first.GetFloat64(kRescaleSlope, &format.slope) != kDcmOk) format.slope = 1;
   format.pixelType = (bitsAllocated == 16 ? 2 : 0) + (pixelRepresentation == 1 ? 1 : 0);
   format.halfWindowWidth = CurrentWindowLevel.Width / 2;
+  // A corrected intercept is lowered by half the window width.
+  if (!RescaleIsComputable(format.slope, format.intercept, format.pixelType) ||
+      (format.correctionArmed &&
+       !RescaleIsComputable(format.slope, format.intercept - format.halfWindowWidth,
+                            format.pixelType)))
+    return kReadFileFailed;
+  FileLayout(first, format.layout);
 
   const void* firstValues = nullptr;
   if (int result = TakePixels(first, format.pixelType, firstValues, format.valuesPerFile);
@@ -370,6 +414,13 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
       [&](std::unique_ptr<SliceWorker>& worker, int item) {
         const int i = item + 1;
         if (i > earliestFailure.load()) return;
+        if (cancelled()) {
+          results[static_cast<size_t>(i)] = kReadCancelled;
+          for (int seen = earliestFailure.load();
+               i < seen && !earliestFailure.compare_exchange_weak(seen, i);) {
+          }
+          return;
+        }
         bool fileCorrected = false;
         std::uint16_t* slice = sliceAt(fileCount - 1 - i);
         const int result =

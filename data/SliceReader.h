@@ -3,6 +3,7 @@
 // the one image of a 2D X-ray) into a new 16-bit CurrentVolume.
 #include "platform/core/WinTypes.h"
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -25,10 +26,11 @@ void ConvertSlicePixels(std::uint16_t* destination, const void* source, int pixe
 /// the first file) and posts `progressMessage` (slices read so far, slice count)
 /// to `notifyWindow`. Files are decoded on several threads; the result, the
 /// slice order and the messages are those of a reading in order.
-/// `firstScalar` receives the volume's first scalar. Returns a SeriesReadError code.
+/// `firstScalar` receives the volume's first scalar. Returns a SeriesReadError code;
+/// kReadCancelled when *cancel became true (checked before each file).
 [[nodiscard]] int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folder,
                                   void** firstScalar, const std::vector<int>& order,
                                   unsigned char& partialFlag, HWND notifyWindow,
-                                  UINT progressMessage);
+                                  UINT progressMessage, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace zect::zd

@@ -51,8 +51,8 @@ void vtkZeAbstractWidget::SetEnabled(int enabling) {
 
     this->WidgetRep->BuildRepresentation();
     this->CurrentRenderer->AddViewProp(this->WidgetRep);
+    // No render here: the caller enabling dozens of handles renders once afterwards.
     this->InvokeEvent(vtkCommand::EnableEvent, nullptr);
-    this->Render();  // shows the handle at once (only without a parent widget)
     return;
   }
 
@@ -71,7 +71,6 @@ void vtkZeAbstractWidget::SetEnabled(int enabling) {
   }
   this->InvokeEvent(vtkCommand::DisableEvent, nullptr);
   this->SetCurrentRenderer(nullptr);
-  this->Render();
 }
 
 void vtkZeAbstractWidget::PrintSelf(ostream& os, vtkIndent indent) {

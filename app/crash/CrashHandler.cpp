@@ -78,7 +78,9 @@ void HandOverToHelper(int signalNumber) {
                         prepared.restartTimeText, nullptr};
   int fds[2];
   if (pipe(fds) != 0) return;
-  const pid_t helper = fork();
+  // _Fork runs no atfork handlers: fork() would take malloc's locks first, and a crash inside
+  // malloc (heap corruption) would then wait for itself forever.
+  const pid_t helper = _Fork();
   if (helper == 0) {
     // The helper (and the program it restarts) must not inherit the crashing signal blocked,
     // as the handler has it, nor our descriptors (lock files, sockets).

@@ -130,8 +130,13 @@ void CTolvaneDlg::MapPrivateMessages() {
 }
 
 void CTolvaneDlg::SetToolPanel(std::unique_ptr<IToolPanel> panel) { toolPanel_ = std::move(panel); }
-void CTolvaneDlg::Set3DViewControl(std::unique_ptr<I3DViewControl> control) {
+bool CTolvaneDlg::Set3DViewControl(std::unique_ptr<I3DViewControl> control) {
+  if (renderThread_.Running()) {
+    plat::OutputDebugStringW(L"Set3DViewControl refused: the 3D render thread runs");
+    return false;
+  }
   view3D_ = std::move(control);
+  return true;
 }
 void CTolvaneDlg::SetMeasureTools(std::unique_ptr<IMeasureTools> tools) {
   measureTools_ = std::move(tools);
@@ -171,6 +176,8 @@ void CTolvaneDlg::StartRenderThread() {
 void CTolvaneDlg::StopWorkers() {
   renderThread_.Stop();
   if (readThread_.joinable()) {
+    // A long read ends at its next file instead of keeping the process (and its lock).
+    readJob_.Cancelled = true;
     // The reader may be waiting for the UI thread (its splash): keep serving it.
     std::thread& reader = readThread_;
     if (plat::MessageBus* bus = plat::CurrentMessageBus()) {

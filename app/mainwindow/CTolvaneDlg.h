@@ -70,7 +70,9 @@ class CTolvaneDlg : public plat::Dialog {
 
   // Parts that plug in later; the window owns them. Set before DoModal.
   void SetToolPanel(std::unique_ptr<IToolPanel> panel);
-  void Set3DViewControl(std::unique_ptr<I3DViewControl> control);
+  /// Refused (false, the control is dropped) once the 3D render thread runs: it works on the
+  /// control it started with.
+  bool Set3DViewControl(std::unique_ptr<I3DViewControl> control);
   void SetMeasureTools(std::unique_ptr<IMeasureTools> tools);
   void SetContrastEnhancement(std::unique_ptr<IContrastEnhancement> enhancement);
 

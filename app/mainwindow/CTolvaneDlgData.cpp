@@ -19,10 +19,12 @@
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/ReadSplash.h"
 #include "app/mainwindow/TabPageDialog.h"
+#include "app/mainwindow/WindowLevelParams.h"
 #include "app/ui/CTextProgressCtrl.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
+#include "platform/core/Threads.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/MessageBox.h"
 
@@ -58,7 +60,11 @@ void CTolvaneDlg::StartReadingData(const std::wstring& folder) {
   readJob_.Splash = readSplash_.get();
   CurrentWindowLevel.Center = -1;  // the reader takes the file's own window
   CurrentWindowLevel.Width = -1;
-  readThread_ = std::thread([this] { services_.readData(readJob_); });
+  readJob_.Cancelled = false;
+  readThread_ = std::thread([this] {
+    const plat::ThreadSignalStack signalStack;
+    services_.readData(readJob_);
+  });
 }
 
 LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
@@ -82,14 +88,17 @@ LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
   const auto check = [&menu](UINT item, bool on) {
     menu.CheckMenuItem(item, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
   };
-  // The page takes its own reference; the pointer is only read during the call.
-  const WPARAM volumeParam = reinterpret_cast<WPARAM>(volume_.Get());
+  // Each page gets a reference of its own to take over, as the window got one from the reader.
+  const auto sendVolume = [this, lParam](TabPageDialog* page) {
+    plat::SendMessage(page->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(volume_),
+                      lParam);
+  };
   if (dataKind != kDataKindCT) {
     if (page2D_) {
-      plat::SendMessage(page2D_->GetSafeHwnd(), UM_DATA_LOADED, volumeParam, lParam);
+      sendVolume(page2D_.get());
       plat::SendMessage(page2D_->GetSafeHwnd(), UM_2D_WINDOW_LEVEL,
-                        static_cast<WPARAM>(static_cast<unsigned int>(CurrentWindowLevel.Width)),
-                        static_cast<LPARAM>(CurrentWindowLevel.Center));
+                        mainwindow::WindowWidthParam(CurrentWindowLevel.Width),
+                        mainwindow::WindowCentreParam(CurrentWindowLevel.Center));
     }
     ShowTabPage(0);
     check(ID_SHOW_RULER, settings.PRINT_SHOW_RULER_2D);
@@ -98,7 +107,7 @@ LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
     check(ID_PRINT_PAN_REALSIZE, settings.PRINT_PAN_REALSIZE);
   } else {
     plat::PostThreadMessage(renderThreadId_, UM_RENDER_INIT_3D, 0, 0);
-    if (page3D_) plat::SendMessage(page3D_->GetSafeHwnd(), UM_DATA_LOADED, volumeParam, lParam);
+    if (page3D_) sendVolume(page3D_.get());
     ShowTabPage(0);
     check(ID_SHOW_RULER, settings.PRINT_SHOW_RULER);
     check(ID_PRINT_REVERSE_BG, settings.PRINT_REVERSE_BG);

@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/ui/UiThread.h"
 
@@ -33,8 +34,9 @@ QPixmap SplashBitmap(int bitmapId) {
 }  // namespace
 
 // No Qt parent: the owner keeps and destroys the object, so a parent must not delete it too.
-CSimpleSplashWnd::CSimpleSplashWnd(QWidget* /*parent*/, int bitmapId)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+// The parent's window owns it as a transient window instead: on top of that window only.
+CSimpleSplashWnd::CSimpleSplashWnd(QWidget* parent, int bitmapId)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint),
       bitmap_(SplashBitmap(bitmapId)),
       text_(L"Initializing ...") {
   setObjectName(QStringLiteral("QuellonSplashWnd"));
@@ -49,6 +51,13 @@ CSimpleSplashWnd::CSimpleSplashWnd(QWidget* /*parent*/, int bitmapId)
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect work = screen->availableGeometry();
     move(work.center() - rect().center());
+  }
+  if (parent) {
+    QWidget* owner = parent->window();
+    owner->winId();  // its native window must exist to own ours
+    winId();
+    if (owner->windowHandle() && windowHandle())
+      windowHandle()->setTransientParent(owner->windowHandle());
   }
   show();
 }

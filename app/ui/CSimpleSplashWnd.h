@@ -12,9 +12,10 @@ class CSimpleSplashWnd : public QWidget {
   /// The picture id every caller passes (200 x 83 pixels).
   static constexpr int kSplashBitmap = 491;
 
-  /// Shows the window at once, on top, of the picture's size, centred in the screen's
-  /// work area. The status text starts as "Initializing ...". The caller owns the object
-  /// (parent does not take it). An unknown bitmapId makes no window.
+  /// Shows the window at once, of the picture's size, centred in the screen's work area,
+  /// owned by parent's window (kept above it, not above other programs). The status text
+  /// starts as "Initializing ...". The caller owns the object (parent does not take it). An
+  /// unknown bitmapId makes no window.
   CSimpleSplashWnd(QWidget* parent, int bitmapId);
   ~CSimpleSplashWnd() override;
 

@@ -1,6 +1,7 @@
 #include "data/archive/ByteReader.h"
 
 #include <bit>
+#include <cmath>
 
 bool ByteReader::Take(size_t count) {
   if (!ok_ || size_ - pos_ < count) {
@@ -67,4 +68,10 @@ std::u16string ByteReader::WideTextUnterminated(size_t widthUnits) {
   }
   pos_ += 2 * widthUnits;
   return text;
+}
+
+bool AllFinite(const double* values, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) return false;
+  return true;
 }

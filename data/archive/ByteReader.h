@@ -7,6 +7,9 @@
 
 /// Reads values from a byte range; every read past the end marks the reader failed and
 /// yields zeros, so a caller checks Ok() once after reading a whole record.
+/// True when all count values are finite.
+bool AllFinite(const double* values, size_t count);
+
 class ByteReader {
  public:
   ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}

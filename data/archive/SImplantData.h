@@ -13,7 +13,7 @@ class ByteWriter;
 struct SImplantData {
   static constexpr size_t kSize = 2432;
   static constexpr size_t kTextUnits = 260;
-  static constexpr size_t kProductLineUnits = 262;
+  static constexpr size_t kProductLineUnits = 260;
 
   uint8_t Visible = 1;
   double Center[3] = {0, 0, 0};  ///< world mm
@@ -34,6 +34,7 @@ struct SImplantData {
   std::u16string ManufacturerName;
 
   void Write(ByteWriter& w) const;
-  /// nullopt when short or when a text field holds no terminating 0.
+  /// nullopt when short, when a text field holds no terminating 0, or when a coordinate, the
+  /// matrix, a diameter or the length is not finite.
   static std::optional<SImplantData> Read(ByteReader& r);
 };

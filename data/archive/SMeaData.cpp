@@ -18,11 +18,6 @@ void SMeaData::Write(ByteWriter& w) const {
   w.NarrowText(NoteText, kNoteBytes);
 }
 
-bool SMeaData::IsKnownViewId(int32_t viewId) {
-  return (viewId >= 3048 && viewId <= 3054) || (viewId >= 3059 && viewId <= 3061) ||
-         viewId == 3083 || viewId == 6052;
-}
-
 std::optional<SMeaData> SMeaData::Read(ByteReader& r) {
   SMeaData mea;
   mea.MeasurementTypeCode = r.I32();
@@ -32,10 +27,12 @@ std::optional<SMeaData> SMeaData::Read(ByteReader& r) {
   r.F64s(mea.ViewMatrix, 16);
   mea.Name = r.NarrowText(kNameBytes).value_or("");
   mea.Remark = r.NarrowText(kRemarkBytes).value_or("");
-  mea.NoteText = r.NarrowText(kNoteBytes).value_or("");
-  if (!r.Ok()) return std::nullopt;
+  // The note text is defined for text notes only; other writers leave the field unset.
+  if (mea.MeasurementTypeCode == kTextNoteTypeCode)
+    mea.NoteText = r.NarrowText(kNoteBytes).value_or("");
+  else
+    r.Skip(kNoteBytes);
+  if (!r.Ok() || !AllFinite(mea.ViewMatrix, 16)) return std::nullopt;
   if (mea.MeasurementTypeCode < 0 || mea.MeasurementTypeCode > kLastTypeCode) return std::nullopt;
-  // 3D measurements (9, 10) always go to the 3D view, whatever the record says.
-  if (mea.MeasurementTypeCode <= 8 && !IsKnownViewId(mea.ViewId)) return std::nullopt;
   return mea;
 }

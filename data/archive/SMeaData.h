@@ -15,6 +15,7 @@ struct SMeaData {
   static constexpr size_t kRemarkBytes = 512;
   static constexpr size_t kNoteBytes = 512;
   static constexpr int32_t kLastTypeCode = 10;  ///< MeasurementTypeCode runs 0..10
+  static constexpr int32_t kTextNoteTypeCode = 7;
 
   int32_t MeasurementTypeCode = 0;
   int32_t ViewAttribute1 = -1;
@@ -26,9 +27,8 @@ struct SMeaData {
   std::string NoteText;  ///< text notes (type 7) only; at most 511 bytes
 
   void Write(ByteWriter& w) const;
-  /// nullopt when short, when a text field holds no terminating 0, when the type code is
-  /// outside 0..10, or when a 2D measurement (types 0..8) names no view of the program.
+  /// nullopt when short, when the name, the remark or (type 7 only) the note text holds no
+  /// terminating 0, when the view matrix is not finite or the type code is outside 0..10.
+  /// The note text of other types is not read (it is undefined there).
   static std::optional<SMeaData> Read(ByteReader& r);
-  /// True for the view ids a 2D measurement may belong to.
-  static bool IsKnownViewId(int32_t viewId);
 };

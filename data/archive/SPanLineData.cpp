@@ -36,10 +36,11 @@ std::optional<SPanLineData> SPanLineData::Read(ByteReader& r, size_t recordSize)
     pan.Remark = r.WideTextUnterminated(kRemarkUnits);
     if (pan.Remark.size() >= kRemarkUnits) pan.Remark.resize(kRemarkUnits - 1);
   }
-  if (!r.Ok()) return std::nullopt;
+  if (!r.Ok() || !AllFinite(pan.PlaneMatrix, 16)) return std::nullopt;
   return pan;
 }
 
 size_t SPanLineData::RecordSizeForFileLength(size_t fileLength) {
-  return fileLength % kSize == 0 ? kSize : kLegacySize;
+  if (fileLength % kSize == 0) return kSize;
+  return fileLength % kLegacySize == 0 ? kLegacySize : 0;
 }

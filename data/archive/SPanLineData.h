@@ -27,9 +27,11 @@ struct SPanLineData {
   std::u16string Remark;  ///< at most 255 code units
 
   void Write(ByteWriter& w) const;
-  /// Reads one record of recordSize (kSize or kLegacySize) bytes; nullopt when short.
+  /// Reads one record of recordSize (kSize or kLegacySize) bytes; nullopt when short or when the
+  /// matrix is not finite.
   static std::optional<SPanLineData> Read(ByteReader& r, size_t recordSize);
   /// The record size a pan record file of fileLength bytes holds: kSize when the length is a
-  /// whole multiple of it, otherwise kLegacySize (a remainder is ignored).
+  /// whole multiple of it, else kLegacySize when it is a whole multiple of that; 0 for any
+  /// other length (a damaged file: new records read as legacy ones would be nonsense).
   static size_t RecordSizeForFileLength(size_t fileLength);
 };

@@ -30,5 +30,10 @@ std::optional<SPosData> SPosData::Read(ByteReader& r) {
   r.F64s(pos.CoronalMarkerMatrix, 16);
   pos.Remark = r.NarrowText(kRemarkBytes).value_or("");
   if (!r.Ok()) return std::nullopt;
+  for (const double* v : {pos.AxialAxes, pos.SagittalAxes, pos.CoronalAxes})
+    if (!AllFinite(v, 9)) return std::nullopt;
+  for (const double* m : {pos.AxialMarkerMatrix, pos.SagittalMarkerMatrix, pos.CoronalMarkerMatrix})
+    if (!AllFinite(m, 16)) return std::nullopt;
+  if (!AllFinite(pos.CrossPoint, 3)) return std::nullopt;
   return pos;
 }

@@ -44,15 +44,28 @@ bool Exists(const fs::path& p) {
   return fs::is_regular_file(p, ec);
 }
 
-/// Reads a record file and the node file of each record. Stops at the first record or node
-/// that is missing or damaged; `complete` tells whether everything was read.
+// No project holds more records of one kind; a larger member is damaged (or hostile) and is
+// refused before it is read whole.
+constexpr size_t kMaxRecordsPerKind = 4096;
+
+/// The bytes of a record file of records of recordSize bytes, or nullopt when it cannot be
+/// read, recordSize is 0 (a length no record size fits) or it is larger than a kind can hold.
+std::optional<std::string> ReadRecordFile(const fs::path& recordFile, size_t recordSize) {
+  std::error_code ec;
+  const auto length = fs::file_size(recordFile, ec);
+  if (ec || recordSize == 0 || length > recordSize * kMaxRecordsPerKind) return std::nullopt;
+  return plat::ReadFileBytes(recordFile.string());
+}
+
+/// Reads a record file (count = length / record size, a remainder ignored) and the node file
+/// of each record. Stops at the first record or node that is missing or damaged; `complete`
+/// tells whether everything was read.
 template <typename Record, typename ReadOne, typename NodeName>
-std::vector<Loaded<Record>> ReadKind(const fs::path& recordFile, size_t recordSize,
-                                     bool remainderIsDamage, ReadOne readOne, NodeName nodeName,
-                                     bool& complete) {
+std::vector<Loaded<Record>> ReadKind(const fs::path& recordFile, size_t recordSize, ReadOne readOne,
+                                     NodeName nodeName, bool& complete) {
   std::vector<Loaded<Record>> loaded;
   complete = false;
-  const auto bytes = plat::ReadFileBytes(recordFile.string());
+  const auto bytes = ReadRecordFile(recordFile, recordSize);
   if (!bytes) return loaded;
   const size_t count = bytes->size() / recordSize;
   for (size_t i = 0; i < count; ++i) {
@@ -62,7 +75,7 @@ std::vector<Loaded<Record>> ReadKind(const fs::path& recordFile, size_t recordSi
     if (!record || !polyData) return loaded;
     loaded.push_back({*record, polyData});
   }
-  complete = !(remainderIsDamage && bytes->size() % recordSize != 0);
+  complete = true;
   return loaded;
 }
 
@@ -110,9 +123,10 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
     pans.BeginDefaultPans();
     // Default curves belong to the installation; a curve without its file keeps empty nodes.
     const fs::path defaults = place_.DefaultPanFolder();
-    if (const auto bytes =
-            plat::ReadFileBytes((defaults / SolutionMembers::kDefaultPanInfo).string())) {
-      const size_t size = SPanLineData::RecordSizeForFileLength(bytes->size());
+    const fs::path panInfo = defaults / SolutionMembers::kDefaultPanInfo;
+    const size_t infoSize = SPanLineData::RecordSizeForFileLength(fs::file_size(panInfo, ec));
+    if (const auto bytes = ec ? std::nullopt : ReadRecordFile(panInfo, infoSize)) {
+      const size_t size = infoSize;
       for (size_t i = 0; i < bytes->size() / size; ++i) {
         ByteReader reader(At(*bytes, i * size), size);
         const auto record = SPanLineData::Read(reader, size);
@@ -129,7 +143,7 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
       const size_t size = SPanLineData::RecordSizeForFileLength(ec ? 0 : length);
       bool complete = false;
       auto loaded = ReadKind<SPanLineData>(
-          panData, size, false, [size](ByteReader& r) { return SPanLineData::Read(r, size); },
+          panData, size, [size](ByteReader& r) { return SPanLineData::Read(r, size); },
           SolutionMembers::PanLineNode, complete);
       if (complete) {
         for (const auto& pan : loaded) pans.AppendProjectPan(pan.record, pan.polyData);
@@ -149,9 +163,8 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
     const fs::path nerveData = in / SolutionMembers::kNerveLineData;
     if (models.nerves && Exists(nerveData) && Exists(in / SolutionMembers::NerveLineNode(0))) {
       bool complete = false;
-      auto loaded =
-          ReadKind<SNerveLineData>(nerveData, SNerveLineData::kSize, true, SNerveLineData::Read,
-                                   SolutionMembers::NerveLineNode, complete);
+      auto loaded = ReadKind<SNerveLineData>(nerveData, SNerveLineData::kSize, SNerveLineData::Read,
+                                             SolutionMembers::NerveLineNode, complete);
       if (complete) {
         for (const auto& nerve : loaded) {
           vtkSmartPointer<vtkPoints> points = nerve.polyData->GetPoints();
@@ -166,9 +179,8 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
     const fs::path implantData = in / SolutionMembers::kImplantData;
     if (models.implants && Exists(implantData) && Exists(in / SolutionMembers::ImplantNode(0))) {
       bool complete = false;
-      auto loaded =
-          ReadKind<SImplantData>(implantData, SImplantData::kSize, true, SImplantData::Read,
-                                 SolutionMembers::ImplantNode, complete);
+      auto loaded = ReadKind<SImplantData>(implantData, SImplantData::kSize, SImplantData::Read,
+                                           SolutionMembers::ImplantNode, complete);
       if (complete) {
         for (const auto& implant : loaded)
           models.implants->AppendImplant(implant.record, implant.polyData);
@@ -182,9 +194,9 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
 
     const fs::path posData = in / SolutionMembers::kPosData;
     if (models.positions && models.positions->HasCtPage() && Exists(posData)) {
-      const auto bytes = plat::ReadFileBytes(posData.string());
+      const auto bytes = ReadRecordFile(posData, SPosData::kSize);
       std::vector<SPosData> positions;
-      bool complete = bytes && bytes->size() % SPosData::kSize == 0;
+      bool complete = bytes.has_value();
       for (size_t i = 0; complete && i < bytes->size() / SPosData::kSize; ++i) {
         ByteReader reader(At(*bytes, i * SPosData::kSize), SPosData::kSize);
         const auto record = SPosData::Read(reader);
@@ -204,7 +216,7 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
   const fs::path meaData = in / SolutionMembers::kMeaData;
   if (models.measurements && Exists(meaData) && Exists(in / SolutionMembers::MeaNode(0))) {
     bool complete = false;
-    auto loaded = ReadKind<SMeaData>(meaData, SMeaData::kSize, true, SMeaData::Read,
+    auto loaded = ReadKind<SMeaData>(meaData, SMeaData::kSize, SMeaData::Read,
                                      SolutionMembers::MeaNode, complete);
     // Measurements rebuilt before a damaged one stay.
     for (const auto& mea : loaded)

@@ -3,6 +3,7 @@
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/ThreadQueue.h"
+#include "platform/core/Threads.h"
 
 #include <pthread.h>
 
@@ -55,6 +56,7 @@ ThreadId MessageThread::Start(ThreadMessageHandler handler) {
   // destroyed from its own loop.
   impl_->thread = std::thread(
       [impl = impl_, handler = std::move(handler), started = std::move(started)]() mutable {
+        const ThreadSignalStack signalStack;
         impl->Loop(std::move(handler), std::move(started));
       });
   impl_->id.store(startedId.get());

@@ -5,13 +5,16 @@
 #include "platform/core/WinTypes.h"
 
 // Global like WM_USER, so handlers read as the message tables do.
-constexpr UINT UM_IMPLANT_LIB_IMPORTED = WM_USER + 100;     // 1124
-constexpr UINT UM_RENDER_ALL_VIEWS = WM_USER + 190;         // 1214
-constexpr UINT UM_DICOM_PRINT_DONE = WM_USER + 200;         // 1224
-constexpr UINT UM_FILM_DATA_KIND = WM_USER + 201;           // 1225
-constexpr UINT UM_COLOUR_CHANGED = WM_USER + 1001;          // 2025
-constexpr UINT UM_VIEW_SETUP = WM_USER + 1026;              // 2050
-constexpr UINT UM_LOAD_PROGRESS = WM_USER + 1028;           // 2052
+constexpr UINT UM_IMPLANT_LIB_IMPORTED = WM_USER + 100;  // 1124
+constexpr UINT UM_RENDER_ALL_VIEWS = WM_USER + 190;      // 1214
+constexpr UINT UM_DICOM_PRINT_DONE = WM_USER + 200;      // 1224
+constexpr UINT UM_FILM_DATA_KIND = WM_USER + 201;        // 1225
+constexpr UINT UM_COLOUR_CHANGED = WM_USER + 1001;       // 2025
+constexpr UINT UM_VIEW_SETUP = WM_USER + 1026;           // 2050
+constexpr UINT UM_LOAD_PROGRESS = WM_USER + 1028;        // 2052
+// UM_DATA_LOADED, posted or sent: wParam always carries one counted reference to the volume
+// (VolumeToMessageParam), which every receiver takes over exactly once (VolumeFromMessageParam)
+// or drops (ReleaseMessageVolume); a sender whose post fails drops it itself.
 constexpr UINT UM_DATA_LOADED = WM_USER + 1029;             // 2053
 constexpr UINT UM_SLICE_UPDATED = WM_USER + 1030;           // 2054
 constexpr UINT UM_VIEW_PICK_HOVER = WM_USER + 1035;         // 2059

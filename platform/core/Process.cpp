@@ -1,6 +1,7 @@
 #include "platform/core/Process.h"
 
 #include "platform/core/Paths.h"
+#include "platform/core/Threads.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -156,6 +157,7 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
     result.exitCode = ExitCodeOf(status);
   } else {
     std::thread([pid] {
+      const ThreadSignalStack signalStack;
       int ignored = 0;
       while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
       }

@@ -126,7 +126,7 @@ TEST_F(CTolvaneAppTest, LanguageChoice) {
     const char* file;
     int index;
   } cases[] = {{0, "Tolvane_cn.ini", 0}, {1, "Tolvane_en.ini", 1}, {2, "Tolvane_jp.ini", 2},
-               {3, "Tolvane_tw.ini", 3}, {7, "Tolvane_en.ini", 1}, {-1, "Tolvane_en.ini", 1}};
+               {3, "Tolvane_tw.ini", 3}, {7, "Tolvane_en.ini", 7}, {-1, "Tolvane_en.ini", -1}};
   CTolvaneApp app(Services());
   ASSERT_TRUE(app.ComputeInstallRoot());
   for (auto c : cases) {

@@ -8,6 +8,7 @@
 #include "data/CurrentVolume.h"
 #include "data/DcmCodes.h"
 #include "data/DataReadJob.h"
+#include "data/ParallelItems.h"
 #include "data/DicomCodecs.h"
 #include "data/ReadDataInThread.h"
 #include "data/SeriesOrder.h"
@@ -20,13 +21,20 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 
 #include <vtkImageData.h>
 #include <vtkNew.h>
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -491,6 +499,28 @@ TEST_F(SeriesReader, DamagedFilesFailTheReadCleanly) {
          file.getDataset()->putAndInsertUint16(DCM_BitsAllocated, 12);
          ASSERT_TRUE(file.saveFile((series / "s3.dcm").c_str()).good());
        }},
+      {"RLE file with an empty fragment after the first file",
+       [](const fs::path& series) {
+         RegisterDicomCodecs();
+         TestImage image;
+         image.elements = {{DCM_InstanceNumber, "3"}};
+         const fs::path victim = series / "s13.dcm";
+         ASSERT_TRUE(testfiles::WriteImage(victim, image, EXS_RLELossless));
+         DcmFileFormat file;
+         ASSERT_TRUE(file.loadFile(victim.c_str()).good());
+         DcmElement* element = nullptr;
+         ASSERT_TRUE(file.getDataset()->findAndGetElement(DCM_PixelData, element).good());
+         DcmPixelSequence* fragments = nullptr;
+         ASSERT_TRUE(static_cast<DcmPixelData*>(element)
+                         ->getEncapsulatedRepresentation(EXS_RLELossless, nullptr, fragments)
+                         .good());
+         // Right after the offset table, before the frame's data.
+         ASSERT_TRUE(fragments->insert(new DcmPixelItem(DCM_PixelItemTag), 0).good());
+         DcmPixelItem* inserted = nullptr;
+         ASSERT_TRUE(fragments->getItem(inserted, 1).good());
+         ASSERT_EQ(inserted->getLength(), 0u);
+         ASSERT_TRUE(file.saveFile(victim.c_str(), EXS_RLELossless).good());
+       }},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -506,6 +536,92 @@ TEST_F(SeriesReader, DamagedFilesFailTheReadCleanly) {
     EXPECT_TRUE(job.FirstSeriesFilePath.empty()) << c.name;
     window.volume = nullptr;
   }
+}
+
+// A later file with the same number of values but another geometry or pixel format would fill
+// its slice in part, or with values of another width: the read fails.
+TEST_F(SeriesReader, ALaterFileMustMatchTheFirstFilesLayout) {
+  struct Case {
+    const char* name;
+    std::uint16_t rows, columns, bitsAllocated, pixelRepresentation;
+    const char* samplesPerPixel;
+    bool readOk;
+  } cases[] = {
+      {"same layout", 16, 16, 16, 1, "1", true},
+      {"rows and columns swapped for the same count", 8, 32, 16, 1, "1", false},
+      {"8-bit values of twice the rows", 32, 16, 8, 1, "1", false},
+      {"unsigned instead of signed", 16, 16, 16, 0, "1", false},
+      {"three samples per pixel", 16, 16, 16, 1, "3", false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    TempFolder series;
+    WriteSeries(series.Path(), 4, [&](int i, TestImage& image) {
+      image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}};
+      image.pixelBytes = testfiles::Bytes16(Fill(7));
+      if (i != 2) return;
+      image.rows = c.rows;
+      image.columns = c.columns;
+      image.bitsAllocated = c.bitsAllocated;
+      image.pixelRepresentation = c.pixelRepresentation;
+      image.elements.push_back({DCM_SamplesPerPixel, c.samplesPerPixel});
+    });
+    window.messages.clear();
+    window.volume = nullptr;
+    EXPECT_EQ(Read(series.Path()), 1) << c.name;
+    EXPECT_EQ(LastMessage(), c.readOk ? UM_DATA_LOADED : UM_DATA_READ_FAILED) << c.name;
+    EXPECT_EQ(window.volume != nullptr, c.readOk) << c.name;
+  }
+}
+
+// A slope or intercept that is not finite, or whose results leave every integer range, has no
+// defined conversion to stored values: the read fails instead of storing undefined values.
+TEST_F(SeriesReader, ARescaleWithoutDefinedResultsFailsTheRead) {
+  struct Case {
+    const char* name;
+    const char* slope;
+    const char* intercept;
+    bool readOk;
+  } cases[] = {
+      {"large but defined", "1000000", "-1024", true},
+      {"infinite slope", "1e400", "0", false},
+      {"infinite intercept", "1", "-1e400", false},
+      {"not a number", "nan", "0", false},
+      {"results past every integer range", "1e300", "0", false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    TempFolder series;
+    WriteSeries(series.Path(), 3, [&](int i, TestImage& image) {
+      image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)},
+                        {DCM_RescaleSlope, c.slope},
+                        {DCM_RescaleIntercept, c.intercept}};
+      image.pixelBytes = testfiles::Bytes16(Fill(-3));
+    });
+    window.messages.clear();
+    window.volume = nullptr;
+    EXPECT_EQ(Read(series.Path()), 1) << c.name;
+    EXPECT_EQ(LastMessage(), c.readOk ? UM_DATA_LOADED : UM_DATA_READ_FAILED) << c.name;
+  }
+}
+
+// A cancelled read (the window is closing) ends between files and posts no result: neither
+// the volume nor a failure, which would put up the fatal message box.
+TEST_F(SeriesReader, ACancelledReadPostsNoResult) {
+  WriteSeries(folder.Path(), 5, [](int i, TestImage& image) {
+    image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}};
+  });
+  job.Cancelled = true;
+  EXPECT_EQ(Read(folder.Path()), kReadCancelled);
+  for (const Message& m : window.messages) {
+    EXPECT_NE(m.message, UM_DATA_LOADED);
+    EXPECT_NE(m.message, UM_DATA_READ_FAILED);
+  }
+  EXPECT_TRUE(job.FirstSeriesFilePath.empty());
+  job.Cancelled = false;
+  window.messages.clear();
+  EXPECT_EQ(Read(folder.Path()), 1);
+  EXPECT_EQ(LastMessage(), UM_DATA_LOADED);
 }
 
 TEST_F(SeriesReader, ASecondLoadLeavesTheFirstVolumeToItsHolders) {
@@ -583,6 +699,38 @@ TEST_F(SeriesReader, AFileRemovedAfterTheListingFailsTheRead) {
   EXPECT_EQ(ReadDicomSlices(lister, folder.WidePath(), &first, order, partial, 0, UM_LOAD_PROGRESS),
             kReadVolumeExists)
       << "the volume of the failed read is still set";
+}
+
+// The reading pools take the CPUs the process may use (taskset, cpusets), not every CPU of the
+// machine, and each of their threads has its own signal stack for the crash handler.
+TEST(ReadingPool, SizedByTheAffinityMaskWithASignalStackPerThread) {
+  std::thread pinned([] {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t first;
+    CPU_ZERO(&first);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &all)) continue;
+      CPU_SET(cpu, &first);
+      break;
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof first, &first), 0);
+    EXPECT_EQ(ReadThreadCount(100), 1);
+  });
+  pinned.join();
+
+  // The calling thread takes items too; its stack is its owner's business.
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> withoutStack{0};
+  ForEachItemInParallel(
+      64, 4, [] { return 0; },
+      [&](int&, int) {
+        if (std::this_thread::get_id() == caller) return;
+        stack_t current{};
+        if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE)) ++withoutStack;
+      });
+  EXPECT_EQ(withoutStack.load(), 0);
 }
 
 TEST(SlicePixels, ConvertWidensBySignedness) {

@@ -157,17 +157,17 @@ TEST(AbstractWidget, EnablingUsesTheRepresentationsRenderer) {
   EXPECT_TRUE(left->HasViewProp(rep));
   EXPECT_FALSE(right->HasViewProp(rep));
   EXPECT_EQ(widget->cursorCalls, 1);
-  EXPECT_EQ(renders.count, 1);  // the handle shows at once
+  // Enabling and disabling never render: a page switching dozens of handles renders once.
+  EXPECT_EQ(renders.count, 0);
 
   widget->SetEnabled(1);  // already on: nothing happens
   EXPECT_EQ(enabled.count, 1);
-  EXPECT_EQ(renders.count, 1);
 
   widget->SetEnabled(0);
   EXPECT_EQ(widget->GetEnabled(), 0);
   EXPECT_EQ(disabled.count, 1);
   EXPECT_FALSE(left->HasViewProp(rep));
-  EXPECT_EQ(renders.count, 2);
+  EXPECT_EQ(renders.count, 0);
 }
 
 TEST(AbstractWidget, EnablingWithoutAnyRendererStaysOffSilently) {

@@ -1,5 +1,6 @@
 #include "views/text/vtkZeBorderRepresentation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "vtkActor2D.h"
@@ -245,6 +246,13 @@ void vtkZeBorderRepresentation::Highlight(int highlightOn) {
     this->BorderProperty->SetColor(this->NormalBorderColor);
   }
   this->Renderer->GetRenderWindow()->Render();
+}
+
+vtkMTimeType vtkZeBorderRepresentation::GetMTime() {
+  vtkMTimeType mtime = this->Superclass::GetMTime();
+  mtime = std::max(mtime, this->PositionCoordinate->GetMTime());
+  mtime = std::max(mtime, this->Position2Coordinate->GetMTime());
+  return mtime;
 }
 
 void vtkZeBorderRepresentation::BuildRepresentation() {

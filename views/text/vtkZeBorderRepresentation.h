@@ -71,6 +71,10 @@ class vtkZeBorderRepresentation : public vtkWidgetRepresentation {
     size[1] = 1.0;
   }
 
+  /// Counts the two position coordinates too, as VTK's own border representation does, so
+  /// the outline follows SetPosition and SetPosition2.
+  vtkMTimeType GetMTime() override;
+
   void BuildRepresentation() override;
   void StartWidgetInteraction(double eventPos[2]) override;
   void WidgetInteraction(double eventPos[2]) override;

@@ -10,10 +10,9 @@
 //                                            goes Start, fires EndInteractionEvent
 //   MouseMove -> Start: updates the hit state, cursor and outline;
 //                Selected: moves the box, fires InteractionEvent
+#include "views/text/vtkZeBorderRepresentation.h"
 #include "vtkAbstractWidget.h"
 #include "widgets/vtkZeMeasurementFields.h"
-
-class vtkZeBorderRepresentation;
 
 class vtkZeBorderWidget : public vtkAbstractWidget, public vtkZeMeasurementFields {
  public:
@@ -29,7 +28,7 @@ class vtkZeBorderWidget : public vtkAbstractWidget, public vtkZeMeasurementField
   vtkBooleanMacro(Resizable, vtkTypeBool);
 
   void SetRepresentation(vtkZeBorderRepresentation* rep) {
-    this->SetWidgetRepresentation(reinterpret_cast<vtkWidgetRepresentation*>(rep));
+    this->SetWidgetRepresentation(static_cast<vtkWidgetRepresentation*>(rep));
   }
   vtkZeBorderRepresentation* GetBorderRepresentation();
 

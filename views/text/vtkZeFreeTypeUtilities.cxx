@@ -14,7 +14,6 @@
 #include <functional>
 #include <vector>
 
-#include "app/core/StudyInfo.h"
 #include "platform/core/Paths.h"
 #include "views/text/ZeOverlayFontFiles.h"
 
@@ -25,9 +24,12 @@
 #include "vtkPointData.h"
 #include "vtkTextProperty.h"
 
-extern StudyInfoRecord StudyInfo;
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 vtkZeFreeTypeUtilities* vtkZeFreeTypeUtilities::Instance = nullptr;
+std::optional<std::string> vtkZeFreeTypeUtilities::ConfiguredFontFile;
 vtkZeFreeTypeUtilitiesCleanup vtkZeFreeTypeUtilities::Cleanup;
 
 vtkZeFreeTypeUtilitiesCleanup::~vtkZeFreeTypeUtilitiesCleanup() {
@@ -107,6 +109,10 @@ vtkZeFreeTypeUtilities* vtkZeFreeTypeUtilities::GetInstance() {
       Instance = new vtkZeFreeTypeUtilities;
       Instance->InitializeObjectBase();
     }
+#ifdef __SANITIZE_ADDRESS__
+    // Kept on purpose to the end of the process (text actors may use it during exit).
+    __lsan_ignore_object(Instance);
+#endif
   }
   return Instance;
 }
@@ -118,11 +124,24 @@ vtkZeFreeTypeUtilities* vtkZeFreeTypeUtilities::New() {
 }
 
 vtkZeFreeTypeUtilities::vtkZeFreeTypeUtilities() : Caches(std::make_unique<CacheHandles>()) {
-  // The file is chosen once, by the language of the settings read at start.
-  this->FontFilePath = ResolveOverlayFontFile(OverlayFontFileName(StudyInfo.LANGUAGE),
-                                              plat::NativePath(plat::InstallRoot()));
+  this->FontFilePath = ConfiguredFontFile ? *ConfiguredFontFile : DefaultFontFile(1);
   this->FallbackFontFilePath = OverlayFallbackFontFile(this->FontFilePath);
   this->InitializeCache();
+}
+
+std::string vtkZeFreeTypeUtilities::DefaultFontFile(int languageIndex) {
+  return ResolveOverlayFontFile(OverlayFontFileName(languageIndex),
+                                plat::NativePath(plat::InstallRoot()));
+}
+
+void vtkZeFreeTypeUtilities::Configure(const std::string& fontFilePath) {
+  ConfiguredFontFile = fontFilePath;
+  if (!Instance) return;
+  Instance->ReleaseCache();
+  Instance->ReleaseCacheManager();  // faces of the old file
+  Instance->FontFilePath = fontFilePath;
+  Instance->FallbackFontFilePath = OverlayFallbackFontFile(fontFilePath);
+  Instance->InitializeCache();
 }
 
 vtkZeFreeTypeUtilities::~vtkZeFreeTypeUtilities() {
@@ -746,7 +765,8 @@ int vtkZeFreeTypeUtilities::GetConstrainedFontSize(const char16_t* text, vtkText
   if (targetWidth == 0 && targetHeight == 0) {
     return 0;
   }
-  if (!text || !tprop) {
+  // Nothing to fit (as VTK's own fitting has it): no fonts are opened and tprop is left as it is.
+  if (!text || !tprop || text[0] == 0) {
     return 0;
   }
   const double angle = vtkMath::RadiansFromDegrees(orientationDegrees);

@@ -1,12 +1,14 @@
 #pragma once
 // The one process-wide object that measures and rasterises the overlay text (UTF-16) with
-// FreeType. All text is drawn from one TrueType file, chosen by the interface language at the
-// first use and kept for the run; characters that file lacks come from a CJK fallback font
-// when one is installed, else they are the font's glyph 0. FTGL pixmap fonts of the same file
-// give the line metrics; they are only measured, never drawn, so no OpenGL state is touched.
+// FreeType. All text is drawn from one TrueType file, which start-up chooses by the interface
+// language (Configure) and which is kept for the run; characters that file lacks come from a
+// CJK fallback font when one is installed, else they are the font's glyph 0. FTGL pixmap fonts of
+// the same file give the line metrics; they are only measured, never drawn, so no OpenGL state is
+// touched.
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "vtkObject.h"
@@ -42,6 +44,15 @@ class vtkZeFreeTypeUtilities : public vtkObject {
   /// GetInstance plus one reference.
   static vtkZeFreeTypeUtilities* New();
 
+  /// Chooses the font file (UTF-8 path; empty: none) all text is drawn with, and its CJK
+  /// fallback. Start-up calls it once with DefaultFontFile of the interface language, before
+  /// or after the instance exists; a later call (tests) drops the faces and fonts cached for
+  /// the old file. Without any call the file is DefaultFontFile(1).
+  static void Configure(const std::string& fontFilePath);
+  /// The font of an interface language: "simfang.ttf" for index 0, "arial.ttf" for any other,
+  /// from the install root's Fonts folder or Debian's stand-in; empty when none is installed.
+  static std::string DefaultFontFile(int languageIndex);
+
   vtkSetClampMacro(MaximumNumberOfFaces, unsigned int, 1, VTK_UNSIGNED_INT_MAX);
   vtkGetMacro(MaximumNumberOfFaces, unsigned int);
   vtkSetClampMacro(MaximumNumberOfSizes, unsigned int, 1, VTK_UNSIGNED_INT_MAX);
@@ -61,7 +72,8 @@ class vtkZeFreeTypeUtilities : public vtkObject {
   static bool IsBoundingBoxValid(const int bbox[4]);
 
   /// Largest font size (0..100) at which text, rotated by orientationDegrees, fits
-  /// targetWidth x targetHeight pixels; also set on tprop. 0 for a 0 x 0 target.
+  /// targetWidth x targetHeight pixels; also set on tprop. 0 for a 0 x 0 target and for an
+  /// empty text (tprop then stays as it is).
   int GetConstrainedFontSize(const char16_t* text, vtkTextProperty* tprop,
                              double orientationDegrees, int targetWidth, int targetHeight);
 
@@ -161,6 +173,7 @@ class vtkZeFreeTypeUtilities : public vtkObject {
  private:
   friend class vtkZeFreeTypeUtilitiesCleanup;
   static vtkZeFreeTypeUtilities* Instance;
+  static std::optional<std::string> ConfiguredFontFile;
   static vtkZeFreeTypeUtilitiesCleanup Cleanup;
 
   vtkZeFreeTypeUtilities(const vtkZeFreeTypeUtilities&) = delete;

@@ -312,6 +312,14 @@ void vtkZeTextActorChinese::ComputeScaledFont(vtkViewport* viewport) {
     this->LastOrigin[0] = origin[0];
     this->LastOrigin[1] = origin[1];
 
+    // An empty text draws nothing and fixes no size: the next text is fitted afresh.
+    if (!this->Input || this->Input->empty()) {
+      this->ScaledTextProperty->SetFontSize(0);
+      this->LastSize[0] = -1;
+      this->LastSize[1] = -1;
+      return;
+    }
+
     // A new text alone keeps the fitted size: only a box change of more than one pixel,
     // a newer mapper or property, or a new orientation refits.
     const bool sizeChanged =

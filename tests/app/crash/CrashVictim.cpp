@@ -2,6 +2,7 @@
 // an archive path it crashes; run without arguments (as the restart does) it appends a note
 // to the marker file and, when TOLVANE_CRASH_AGAIN names a crash kind, crashes again.
 #include <fcntl.h>
+#include <pthread.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "app/crash/CrashHandler.h"
 #include "app/crash/CrashRestartMark.h"
@@ -38,7 +40,26 @@ volatile int zero = 0;
 volatile int seven = 7;
 int* volatile nowhere = nullptr;
 
+// Stands for the allocator's lock held by the crashing thread (a crash inside malloc): an
+// atfork handler that needs it, as malloc's own does, never gets it back.
+pthread_mutex_t heldAllocatorLock = PTHREAD_MUTEX_INITIALIZER;
+
 void Crash(const char* kind) {
+  if (!std::strcmp(kind, "segv-holding-fork-lock")) {
+    pthread_atfork([] { pthread_mutex_lock(&heldAllocatorLock); },
+                   [] { pthread_mutex_unlock(&heldAllocatorLock); },
+                   [] { pthread_mutex_unlock(&heldAllocatorLock); });
+    // Another thread keeps the real allocator busy meanwhile.
+    std::thread([] {
+      for (;;) {
+        volatile char* block = static_cast<volatile char*>(std::malloc(4096));
+        block[0] = 1;
+        std::free(const_cast<char*>(block));
+      }
+    }).detach();
+    pthread_mutex_lock(&heldAllocatorLock);
+    *nowhere = 1;
+  }
   if (!std::strcmp(kind, "segv")) *nowhere = 1;
   if (!std::strcmp(kind, "fpe")) std::printf("%d\n", seven / zero);
   if (!std::strcmp(kind, "abort")) std::abort();

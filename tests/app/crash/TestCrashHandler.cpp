@@ -61,8 +61,10 @@ bool DisplayPresent() {
 
 /// Runs program with args, stdin from /dev/null and the environment changed; returns the
 /// wait status.
+/// Runs program and returns its wait status; with timeoutSeconds > 0 a run that has not ended
+/// by then is killed and -2 returned.
 int RunProgram(const fs::path& program, const std::vector<std::string>& args,
-               const EnvChanges& changes) {
+               const EnvChanges& changes, int timeoutSeconds = 0) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -84,8 +86,18 @@ int RunProgram(const fs::path& program, const std::vector<std::string>& args,
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
+  if (timeoutSeconds <= 0) {
+    waitpid(pid, &status, 0);
+    return status;
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
-  return status;
+  return -2;
 }
 
 /// The processes whose parent is this one.
@@ -292,6 +304,20 @@ TEST(CrashHandler, RestartThatCrashesAtOnceEndsTheLoop) {
 
 // Without a display the dump is written, the screenshot and the restart are left out and the
 // helper ends normally: a missing, refusing or silent display neither crashes nor stalls it.
+// A crash while the crashing thread holds a lock that fork's atfork handlers take (as a crash
+// inside malloc holds malloc's) still hands over and ends: the handler must not run them.
+TEST(CrashHandler, CrashHoldingTheAllocatorLockStillLeavesADump) {
+  if (!fs::exists(VictimProgram())) GTEST_SKIP() << "CrashVictim not built";
+  VictimInstall install;
+  const int status =
+      RunProgram(install.program, {"segv-holding-fork-lock"}, {{"DISPLAY", std::nullopt}}, 60);
+  ASSERT_NE(status, -2) << "the crashed process hung in the handler";
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  ASSERT_TRUE(AllDescendantsEnded(std::chrono::seconds(40)));
+  EXPECT_EQ(install.DumpNames(".dmp").size(), 1u);
+}
+
 TEST(CrashHandler, NoDisplayGivesDumpWithoutScreenshotOrRestart) {
   if (!fs::exists(VictimProgram())) GTEST_SKIP() << "CrashVictim not built";
   // A display number nothing listens on.

@@ -275,18 +275,21 @@ TEST_F(MainWindowTest, LoadedCtVolumeIsCentredAndBuildsTheActorsOnTheRenderThrea
   CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
   auto view3D = std::make_unique<Recording3DView>();
   Recording3DView* view = view3D.get();
-  window.Set3DViewControl(std::move(view3D));
+  ASSERT_TRUE(window.Set3DViewControl(std::move(view3D)));
   int filmKind = -1;
-  WPARAM pageVolume = 0;
+  vtkSmartPointer<vtkImageData> pageVolume;
   RunModal(window, [&] {
     window.GetFilmPage()->MapMessage(UM_FILM_DATA_KIND, [&](WPARAM w, LPARAM) {
       filmKind = static_cast<int>(w);
       return LRESULT{0};
     });
     window.GetCtPage()->MapMessage(UM_DATA_LOADED, [&](WPARAM w, LPARAM) {
-      pageVolume = w;
+      pageVolume = zect::zd::VolumeFromMessageParam(w);
       return LRESULT{0};
     });
+    // The render thread runs with the control it started with: a replacement is refused, so
+    // the thread never works on a destroyed one.
+    EXPECT_FALSE(window.Set3DViewControl(std::make_unique<Recording3DView>()));
     auto volume = SmallVolume();
     ASSERT_TRUE(plat::PostMessage(window.GetSafeHwnd(), UM_DATA_LOADED,
                                   zect::zd::VolumeToMessageParam(volume), 0));
@@ -298,7 +301,7 @@ TEST_F(MainWindowTest, LoadedCtVolumeIsCentredAndBuildsTheActorsOnTheRenderThrea
     EXPECT_DOUBLE_EQ(bounds[2] + bounds[3], 0.0);
     EXPECT_DOUBLE_EQ(bounds[4] + bounds[5], 0.0);
     EXPECT_EQ(filmKind, kDataKindCT);
-    EXPECT_EQ(pageVolume, reinterpret_cast<WPARAM>(window.GetVolume()));
+    EXPECT_EQ(pageVolume.Get(), window.GetVolume());
 
     // UM_RENDER_INIT_3D reached the render thread; its UM_3D_ACTORS_READY added the volume.
     ASSERT_TRUE(WaitUntil([&] { return view->renderer->GetViewProps()->GetNumberOfItems() == 1; }));
@@ -424,6 +427,30 @@ TEST_F(MainWindowTest, QuitWithWorkersRunningLeavesNoThreadBehind) {
   EXPECT_TRUE(readerFinished.load());
   EXPECT_NE(renderThread, 0u);
   EXPECT_FALSE(plat::PostThreadMessage(renderThread, UM_RENDER_INIT_3D, 0, 0));
+}
+
+// Quitting during a long read cancels it: the reader sees the request and ends at its next
+// file instead of keeping the process (and its single-instance lock) until the series is read.
+TEST_F(MainWindowTest, QuitDuringALongReadCancelsTheRead) {
+  DataFolderPath = scratch_.Path().wstring();
+  std::atomic<bool> sawCancel{false};
+  log_.onRead = [&](zect::zd::DataReadJob& job) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!job.Cancelled.load() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    sawCancel = job.Cancelled.load();
+  };
+  const auto start = std::chrono::steady_clock::now();
+  {
+    CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+    RunModal(window, [&] {
+      ASSERT_TRUE(WaitUntil([&] { return log_.reads.load() == 1; }));
+      log_.quitAnswer = kQuitDiscard;
+      window.close();
+    });
+  }
+  EXPECT_TRUE(sawCancel.load());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 
 // The controls stand in the client area below the menu bar: the tab strip is whole, the

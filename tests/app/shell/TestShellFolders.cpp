@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/shell/ShellFolders.h"
+#include "platform/core/Paths.h"
 #include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
@@ -48,6 +49,47 @@ TEST(DeleteDirectoryContents, RefusesWhatIsNoFolder) {
   EXPECT_FALSE(DeleteDirectoryContents(L"/" + std::wstring(32766, L'x'), true));
   EXPECT_TRUE(fs::exists(scratch.Path() / "file"));
   EXPECT_TRUE(fs::exists(scratch.Path() / "target" / "keep.txt"));
+}
+
+// The root, the home folder and the install root are never emptied, however they are spelled
+// (the tests run as root). Only the home case is exercised for real, on a scratch home.
+TEST(DeleteDirectoryContents, RefusesTheRootTheHomeAndTheInstallRoot) {
+  const std::wstring installRoot = plat::InstallRoot();
+  ASSERT_FALSE(installRoot.empty());
+  struct Case {
+    std::wstring folder;
+    bool protectedFolder;
+  } cases[] = {{L"/", true},
+               {L"//", true},
+               {L"/tmp/..", true},
+               {L"/tmp/../", true},
+               {installRoot, true},
+               {installRoot + L"/", true},
+               {installRoot + L"/Bin/..", true},
+               {installRoot + L"/CT-DATA", false},
+               {L"/tmp", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsProtectedFolder(c.folder), c.protectedFolder)
+        << std::string(c.folder.begin(), c.folder.end());
+  }
+
+  ScratchFolder scratch("tolvane-folders");
+  const fs::path home = scratch.Path() / "home";
+  fs::create_directory(home);
+  std::ofstream(home / "precious") << "x";
+  fs::create_directory_symlink(home, scratch.Path() / "home-link");
+  const char* savedHome = std::getenv("HOME");
+  const std::string oldHome = savedHome ? savedHome : "";
+  setenv("HOME", home.c_str(), 1);
+  EXPECT_TRUE(IsProtectedFolder(home.wstring()));
+  EXPECT_FALSE(DeleteDirectoryContents(home.wstring(), true));
+  EXPECT_FALSE(DeleteDirectoryContents((scratch.Path() / "home" / ".").wstring(), true));
+  EXPECT_FALSE(DeleteDirectoryContents((scratch.Path() / "home-link" / "").wstring(), true));
+  if (savedHome)
+    setenv("HOME", oldHome.c_str(), 1);
+  else
+    unsetenv("HOME");
+  EXPECT_TRUE(fs::exists(home / "precious"));
 }
 
 TEST(DeleteDirectoryContents, LinksInsideAreRemovedNotFollowed) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QWindow>
 
 #include <atomic>
 #include <thread>
@@ -24,6 +25,27 @@ class CountingSplash : public CSimpleSplashWnd {
     CSimpleSplashWnd::paintEvent(event);
   }
 };
+
+// The splash belongs to its owner's window (on top of it only), never on top of every
+// application; the owner does not take the object.
+TEST(CSimpleSplashWnd, OwnedByTheParentsWindowAndNotOnTopOfEverything) {
+  QWidget owner;
+  owner.resize(300, 200);
+  owner.show();
+  QWidget child(&owner);
+  {
+    CSimpleSplashWnd splash(&child, CSimpleSplashWnd::kSplashBitmap);
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_FALSE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_TRUE(splash.windowHandle());
+    EXPECT_EQ(splash.windowHandle()->transientParent(), owner.windowHandle());
+    EXPECT_EQ(splash.parentWidget(), nullptr);
+  }
+  CSimpleSplashWnd orphan(nullptr, CSimpleSplashWnd::kSplashBitmap);
+  EXPECT_FALSE(orphan.windowFlags() & Qt::WindowStaysOnTopHint);
+  ASSERT_TRUE(orphan.windowHandle());
+  EXPECT_EQ(orphan.windowHandle()->transientParent(), nullptr);
+}
 
 TEST(CSimpleSplashWnd, ShowsAtOnceWithThePicturesSize) {
   CSimpleSplashWnd splash(nullptr, CSimpleSplashWnd::kSplashBitmap);

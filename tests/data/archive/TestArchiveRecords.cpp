@@ -1,7 +1,10 @@
 // Byte layouts of the project records, the archive name rule and the member names.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 
 #include "data/archive/ByteReader.h"
 #include "data/archive/ByteWriter.h"
@@ -90,14 +93,16 @@ TEST(ArchiveRecords, PanRoundTripAndOffsets) {
 }
 
 TEST(ArchiveRecords, PanRecordSizeFromFileLength) {
+  // A length that is a multiple of neither size is a damaged file (size 0): 681 bytes are one
+  // new record and a stray byte, not four legacy records.
   struct {
     size_t length, size, count;
-  } cases[] = {{840, 168, 5}, {1360, 680, 2}, {14280, 680, 21},
-               {700, 168, 4}, {336, 168, 2},  {0, 680, 0}};
+  } cases[] = {{840, 168, 5}, {1360, 680, 2}, {14280, 680, 21}, {336, 168, 2},
+               {0, 680, 0},   {700, 0, 0},    {681, 0, 0},      {169, 0, 0}};
   for (const auto& c : cases) {
     const size_t size = SPanLineData::RecordSizeForFileLength(c.length);
     EXPECT_EQ(size, c.size) << c.length;
-    EXPECT_EQ(c.length / size, c.count) << c.length;
+    if (size) EXPECT_EQ(c.length / size, c.count) << c.length;
   }
 }
 
@@ -136,7 +141,7 @@ TEST(ArchiveRecords, ImplantRoundTripAndOffsets) {
   implant.OcclusalDiameter = 4.1;
   implant.ApicalDiameter = 3.2;
   implant.ImplantLength = 10;
-  implant.ProductLineName = std::u16string(261, u'p');  // the full 262-unit field
+  implant.ProductLineName = std::u16string(300, u'p');  // cut to 259 units and its 0
   implant.ManufacturerName = u"Maker";
   const auto bytes = Bytes(implant);
   ASSERT_EQ(bytes.size(), SImplantData::kSize);
@@ -150,7 +155,9 @@ TEST(ArchiveRecords, ImplantRoundTripAndOffsets) {
   EXPECT_DOUBLE_EQ(ReadF64At(bytes, 1328), 4.1);
   EXPECT_DOUBLE_EQ(ReadF64At(bytes, 1344), 10);
   EXPECT_EQ(bytes[1356], 'p');
-  EXPECT_EQ(bytes[1356 + 2 * 260], 'p');  // units 260 and 261 of the product line
+  EXPECT_EQ(bytes[1356 + 2 * 258], 'p');  // the last unit of the 260-unit field
+  EXPECT_EQ(bytes[1356 + 2 * 259], 0);
+  for (size_t reserved = 1876; reserved < 1880; ++reserved) EXPECT_EQ(bytes[reserved], 0);
   EXPECT_EQ(bytes[1880], 'M');
 
   ByteReader r(bytes.data(), bytes.size());
@@ -158,7 +165,7 @@ TEST(ArchiveRecords, ImplantRoundTripAndOffsets) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->ImplantID, 77);
   EXPECT_EQ(back->ModelNumber, implant.ModelNumber);
-  EXPECT_EQ(back->ProductLineName, implant.ProductLineName);
+  EXPECT_EQ(back->ProductLineName, std::u16string(259, u'p'));
   EXPECT_EQ(back->ManufacturerName, u"Maker");
   EXPECT_DOUBLE_EQ(back->ApicalDiameter, 3.2);
   EXPECT_DOUBLE_EQ(back->CrossViewY[1], -1);
@@ -193,19 +200,78 @@ TEST(ArchiveRecords, MeasurementRoundTripAndTextLimits) {
 }
 
 TEST(ArchiveRecords, MeasurementChecks) {
+  // The view id is the measurement's own field: no list of views limits it. The note text is
+  // defined for text notes (7) only; other types may leave it unterminated.
   struct {
     int type, viewId;
+    bool unterminatedNote;
     bool accepted;
-  } cases[] = {{0, 3048, true},   {8, 6052, true},   {4, 3083, true},
-               {9, 0, true},      {10, 12345, true}, {11, 3048, false},
-               {-1, 3048, false}, {2, 0, false},     {3, 3055, false}};
+  } cases[] = {{0, 3048, false, true},   {8, 6052, false, true},   {4, 3083, false, true},
+               {9, 0, false, true},      {10, 12345, false, true}, {11, 3048, false, false},
+               {-1, 3048, false, false}, {2, 0, false, true},      {3, 3055, false, true},
+               {0, 3048, true, true},    {5, 3049, true, true},    {7, 3049, true, false}};
   for (const auto& c : cases) {
     SMeaData mea;
     mea.MeasurementTypeCode = c.type;
     mea.ViewId = c.viewId;
-    const auto bytes = Bytes(mea);
+    auto bytes = Bytes(mea);
+    if (c.unterminatedNote) std::memset(bytes.data() + 912, 0xCD, 512);
     ByteReader r(bytes.data(), bytes.size());
-    EXPECT_EQ(SMeaData::Read(r).has_value(), c.accepted) << c.type << " " << c.viewId;
+    const auto back = SMeaData::Read(r);
+    EXPECT_EQ(back.has_value(), c.accepted) << c.type << " " << c.viewId;
+    if (back && c.unterminatedNote) EXPECT_TRUE(back->NoteText.empty());
+  }
+}
+
+TEST(ArchiveRecords, NonFiniteNumbersRefuseTheRecord) {
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    size_t offset;
+    double value;
+    std::function<bool(const std::vector<uint8_t>&)> read;
+  } cases[] = {
+      {"pan matrix", Bytes(SPanLineData()), 16 + 8 * 5, nan,
+       [](const std::vector<uint8_t>& b) {
+         ByteReader r(b.data(), b.size());
+         return SPanLineData::Read(r, SPanLineData::kSize).has_value();
+       }},
+      {"nerve diameter", Bytes(SNerveLineData()), 8, inf,
+       [](const std::vector<uint8_t>& b) {
+         ByteReader r(b.data(), b.size());
+         return SNerveLineData::Read(r).has_value();
+       }},
+      {"implant centre", Bytes(SImplantData()), 8 + 16, nan, nullptr},
+      {"implant axis", Bytes(SImplantData()), 128, -inf, nullptr},
+      {"implant matrix", Bytes(SImplantData()), 152 + 8 * 15, inf, nullptr},
+      {"implant apical diameter", Bytes(SImplantData()), 1336, nan, nullptr},
+      {"implant length", Bytes(SImplantData()), 1344, inf, nullptr},
+      {"measurement view matrix", Bytes(SMeaData()), 16 + 8 * 3, nan,
+       [](const std::vector<uint8_t>& b) {
+         ByteReader r(b.data(), b.size());
+         return SMeaData::Read(r).has_value();
+       }},
+      {"position axes", Bytes(SPosData()), 8 + 8 * 4, nan, nullptr},
+      {"position cross point", Bytes(SPosData()), 224, inf, nullptr},
+      {"position marker matrix", Bytes(SPosData()), 376 + 8 * 2, nan, nullptr},
+  };
+  for (auto& c : cases) {
+    auto read = c.read;
+    if (!read && c.bytes.size() == SImplantData::kSize)
+      read = [](const std::vector<uint8_t>& b) {
+        ByteReader r(b.data(), b.size());
+        return SImplantData::Read(r).has_value();
+      };
+    if (!read)
+      read = [](const std::vector<uint8_t>& b) {
+        ByteReader r(b.data(), b.size());
+        return SPosData::Read(r).has_value();
+      };
+    EXPECT_TRUE(read(c.bytes)) << c.name << ": the sound record";
+    std::memcpy(c.bytes.data() + c.offset, &c.value, 8);
+    EXPECT_FALSE(read(c.bytes)) << c.name;
   }
 }
 

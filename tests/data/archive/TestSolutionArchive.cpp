@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <set>
 
 #include "ArchiveTestTools.h"
@@ -297,7 +298,7 @@ TEST_F(SolutionArchive, NoArchiveLoadsTheDefaultCurvesOnly) {
 
 TEST_F(SolutionArchive, LegacyPanRecordsAreRead) {
   const std::string record = RecordBytes(Pan(44, u"")).substr(0, SPanLineData::kLegacySize);
-  PlaceArchive({{"PanData.data", record + record + std::string(10, 'x')},
+  PlaceArchive({{"PanData.data", record + record},
                 {"PanLineNode0.orvek", PolyDataText(3)},
                 {"PanLineNode1.orvek", PolyDataText(4)}});
   FakeProject loaded;
@@ -314,10 +315,18 @@ TEST_F(SolutionArchive, DamagedKindsAreLeftOutAndReported) {
   mea.ViewId = 3048;
   SMeaData badMea = mea;
   badMea.MeasurementTypeCode = 42;
+  SImplantData nonFiniteImplant;
+  nonFiniteImplant.ImplantLength = std::numeric_limits<double>::infinity();
+  const auto LyingPolyData = [] {
+    std::string text = PolyDataText(3);
+    const size_t at = text.find("POINTS 3 float");
+    return text.replace(at, 14, "POINTS 2000000000 float");
+  };
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;
     size_t nerves, implants, measurements;
+    int failures = 1;
   } cases[] = {
       {"second nerve node missing",
        {{"NerveLineData.data", RecordBytes(nerve) + RecordBytes(nerve)},
@@ -327,12 +336,43 @@ TEST_F(SolutionArchive, DamagedKindsAreLeftOutAndReported) {
        0,
        1,
        0},
-      {"truncated nerve record",
+      // The record count is the length divided by the record size: a remainder is ignored.
+      {"remainder after a nerve record",
        {{"NerveLineData.data", RecordBytes(nerve) + RecordBytes(nerve).substr(0, 20)},
         {"NerveLineNode0.orvek", PolyDataText(3)},
         {"NerveLineNode1.orvek", PolyDataText(3)},
         {"MeaData.data", RecordBytes(mea)},
         {"MeaNode0.orvek", PolyDataText(2)}},
+       1,
+       0,
+       1,
+       0},
+      {"pan records of 681 bytes: neither 680 nor 168 fit",
+       {{"PanData.data", RecordBytes(Pan(40, u"a")) + "x"},
+        {"PanLineNode0.orvek", PolyDataText(3)},
+        {"MeaData.data", RecordBytes(mea)},
+        {"MeaNode0.orvek", PolyDataText(2)}},
+       0,
+       0,
+       1},
+      {"more nerve records than a project holds",
+       {{"NerveLineData.data", std::string(SNerveLineData::kSize * 5000, '\0')},
+        {"NerveLineNode0.orvek", PolyDataText(3)},
+        {"ImplantData.data", RecordBytes(implant)},
+        {"ImplantNode0.orvek", PolyDataText(5)}},
+       0,
+       1,
+       0},
+      {"implant record with a non-finite length",
+       {{"ImplantData.data", RecordBytes(nonFiniteImplant)},
+        {"ImplantNode0.orvek", PolyDataText(5)}},
+       0,
+       0,
+       0},
+      {"measurement node with a lying point count",
+       {{"MeaData.data", RecordBytes(mea) + RecordBytes(mea)},
+        {"MeaNode0.orvek", PolyDataText(2)},
+        {"MeaNode1.orvek", LyingPolyData()}},
        0,
        0,
        1},
@@ -365,7 +405,7 @@ TEST_F(SolutionArchive, DamagedKindsAreLeftOutAndReported) {
     FakeProject loaded;
     EXPECT_EQ(SolutionLoader(box.place, {}, ui).Load(loaded.Sinks(), 0),
               SolutionLoadResult::Loaded);
-    EXPECT_EQ(ui.Count(kLoadFail), 1);
+    EXPECT_EQ(ui.Count(kLoadFail), c.failures);
     EXPECT_EQ(loaded.nerves.nerves.size(), c.nerves);
     EXPECT_EQ(loaded.implants.implants.size(), c.implants);
     EXPECT_EQ(loaded.measurements.measurements.size(), c.measurements);

@@ -2,6 +2,7 @@
 #include "platform/ui/GuiTestApp.h"
 
 #include "platform/ui/VtkViewHost.h"
+#include "support/QtVtkView.h"
 
 #include <QImage>
 #include <QOpenGLContext>
@@ -51,6 +52,45 @@ TEST(VtkViewHost, RendersASceneInACompatibilityProfile) {
   ASSERT_NE(host.context(), nullptr);
   EXPECT_EQ(host.context()->format().profile(), QSurfaceFormat::CompatibilityProfile);
   EXPECT_EQ(host.GetDlgCtrlID(), 3051);
+}
+
+// Qt input on the host reaches its interactor at the same pixel in VTK's frame (rows from the
+// bottom): the shared Qt-hosted view fixture relies on it.
+TEST(VtkViewHost, QtInputReachesTheInteractorAtTheFlippedPixel) {
+  if (!test::RendersThroughX()) GTEST_SKIP() << "VTK renders only through X here";
+  testsupport::QtVtkView view(200, 150);
+  ASSERT_TRUE(view.Show());
+  view.Render();
+  vtkRenderWindowInteractor* interactor = view.Interactor();
+  // A style grabs the interactor's focus between press and release; the log sees every event.
+  interactor->SetInteractorStyle(nullptr);
+  testsupport::EventLog log(
+      interactor, {vtkCommand::LeftButtonPressEvent, vtkCommand::LeftButtonReleaseEvent,
+                   vtkCommand::MouseWheelForwardEvent, vtkCommand::MouseWheelBackwardEvent,
+                   vtkCommand::KeyPressEvent});
+
+  view.QtMouse(QEvent::MouseButtonPress, QPoint(30, 20));
+  int x = -1;
+  int y = -1;
+  interactor->GetEventPosition(x, y);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, view.VtkY(20));
+  view.QtMouse(QEvent::MouseButtonRelease, QPoint(30, 20));
+  view.QtWheel(QPoint(50, 50), 1);
+  view.QtWheel(QPoint(50, 50), -1);
+  view.QtKey(Qt::Key_A, QStringLiteral("a"), Qt::ShiftModifier);
+  EXPECT_NE(interactor->GetShiftKey(), 0);
+  EXPECT_EQ(log.Events, (std::vector<unsigned long>{
+                            vtkCommand::LeftButtonPressEvent, vtkCommand::LeftButtonReleaseEvent,
+                            vtkCommand::MouseWheelForwardEvent, vtkCommand::MouseWheelBackwardEvent,
+                            vtkCommand::KeyPressEvent}));
+
+  // Interactor-level helpers put the event where they are told.
+  view.LeftPress(12, 34, {.shift = false, .control = true});
+  interactor->GetEventPosition(x, y);
+  EXPECT_EQ(x, 12);
+  EXPECT_EQ(y, 34);
+  EXPECT_EQ(interactor->GetControlKey(), 1);
 }
 
 }  // namespace

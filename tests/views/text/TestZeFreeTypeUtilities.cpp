@@ -22,7 +22,7 @@ namespace {
 class FreeTypeUtilitiesChinese : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    StudyInfo.LANGUAGE = 0;
+    vtkZeFreeTypeUtilities::Configure(vtkZeFreeTypeUtilities::DefaultFontFile(0));
     Utilities = vtkZeFreeTypeUtilities::GetInstance();
   }
   void SetUp() override {
@@ -43,10 +43,30 @@ vtkZeFreeTypeUtilities* FreeTypeUtilitiesChinese::Utilities = nullptr;
 TEST_F(FreeTypeUtilitiesChinese, ChoosesTheChineseFontOnceAndKeepsIt) {
   EXPECT_NE(Utilities->GetFontFilePath().find("kai"), std::string::npos)
       << Utilities->GetFontFilePath();
+  // The language setting plays no part after start-up configured the font.
   StudyInfo.LANGUAGE = 1;
   EXPECT_EQ(vtkZeFreeTypeUtilities::GetInstance(), Utilities);
   EXPECT_NE(Utilities->GetFontFilePath().find("kai"), std::string::npos);
   StudyInfo.LANGUAGE = 0;
+}
+
+// A new configuration (another interface language in the same program) takes effect on the
+// existing instance and drops the fonts cached for the old file.
+TEST_F(FreeTypeUtilitiesChinese, ConfigureSwitchesTheFontOfTheExistingInstance) {
+  const std::string latin = vtkZeFreeTypeUtilities::DefaultFontFile(1);
+  if (latin.empty()) GTEST_SKIP() << "Liberation Sans not installed";
+  ASSERT_NE(Utilities->GetFont(Property), nullptr);
+  vtkZeFreeTypeUtilities::Configure(latin);
+  EXPECT_EQ(vtkZeFreeTypeUtilities::GetInstance(), Utilities);
+  EXPECT_EQ(Utilities->GetFontFilePath(), latin);
+  EXPECT_EQ(Utilities->GetNumberOfEntries(), 0);
+  int width = 0;
+  int height = 0;
+  float descent = 0;
+  Utilities->GetWidthHeightDescent(u"Abc", Property, &width, &height, &descent);
+  EXPECT_GT(width, 0);
+  vtkZeFreeTypeUtilities::Configure(vtkZeFreeTypeUtilities::DefaultFontFile(0));
+  EXPECT_NE(Utilities->GetFontFilePath().find("kai"), std::string::npos);
 }
 
 TEST_F(FreeTypeUtilitiesChinese, LinesAreSampleLineHeightsHighAndAsWideAsTheWidest) {
@@ -231,10 +251,12 @@ TEST_F(FreeTypeUtilitiesChinese, ConstrainedFontSizeStaysWithinZeroToHundred) {
   EXPECT_LE(width, 100);
   EXPECT_LE(height, 20);
 
-  // An empty text measures 0 x 0 at any size: a size above the range comes back to it.
+  // An empty text fits to 0 and opens no font; the property keeps its size.
   Property->SetFontSize(150);
-  EXPECT_EQ(Utilities->GetConstrainedFontSize(u"", Property, 0.0, 100, 20), 100);
-  EXPECT_EQ(Property->GetFontSize(), 100);
+  const int entries = Utilities->GetNumberOfEntries();
+  EXPECT_EQ(Utilities->GetConstrainedFontSize(u"", Property, 0.0, 100, 20), 0);
+  EXPECT_EQ(Property->GetFontSize(), 150);
+  EXPECT_EQ(Utilities->GetNumberOfEntries(), entries);
   EXPECT_TRUE(errors.Messages.empty());
 }
 

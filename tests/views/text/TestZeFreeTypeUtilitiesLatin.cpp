@@ -15,7 +15,7 @@
 extern StudyInfoRecord StudyInfo;
 
 TEST(FreeTypeUtilitiesLatin, DrawsLatinWithTheArialStandInAndCjkFromTheFallback) {
-  StudyInfo.LANGUAGE = 2;  // Japanese interface
+  vtkZeFreeTypeUtilities::Configure(vtkZeFreeTypeUtilities::DefaultFontFile(2));  // Japanese
   vtkZeFreeTypeUtilities* utilities = vtkZeFreeTypeUtilities::GetInstance();
   if (utilities->GetFontFilePath().empty() || utilities->GetFallbackFontFilePath().empty()) {
     GTEST_SKIP() << "Liberation Sans or the CJK fonts are not installed";

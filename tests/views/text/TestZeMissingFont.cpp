@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // Run only by the parent test below, inside the copy.
 TEST(MissingFontChild, DISABLED_ReportsAndDrawsNothing) {
-  StudyInfo.LANGUAGE = 1;
+  vtkZeFreeTypeUtilities::Configure(vtkZeFreeTypeUtilities::DefaultFontFile(1));
   vtkZeFreeTypeUtilities* utilities = vtkZeFreeTypeUtilities::GetInstance();
   const fs::path expected = fs::path(plat::NativePath(plat::InstallRoot())) / "Fonts" / "arial.ttf";
   ASSERT_EQ(utilities->GetFontFilePath(), expected.string());

@@ -159,6 +159,36 @@ TEST(TextActorChinese, FittedBoxKeepsItsFontForANewTextUntilTheBoxOrPropertyChan
   EXPECT_GT(actor->GetScaledTextProperty()->GetFontSize(), fittedToLong);
 }
 
+// An empty text is fitted to 0 and fixes no size: the text that follows is fitted to the box
+// afresh instead of keeping a size made for nothing.
+TEST(TextActorChinese, AnEmptyTextFixesNoSize) {
+  if (!FontAvailable()) {
+    GTEST_SKIP() << "no font installed";
+  }
+  Viewport view(400, 300);
+  vtkNew<ProbedTextActor> reference;
+  vtkNew<ProbedTextActor> actor;
+  for (ProbedTextActor* a : {reference.GetPointer(), actor.GetPointer()}) {
+    a->SetTextScaleMode(vtkZeTextActorChinese::TEXT_SCALE_MODE_PROP);
+    a->GetPositionCoordinate()->SetCoordinateSystemToDisplay();
+    a->GetPosition2Coordinate()->SetCoordinateSystemToDisplay();
+    a->GetPosition2Coordinate()->SetReferenceCoordinate(nullptr);
+    a->GetPositionCoordinate()->SetValue(50, 50);
+    a->GetPosition2Coordinate()->SetValue(110, 70);  // 60 x 20 pixels
+  }
+  reference->SetInput(u"MIP");
+  reference->RenderOpaqueGeometry(view.Renderer);
+  const int fittedToMip = reference->GetScaledTextProperty()->GetFontSize();
+  ASSERT_GT(fittedToMip, 0);
+
+  actor->SetInput(u"");
+  actor->RenderOpaqueGeometry(view.Renderer);
+  EXPECT_EQ(actor->GetScaledTextProperty()->GetFontSize(), 0);
+  actor->SetInput(u"MIP");
+  actor->RenderOpaqueGeometry(view.Renderer);
+  EXPECT_EQ(actor->GetScaledTextProperty()->GetFontSize(), fittedToMip);
+}
+
 TEST(TextActorChinese, ABoxSmallerThanTheMinimumSizeIsFittedAtTheMinimumSize) {
   if (!FontAvailable()) {
     GTEST_SKIP() << "no font installed";

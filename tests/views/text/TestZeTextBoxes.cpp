@@ -11,6 +11,9 @@
 #include "views/text/vtkZeTextWidget.h"
 
 #include "vtkActor2D.h"
+#include "vtkAlgorithm.h"
+#include "vtkMapper2D.h"
+#include "vtkPolyData.h"
 #include "vtkFreeTypeTools.h"
 #include "vtkNew.h"
 #include "vtkObjectFactory.h"
@@ -93,6 +96,31 @@ TEST(BorderRepresentation, HitTestFindsCornersEdgesAndInsideWithinTolerance) {
   for (auto c : cases) {
     EXPECT_EQ(rep->ComputeInteractionState(c.x, c.y), c.state) << c.x << "," << c.y;
   }
+}
+
+// The outline is rebuilt when a position coordinate changes: the representation's time counts
+// both coordinates.
+TEST(BorderRepresentation, OutlineFollowsPositionAndPosition2) {
+  Viewport view(400, 400);
+  vtkNew<vtkZeBorderRepresentation> rep;
+  rep->SetRenderer(view.Renderer);
+  const auto outlineX = [&rep] {
+    rep->BuildRepresentation();
+    vtkAlgorithm* transform = rep->GetBorderActor()->GetMapper()->GetInputAlgorithm();
+    transform->Update();
+    double bounds[6];
+    vtkPolyData::SafeDownCast(transform->GetOutputDataObject(0))->GetBounds(bounds);
+    return std::pair<double, double>(bounds[0], bounds[1]);
+  };
+  rep->SetPosition(0.25, 0.25);
+  rep->SetPosition2(0.5, 0.25);
+  EXPECT_EQ(outlineX(), (std::pair<double, double>(100, 300)));
+  const vtkMTimeType before = rep->GetMTime();
+  rep->SetPosition2(0.25, 0.25);
+  EXPECT_GT(rep->GetMTime(), before);
+  EXPECT_EQ(outlineX(), (std::pair<double, double>(100, 200)));
+  rep->SetPosition(0.5, 0.25);
+  EXPECT_EQ(outlineX(), (std::pair<double, double>(200, 300)));
 }
 
 TEST(BorderRepresentation, OutlineFollowsThePointerByShowBorder) {

@@ -1,6 +1,6 @@
 // Overlay text in a VTK view inside a Qt window with the program's compatibility-profile
 // context: Chinese, Japanese and Latin glyphs appear whatever the interface language
-// (built once per language; the font is chosen at the first text of the process).
+// (built once per interface language; each configures its font as start-up does).
 #include "platform/ui/GuiTestApp.h"
 
 #include <QImage>
@@ -40,7 +40,7 @@ TEST(TextInQtView, ChineseJapaneseAndLatinLinesAppear) {
   if (!plat::test::RendersThroughX()) {
     GTEST_SKIP() << "VTK renders only through X here";
   }
-  StudyInfo.LANGUAGE = TEXT_TEST_LANGUAGE;
+  vtkZeFreeTypeUtilities::Configure(vtkZeFreeTypeUtilities::DefaultFontFile(TEXT_TEST_LANGUAGE));
   if (vtkZeFreeTypeUtilities::GetInstance()->GetFontFilePath().empty()) {
     GTEST_SKIP() << "no font installed";
   }

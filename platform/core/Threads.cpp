@@ -1,0 +1,41 @@
+#include "platform/core/Threads.h"
+
+#include <sched.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace plat {
+
+int UsableCpuCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+ThreadSignalStack::ThreadSignalStack() {
+  // A thread that already has one (the main thread, from the crash handler) keeps it.
+  if (HasSignalStack()) return;
+  memory_ = std::make_unique<char[]>(kBytes);
+  stack_t stack{};
+  stack.ss_sp = memory_.get();
+  stack.ss_size = kBytes;
+  installed_ = sigaltstack(&stack, nullptr) == 0;
+  if (!installed_) memory_.reset();
+}
+
+ThreadSignalStack::~ThreadSignalStack() {
+  if (!installed_) return;
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  sigaltstack(&off, nullptr);
+}
+
+bool HasSignalStack() {
+  stack_t current{};
+  return sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE);
+}
+
+}  // namespace plat

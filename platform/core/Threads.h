@@ -1,0 +1,36 @@
+#pragma once
+// What every thread of the program shares: how many CPUs it may use, and an alternate signal
+// stack of its own so the crash handler also runs after a stack overflow on that thread.
+#include <cstddef>
+#include <memory>
+
+namespace plat {
+
+/// CPUs this process may run on: its affinity mask (taskset, cgroup cpusets), at least 1.
+/// Worker pools size themselves by it (std::thread::hardware_concurrency counts every CPU of
+/// the machine).
+int UsableCpuCount();
+
+/// Installs an alternate signal stack for the calling thread for its lifetime, and removes it
+/// (restoring the previous one) at the end of the scope. Signal stacks are per thread; the
+/// crash handler's SA_ONSTACK needs one on every thread. Put one at the start of each thread
+/// body the program starts.
+class ThreadSignalStack {
+ public:
+  static constexpr std::size_t kBytes = 64 * 1024;
+  ThreadSignalStack();
+  ~ThreadSignalStack();
+  ThreadSignalStack(const ThreadSignalStack&) = delete;
+  ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
+  /// True when the stack is in place.
+  bool Installed() const { return installed_; }
+
+ private:
+  std::unique_ptr<char[]> memory_;
+  bool installed_ = false;
+};
+
+/// True when the calling thread has an alternate signal stack.
+bool HasSignalStack();
+
+}  // namespace plat
