@@ -23,7 +23,7 @@
 #include "panorama/CurvedImageSampler.h"
 #include "panorama/PanCurveModel.h"
 #include "panorama/PanGeometry.h"
-#include "panorama/PanThreads.h"
+#include "platform/core/Threads.h"
 #include "panorama/ThickPanLayers.h"
 #include "tools/ParallelFor.h"
 #include "tools/PhantomModel.h"
@@ -163,7 +163,7 @@ void BM_PanThin_Ours(benchmark::State& state) {
   const Scene& s = DemoScene();
   vtkNew<vtkImageData> image;
   for (auto _ : state) ProbeCurvedImage(s.volume, image, s.arch, kUp, kOrigin);
-  state.counters["threads"] = PanThreadCount();
+  state.counters["threads"] = plat::UsableCpuCount();
 }
 BENCHMARK(BM_PanThin_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -194,7 +194,7 @@ void BM_PanThick_Ours(benchmark::State& state) {
     model.GenerateThickPan(s.volume, s.arch, kUp, kOrigin);
   }
   state.counters["layers"] = model.LayerImages()->GetNumberOfItems();
-  state.counters["threads"] = PanThreadCount();
+  state.counters["threads"] = plat::UsableCpuCount();
 }
 BENCHMARK(BM_PanThick_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 

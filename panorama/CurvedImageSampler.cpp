@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "panorama/PanGeometry.h"
-#include "panorama/PanThreads.h"
+#include "platform/core/Threads.h"
 #include "platform/core/VolumeLock.h"
 
 namespace {
@@ -111,7 +111,7 @@ void PrepareOutput(vtkImageData* output, int type, int w, int h, double sx, doub
 /// out a few at a time: on a busy machine a thread that lost its core does not hold up the rest.
 template <typename Row>
 void ForEachRow(int rows, long long samples, Row&& row) {
-  const int threads = samples >= kParallelSamples ? PanThreadCount() : 1;
+  const int threads = samples >= kParallelSamples ? plat::UsableCpuCount() : 1;
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 4) if (threads > 1)
   for (int j = 0; j < rows; ++j) row(j);
 }

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "panorama/PanThreads.h"
+#include "platform/core/Threads.h"
 
 std::vector<float> LinearLayerWeights(int layers) {
   std::vector<float> weights(std::max(0, layers));
@@ -50,7 +50,7 @@ void Combine(const std::vector<vtkImageData*>& layers, bool linearWeights, T* pa
     sigmoid.resize(65536);
     for (int v = 0; v < 65536; ++v) sigmoid[v] = SigmoidLayerWeight(count, v + lowest);
   }
-  const int threads = pixels >= (1 << 14) ? PanThreadCount() : 1;
+  const int threads = pixels >= (1 << 14) ? plat::UsableCpuCount() : 1;
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 8192)
   for (long long p = 0; p < pixels; ++p) {
     T sum = 0, largest = 0;

@@ -1,5 +1,7 @@
 #include "tools/ParallelFor.h"
 
+#include "platform/core/Threads.h"
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -7,8 +9,7 @@
 
 void RunInParallel(int count, const std::function<void(int)>& work, int threadCount) {
   if (count <= 0) return;
-  if (threadCount <= 0)
-    threadCount = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (threadCount <= 0) threadCount = plat::UsableCpuCount();
   threadCount = std::min(threadCount, count);
   std::atomic<int> next{0};
   auto drain = [&] {
