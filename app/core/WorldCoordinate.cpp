@@ -1,0 +1,9 @@
+#include "app/core/WorldCoordinate.h"
+
+#include <vtkCoordinate.h>
+#include <vtkSmartPointer.h>
+
+vtkCoordinate* WorldCoordinate() {
+  static vtkSmartPointer<vtkCoordinate> coordinate = vtkSmartPointer<vtkCoordinate>::New();
+  return coordinate;
+}

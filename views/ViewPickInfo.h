@@ -1,0 +1,54 @@
+#pragma once
+// The pick record of a view window: refilled on mouse move, on a left click with a tool and
+// on a lens wheel turn, and posted with the pick messages as a copy the receiver owns
+// (PostRecordCopy), so a later fill never changes what a queued message carries.
+#include <vtkMatrix4x4.h>
+#include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
+
+#include "platform/core/WinTypes.h"
+
+struct ViewPickInfo {
+  vtkSmartPointer<vtkRenderer> renderer;  ///< the renderer under the point
+  double worldX = 0;                      ///< world point of the display point, mm
+  double worldY = 0;
+  double worldZ = 0;  ///< always 0
+  int cellIndex = 0;  ///< cross-section cells: index in the grid; view windows leave it
+  int viewId = 0;     ///< the sender's view id
+  int displayX = 0;   ///< VTK display point (origin bottom left), pixels
+  int displayY = 0;
+  HWND window = 0;         ///< the sending view window
+  int sectionIndex = -1;   ///< cells: section number; -1 from a view window
+  int sectionViewId = -1;  ///< cells: 3083; -1 from a view window
+  int sectionValue = -1;   ///< cells: curve index; -1 from a view window
+  /// A view window's own matrix (the measurement router copies reslice axes into it); a
+  /// copy of the record keeps it alive by its counted reference. Null in cells.
+  vtkSmartPointer<vtkMatrix4x4> viewMatrix;
+};
+
+/// The CurrentTool values of the measurement and note tools.
+constexpr bool IsMeasureTool(int tool) {
+  switch (tool) {
+    case 1031:
+    case 1032:
+    case 1033:
+    case 32795:
+    case 32796:
+    case 32797:
+    case 32798:
+    case 32900:
+    case 32901:
+    case 32902:
+    case 32923: return true;
+    default: return false;
+  }
+}
+
+/// CurrentTool values the view windows test.
+constexpr int kToolCaptureView = 1224;
+constexpr int kToolCaptureDone = 1225;
+constexpr int kToolMagnifier = 1335;
+constexpr int kToolNervePoint = 2245;
+constexpr int kToolImplantPlace = 2279;
+constexpr int kToolObliquePoint = 2374;
+constexpr int kToolAirwaySeed = 32920;
