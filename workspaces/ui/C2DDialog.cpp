@@ -1,5 +1,6 @@
 #include "workspaces/ui/C2DDialog.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 #include <vtkCamera.h>
 #include <vtkColorTransferFunction.h>
@@ -63,8 +64,18 @@ void C2DDialog::CreateView() {
   view_->RequestSetup();
   view_->SetLeftLabel(L"R", -1);
   view_->SetRightLabel(L"L", -1);
-  view_->setGeometry(0, 0, std::max(0, pane_->width() - 18), pane_->height());
+  FitView();
   pane_->SetViewHwnd(view_->GetSafeHwnd());
+  pane_->installEventFilter(this);
+}
+
+void C2DDialog::FitView() {
+  if (view_ && pane_) view_->setGeometry(0, 0, std::max(0, pane_->width() - 18), pane_->height());
+}
+
+bool C2DDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pane_ && event->type() == QEvent::Resize) FitView();
+  return TabPageDialog::eventFilter(watched, event);
 }
 
 void C2DDialog::MapMessages() {

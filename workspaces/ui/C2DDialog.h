@@ -67,9 +67,12 @@ class C2DDialog : public TabPageDialog, public I2DPage {
 
  protected:
   void OnInitDialog() override;
+  /// Keeps the view fitted into the pane, left of its button column, as the pane resizes.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateView();
+  void FitView();
   void MapMessages();
   LRESULT OnDataLoaded(WPARAM wParam);
   void ShowImage(double width, double centre);

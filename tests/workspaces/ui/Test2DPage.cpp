@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <QSlider>
 #include <memory>
 #include <vector>
 
@@ -29,7 +30,11 @@
 #include "views/ui/vtkMFCWindowZE.h"
 #include "workspaces/XrayDisplay.h"
 #include "workspaces/XrayLens.h"
+#include "views/PaneLayout.h"
+#include "views/ui/PaneTools.h"
 #include "workspaces/ui/C2DDialog.h"
+#include "workspaces/ui/CImgPSModeDlg.h"
+#include "workspaces/ui/WorkspaceToolFactory.h"
 
 namespace {
 
@@ -311,4 +316,43 @@ TEST_F(PageTest, ImplantClicksOnTheXrayViewOnly) {
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_EQ(placed[0][0], 12);
   EXPECT_EQ(placed[0][1], -34);
+}
+
+TEST_F(PageTest, PaneButtonsReachThePageThroughTheView) {
+  WorkspaceToolFactory factory;
+  SetPaneToolFactory(&factory);
+  ChildWnd* pane = page_->GetPane();
+  EXPECT_EQ(page_->GetView()->width(), pane->width() - 18);
+  EXPECT_EQ(page_->GetView()->height(), pane->height());
+  auto image = Ramp(400, 300);
+  Load(image, 1000, 500);
+
+  // The lens button opens the lens pane, which switches the lens on in Gamma at 0.5.
+  pane->OnButton(kPaneBtnLens);
+  ASSERT_TRUE(pane->GetToolWindow(IDD_LENS_PANE));
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return page_->GetLensMode() == 1; }));
+  EXPECT_FLOAT_EQ(page_->GetLens().Gamma(), 0.5f);
+  EXPECT_EQ(page_->GetView()->GetLensMode(), 1);
+  // Pressing it again closes the pane and ends the lens.
+  pane->OnButton(kPaneBtnLens);
+  EXPECT_FALSE(pane->GetToolWindow(IDD_LENS_PANE));
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return page_->GetView()->GetLensMode() == 0; }));
+  EXPECT_EQ(page_->GetLensMode(), 0);
+
+  // Post-processing: a slider move reaches the page as the view's filter message.
+  pane->OnButton(kPaneBtnPostProcessing);
+  auto* tool = pane->GetToolWindow(IDD_POST_PROCESSING);
+  ASSERT_TRUE(tool);
+  auto* dialog = dynamic_cast<CImgPSModeDlg*>(tool->GetWidget());
+  ASSERT_TRUE(dialog);
+  dialog->GetAmountSlider()->setValue(7);  // amount -1: smoothed
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return page_->GetFilterColors() != nullptr; }));
+  EXPECT_NE(page_->GetFilterColors()->GetInput(), nullptr);
+  EXPECT_NE(page_->GetFilterColors()->GetInput(), image.Get());
+  EXPECT_TRUE(page_->GetView()->IsFilterActive());
+
+  // The pseudo-colour button toggles it.
+  pane->OnButton(kPaneBtnPseudoColor);
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return page_->IsPseudoColorOn(); }));
+  SetPaneToolFactory(nullptr);
 }
