@@ -3,7 +3,8 @@
 #include "app/CTolvaneApp.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/ContrastEnhancement.h"
-#include "workspaces/ui/C2DDialog.h"
+#include "app/mainwindow/TabPageDialog.h"
+#include "workspaces/ui/WorkspacePages.h"
 #include "workspaces/ui/WorkspaceToolFactory.h"
 #include "platform/core/ThreadMessageBus.h"
 #include "platform/ui/QtMessageBus.h"
@@ -21,9 +22,8 @@ void RunMainWindow() {
     };
     const auto plainPages = services.makePage;
     services.makePage = [plainPages](UINT idd, plat::WindowBase* tabControl) {
-      if (idd == TabPageDialog::IDD_2D_PAGE)
-        return std::unique_ptr<TabPageDialog>(std::make_unique<C2DDialog>(tabControl));
-      return plainPages(idd, tabControl);
+      std::unique_ptr<TabPageDialog> page = MakeWorkspacePage(idd, tabControl);
+      return page ? std::move(page) : plainPages(idd, tabControl);
     };
     WorkspaceToolFactory toolWindows;
     SetPaneToolFactory(&toolWindows);
