@@ -8,6 +8,7 @@
 #include <vtkImageMapToColors.h>
 #include <vtkImageMapper3D.h>
 #include <vtkMatrix4x4.h>
+#include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 #include <vtkTextActor.h>
 #include <vtkWindowLevelLookupTable.h>
@@ -31,6 +32,8 @@
 #include "workspaces/XrayDisplay.h"
 #include "workspaces/XrayLens.h"
 #include "views/PaneLayout.h"
+#include "views/ViewMouseMode.h"
+#include "views/vtkZeInteractorStyleImage.h"
 #include "views/ui/PaneTools.h"
 #include "workspaces/ui/C2DDialog.h"
 #include "workspaces/ui/CImgPSModeDlg.h"
@@ -355,4 +358,29 @@ TEST_F(PageTest, PaneButtonsReachThePageThroughTheView) {
   pane->OnButton(kPaneBtnPseudoColor);
   ASSERT_TRUE(plat::test::WaitUntil([&] { return page_->IsPseudoColorOn(); }));
   SetPaneToolFactory(nullptr);
+}
+
+TEST_F(PageTest, InvertModeAndToolBar) {
+  auto image = Ramp(64, 64);
+  Load(image);
+  page_->SetInvert(true);
+  EXPECT_TRUE(page_->GetWindowLevelTable()->GetInverseVideo());
+  page_->SetInvert(false);
+  EXPECT_FALSE(page_->GetWindowLevelTable()->GetInverseVideo());
+
+  page_->SetInteractionMode(VIEW_MODE_ZOOM);
+  EXPECT_EQ(page_->GetView()->GetInteractionMode(), VIEW_MODE_ZOOM);
+  auto* style = vtkZeInteractorStyleImage::SafeDownCast(
+      page_->GetView()->GetInteractor()->GetInteractorStyle());
+  ASSERT_TRUE(style);
+  EXPECT_EQ(style->GetInteractionMode(), VIEW_MODE_ZOOM);
+
+  // The reset camera puts back the 2D camera of the study.
+  vtkCamera* camera = page_->GetView()->GetRenderer()->GetActiveCamera();
+  camera->SetParallelScale(1);
+  camera->SetPosition(5, 5, 9);
+  page_->ResetCamera();
+  EXPECT_DOUBLE_EQ(camera->GetParallelScale(), StudyInfo.CameraScale2D);
+  EXPECT_DOUBLE_EQ(camera->GetPosition()[2], 1);
+  EXPECT_DOUBLE_EQ(camera->GetPosition()[0], 0);
 }
