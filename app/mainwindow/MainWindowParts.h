@@ -25,6 +25,8 @@ class I2DPage {
  public:
   virtual ~I2DPage() = default;
   virtual void RenderViews() = 0;  ///< the X-ray image view
+  virtual void SetWindowLevel(double width, double centre) = 0;  ///< width at least 0.00001
+  virtual bool IsPseudoColorOn() const = 0;
 };
 
 /// The film page.
