@@ -24,6 +24,7 @@ class ICtPage;
 class IFilmPage;
 class IMeasureTools;
 class IToolPanel;
+struct MainWindowPlugins;
 class QPushButton;
 class ReadSplash;
 class TabPageDialog;
@@ -68,11 +69,27 @@ class CTolvaneDlg : public plat::Dialog {
   /// Starts the reading thread for a non-empty folder, at most once per run.
   void StartReadingData(const std::wstring& folder);
 
-  // Parts that plug in later; the window owns them. Set before DoModal.
+  /// Reloads the language file of index (0..3) and re-applies every text of the window.
+  void SwitchLanguage(int index);
+  /// The two tab captions from the language file; the window is repainted.
+  void InitTabText();
+
+  // Parts that plug in later; the window owns them. Set before DoModal. The tool panel
+  // is the real one (ToolPanel) unless replaced.
   void SetToolPanel(std::unique_ptr<IToolPanel> panel);
   void Set3DViewControl(std::unique_ptr<I3DViewControl> control);
   void SetMeasureTools(std::unique_ptr<IMeasureTools> tools);
   void SetContrastEnhancement(std::unique_ptr<IContrastEnhancement> enhancement);
+
+  IToolPanel* GetToolPanel() const { return toolPanel_.get(); }
+  IMeasureTools* GetMeasureTools() const { return measureTools_.get(); }
+  I3DViewControl* Get3DViewControl() const { return view3D_.get(); }
+  /// The dialogs and tools the commands reach; each member may stay empty.
+  MainWindowPlugins& Plugins() { return *plugins_; }
+  /// The pages through their interfaces; null for a page that does not implement one.
+  ICtPage* CtPage() const;
+  I2DPage* Page2D() const;
+  IFilmPage* FilmPage() const;
 
   // State the tests and the later parts read.
   CTabCtrl* GetTabControl() const { return tab_; }
@@ -100,6 +117,8 @@ class CTolvaneDlg : public plat::Dialog {
   /// The three fatal messages: message box, exit code 1.
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void resizeEvent(QResizeEvent* event) override;
+  /// Takes the keyboard focus; tells the 2D page's lens tool the cursor hovers.
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   void BuildVolumePipeline();
@@ -120,9 +139,7 @@ class CTolvaneDlg : public plat::Dialog {
   LRESULT On3DActorsReady(WPARAM wParam, LPARAM lParam);
   LRESULT OnHistoryRemove(WPARAM wParam, LPARAM lParam);
 
-  ICtPage* CtPage() const;
-  I2DPage* Page2D() const;
-  IFilmPage* FilmPage() const;
+  void OnLanguageCommand(int index);
 
   MainWindowServices services_;
 
@@ -178,6 +195,7 @@ class CTolvaneDlg : public plat::Dialog {
   std::unique_ptr<I3DViewControl> view3D_;
   std::unique_ptr<IMeasureTools> measureTools_;
   std::unique_ptr<IContrastEnhancement> contrast_;
+  std::unique_ptr<MainWindowPlugins> plugins_;
 
   // Declared last: its loop ends (and is joined) before the objects above go.
   plat::MessageThread renderThread_{"Do_3D_Render"};
