@@ -13,7 +13,7 @@
 std::map<int, QRect> ComputePanelLayout(int width, int height);
 
 /// Side of a tool button (24-pixel icon with its frame).
-constexpr int kToolButtonSize = 30;
+constexpr int kToolButtonSize = 28;
 
 /// The window/level slider's interval as posted to the slice threads: wParam the width
 /// truncated to unsigned, lParam the centre truncated towards zero.
