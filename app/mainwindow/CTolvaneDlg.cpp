@@ -145,6 +145,7 @@ void CTolvaneDlg::SetMeasureTools(std::unique_ptr<IMeasureTools> tools) {
 
 vtkImageData* CTolvaneDlg::GetVolume() const { return volume_; }
 vtkSmartVolumeMapper* CTolvaneDlg::GetSmartMapper() const { return smartMapper_; }
+vtkProp* CTolvaneDlg::GetSliceViewText() const { return sliceViewText_; }
 vtkGPUVolumeRayCastMapper* CTolvaneDlg::GetGpuMapper() const { return gpuMapper_; }
 
 void CTolvaneDlg::SetContrastEnhancement(std::unique_ptr<IContrastEnhancement> enhancement) {

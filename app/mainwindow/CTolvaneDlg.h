@@ -36,6 +36,7 @@ class vtkImageChangeInformation;
 class vtkImageData;
 class vtkImageGaussianSmooth;
 class vtkImageShrink3D;
+class vtkProp;
 class vtkSmartVolumeMapper;
 class vtkVolume;
 class vtkVolumeProperty;
@@ -104,6 +105,8 @@ class CTolvaneDlg : public plat::Dialog {
   vtkImageData* GetVolume() const;
   const zect::zd::DataReadJob& GetReadJob() const { return readJob_; }
   vtkSmartVolumeMapper* GetSmartMapper() const;
+  /// The text actor (holding no text) that the tool panel adds to the slice views.
+  vtkProp* GetSliceViewText() const;
   vtkGPUVolumeRayCastMapper* GetGpuMapper() const;
 
  protected:

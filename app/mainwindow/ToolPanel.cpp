@@ -78,7 +78,7 @@ QImage LoadToolIcon(int bitmap) {
   return image;
 }
 
-bool IsView(int id, std::initializer_list<int> ids) {
+bool IsOneOf(int id, std::initializer_list<int> ids) {
   for (int candidate : ids)
     if (candidate == id) return true;
   return false;
@@ -150,6 +150,7 @@ void ToolPanel::InitToolBar() {
   level->SetVisualMode(true);
 
   ShowPanelGroups(0);
+  if (ICtPage* page = window_.CtPage()) page->AddSliceViewProp(window_.GetSliceViewText());
   EnableControl(1456, true);
   DisablePlanningButtons();
   InitMenuText();
@@ -382,7 +383,7 @@ void ToolPanel::ResetMeasureButtons() {
     if (plat::CButtonST* button = Button(buttonId))
       button->GetMenu().CheckMenuItem(item, MF_BYCOMMAND | MF_UNCHECKED);
   const int tool = CurrentTool.load();
-  if (IsView(tool, {1031, 1032, 1033, 32795, 32796, 32797, 32798, 32900, 32901, 32902, 32923}))
+  if (IsOneOf(tool, {1031, 1032, 1033, 32795, 32796, 32797, 32798, 32900, 32901, 32902, 32923}))
     CurrentTool.store(0);
 }
 

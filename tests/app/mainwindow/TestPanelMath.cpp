@@ -1,4 +1,5 @@
 // The tool panel's geometry and slider arithmetic, without a display.
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -168,6 +169,24 @@ TEST(PanelLanguageKeys, AllFourFilesHoldThem) {
     for (const std::wstring& key : keys)
       EXPECT_TRUE(present.count(std::string(key.begin(), key.end())))
           << std::string(key.begin(), key.end()) << " missing in " << file;
+  }
+}
+
+// One icon per bitmap number the panel uses: 24 x 24, magenta around a visible glyph.
+TEST(ToolIcons, EveryBitmapNumberHasItsIcon) {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  const std::string folder = std::string(source ? source : ".") + "/res/Resource/ToolIcons/";
+  for (int bitmap : {161, 162, 163, 164, 165, 466, 569, 255, 467, 568, 169, 172, 170, 178,
+                     173, 571, 176, 177, 175, 179, 174, 106, 107, 109, 108, 250, 142, 139,
+                     145, 144, 186, 187, 198, 197, 141, 138, 143, 140, 572, 573, 575, 574}) {
+    const QImage image(QString::fromStdString(folder + std::to_string(bitmap) + ".xpm"));
+    ASSERT_FALSE(image.isNull()) << bitmap;
+    EXPECT_EQ(image.size(), QSize(24, 24)) << bitmap;
+    int magenta = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) magenta += (image.pixel(x, y) & 0xFFFFFF) == 0xFF00FF;
+    EXPECT_GT(magenta, 0) << bitmap;
+    EXPECT_LT(magenta, 24 * 24 - 20) << bitmap;
   }
 }
 

@@ -79,6 +79,8 @@ class RecordingCtPage final : public TabPageDialog, public ICtPage {
     calls_.push_back(shown ? "ct share on" : "ct share off");
   }
   void UpdateButtonTips() override { calls_.push_back("ct tips"); }
+  void AddSliceViewProp(vtkProp* prop) override { sliceProps.push_back(prop); }
+  std::vector<vtkProp*> sliceProps;
 
   bool markers[3] = {true, true, true};
   ThreadId threads[3] = {0, 0, 0};
@@ -299,6 +301,12 @@ TEST(ToolPanel, LayoutAndCollapsingABoxMovesTheBoxesBelow) {
     EXPECT_EQ(panel.Group(1015)->headerColour, 0x765831u);
     EXPECT_EQ(panel.Group(1015)->textColour, 0xF0F0F0u);
     EXPECT_FALSE(panel.Button(1022)->GetShownBitmap().isNull());
+    EXPECT_EQ(rig.ctPage->sliceProps, std::vector<vtkProp*>{rig.window->GetSliceViewText()});
+    // InitToolBar leaves the planning buttons disabled, the arch detection enabled.
+    for (int id : {1052, 1054, 1055, 1178, 1179, 1057, 1056, 1068, 1069, 1070, 1071})
+      EXPECT_FALSE(panel.Button(id)->isEnabled()) << id;
+    EXPECT_TRUE(panel.Button(1456)->isEnabled());
+    EXPECT_TRUE(panel.Button(1053)->isEnabled());
 
     CGroup* browse = panel.Group(1015);
     ASSERT_TRUE(plat::test::WaitUntil([&] { return browse->ArrowButton() != nullptr; }));
