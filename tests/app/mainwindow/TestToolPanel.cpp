@@ -97,6 +97,10 @@ class Recording2DPage final : public TabPageDialog, public I2DPage {
       calls_.push_back("2d lens hover");
       return LRESULT(0);
     });
+    MapMessage(UM_PSEUDO_COLOR, [this](WPARAM w, LPARAM) {
+      calls_.push_back("2d pseudo colour " + std::to_string(w));
+      return LRESULT(0);
+    });
   }
   void RenderViews() override {}
   void SetInteractionMode(int mode) override {
@@ -108,12 +112,14 @@ class Recording2DPage final : public TabPageDialog, public I2DPage {
     calls_.push_back("2d window " + std::to_string(int(width)) + " " + std::to_string(int(centre)));
   }
   int LensMode() const override { return lensMode; }
+  bool IsPseudoColorOn() const override { return pseudoColour; }
   void ApplyLensLanguage() override { calls_.push_back("2d lens language"); }
   void UpdateButtonTips() override { calls_.push_back("2d tips"); }
   void SetShareButton(bool shown) override {
     calls_.push_back(shown ? "2d share on" : "2d share off");
   }
   int lensMode = 0;
+  bool pseudoColour = false;
 
  private:
   Calls& calls_;
@@ -834,6 +840,16 @@ TEST(ToolPanel, WindowLevelSliderOnA2DImageSetsThePage) {
     plat::SendMessage(rig.window->GetSafeHwnd(), plat::CRangeSlider::RangeChangedMessage(), 0,
                       slider->GetSafeHwnd());
     EXPECT_EQ(rig.calls, Calls{"2d window 200 200"});
+
+    // With pseudo colour on, the page also redraws its colours (posted).
+    rig.calls.clear();
+    rig.page2D->pseudoColour = true;
+    slider->SetRange(-100, 300);
+    plat::SendMessage(rig.window->GetSafeHwnd(), plat::CRangeSlider::RangeChangedMessage(), 0,
+                      slider->GetSafeHwnd());
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return rig.calls.size() == 2; }));
+    EXPECT_EQ(rig.calls, (Calls{"2d window 400 100", "2d pseudo colour 1"}));
+    EXPECT_DOUBLE_EQ(CurrentWindowLevel.Center, 100);
   });
 }
 
