@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <vtkImageData.h>
 #include <vtkSmartVolumeMapper.h>
 
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "app/mainwindow/TabPageDialog.h"
 #include "app/mainwindow/ToolPanel.h"
 #include "app/ui/CGroup.h"
+#include "data/CurrentVolume.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/MessageThread.h"
 #include "platform/core/PrivateMessages.h"
@@ -806,6 +808,34 @@ TEST(ToolPanel, WindowLevelSliderPostsToTheSliceThreadsThenThePage) {
     EXPECT_DOUBLE_EQ(CurrentWindowLevel.Width, upper - lower);
   });
   for (auto& thread : threads) thread.Stop();
+}
+
+TEST(ToolPanel, ALoadedVolumeSetsTheWindowLevelSlider) {
+  PanelRig rig;
+  rig.Run([&] {
+    auto volume = vtkSmartPointer<vtkImageData>::New();
+    volume->SetDimensions(4, 4, 4);
+    volume->AllocateScalars(VTK_SHORT, 1);
+    auto* voxels = static_cast<short*>(volume->GetScalarPointer());
+    std::fill(voxels, voxels + 64, short(0));
+    voxels[0] = -1000;
+    voxels[63] = 3000;
+    CurrentWindowLevel = WindowLevel{40, 400};
+    plat::PostMessage(rig.window->GetSafeHwnd(), UM_DATA_LOADED,
+                      zect::zd::VolumeToMessageParam(volume), 0);
+    plat::CRangeSlider* slider = rig.panel->Slider(1065);
+    double lower = 0, upper = 0, low = 0, high = 0;
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      slider->GetRange(lower, upper);
+      return lower == -160;
+    }));
+    EXPECT_DOUBLE_EQ(upper, 240);
+    slider->GetMinMax(low, high);
+    EXPECT_NEAR(low, -1000 - 4000.0 / 6, 1e-9);
+    EXPECT_NEAR(high, 3000 + 4000.0 / 6, 1e-9);
+    EXPECT_DOUBLE_EQ(CurrentWindowLevel.Width, 400);
+    EXPECT_DOUBLE_EQ(CurrentWindowLevel.Center, 40);
+  });
 }
 
 TEST(ToolPanel, Sliders3DStorePositionsOfTheRenderMode) {
