@@ -37,15 +37,16 @@ class C2DDialog : public TabPageDialog, public I2DPage {
   bool IsPseudoColorOn() const override { return pseudoColorOn_; }
 
   /// VIEW_MODE_NONE, _PAN, _SPIN or _ZOOM for the view and its interactor style.
-  void SetInteractionMode(int mode);
+  void SetInteractionMode(int mode) override;
   /// Inverse video of the table; overlay texts black while inverted.
-  void SetInvert(bool on);
+  void SetInvert(bool on) override;
   /// The 2D camera of StudyInfo again; nothing before an image.
-  void ResetCamera();
+  void ResetCamera() override;
   /// Pseudo colour through ImageColors only (the lens and the filter keep the table).
   void SetPseudoColor(bool on);
   void EnableToolBar(bool on);
   int GetLensMode() const { return lens_.Mode(); }
+  int LensMode() const override { return lens_.Mode(); }
   /// Where implant clicks on the image go (world mm); empty: nowhere.
   void SetImplantPlacer(std::function<void(double x, double y, double z)> placer) {
     implantPlacer_ = std::move(placer);
