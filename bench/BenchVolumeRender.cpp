@@ -9,6 +9,7 @@
 // caster's one-time work was done on a worker thread.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,8 +69,17 @@ vtkImageData* PhantomVolume() {
 // The default configuration's appearance and settings.
 const AppSettings& DefaultSettings() {
   static const AppSettings settings = [] {
+    // Read from a copy: reading keeps a dated backup beside the file it reads.
+    const std::filesystem::path copy =
+        std::filesystem::temp_directory_path() / "tolvane-bench-volume.cfg";
+    std::filesystem::copy_file(TOLVANE_DEFAULT_CONFIG, copy,
+                               std::filesystem::copy_options::overwrite_existing);
     StudyInfoRecord study;
-    ReadAppConfig(TOLVANE_DEFAULT_CONFIG, study);
+    ReadAppConfig(copy.wstring(), study);
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(copy.parent_path(), ignored))
+      if (entry.path().filename().string().rfind("tolvane-bench-volume", 0) == 0)
+        std::filesystem::remove(entry.path(), ignored);
     return study.Settings;
   }();
   return settings;
