@@ -1,6 +1,9 @@
 // The 3D appearance files and the transfer functions built from the appearance settings.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -72,13 +75,20 @@ TEST(VolumeAppearance, CustomFileRoundTripAndFailedSaveKeepsTheOld) {
   EXPECT_EQ(ReadAppearanceFile(path, loaded), AppearanceReadResult::Ok);
   EXPECT_TRUE(SameAppearance(loaded, saved));
 
-  // A save into a folder that cannot be written fails and leaves the file as it was.
-  fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  // A save that cannot complete (a file size limit cuts the write, whatever the user's
+  // rights) fails and leaves the file as it was.
   AppSettings other = Sample();
   other.MODEL_OPACITY_3D[2] = 0.1f;
+  rlimit kept{};
+  getrlimit(RLIMIT_FSIZE, &kept);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = kept;
+  tiny.rlim_cur = 10;
+  setrlimit(RLIMIT_FSIZE, &tiny);
   const bool written = WriteAppearanceFile(path, other);
-  fs::permissions(folder.Path(), fs::perms::owner_all);
-  if (written) GTEST_SKIP() << "running with rights that ignore folder permissions";
+  setrlimit(RLIMIT_FSIZE, &kept);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
   AppSettings again;
   ASSERT_EQ(ReadAppearanceFile(path, again), AppearanceReadResult::Ok);
   EXPECT_TRUE(SameAppearance(again, saved));
