@@ -22,11 +22,12 @@
 #include <vtkVolumeProperty.h>
 
 #include "platform/core/Trace.h"
+#include "views/volume/vtkZeFixedPointRayCastMapper.h"
 
 vtkStandardNewMacro(vtkZeSmartVolumeMapper);
 
 vtkZeSmartVolumeMapper::vtkZeSmartVolumeMapper() {
-  this->RayCastMapper = vtkSmartPointer<vtkFixedPointVolumeRayCastMapper>::New();
+  this->RayCastMapper = vtkSmartPointer<vtkZeFixedPointRayCastMapper>::New();
   this->GPUMapper = vtkSmartPointer<vtkGPUVolumeRayCastMapper>::New();
   this->MaxMemoryInBytes = this->GPUMapper->GetMaxMemoryInBytes();
   this->MaxMemoryFraction = this->GPUMapper->GetMaxMemoryFraction();
@@ -298,13 +299,26 @@ void vtkZeSmartVolumeMapper::TraceModeChange(int previousMode) {
                   " (" + this->GLRenderer + ")");
 }
 
-void vtkZeSmartVolumeMapper::Render(vtkRenderer* ren, vtkVolume* vol) {
+void vtkZeSmartVolumeMapper::UpdateInput() {
   // A filter upstream of the input runs here, as every VTK mapper updates its input.
   if (this->GetNumberOfInputConnections(0) > 0) {
     int producerPort = 0;
     if (vtkAlgorithm* producer = this->GetInputAlgorithm(0, 0, producerPort))
       producer->Update(producerPort);
   }
+}
+
+void vtkZeSmartVolumeMapper::PrepareSoftwareRendering(vtkVolume* vol) {
+  this->UpdateInput();
+  if (!vol || !vtkImageData::SafeDownCast(this->GetInput())) return;
+  this->ConnectMapperInput(this->RayCastMapper, this->RayCastInput);
+  this->RayCastMapper->SetBlendMode(this->GetBlendMode());
+  static_cast<vtkZeFixedPointRayCastMapper*>(this->RayCastMapper.Get())
+      ->PrecomputeVolumeTables(vol);
+}
+
+void vtkZeSmartVolumeMapper::Render(vtkRenderer* ren, vtkVolume* vol) {
+  this->UpdateInput();
   this->ComputeRenderMode(ren, vol);
   switch (this->CurrentRenderMode) {
     case RayCastRenderMode: this->RayCastMapper->Render(ren, vol); break;

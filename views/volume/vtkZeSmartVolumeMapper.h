@@ -68,6 +68,10 @@ class vtkZeSmartVolumeMapper : public vtkVolumeMapper {
   vtkGetMacro(LowResGPUNecessary, int);
 
   void Render(vtkRenderer* ren, vtkVolume* vol) override;
+  /// The software ray caster's one-time work for the current input and the volume's property
+  /// (gradients, tables), without a renderer. The 3D render thread calls it after setting the
+  /// input and before the volume is shown, so the first frame on the UI thread skips it.
+  void PrepareSoftwareRendering(vtkVolume* vol);
   /// Releases the internal mappers' resources; support is tested again at the next render.
   void ReleaseGraphicsResources(vtkWindow* window) override;
 
@@ -94,6 +98,7 @@ class vtkZeSmartVolumeMapper : public vtkVolumeMapper {
   /// The input is optional: without one the mapper draws nothing and says nothing.
   int FillInputPortInformation(int port, vtkInformation* info) override;
 
+  void UpdateInput();
   void ComputeRenderMode(vtkRenderer* ren, vtkVolume* vol);
   void Initialize(vtkRenderer* ren, vtkVolume* vol);
   void ConfigureGPU(vtkRenderer* ren, vtkVolume* vol, double spacingSum);

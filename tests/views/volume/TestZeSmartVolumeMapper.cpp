@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 #include <vtkCallbackCommand.h>
 #include <vtkCellData.h>
@@ -309,6 +310,48 @@ TEST(ZeSmartVolumeMapper, SoftwareOpenGLRendersByRayCasting) {
   view.Render();
   EXPECT_EQ(mapper->GetCurrentRenderMode(), 2);
   EXPECT_EQ(errors.count, 0);
+}
+
+// Gradient computations of a mapper's first frame, with or without the one-time work done on a
+// worker before it.
+int GradientPassesInFirstFrame(bool prepareOnWorker) {
+  testsupport::VtkEventWindow view(128, 128);
+  vtkNew<vtkZeSmartVolumeMapper> mapper;
+  mapper->SetInputData(MakeImage(1, false));
+  vtkNew<vtkVolume> volume;
+  volume->SetMapper(mapper);
+  vtkNew<vtkColorTransferFunction> colours;
+  colours->AddRGBPoint(0, 0, 0, 0);
+  colours->AddRGBPoint(200, 1, 1, 1);
+  vtkNew<vtkPiecewiseFunction> opacity;
+  opacity->AddPoint(0, 0);
+  opacity->AddPoint(200, 1);
+  volume->GetProperty()->SetColor(colours);
+  volume->GetProperty()->SetScalarOpacity(opacity);
+  volume->GetProperty()->ShadeOn();  // shading needs the gradients
+  if (prepareOnWorker) {
+    std::thread worker([&] { mapper->PrepareSoftwareRendering(volume); });
+    worker.join();
+  }
+  testsupport::EventLog gradients(mapper, {vtkCommand::VolumeMapperComputeGradientsStartEvent});
+  view.Renderer->AddVolume(volume);
+  view.Renderer->ResetCamera();
+  view.Render();
+  EXPECT_EQ(mapper->GetCurrentRenderMode(), 2);
+  return gradients.Count(vtkCommand::VolumeMapperComputeGradientsStartEvent);
+}
+
+TEST(ZeSmartVolumeMapper, OneTimeSoftwareWorkCanRunBeforeTheFirstFrame) {
+  if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs an X display";
+  {
+    testsupport::VtkEventWindow probe(32, 32);
+    probe.Render();
+    if (!vtkZeSmartVolumeMapper::IsSoftwareRenderer(
+            vtkZeSmartVolumeMapper::RendererFromCapabilities(probe.Window->ReportCapabilities())))
+      GTEST_SKIP() << "a hardware renderer draws by GPU";
+  }
+  EXPECT_EQ(GradientPassesInFirstFrame(false), 1);
+  EXPECT_EQ(GradientPassesInFirstFrame(true), 0);
 }
 
 }  // namespace
