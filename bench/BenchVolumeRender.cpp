@@ -5,8 +5,8 @@
 //   PlainLocked the same with LockSampleDistanceToInputSpacing on, as our ray caster runs
 // Still frames ask 0.0001 frames/s, interaction frames 30 frames/s with the camera turned 2
 // degrees a frame. The first frame of each (gradients and tables) is timed apart and reported
-// as the counter first_frame_s. BM_FirstFrame_Warmed* measure the first frame after the ray
-// caster's one-time work was done on a worker thread.
+// as the counter first_frame_s. BM_FirstFrame_OursPrepared measures the first frame after the
+// mapper's one-time work was done on a worker thread.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -22,7 +22,6 @@
 #include <vtkFixedPointVolumeRayCastMapper.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
-#include <vtkObjectFactory.h>
 #include <vtkPiecewiseFunction.h>
 #include <vtkPointData.h>
 #include <vtkRenderWindow.h>
@@ -85,26 +84,7 @@ const AppSettings& DefaultSettings() {
   return settings;
 }
 
-// A ray caster whose one-time work (colour tables, gradients, space leaping) can be done
-// before the first frame, off the thread that renders. It needs no renderer.
-class WarmedRayCaster : public vtkFixedPointVolumeRayCastMapper {
- public:
-  static WarmedRayCaster* New();
-  vtkTypeMacro(WarmedRayCaster, vtkFixedPointVolumeRayCastMapper);
-  void PrecomputeVolumeTables(vtkVolume* volume) {
-    auto* input = vtkImageData::SafeDownCast(this->GetInput());
-    int cellFlag = 0;
-    this->PreviousScalars = this->CurrentScalars;
-    this->CurrentScalars = vtkAbstractMapper::GetScalars(
-        input, this->ScalarMode, this->ArrayAccessMode, this->ArrayId, this->ArrayName, cellFlag);
-    this->UpdateColorTable(volume);
-    this->UpdateGradients(volume);
-    this->UpdateMinMaxVolume(volume);
-  }
-};
-vtkStandardNewMacro(WarmedRayCaster);
-
-enum class Kind { Ours, Plain, PlainLocked, WarmedLocked };
+enum class Kind { Ours, Plain, PlainLocked, OursPrepared };
 
 struct Scene {
   explicit Scene(Kind kind) {
@@ -119,7 +99,7 @@ struct Scene {
     volume3d::ApplySceneLighting(s, volumeProperty);
     volume->SetProperty(volumeProperty);
 
-    if (kind == Kind::Ours) {
+    if (kind == Kind::Ours || kind == Kind::OursPrepared) {
       ours = vtkSmartPointer<vtkZeSmartVolumeMapper>::New();
       if (s.DISPLAY_MEMORY > 0) ours->SetMaxMemoryInBytes(s.DisplayMemoryBytes());
       ours->SetMaxMemoryFraction(s.DISPLAY_MEMORY_RADIO);
@@ -131,14 +111,8 @@ struct Scene {
       ours->SetBlendModeToComposite();
       volume->SetMapper(ours);
     } else {
-      vtkSmartPointer<vtkFixedPointVolumeRayCastMapper> plain;
-      if (kind == Kind::WarmedLocked) {
-        warmed = vtkSmartPointer<WarmedRayCaster>::New();
-        plain = warmed;
-      } else {
-        plain = vtkSmartPointer<vtkFixedPointVolumeRayCastMapper>::New();
-      }
-      if (kind != Kind::Plain) plain->LockSampleDistanceToInputSpacingOn();
+      auto plain = vtkSmartPointer<vtkFixedPointVolumeRayCastMapper>::New();
+      if (kind == Kind::PlainLocked) plain->LockSampleDistanceToInputSpacingOn();
       plain->SetInputData(PhantomVolume());
       volume->SetMapper(plain);
     }
@@ -159,10 +133,10 @@ struct Scene {
     camera->SetViewUp(0, 0, 1);
     renderer->ResetCameraClippingRange();
 
-    if (warmed) {
-      // The render thread's share: nothing but the mapper's own tables.
+    if (kind == Kind::OursPrepared) {
+      // The 3D render thread's share, before the volume is shown.
       const auto start = Clock::now();
-      std::thread worker([this] { warmed->PrecomputeVolumeTables(volume); });
+      std::thread worker([this] { ours->PrepareSoftwareRendering(volume); });
       worker.join();
       warmSeconds = Seconds(start);
     }
@@ -178,7 +152,6 @@ struct Scene {
   vtkNew<vtkRenderer> renderer;
   vtkNew<vtkRenderWindow> window;
   vtkSmartPointer<vtkZeSmartVolumeMapper> ours;
-  vtkSmartPointer<WarmedRayCaster> warmed;
   double firstFrameSeconds = 0;
   double warmSeconds = 0;
 };
@@ -212,9 +185,10 @@ void BM_VolumeInteractive_PlainLocked(benchmark::State& state) {
   RunFrames(state, Kind::PlainLocked, true);
 }
 
-// The first frame when the one-time work ran on a worker before it: reported once.
-void BM_FirstFrame_WarmedLocked(benchmark::State& state) {
-  Scene& scene = SceneOf(Kind::WarmedLocked);
+// Our mapper whose one-time work ran on a worker before the first frame (worker_s), as the 3D
+// render thread does it; first_frame_s is then the UI thread's first frame.
+void BM_FirstFrame_OursPrepared(benchmark::State& state) {
+  Scene& scene = SceneOf(Kind::OursPrepared);
   for (auto _ : state) scene.window->Render();
   state.counters["worker_s"] = scene.warmSeconds;
   state.counters["first_frame_s"] = scene.firstFrameSeconds;
@@ -226,6 +200,6 @@ BENCHMARK(BM_VolumeStill_PlainLocked)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_VolumeInteractive_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VolumeInteractive_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VolumeInteractive_PlainLocked)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FirstFrame_WarmedLocked)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstFrame_OursPrepared)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
