@@ -87,6 +87,14 @@ void vtkZeBoxWidget::SetEnabled(int enabling) {
   if (this->Enabled) this->ApplyHandleProperties();
 }
 
+void vtkZeBoxWidget::SetTransform(vtkTransform* t) {
+  if (!t) {
+    vtkErrorMacro(<< "vtkTransform t must be non-NULL");
+    return;
+  }
+  this->Superclass::SetTransform(t);
+}
+
 bool vtkZeBoxWidget::FaceDragForCamera() const {
   return this->State == vtkBoxWidget::Moving && this->CurrentHandle &&
          this->CurrentHandle == this->HexFace && !this->RotationEnabled;

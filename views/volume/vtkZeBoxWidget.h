@@ -20,6 +20,7 @@
 #include <vtkSmartPointer.h>
 
 class vtkProperty;
+class vtkTransform;
 
 /// Cursor shapes the box asks for through vtkInteractorObserver::RequestCursorShape; the view
 /// that hosts the render window maps them to the program's own cursor images.
@@ -41,6 +42,9 @@ class vtkZeBoxWidget : public vtkBoxWidget {
 
   /// Adds the actors and gives handle i its own property i.
   void SetEnabled(int enabling) override;
+  /// Places the box by the transform of the bounds it was last placed on; a null transform
+  /// reports "vtkTransform t must be non-NULL" and changes nothing.
+  void SetTransform(vtkTransform* t) override;
 
   /// The property of handle i (0..5 faces -x, +x, -y, +y, -z, +z; 6 centre); null outside.
   vtkProperty* GetHandleProperty(int handle);

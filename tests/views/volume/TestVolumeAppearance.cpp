@@ -181,4 +181,26 @@ TEST(VolumeTransferFunctions, ShrinkRules) {
   EXPECT_FALSE(NeedsShrinkForRendering(204800));  // the 200 MiB phantom
 }
 
+TEST(VolumeOfInterestCursors, ImagesAre32By32WithTheHotSpotAt16And9) {
+  const fs::path folder = fs::path(std::getenv("TOLVANE_SOURCE_DIR")) / "res/Resource/Cursors";
+  for (int id : {123, 124, 125, 126}) {
+    const fs::path file = folder / ("cursor" + std::to_string(id) + ".xpm");
+    const std::optional<std::string> text = plat::ReadFileBytes(file.string());
+    ASSERT_TRUE(text) << file;
+    EXPECT_NE(text->find("\"32 32 3 1 16 9\""), std::string::npos) << file;
+    // 32 rows of 32 pixels after the three colours.
+    size_t rows = 0;
+    size_t at = text->find("\"# c #000000\"");
+    ASSERT_NE(at, std::string::npos);
+    while ((at = text->find('"', text->find('\n', at))) != std::string::npos) {
+      const size_t end = text->find('"', at + 1);
+      ASSERT_NE(end, std::string::npos);
+      EXPECT_EQ(end - at - 1, 32u) << file << " row " << rows;
+      ++rows;
+      at = end + 1;
+    }
+    EXPECT_EQ(rows, 32u) << file;
+  }
+}
+
 }  // namespace
