@@ -20,7 +20,7 @@ class COptionChildDlg : public plat::Dialog {
 
   /// The page's size in pixels (every page has the same).
   static constexpr int kWidth = 440;
-  static constexpr int kHeight = 380;
+  static constexpr int kHeight = 440;
 
  protected:
   // Enter, Escape and WM_CLOSE do nothing in a page.

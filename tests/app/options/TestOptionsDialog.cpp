@@ -1,6 +1,7 @@
 // The options dialog and its pages, driven through their real controls.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
@@ -41,6 +42,17 @@ TEST_F(OptionsDialogTest, ListsTheEightPagesAndShowsTheFirst) {
   dialog->ShowPage(8);
   dialog->ShowPage(-1);
   EXPECT_TRUE(dialog->GetPage(kNerve)->isVisible());
+}
+
+TEST_F(OptionsDialogTest, EveryPageFitsItsPlace) {
+  auto dialog = Open();
+  for (int i = 0; i < 8; ++i) {
+    const QSize needed = dialog->GetPage(i)->layout()->minimumSize();
+    EXPECT_LE(needed.width(), COptionChildDlg::kWidth) << i;
+    EXPECT_LE(needed.height(), COptionChildDlg::kHeight) << i;
+  }
+  const QRect page = dialog->GetPage(0)->geometry();
+  EXPECT_LE(page.right(), dialog->width());
 }
 
 TEST_F(OptionsDialogTest, OkWithoutVisitingStoresTheLoadedValues) {
