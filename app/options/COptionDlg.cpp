@@ -42,7 +42,11 @@ COptionDlg::COptionDlg(AppSettings* settings, plat::WindowBase* parent, OptionsS
   connect(list_, &QListWidget::currentRowChanged, this, [this] { OnPageSelChange(); });
 }
 
-COptionDlg::~COptionDlg() = default;
+COptionDlg::~COptionDlg() {
+  // The list is destroyed with the Qt children, after the pages: its last row changes
+  // must not reach this half-destroyed dialog.
+  list_->blockSignals(true);
+}
 
 void COptionDlg::OnInitDialog() {
   ApplyDialogLanguage(this, IDD);
