@@ -15,6 +15,8 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -54,12 +56,157 @@ int UsableCpuCount() {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+/// Runs rowWork(scratch, row) for every row on the usable CPUs, rows handed out a few at a time so
+/// a thread that lost its core on a busy machine does not hold up the rest. Plain threads, not
+/// OpenMP: its spinning workers slow everything else down on a shared machine.
+template <typename RowWork>
+void ForEachRow(int rows, int rowLength, RowWork&& rowWork) {
+  constexpr int kChunk = 4;
+  const int threads = std::min(UsableCpuCount(), (rows + kChunk - 1) / kChunk);
+  std::atomic<int> next{0};
+  auto worker = [&] {
+    std::vector<float> scratch(rowLength);
+    for (int begin = next.fetch_add(kChunk); begin < rows; begin = next.fetch_add(kChunk))
+      for (int row = begin; row < std::min(rows, begin + kChunk); ++row) rowWork(scratch, row);
+  };
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < threads; ++t) helpers.emplace_back(worker);
+  worker();
+  for (auto& helper : helpers) helper.join();
+}
+
 /// Row-wise mapping of one plane: input index = origin + v * yAxis + u * xAxis.
 struct PlaneMap {
   double origin[3];
   double xAxis[3];
   double yAxis[3];
 };
+
+/// The volume as the pass reads it.
+struct Voxels {
+  const short* data;
+  int dims[3];
+  int firstIndex[3];
+  vtkIdType increments[3];
+};
+
+/// Index of one axis of the voxel a point rounds to, or -1 outside the volume.
+inline int AxisIndex(const Voxels& v, int axis, double coordinate) {
+  const int i = ResliceRound(coordinate) - v.firstIndex[axis];
+  return (i >= 0 && i < v.dims[axis]) ? i : -1;
+}
+
+/// True when each input axis follows at most one output axis (the three standard views): the
+/// voxel offset then splits into a part per output column and a part per output row.
+bool IsSeparable(const PlaneMap& map) {
+  for (int r = 0; r < 3; ++r)
+    if (map.xAxis[r] != 0 && map.yAxis[r] != 0) return false;
+  return true;
+}
+
+constexpr vtkIdType kOutside = -1;
+
+/// Per plane, the voxel offset contributed by each output column and by each output row
+/// (kOutside where that axis leaves the volume). Each input axis is rounded from exactly the
+/// value the general path computes, as the terms of the other output axis are exact zeros.
+struct SeparableTables {
+  std::vector<vtkIdType> column;  // plane * size + u
+  std::vector<vtkIdType> row;     // plane * size + v
+};
+
+SeparableTables BuildTables(const Voxels& v, const std::vector<PlaneMap>& maps, int size) {
+  const int n = static_cast<int>(maps.size());
+  SeparableTables t{std::vector<vtkIdType>(static_cast<size_t>(n) * size, 0),
+                    std::vector<vtkIdType>(static_cast<size_t>(n) * size, 0)};
+  for (int i = 0; i < n; ++i) {
+    const PlaneMap& map = maps[i];
+    for (int r = 0; r < 3; ++r) {
+      const bool byColumn = map.xAxis[r] != 0;
+      const bool byRow = map.yAxis[r] != 0;
+      for (int k = 0; k < size; ++k) {
+        double coordinate = map.origin[r];
+        if (byColumn) coordinate = map.origin[r] + k * map.xAxis[r];
+        if (byRow) coordinate = map.origin[r] + k * map.yAxis[r];
+        const int index = AxisIndex(v, r, coordinate);
+        // An axis that follows neither output axis is charged to the rows.
+        vtkIdType& cell = byColumn ? t.column[i * size + k] : t.row[i * size + k];
+        if (cell == kOutside) continue;
+        cell = index < 0 ? kOutside : cell + index * v.increments[r];
+      }
+    }
+  }
+  return t;
+}
+
+void StoreMean(const float* sum, int size, float divisor, short* target) {
+  for (int u = 0; u < size; ++u) target[u] = static_cast<short>(sum[u] / divisor);
+}
+
+/// Axis-aligned planes: voxel offsets come from the tables. Rows are summed plane by plane, or
+/// pixel by pixel when the planes lie next to each other in memory (the sagittal view), so the
+/// reads stay sequential; either way each pixel adds its planes in order.
+void SeparableMean(const Voxels& v, const std::vector<PlaneMap>& maps, int size, short* result) {
+  const int n = static_cast<int>(maps.size());
+  const SeparableTables t = BuildTables(v, maps, size);
+  const float divisor = static_cast<float>(n);
+  bool planesAdjacent = false;
+  if (n > 1 && size > 1 && t.row[0] != kOutside && t.row[size] != kOutside &&
+      t.column[0] != kOutside && t.column[1] != kOutside && t.column[size] != kOutside) {
+    const vtkIdType planeStride =
+        std::llabs((t.row[size] + t.column[size]) - (t.row[0] + t.column[0]));
+    planesAdjacent = planeStride < std::llabs(t.column[1] - t.column[0]);
+  }
+  ForEachRow(size, size, [&](std::vector<float>& sum, int row) {
+    if (planesAdjacent) {
+      for (int u = 0; u < size; ++u) {
+        float s = 0.0f;
+        for (int i = 0; i < n; ++i) {
+          const vtkIdType r = t.row[i * size + row];
+          const vtkIdType c = t.column[i * size + u];
+          s += (r == kOutside || c == kOutside) ? kOutsideValue : v.data[r + c];
+        }
+        sum[u] = s;
+      }
+    } else {
+      std::fill(sum.begin(), sum.end(), 0.0f);
+      for (int i = 0; i < n; ++i) {
+        const vtkIdType r = t.row[i * size + row];
+        const vtkIdType* columns = &t.column[static_cast<size_t>(i) * size];
+        if (r == kOutside) {
+          for (int u = 0; u < size; ++u) sum[u] += kOutsideValue;
+          continue;
+        }
+        const short* base = v.data + r;
+        for (int u = 0; u < size; ++u)
+          sum[u] += columns[u] == kOutside ? kOutsideValue : base[columns[u]];
+      }
+    }
+    StoreMean(sum.data(), size, divisor, result + static_cast<size_t>(row) * size);
+  });
+}
+
+/// Any orientation: every pixel of every plane is mapped as vtkImageReslice maps it.
+void GeneralMean(const Voxels& v, const std::vector<PlaneMap>& maps, int size, short* result) {
+  const int n = static_cast<int>(maps.size());
+  const float divisor = static_cast<float>(n);
+  ForEachRow(size, size, [&](std::vector<float>& sum, int row) {
+    std::fill(sum.begin(), sum.end(), 0.0f);
+    for (int i = 0; i < n; ++i) {
+      const PlaneMap& map = maps[i];
+      double start[3];
+      for (int r = 0; r < 3; ++r) start[r] = map.origin[r] + row * map.yAxis[r];
+      for (int u = 0; u < size; ++u) {
+        const int ix = AxisIndex(v, 0, start[0] + u * map.xAxis[0]);
+        const int iy = AxisIndex(v, 1, start[1] + u * map.xAxis[1]);
+        const int iz = AxisIndex(v, 2, start[2] + u * map.xAxis[2]);
+        sum[u] += (ix < 0 || iy < 0 || iz < 0)
+                      ? kOutsideValue
+                      : v.data[ix * v.increments[0] + iy * v.increments[1] + iz * v.increments[2]];
+      }
+    }
+    StoreMean(sum.data(), size, divisor, result + static_cast<size_t>(row) * size);
+  });
+}
 
 }  // namespace
 
@@ -102,12 +249,12 @@ bool ComputeSlabMean(vtkImageData* volume, const SlabPlanes& planes, vtkImageDat
 
   int ext[6];
   volume->GetExtent(ext);
-  const int dimX = ext[1] - ext[0] + 1;
-  const int dimY = ext[3] - ext[2] + 1;
-  const int dimZ = ext[5] - ext[4] + 1;
-  vtkIdType inc[3];
-  volume->GetIncrements(inc);
-  const short* voxels = static_cast<const short*>(volume->GetScalarPointer());
+  vtkIdType increments[3];
+  volume->GetIncrements(increments);
+  const Voxels voxels{static_cast<const short*>(volume->GetScalarPointer()),
+                      {ext[1] - ext[0] + 1, ext[3] - ext[2] + 1, ext[5] - ext[4] + 1},
+                      {ext[0], ext[2], ext[4]},
+                      {increments[0], increments[1], increments[2]}};
 
   out->Initialize();
   out->SetExtent(0, planes.extentMax, 0, planes.extentMax, 0, 0);
@@ -115,30 +262,12 @@ bool ComputeSlabMean(vtkImageData* volume, const SlabPlanes& planes, vtkImageDat
   out->SetSpacing(outSpacing);
   out->AllocateScalars(VTK_SHORT, 1);
   short* result = static_cast<short*>(out->GetScalarPointer());
-  const float divisor = static_cast<float>(n);
 
-  const int threads = UsableCpuCount();
-#pragma omp parallel num_threads(threads) if (threads > 1)
-  {
-    std::vector<float> sum(size);
-#pragma omp for schedule(dynamic, 4)
-    for (int v = 0; v < size; ++v) {
-      std::fill(sum.begin(), sum.end(), 0.0f);
-      for (int i = 0; i < n; ++i) {
-        const PlaneMap& map = maps[i];
-        double row[3];
-        for (int r = 0; r < 3; ++r) row[r] = map.origin[r] + v * map.yAxis[r];
-        for (int u = 0; u < size; ++u) {
-          const int ix = ResliceRound(row[0] + u * map.xAxis[0]) - ext[0];
-          const int iy = ResliceRound(row[1] + u * map.xAxis[1]) - ext[2];
-          const int iz = ResliceRound(row[2] + u * map.xAxis[2]) - ext[4];
-          const bool inside = ix >= 0 && ix < dimX && iy >= 0 && iy < dimY && iz >= 0 && iz < dimZ;
-          sum[u] += inside ? voxels[ix * inc[0] + iy * inc[1] + iz * inc[2]] : kOutsideValue;
-        }
-      }
-      short* target = result + v * size;
-      for (int u = 0; u < size; ++u) target[u] = static_cast<short>(sum[u] / divisor);
-    }
-  }
+  bool separable = true;
+  for (const PlaneMap& map : maps) separable = separable && IsSeparable(map);
+  if (separable)
+    SeparableMean(voxels, maps, size, result);
+  else
+    GeneralMean(voxels, maps, size, result);
   return true;
 }
