@@ -142,6 +142,60 @@ void StoreMean(const float* sum, int size, float divisor, short* target) {
   for (int u = 0; u < size; ++u) target[u] = static_cast<short>(sum[u] / divisor);
 }
 
+/// The columns of one plane that lie inside the volume, and their spacing in memory when it is
+/// constant (0 when not), so the common case reads a plain run of voxels.
+struct ColumnRun {
+  int first = 0;
+  int last = -1;
+  vtkIdType stride = 0;
+};
+
+std::vector<ColumnRun> FindColumnRuns(const SeparableTables& t, int planes, int size) {
+  std::vector<ColumnRun> runs(planes);
+  for (int i = 0; i < planes; ++i) {
+    const vtkIdType* columns = &t.column[static_cast<size_t>(i) * size];
+    ColumnRun& run = runs[i];
+    int u = 0;
+    while (u < size && columns[u] == kOutside) ++u;
+    run.first = u;
+    while (u < size && columns[u] != kOutside) ++u;
+    run.last = u - 1;
+    for (; u < size; ++u)
+      if (columns[u] != kOutside) run.last = size;  // inside again after a gap: no plain run
+    if (run.last >= size || run.last < run.first) {
+      run.stride = 0;
+      continue;
+    }
+    run.stride = run.last > run.first ? columns[run.first + 1] - columns[run.first] : 1;
+    for (int k = run.first; k <= run.last; ++k)
+      if (columns[k] != columns[run.first] + (k - run.first) * run.stride) run.stride = 0;
+  }
+  return runs;
+}
+
+/// Adds one plane's row to sum: -1024 outside, the voxels inside.
+void AddPlaneRow(const short* base, const vtkIdType* columns, const ColumnRun& run, int size,
+                 float* sum) {
+  if (run.stride == 0 && run.last >= run.first) {
+    for (int u = 0; u < size; ++u)
+      sum[u] += columns[u] == kOutside ? kOutsideValue : base[columns[u]];
+    return;
+  }
+  const int first = std::min(run.first, size);
+  for (int u = 0; u < first; ++u) sum[u] += kOutsideValue;
+  if (run.last >= run.first) {
+    const short* voxel = base + columns[run.first];
+    const int count = run.last - run.first + 1;
+    float* target = sum + run.first;
+    if (run.stride == 1) {
+      for (int k = 0; k < count; ++k) target[k] += voxel[k];
+    } else {
+      for (int k = 0; k < count; ++k) target[k] += voxel[k * run.stride];
+    }
+  }
+  for (int u = std::max(run.last + 1, first); u < size; ++u) sum[u] += kOutsideValue;
+}
+
 /// Axis-aligned planes: voxel offsets come from the tables. Rows are summed plane by plane, or
 /// pixel by pixel when the planes lie next to each other in memory (the sagittal view), so the
 /// reads stay sequential; either way each pixel adds its planes in order.
@@ -156,30 +210,39 @@ void SeparableMean(const Voxels& v, const std::vector<PlaneMap>& maps, int size,
         std::llabs((t.row[size] + t.column[size]) - (t.row[0] + t.column[0]));
     planesAdjacent = planeStride < std::llabs(t.column[1] - t.column[0]);
   }
-  ForEachRow(size, size, [&](std::vector<float>& sum, int row) {
-    if (planesAdjacent) {
+  if (planesAdjacent) {
+    // Tables by pixel, planes innermost, so each pixel reads its planes' offsets in a row.
+    std::vector<vtkIdType> columnsByPixel(static_cast<size_t>(size) * n);
+    for (int i = 0; i < n; ++i)
+      for (int u = 0; u < size; ++u)
+        columnsByPixel[static_cast<size_t>(u) * n + i] = t.column[i * size + u];
+    ForEachRow(size, size, [&](std::vector<float>& sum, int row) {
+      std::vector<vtkIdType> rows(n);
+      for (int i = 0; i < n; ++i) rows[i] = t.row[i * size + row];
       for (int u = 0; u < size; ++u) {
+        const vtkIdType* columns = &columnsByPixel[static_cast<size_t>(u) * n];
         float s = 0.0f;
         for (int i = 0; i < n; ++i) {
-          const vtkIdType r = t.row[i * size + row];
-          const vtkIdType c = t.column[i * size + u];
+          const vtkIdType r = rows[i];
+          const vtkIdType c = columns[i];
           s += (r == kOutside || c == kOutside) ? kOutsideValue : v.data[r + c];
         }
         sum[u] = s;
       }
-    } else {
-      std::fill(sum.begin(), sum.end(), 0.0f);
-      for (int i = 0; i < n; ++i) {
-        const vtkIdType r = t.row[i * size + row];
-        const vtkIdType* columns = &t.column[static_cast<size_t>(i) * size];
-        if (r == kOutside) {
-          for (int u = 0; u < size; ++u) sum[u] += kOutsideValue;
-          continue;
-        }
-        const short* base = v.data + r;
-        for (int u = 0; u < size; ++u)
-          sum[u] += columns[u] == kOutside ? kOutsideValue : base[columns[u]];
+      StoreMean(sum.data(), size, divisor, result + static_cast<size_t>(row) * size);
+    });
+    return;
+  }
+  const std::vector<ColumnRun> runs = FindColumnRuns(t, n, size);
+  ForEachRow(size, size, [&](std::vector<float>& sum, int row) {
+    std::fill(sum.begin(), sum.end(), 0.0f);
+    for (int i = 0; i < n; ++i) {
+      const vtkIdType r = t.row[i * size + row];
+      if (r == kOutside) {
+        for (int u = 0; u < size; ++u) sum[u] += kOutsideValue;
+        continue;
       }
+      AddPlaneRow(v.data + r, &t.column[static_cast<size_t>(i) * size], runs[i], size, sum.data());
     }
     StoreMean(sum.data(), size, divisor, result + static_cast<size_t>(row) * size);
   });

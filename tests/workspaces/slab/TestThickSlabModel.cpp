@@ -120,7 +120,7 @@ TEST_F(SlabModelTest, SamplesAreCentredOnTheCrossPoint) {
   }
 }
 
-TEST_F(SlabModelTest, MeanEqualsSeparateReslicesInFourOrientations) {
+TEST_F(SlabModelTest, MeanEqualsSeparateReslicesInEveryOrientation) {
   const double c30 = std::cos(vtkMath::RadiansFromDegrees(30.0));
   const double s30 = std::sin(vtkMath::RadiansFromDegrees(30.0));
   const double c20 = std::cos(vtkMath::RadiansFromDegrees(20.0));
@@ -137,6 +137,8 @@ TEST_F(SlabModelTest, MeanEqualsSeparateReslicesInFourOrientations) {
       {"axial", 0, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
       {"sagittal", 1, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
       {"coronal", 2, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+      // Rows along y, shorter than the output: runs with a gap at each end.
+      {"axial turned", 0, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
       {"oblique", 0, {ox[0], ox[1], ox[2]}, {oy[0], oy[1], oy[2]}, {oz[0], oz[1], oz[2]}}};
   // Thin and thick slabs; the thick one and the off-centre cross reach outside the volume.
   const double thicknesses[] = {1, 6, 19, 40};
