@@ -203,12 +203,21 @@ void SeparableMean(const Voxels& v, const std::vector<PlaneMap>& maps, int size,
   const int n = static_cast<int>(maps.size());
   const SeparableTables t = BuildTables(v, maps, size);
   const float divisor = static_cast<float>(n);
+  // Compare the step between planes with the step between columns, where both are inside.
   bool planesAdjacent = false;
-  if (n > 1 && size > 1 && t.row[0] != kOutside && t.row[size] != kOutside &&
-      t.column[0] != kOutside && t.column[1] != kOutside && t.column[size] != kOutside) {
+  int insideRow = 0;
+  while (insideRow < size && (t.row[insideRow] == kOutside || t.row[size + insideRow] == kOutside))
+    ++insideRow;
+  int insideColumn = 0;
+  while (insideColumn + 1 < size &&
+         (t.column[insideColumn] == kOutside || t.column[insideColumn + 1] == kOutside ||
+          t.column[size + insideColumn] == kOutside))
+    ++insideColumn;
+  if (n > 1 && insideRow < size && insideColumn + 1 < size) {
     const vtkIdType planeStride =
-        std::llabs((t.row[size] + t.column[size]) - (t.row[0] + t.column[0]));
-    planesAdjacent = planeStride < std::llabs(t.column[1] - t.column[0]);
+        std::llabs((t.row[size + insideRow] + t.column[size + insideColumn]) -
+                   (t.row[insideRow] + t.column[insideColumn]));
+    planesAdjacent = planeStride < std::llabs(t.column[insideColumn + 1] - t.column[insideColumn]);
   }
   if (planesAdjacent) {
     // Tables by pixel, planes innermost, so each pixel reads its planes' offsets in a row.
@@ -216,18 +225,48 @@ void SeparableMean(const Voxels& v, const std::vector<PlaneMap>& maps, int size,
     for (int i = 0; i < n; ++i)
       for (int u = 0; u < size; ++u)
         columnsByPixel[static_cast<size_t>(u) * n + i] = t.column[i * size + u];
+    // A pixel whose planes share one column offset reads them as a plain run when the row's
+    // planes are evenly spaced; eight such pixels are summed side by side.
+    std::vector<char> sharedColumn(size, 1);
+    for (int u = 0; u < size; ++u) {
+      const vtkIdType* columns = &columnsByPixel[static_cast<size_t>(u) * n];
+      for (int i = 0; i < n; ++i)
+        if (columns[i] == kOutside || columns[i] != columns[0]) sharedColumn[u] = 0;
+    }
     ForEachRow(size, size, [&](std::vector<float>& sum, int row) {
       std::vector<vtkIdType> rows(n);
       for (int i = 0; i < n; ++i) rows[i] = t.row[i * size + row];
-      for (int u = 0; u < size; ++u) {
+      const vtkIdType planeStride = n > 1 ? rows[1] - rows[0] : 0;
+      bool evenRow = true;
+      for (int i = 0; i < n; ++i)
+        if (rows[i] == kOutside || rows[i] != rows[0] + i * planeStride) evenRow = false;
+      constexpr int kBlock = 8;
+      int u = 0;
+      while (u < size) {
+        bool plain = evenRow && u + kBlock <= size;
+        for (int k = 0; plain && k < kBlock; ++k) plain = sharedColumn[u + k] != 0;
+        if (plain) {
+          const short* runs[kBlock];
+          for (int k = 0; k < kBlock; ++k)
+            runs[k] = v.data + rows[0] + columnsByPixel[static_cast<size_t>(u + k) * n];
+          float block[kBlock] = {};
+          for (int i = 0; i < n; ++i) {
+            const vtkIdType offset = i * planeStride;
+            for (int k = 0; k < kBlock; ++k) block[k] += runs[k][offset];
+          }
+          for (int k = 0; k < kBlock; ++k) sum[u + k] = block[k];
+          u += kBlock;
+          continue;
+        }
         const vtkIdType* columns = &columnsByPixel[static_cast<size_t>(u) * n];
-        float s = 0.0f;
+        float total = 0.0f;
         for (int i = 0; i < n; ++i) {
           const vtkIdType r = rows[i];
           const vtkIdType c = columns[i];
-          s += (r == kOutside || c == kOutside) ? kOutsideValue : v.data[r + c];
+          total += (r == kOutside || c == kOutside) ? kOutsideValue : v.data[r + c];
         }
-        sum[u] = s;
+        sum[u] = total;
+        ++u;
       }
       StoreMean(sum.data(), size, divisor, result + static_cast<size_t>(row) * size);
     });
