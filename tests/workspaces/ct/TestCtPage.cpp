@@ -153,6 +153,29 @@ TEST_F(CtPageTest, PanesAndViewsOfTheFourCells) {
   EXPECT_TRUE(View3DWindow->GetModeLabel()->GetEnabled());
 }
 
+TEST_F(CtPageTest, ViewsFillTheirPanesAlsoWhenOneIsMaximised) {
+  C3DDialog& page = MakePage();
+  auto expectFilled = [&](int id, ChildWnd* pane) {
+    vtkMFCWindowZE* view = id == IDC_VIEW_3D ? View3DWindow.data() : page.GetViewWindow(id);
+    EXPECT_EQ(view->geometry(), QRect(0, 0, pane->width() - 18, pane->height())) << id;
+  };
+  expectFilled(IDC_VIEW_AXIAL, page.GetPane(0));
+  expectFilled(IDC_VIEW_SAGITTAL, page.GetPane(1));
+  expectFilled(IDC_VIEW_CORONAL, page.GetPane(2));
+  expectFilled(IDC_VIEW_3D, page.GetPane(3));
+  expectFilled(IDC_VIEW_PANORAMA, page.GetPane(1));  // hidden views follow too
+
+  const int before = page.GetViewWindow(IDC_VIEW_AXIAL)->width();
+  page.GetPane(0)->OnButton(0);  // maximise
+  plat::test::PumpEventsFor(50);
+  EXPECT_GT(page.GetViewWindow(IDC_VIEW_AXIAL)->width(), before + 100);
+  expectFilled(IDC_VIEW_AXIAL, page.GetPane(0));
+  page.GetPane(0)->OnButton(0);  // restore
+  plat::test::PumpEventsFor(50);
+  expectFilled(IDC_VIEW_AXIAL, page.GetPane(0));
+  EXPECT_EQ(page.GetViewWindow(IDC_VIEW_AXIAL)->width(), before);
+}
+
 TEST_F(CtPageTest, ShareButtonFollowsTheSetting) {
   for (bool share : {false, true}) {
     StudyInfo.Settings.ENABLE_SHARE_DATA = share;

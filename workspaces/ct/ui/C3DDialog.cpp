@@ -292,7 +292,18 @@ bool C3DDialog::PreTranslateMessage(QObject* target, QEvent* event) {
 
 bool C3DDialog::eventFilter(QObject* watched, QEvent* event) {
   if (PreTranslateMessage(watched, event)) return true;
+  if (event->type() == QEvent::Resize) {
+    for (auto& pane : panes_)
+      if (watched == pane.get()) FitViewsToPane(*pane);
+  }
   return TabPageDialog::eventFilter(watched, event);
+}
+
+void C3DDialog::FitViewsToPane(ChildWnd& pane) {
+  const QRect area = pane.GetClientRect();
+  for (vtkMFCWindowZE* view :
+       pane.findChildren<vtkMFCWindowZE*>(QString(), Qt::FindDirectChildrenOnly))
+    view->setGeometry(0, 0, ViewWidthInPane(view->GetViewId(), area.width()), area.height());
 }
 
 void C3DDialog::paintEvent(QPaintEvent* event) {

@@ -132,6 +132,9 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   static void OnCrossWidgetEvent(vtkObject* caller, unsigned long event, void* client, void* call);
   void InstallMessageMap();
   void FitSplitterToClient();
+  /// The panes are laid out by Qt after the views exist, and again when one is maximised:
+  /// every view of a pane follows its size (full height, the button column left free).
+  void FitViewsToPane(ChildWnd& pane);
   vtkMFCWindowZE* MakeView(int pane, int viewId);
   void DestroyCrossSectionWindows();
 
