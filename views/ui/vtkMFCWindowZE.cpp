@@ -211,6 +211,9 @@ void vtkMFCWindowZE::SetupView() {
   }
   renderer_->AddActor2D(viewLabel_);
   setupDone_ = true;
+  // The set-up usually comes after the first paint, and a paint only shows the last frame:
+  // render once so the overlays show before any data.
+  Render();
 }
 
 vtkCamera* vtkMFCWindowZE::GetActiveCamera() { return renderer_->GetActiveCamera(); }
