@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
 #include <memory>
 #include <vtkActor.h>
 #include <vtkCamera.h>
@@ -25,6 +27,7 @@
 #include "views/ViewMouseMode.h"
 #include "views/ui/ChildWnd.h"
 #include "views/ui/PaneSplitter.h"
+#include "views/ui/ProgramCursors.h"
 #include "views/ui/vtkMFCWindowCW.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "views/vtkZeInteractorStyleImage.h"
@@ -151,6 +154,9 @@ TEST_F(CtPageTest, PanesAndViewsOfTheFourCells) {
   EXPECT_EQ(LabelText(View3DWindow->GetViewLabel()), "3D");
   ASSERT_TRUE(View3DWindow->GetModeLabel());
   EXPECT_TRUE(View3DWindow->GetModeLabel()->GetEnabled());
+
+  page_.reset();
+  EXPECT_TRUE(View3DWindow.isNull());  // gone with the page, never dangling
 }
 
 TEST_F(CtPageTest, ViewsFillTheirPanesAlsoWhenOneIsMaximised) {
@@ -372,6 +378,7 @@ TEST_F(CtPageTest, ViewShowsTheCrossCursorsAndPassesVtkShapesOn) {
                     vtkZeCursorShapes::CrossTurn}) {
     window->SetCurrentCursor(shape);
     EXPECT_EQ(axial->cursor().shape(), Qt::BitmapCursor) << shape;
+    EXPECT_EQ(axial->cursor().pixmap().toImage(), ProgramCursor(shape).pixmap().toImage()) << shape;
     // A mouse move keeps the widget's cursor.
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(axial, &move);
@@ -383,6 +390,49 @@ TEST_F(CtPageTest, ViewShowsTheCrossCursorsAndPassesVtkShapesOn) {
   QMouseEvent move(QEvent::MouseMove, QPointF(6, 6), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(axial, &move);
   EXPECT_EQ(axial->cursor().shape(), Qt::ArrowCursor);  // the view's own cursor again
+}
+
+TEST_F(CtPageTest, HoverOverTheAxialCrossShowsItsCursors) {
+  C3DDialog& page = MakePage();
+  vtkMFCWindowZE* axial = page.GetViewWindow(IDC_VIEW_AXIAL);
+  vtkCamera* camera = axial->GetActiveCamera();
+  camera->ParallelProjectionOn();
+  camera->SetFocalPoint(0, 0, 0);
+  camera->SetPosition(0, 0, 100);
+  camera->SetViewUp(0, 1, 0);
+  camera->SetParallelScale(100);  // 100 world units from the middle to the top edge
+  vtkZeCrossWidget* widget = page.GetCrossWidget(0);
+  widget->SetInteractor(axial->GetInteractor());
+  widget->SetDefaultRenderer(axial->GetRenderer());
+  widget->SetEnabled(1);
+  page.GetCrossRepresentation(0)->ResetHandle();
+  axial->Render();
+  const QPoint middle(axial->width() / 2, axial->height() / 2);
+  const int unitsToPixels = axial->height() / 2 / 100;  // at least 1 on the test page
+  auto hover = [&](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(axial, &move);
+  };
+  struct {
+    QPoint at;
+    int pickMode;
+    int cursor;  // 0: the view's own arrow
+  } cases[] = {
+      {middle + QPoint(8 * std::max(unitsToPixels, 1), 0), 1, vtkZeCursorShapes::CrossMove},
+      {middle + QPoint(0, -60 * std::max(unitsToPixels, 1)), 3, vtkZeCursorShapes::CrossTurn},
+      {QPoint(12, 12), 0, 0},
+  };
+  for (const auto& c : cases) {
+    hover(c.at);
+    EXPECT_EQ(page.GetCrossRepresentation(0)->PickMode, c.pickMode) << c.at.x() << "," << c.at.y();
+    if (c.cursor) {
+      EXPECT_EQ(axial->cursor().pixmap().toImage(), ProgramCursor(c.cursor).pixmap().toImage())
+          << c.cursor;
+    } else {
+      EXPECT_EQ(axial->cursor().shape(), Qt::ArrowCursor);
+    }
+  }
+  widget->SetEnabled(0);
 }
 
 TEST(CtPageFactory, TheProgramMakesTheCtPageFor135) {
