@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <memory>
 #include <vtkActor.h>
@@ -313,6 +314,19 @@ TEST_F(CtPageTest, ClientAreaLeavesTheButtonColumn) {
   EXPECT_EQ(page.GetClientArea(), QRect(0, 0, kPageWidth - 18, kPageHeight));
   page.resize(640, 480);
   EXPECT_EQ(page.GetClientArea(), QRect(0, 0, 622, 480));
+}
+
+TEST_F(CtPageTest, ToolBarsOfTheFourPanesOffAndOn) {
+  C3DDialog& page = MakePage();
+  for (bool enable : {false, true}) {
+    page.EnableToolBars(enable);
+    for (int i = 0; i < 4; ++i) {
+      ChildWnd* pane = page.GetPane(i);
+      EXPECT_EQ(pane->GetScrollBar()->isEnabled(), enable) << i;
+      for (int b = 0; b < kPaneButtonCount; ++b)
+        EXPECT_EQ(pane->GetButton(b)->isEnabled(), enable) << i << " " << b;
+    }
+  }
 }
 
 TEST_F(CtPageTest, EnterIsConsumedAnywhereOnThePage) {
