@@ -9,6 +9,6 @@ namespace plat {
 class WindowBase;
 }
 
-/// The page of a dialog number that exists as its own class (134: the 2D X-ray page), or
-/// null, so the caller makes a plain page.
+/// The page of a dialog number that exists as its own class (135: the CT page, 134: the 2D
+/// X-ray page), or null, so the caller makes a plain page.
 std::unique_ptr<TabPageDialog> MakeWorkspacePage(UINT idd, plat::WindowBase* tabControl);

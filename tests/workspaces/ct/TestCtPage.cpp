@@ -32,6 +32,7 @@
 #include "views/ui/vtkMFCWindowCW.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "views/vtkZeInteractorStyleImage.h"
+#include "workspaces/ui/WorkspacePages.h"
 #include "widgets/vtkZeCrossEvents.h"
 #include "widgets/vtkZeCrossRepresentation.h"
 #include "widgets/vtkZeCrossWidget.h"
@@ -452,14 +453,12 @@ TEST_F(CtPageTest, HoverOverTheAxialCrossShowsItsCursors) {
 TEST(CtPageFactory, TheProgramMakesTheCtPageFor135) {
   if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
   plat::Window tab;
-  MainWindowServices services = MainWindowServices::Default();
-  std::unique_ptr<TabPageDialog> ct = services.makePage(TabPageDialog::IDD_CT_PAGE, &tab);
+  std::unique_ptr<TabPageDialog> ct = MakeWorkspacePage(TabPageDialog::IDD_CT_PAGE, &tab);
   EXPECT_TRUE(dynamic_cast<C3DDialog*>(ct.get()));
   EXPECT_TRUE(dynamic_cast<ICtPage*>(ct.get()));
   EXPECT_TRUE(dynamic_cast<IViewPage*>(ct.get()));
   EXPECT_EQ(ct->GetIDD(), 135u);
-  std::unique_ptr<TabPageDialog> film = services.makePage(TabPageDialog::IDD_FILM_PAGE, &tab);
-  EXPECT_FALSE(dynamic_cast<C3DDialog*>(film.get()));
+  EXPECT_EQ(MakeWorkspacePage(TabPageDialog::IDD_FILM_PAGE, &tab), nullptr);
 }
 
 }  // namespace
