@@ -1,6 +1,7 @@
 #include "app/RunMainWindow.h"
 
 #include "app/CTolvaneApp.h"
+#include "app/OptionsPlugin.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/ContrastEnhancement.h"
 #include "app/mainwindow/TabPageDialog.h"
@@ -29,6 +30,7 @@ void RunMainWindow() {
     SetPaneToolFactory(&toolWindows);
     CTolvaneDlg mainWindow(std::move(services));
     mainWindow.SetRole(plat::WindowRole::Main);
+    mainWindow.Plugins().options = MakeOptionsPlugin();
     ContrastEnhancement::Links contrast;
     contrast.mainWindow = &mainWindow;
     contrast.page2D = [&mainWindow] { return dynamic_cast<I2DPage*>(mainWindow.Get2DPage()); };

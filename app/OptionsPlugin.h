@@ -1,0 +1,8 @@
+#pragma once
+// The options dialog as the main window's plug-in for command 32828.
+#include <memory>
+
+#include "app/mainwindow/MainWindowParts.h"
+
+/// Runs the options dialog on the program's settings (StudyInfo.Settings).
+std::unique_ptr<IOptionsDialog> MakeOptionsPlugin();
