@@ -2,6 +2,10 @@
 
 #include "app/CTolvaneApp.h"
 #include "app/mainwindow/CTolvaneDlg.h"
+#include "app/mainwindow/ContrastEnhancement.h"
+#include "app/mainwindow/TabPageDialog.h"
+#include "workspaces/ui/WorkspacePages.h"
+#include "workspaces/ui/WorkspaceToolFactory.h"
 #include "platform/core/ThreadMessageBus.h"
 #include "platform/ui/QtMessageBus.h"
 
@@ -16,9 +20,21 @@ void RunMainWindow() {
     services.writeConfig = [] {
       if (CTolvaneApp* app = CTolvaneApp::Get()) app->WriteConfig();
     };
+    const auto plainPages = services.makePage;
+    services.makePage = [plainPages](UINT idd, plat::WindowBase* tabControl) {
+      std::unique_ptr<TabPageDialog> page = MakeWorkspacePage(idd, tabControl);
+      return page ? std::move(page) : plainPages(idd, tabControl);
+    };
+    WorkspaceToolFactory toolWindows;
+    SetPaneToolFactory(&toolWindows);
     CTolvaneDlg mainWindow(std::move(services));
     mainWindow.SetRole(plat::WindowRole::Main);
+    ContrastEnhancement::Links contrast;
+    contrast.mainWindow = &mainWindow;
+    contrast.page2D = [&mainWindow] { return dynamic_cast<I2DPage*>(mainWindow.Get2DPage()); };
+    mainWindow.SetContrastEnhancement(std::make_unique<ContrastEnhancement>(contrast));
     mainWindow.DoModal();
+    SetPaneToolFactory(nullptr);
   }
   plat::InstallMessageBus(previousBus);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, installs into ./dist, generates the demo CBCT
 # phantom when the slice folder is empty, and starts the program on it.
+# --pan: the phantom's panoramic X-ray image (dist/CT-DATA/PAN/pan.dcm) instead.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TOLVANE_BUILD:-$here/build}"
@@ -9,11 +10,23 @@ bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/build.sh" -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF
 cmake --install "$build" >/dev/null
 
-slc="$here/dist/CT-DATA/SLC"
-mkdir -p "$slc"
-if [ -z "$(ls -A "$slc")" ]; then
-  echo "Generating the demo CBCT phantom into $slc ..."
-  "$build/tools/tolvane-phantom" --out "$slc"
+if [ "${1:-}" = "--pan" ]; then
+  shift
+  pan="$here/dist/CT-DATA/PAN/pan.dcm"
+  mkdir -p "$(dirname "$pan")"
+  if [ ! -f "$pan" ]; then
+    echo "Generating the demo panoramic image $pan ..."
+    "$build/tools/tolvane-phantom" --pan "$pan"
+  fi
+  # The file's folder is the data folder.
+  set -- "$pan" "$@"
+else
+  slc="$here/dist/CT-DATA/SLC"
+  mkdir -p "$slc"
+  if [ -z "$(ls -A "$slc")" ]; then
+    echo "Generating the demo CBCT phantom into $slc ..."
+    "$build/tools/tolvane-phantom" --out "$slc"
+  fi
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -26,6 +26,12 @@ extern std::wstring DataFolderPath;
 /// Accession Number (0008,0050) of the loaded series.
 extern std::wstring AccessionNumber;
 
+/// Otsu thresholds of the loaded CT volume (grey values): soft tissue (read by the
+/// segmentation) and bone (read by the surface model). 0 until the first volume's threshold
+/// worker has finished; each later volume's worker overwrites them.
+extern std::atomic<float> SoftTissueThreshold;
+extern std::atomic<float> BoneThreshold;
+
 /// 0 at start, 1 once the main window is initialised.
 extern std::atomic<int> MainWindowReady;
 

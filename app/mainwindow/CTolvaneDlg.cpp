@@ -28,6 +28,7 @@
 #include "app/mainwindow/MainWindowToolTips.h"
 #include "app/mainwindow/ReadSplash.h"
 #include "app/mainwindow/TabPageDialog.h"
+#include "app/mainwindow/ToolPanel.h"
 #include "app/ui/CCQuitDlg.h"
 #include "app/ui/CSimpleSplashWnd.h"
 #include "app/ui/CTextProgressCtrl.h"
@@ -68,6 +69,11 @@ CTolvaneDlg::CTolvaneDlg(MainWindowServices services, plat::WindowBase* parent)
   BuildVolumePipeline();
   MapPrivateMessages();
   MapCommand(ID_APP_EXIT, [this] { OnClose(); });
+  for (int index = 0; index <= 3; ++index)
+    MapCommand(ID_L_CHINESE + index, [this, index] { OnLanguageCommand(index); });
+  plugins_ = std::make_unique<MainWindowPlugins>();
+  toolPanel_ = std::make_unique<ToolPanel>(*this);
+  setMouseTracking(true);
   tab_->SetOnSelChange([this] { ShowTabPage(-1); });
 }
 
@@ -144,6 +150,7 @@ void CTolvaneDlg::SetMeasureTools(std::unique_ptr<IMeasureTools> tools) {
 
 vtkImageData* CTolvaneDlg::GetVolume() const { return volume_; }
 vtkSmartVolumeMapper* CTolvaneDlg::GetSmartMapper() const { return smartMapper_; }
+vtkProp* CTolvaneDlg::GetSliceViewText() const { return sliceViewText_; }
 vtkGPUVolumeRayCastMapper* CTolvaneDlg::GetGpuMapper() const { return gpuMapper_; }
 
 void CTolvaneDlg::SetContrastEnhancement(std::unique_ptr<IContrastEnhancement> enhancement) {

@@ -24,6 +24,7 @@ class ICtPage;
 class IFilmPage;
 class IMeasureTools;
 class IToolPanel;
+struct MainWindowPlugins;
 class QPushButton;
 class ReadSplash;
 class TabPageDialog;
@@ -35,6 +36,7 @@ class vtkImageChangeInformation;
 class vtkImageData;
 class vtkImageGaussianSmooth;
 class vtkImageShrink3D;
+class vtkProp;
 class vtkSmartVolumeMapper;
 class vtkVolume;
 class vtkVolumeProperty;
@@ -68,13 +70,29 @@ class CTolvaneDlg : public plat::Dialog {
   /// Starts the reading thread for a non-empty folder, at most once per run.
   void StartReadingData(const std::wstring& folder);
 
-  // Parts that plug in later; the window owns them. Set before DoModal.
+  /// Reloads the language file of index (0..3) and re-applies every text of the window.
+  void SwitchLanguage(int index);
+  /// The two tab captions from the language file; the window is repainted.
+  void InitTabText();
+
+  // Parts that plug in later; the window owns them. Set before DoModal. The tool panel
+  // is the real one (ToolPanel) unless replaced.
   void SetToolPanel(std::unique_ptr<IToolPanel> panel);
   /// Refused (false, the control is dropped) once the 3D render thread runs: it works on the
   /// control it started with.
   bool Set3DViewControl(std::unique_ptr<I3DViewControl> control);
   void SetMeasureTools(std::unique_ptr<IMeasureTools> tools);
   void SetContrastEnhancement(std::unique_ptr<IContrastEnhancement> enhancement);
+
+  IToolPanel* GetToolPanel() const { return toolPanel_.get(); }
+  IMeasureTools* GetMeasureTools() const { return measureTools_.get(); }
+  I3DViewControl* Get3DViewControl() const { return view3D_.get(); }
+  /// The dialogs and tools the commands reach; each member may stay empty.
+  MainWindowPlugins& Plugins() { return *plugins_; }
+  /// The pages through their interfaces; null for a page that does not implement one.
+  ICtPage* CtPage() const;
+  I2DPage* Page2D() const;
+  IFilmPage* FilmPage() const;
 
   // State the tests and the later parts read.
   CTabCtrl* GetTabControl() const { return tab_; }
@@ -89,6 +107,8 @@ class CTolvaneDlg : public plat::Dialog {
   vtkImageData* GetVolume() const;
   const zect::zd::DataReadJob& GetReadJob() const { return readJob_; }
   vtkSmartVolumeMapper* GetSmartMapper() const;
+  /// The text actor (holding no text) that the tool panel adds to the slice views.
+  vtkProp* GetSliceViewText() const;
   vtkGPUVolumeRayCastMapper* GetGpuMapper() const;
 
  protected:
@@ -102,6 +122,8 @@ class CTolvaneDlg : public plat::Dialog {
   /// The three fatal messages: message box, exit code 1.
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void resizeEvent(QResizeEvent* event) override;
+  /// Takes the keyboard focus; tells the 2D page's lens tool the cursor hovers.
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   void BuildVolumePipeline();
@@ -122,9 +144,7 @@ class CTolvaneDlg : public plat::Dialog {
   LRESULT On3DActorsReady(WPARAM wParam, LPARAM lParam);
   LRESULT OnHistoryRemove(WPARAM wParam, LPARAM lParam);
 
-  ICtPage* CtPage() const;
-  I2DPage* Page2D() const;
-  IFilmPage* FilmPage() const;
+  void OnLanguageCommand(int index);
 
   MainWindowServices services_;
 
@@ -180,6 +200,7 @@ class CTolvaneDlg : public plat::Dialog {
   std::unique_ptr<I3DViewControl> view3D_;
   std::unique_ptr<IMeasureTools> measureTools_;
   std::unique_ptr<IContrastEnhancement> contrast_;
+  std::unique_ptr<MainWindowPlugins> plugins_;
 
   // Declared last: its loop ends (and is joined) before the objects above go.
   plat::MessageThread renderThread_{"Do_3D_Render"};

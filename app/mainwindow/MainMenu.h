@@ -21,6 +21,7 @@ constexpr UINT ID_PRINT_REVERSE_BG = 32903;
 constexpr UINT ID_PRINT_CEPH_REALSIZE = 32913;
 constexpr UINT ID_PRINT_PAN_REALSIZE = 32914;
 constexpr UINT ID_CEPH_ANALYSIS = 32905;
+constexpr UINT ID_SLICE_TEST = 32919;
 constexpr UINT ID_L_CHINESE = 32817;  ///< 32817..32820: LANGUAGE 0..3
 
 /// Registers menu resource 129 with its built-in (English) texts.

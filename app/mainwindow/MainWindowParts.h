@@ -1,9 +1,18 @@
 #pragma once
 // What the main window calls on the parts that later plug into it: the pages (each page
 // class implements its interface; an empty page implements none), the tool panel, the
-// 3D view control and the measurement tools. A missing part is simply not called.
+// 3D view control, the measurement tools and the dialogs and tools its commands open.
+// A missing part is simply not called. Operations with a body do nothing by default, so
+// a part implements only what it has.
+#include <memory>
+
+#include "platform/core/WinTypes.h"
+
 class vtkProp;
 class vtkRenderer;
+namespace plat {
+class WindowBase;
+}
 
 /// The CT page as the main window drives it.
 class ICtPage {
@@ -18,6 +27,36 @@ class ICtPage {
   virtual void Attach3DView() = 0;
   /// Renders the slice, pan base, panoramic and oblique views and the cross-section grid.
   virtual void RenderViews() = 0;
+
+  /// The mouse mode of the page's views (VIEW_MODE_NONE, _PAN, _SPIN, _ZOOM).
+  virtual void SetInteractionMode(int viewMode) {}
+  /// Inverse video of every window-level lookup table of the page (thick slab, slice,
+  /// pan base, panoramic, auxiliary and cross-section views), the panoramic curve model's
+  /// inverse flag and black (inverse) or white overlay texts and scale bars; then renders
+  /// the cross-section windows.
+  virtual void SetInverseVideo(bool inverse) {}
+  /// Cross marker widget of view 0 axial, 1 sagittal, 2 coronal.
+  virtual bool IsCrossMarkerEnabled(int view) const { return false; }
+  /// Enables or disables the view's cross marker widget, shows or hides its two slab
+  /// boundary lines with it, and renders the view.
+  virtual void SetCrossMarkerEnabled(int view, bool enabled) {}
+  /// Switches off the three curve-drawing widgets of the slice views.
+  virtual void StopCurveDrawing() {}
+  virtual bool IsAxialViewVisible() const { return false; }
+  /// The reslice worker thread of view 0 axial, 1 sagittal, 2 coronal; 0 when none runs.
+  virtual ThreadId SliceThreadId(int view) const { return 0; }
+  /// Restore: the views' cameras and positions back to their start.
+  virtual void ResetViews() {}
+  /// Redraws the measurements of view 3048, 3049 or 3050 from the measurement list.
+  virtual void UpdateViewMeasurements(int viewId) {}
+  /// Detects the arch of the teeth and makes it the panoramic curve.
+  virtual void AutoDetectArchCurve() {}
+  /// Adds a prop to the renderers of the axial, sagittal and coronal views.
+  virtual void AddSliceViewProp(vtkProp* prop) {}
+  /// The share button of the four view panes shown or hidden, with re-layout.
+  virtual void SetShareButton(bool shown) {}
+  /// Reloads the tool-button tips of the four view panes from the language file.
+  virtual void UpdateButtonTips() {}
 };
 
 /// The 2D X-ray page.
@@ -25,6 +64,19 @@ class I2DPage {
  public:
   virtual ~I2DPage() = default;
   virtual void RenderViews() = 0;  ///< the X-ray image view
+
+  virtual void SetInteractionMode(int viewMode) {}
+  virtual void SetInvert(bool inverse) {}
+  virtual void ResetCamera() {}
+  /// Window width and centre of the image view.
+  virtual void SetWindowLevel(double width, double centre) {}
+  virtual bool IsPseudoColorOn() const { return false; }
+  /// 0 while the lens tool is off.
+  virtual int LensMode() const { return 0; }
+  /// Re-applies the lens tool window's texts when that window exists.
+  virtual void ApplyLensLanguage() {}
+  virtual void UpdateButtonTips() {}
+  virtual void SetShareButton(bool shown) {}
 };
 
 /// The film page.
@@ -32,6 +84,8 @@ class IFilmPage {
  public:
   virtual ~IFilmPage() = default;
   virtual void SetInvertedBackground(bool inverted) = 0;
+  /// Re-applies the page's language texts.
+  virtual void ApplyLanguage() {}
 };
 
 /// The tool panel: buttons, sliders and group boxes of the main window.
@@ -48,6 +102,10 @@ class IToolPanel {
   virtual void EnablePanelControls() = 0;
   /// The window/level slider from the volume's scalar range and CurrentWindowLevel.
   virtual void InitWindowLevelSlider() = 0;
+  /// Repaints the group boxes (their captions are language texts).
+  virtual void InvalidateGroups() {}
+  /// Re-applies the language texts of the tool buttons' drop-down menus.
+  virtual void InitMenuText() {}
 };
 
 /// The 3D view control and its view window (view 3051).
@@ -61,14 +119,37 @@ class I3DViewControl {
   /// The 3D view's renderer, or null while the view does not exist.
   virtual vtkRenderer* Renderer() = 0;
   virtual void Render() = 0;
+
+  /// The 3D commands of the panel: 1036, 1037, 1039, 1345, 1398, 1404, 32805..32810,
+  /// 32882..32887, 32908, 32909.
+  virtual void OnCommand(UINT commandId) {}
+  /// Rebuilds the transfer functions of the render mode in force from the settings.
+  virtual void Rebuild3DTransferFunctions() {}
+  /// Resets the 3D view's render-mode label to "VR".
+  virtual void ResetRenderModeLabel() {}
 };
 
-/// The measurement tool manager.
+/// The measurement tool manager and its windows.
 class IMeasureTools {
  public:
   virtual ~IMeasureTools() = default;
-  /// Cancels a measurement being placed.
+  /// Cancels a measurement being placed (and closes the histogram window).
   virtual void CancelTool() = 0;
+
+  virtual void Undo() {}
+  virtual void Redo() {}
+  virtual void RemoveAll() {}
+  /// Closes the histogram window of the histogram tool.
+  virtual void CloseHistogram() {}
+  /// Places a 3D distance or 3D angle widget in the 3D view.
+  virtual void Create3DDistance() {}
+  virtual void Create3DAngle() {}
+  /// Hides the bone-density window of the area tools if it exists.
+  virtual void HideBoneDensityWindow() {}
+  /// The modeless measurement list, unless it is open.
+  virtual void ShowMeasureList(plat::WindowBase* parent) {}
+  /// The modal list of saved view positions.
+  virtual void ShowViewPositionList(plat::WindowBase* parent) {}
 };
 
 /// The 2D contrast enhancement of the main window.
@@ -78,4 +159,56 @@ class IContrastEnhancement {
   /// For a panoramic image: reads the contrast settings and runs the automatic
   /// enhancement when they ask for it.
   virtual void ReadPanContrastSettings() = 0;
+};
+
+/// The options dialog.
+class IOptionsDialog {
+ public:
+  virtual ~IOptionsDialog() = default;
+  /// Runs the dialog modally over parent; returns its DoModal result.
+  virtual int DoModal(plat::WindowBase* parent) = 0;
+};
+
+/// Dialogs the main menu and the panel open.
+class IMainDialogs {
+ public:
+  virtual ~IMainDialogs() = default;
+  virtual void ShowPanCurveList(plat::WindowBase* owner) {}  ///< modal
+  virtual void ShowLightBox(plat::WindowBase* owner) {}      ///< modal
+  virtual void ShowStlDialog(plat::WindowBase* owner) {}     ///< modeless, topmost
+  virtual void ShowRegistration(plat::WindowBase* owner) {}  ///< a new modeless wizard
+};
+
+/// The occlusion test: its wizard and scene.
+class IOcclusionTest {
+ public:
+  virtual ~IOcclusionTest() = default;
+  /// A new wizard (the previous one deleted), shown; the scene made on first use.
+  virtual void StartJawSeparation(plat::WindowBase* owner) {}
+  /// True once a scene exists whose jaws have been separated.
+  virtual bool JawsSeparated() const { return false; }
+  virtual void StartSliceTest() {}
+  /// Disables the test widget, removes the clipping planes, renders the 3D view.
+  virtual void StopSliceTest() {}
+  virtual void ComputeDistanceMap() {}
+};
+
+/// The view tools that work by clicks: magnifier, airway, tooth-outline implant.
+class IViewTools {
+ public:
+  virtual ~IViewTools() = default;
+  /// Destroys the magnifier window if it exists.
+  virtual void EndMagnifier() {}
+  /// Command 32920: the airway tool on or off.
+  virtual void ToggleAirway() {}
+  /// Command 1056: the tooth-outline implant tool.
+  virtual void OnToothOutline(bool pressed) {}
+};
+
+/// The later parts the main window's commands reach; each may stay empty.
+struct MainWindowPlugins {
+  std::unique_ptr<IOptionsDialog> options;
+  std::unique_ptr<IMainDialogs> dialogs;
+  std::unique_ptr<IOcclusionTest> occlusion;
+  std::unique_ptr<IViewTools> viewTools;
 };

@@ -6,6 +6,7 @@
 #include "app/core/AppPaths.h"
 #include "app/mainwindow/TabPageDialog.h"
 #include "app/ui/CCQuitDlg.h"
+#include "workspaces/ct/ui/C3DDialog.h"
 #include "data/DataReadJob.h"
 #include "data/ReadDataInThread.h"
 
@@ -18,7 +19,8 @@ MainWindowServices MainWindowServices::Default() {
   };
   services.configFilePath = [] { return AppPaths::GetConfigFilePath(); };
   services.readData = [](zect::zd::DataReadJob& job) { (void)zect::zd::ReadDataInThread(job); };
-  services.makePage = [](UINT idd, plat::WindowBase* tabControl) {
+  services.makePage = [](UINT idd, plat::WindowBase* tabControl) -> std::unique_ptr<TabPageDialog> {
+    if (idd == TabPageDialog::IDD_CT_PAGE) return std::make_unique<C3DDialog>(tabControl);
     return std::make_unique<TabPageDialog>(idd, tabControl);
   };
   services.exitProcess = [](int exitCode) {

@@ -30,7 +30,8 @@ struct MainWindowServices {
   /// Reads the data folder on the calling (reading) thread. Default: ReadDataInThread.
   std::function<void(zect::zd::DataReadJob& job)> readData;
   /// Makes the tab page of a dialog number (135 CT, 134 2D, 207 film) inside the tab
-  /// control. Default: a plain page of that number, until the page classes exist.
+  /// control. Default: the CT page for 135, a plain page of any other number until its class
+  /// exists.
   std::function<std::unique_ptr<TabPageDialog>(UINT idd, plat::WindowBase* tabControl)> makePage;
   /// Ends the process with the code after a fatal message. Default: immediate exit.
   std::function<void(int exitCode)> exitProcess;

@@ -21,10 +21,17 @@ bool MariaDbServer::Start() {
     return false;
   }
   const auto data = folder_.Path() / "data";
+  // A private temporary folder: servers bootstrapping at once in the shared /tmp collide
+  // on their temporary table names and the install fails.
+  const auto tmp = folder_.Path() / "tmp";
+  std::filesystem::create_directories(tmp);
   if (!initialised_) {
-    std::vector<std::string> installArgs{
-        installer.string(), "--no-defaults", "--datadir=" + data.string(),
-        "--auth-root-authentication-method=normal", "--skip-test-db"};
+    std::vector<std::string> installArgs{installer.string(),
+                                         "--no-defaults",
+                                         "--datadir=" + data.string(),
+                                         "--tmpdir=" + tmp.string(),
+                                         "--auth-root-authentication-method=normal",
+                                         "--skip-test-db"};
     if (geteuid() == 0) installArgs.push_back("--user=root");
     ServerProcess install;
     if (!install.Start(installArgs, folder_.Path() / "install.log") ||
@@ -38,6 +45,7 @@ bool MariaDbServer::Start() {
   std::vector<std::string> serverArgs{server.string(),
                                       "--no-defaults",
                                       "--datadir=" + data.string(),
+                                      "--tmpdir=" + tmp.string(),
                                       "--socket=" + SocketPath(folder_.Path()).string(),
                                       "--port=" + std::to_string(port_),
                                       "--bind-address=127.0.0.1",

@@ -32,6 +32,7 @@ class ChildWnd : public plat::Window {
 
   void SetPaneKind(int kind);
   int GetPaneKind() const { return kind_; }
+  QColor GetBackground() const { return background_; }
   void SetShareButton(bool share, bool relayout);
   void SetViewHwnd(HWND view) { view_ = view; }
   HWND GetViewHwnd() const { return view_; }

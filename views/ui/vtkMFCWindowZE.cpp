@@ -42,13 +42,18 @@
 #include "views/text/vtkZeTextWidget.h"
 #include "views/ui/ChildWnd.h"
 #include "views/ui/PaneTools.h"
+#include "views/ui/ProgramCursors.h"
 #include "views/ui/ViewInput.h"
 #include "views/vtkZeErrorLogWindow.h"
 #include "views/vtkZeInteractorStyleImage.h"
 #include "views/vtkZeInteractorStyleTrackballCamera.h"
 #include "views/vtkZeLegendScaleActor.h"
+#include "widgets/vtkZeCursorShapes.h"
 
 namespace {
+
+// Above the default priority (0) at which Qt's adapter observes the render window's cursor.
+constexpr float kCursorObserverPriority = 1.0f;
 
 vtkMFCWindowZE::ModeLabelCallback gModeLabelCallback = nullptr;
 
@@ -78,6 +83,9 @@ vtkMFCWindowZE::vtkMFCWindowZE(plat::WindowBase* parent, int viewId)
   renderer_->SetActiveCamera(camera);
   renderer_->SetBackground(0, 0, 0);
   renderer_->SetAmbient(1, 1, 1);
+  cursorCommand_ = vtkSmartPointer<vtkCallbackCommand>::New();
+  cursorCommand_->SetClientData(this);
+  cursorCommand_->SetCallback(OnCursorChanged);
 
   vtkNew<vtkGenericOpenGLRenderWindow> renderWindow;
   renderWindow->AddRenderer(renderer_);
@@ -126,6 +134,7 @@ vtkMFCWindowZE::~vtkMFCWindowZE() {
   viewinput::ClearCollection(handleWidgets_);
   viewinput::ClearCollection(widgets_);
   if (vtkRenderWindow* window = VtkViewHost::GetRenderWindow()) {
+    window->RemoveObserver(cursorCommand_);
     if (window->GetMapped()) window->Finalize();
   }
 }
@@ -133,8 +142,11 @@ vtkMFCWindowZE::~vtkMFCWindowZE() {
 void vtkMFCWindowZE::SetRenderWindow(vtkGenericOpenGLRenderWindow* window) {
   vtkGenericOpenGLRenderWindow* old = VtkViewHost::GetRenderWindow();
   if (old && old != window && old->GetMapped()) old->Finalize();
+  if (old && old != window) old->RemoveObserver(cursorCommand_);
   setRenderWindow(window);
   if (!window) return;
+  if (!window->HasObserver(vtkCommand::CursorChangedEvent, cursorCommand_))
+    window->AddObserver(vtkCommand::CursorChangedEvent, cursorCommand_, kCursorObserverPriority);
   if (renderer_ && !window->HasRenderer(renderer_)) window->AddRenderer(renderer_);
   // The view has no style until its set-up; Qt's widget puts a default one on.
   if (vtkRenderWindowInteractor* interactor = window->GetInteractor())
@@ -199,6 +211,9 @@ void vtkMFCWindowZE::SetupView() {
   }
   renderer_->AddActor2D(viewLabel_);
   setupDone_ = true;
+  // The set-up usually comes after the first paint, and a paint only shows the last frame:
+  // render once so the overlays show before any data.
+  Render();
 }
 
 vtkCamera* vtkMFCWindowZE::GetActiveCamera() { return renderer_->GetActiveCamera(); }
@@ -356,7 +371,25 @@ void vtkMFCWindowZE::resizeEvent(QResizeEvent* e) {
   VtkViewHost::resizeEvent(e);
 }
 
+void vtkMFCWindowZE::OnCursorChanged(vtkObject*, unsigned long, void* client, void* call) {
+  auto* self = static_cast<vtkMFCWindowZE*>(client);
+  if (!call) return;
+  const int shape = *static_cast<int*>(call);
+  if (!vtkZeCursorShapes::IsProgramCursor(shape)) {
+    self->programCursor_ = 0;
+    return;
+  }
+  self->programCursor_ = shape;
+  self->setCursor(ProgramCursor(shape));
+  self->cursorCommand_->SetAbortFlag(1);
+}
+
 void vtkMFCWindowZE::UpdateCursor() {
+  // A widget's own cursor stays until the widget asks for another.
+  if (programCursor_) {
+    setCursor(ProgramCursor(programCursor_));
+    return;
+  }
   setCursor(viewinput::CursorFor(viewinput::CursorResource(mode_, CurrentTool.load())));
 }
 

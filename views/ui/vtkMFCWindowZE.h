@@ -120,6 +120,9 @@ class vtkMFCWindowZE : public plat::VtkViewHost {
   void OnMiddleButtonDown();
   void OnMouseWheel(int delta, unsigned flags);
   void UpdateCursor();
+  /// The render window's cursor request: the program's own shapes are shown here and go no
+  /// further; VTK's shapes go on to Qt's adapter.
+  static void OnCursorChanged(vtkObject* caller, unsigned long event, void* client, void* call);
   void InstallMessageHandlers();
   void FillPickFromLastEvent();
   void FillPickFromCurrentEvent();
@@ -156,6 +159,8 @@ class vtkMFCWindowZE : public plat::VtkViewHost {
   vtkSmartPointer<vtkActor> extraActor_;
   vtkSmartPointer<vtkZeTextWidget> modeLabel_;
   vtkSmartPointer<vtkCallbackCommand> modeLabelCommand_;
+  vtkSmartPointer<vtkCallbackCommand> cursorCommand_;
+  int programCursor_ = 0;  ///< a program cursor shape a widget asked for, 0 none
   std::unique_ptr<PaneToolWindow> thicknessDialog_;
   ViewPickInfo pick_;
   int rightClickPoint_[2] = {0, 0};

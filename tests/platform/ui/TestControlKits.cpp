@@ -122,8 +122,13 @@ class RangeSliderTest : public ::testing::Test {
     test::PumpEventsFor(20);
     parent_.received.clear();
   }
-  /// Processes events until the 10 ms notification has had time to arrive.
-  void Settle() { test::PumpEventsFor(60); }
+  /// Processes events until the 10 ms notification has arrived (a loaded machine may run the
+  /// timer late), then a little longer so a second, wrong notification would show too.
+  void Settle() {
+    for (int waited = 0; parent_.received.empty() && waited < 2000; waited += 10)
+      test::PumpEventsFor(10);
+    test::PumpEventsFor(30);
+  }
 
   RecordingParent parent_{{CRangeSlider::RangeChangedMessage()}};
   CRangeSlider slider_{&parent_, 1089};

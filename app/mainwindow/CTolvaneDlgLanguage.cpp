@@ -1,0 +1,58 @@
+// The main window's language switch and its mouse-move handling.
+#include <QMouseEvent>
+
+#include "app/core/AppGlobals.h"
+#include "app/core/AppPaths.h"
+#include "app/core/LanguageText.h"
+#include "app/core/StudyInfo.h"
+#include "app/mainwindow/CTabCtrl.h"
+#include "app/mainwindow/CTolvaneDlg.h"
+#include "app/mainwindow/MainMenu.h"
+#include "app/mainwindow/MainWindowParts.h"
+#include "app/mainwindow/TabPageDialog.h"
+#include "app/ui/DialogLanguage.h"
+#include "platform/core/MessageBus.h"
+#include "platform/core/PrivateMessages.h"
+
+void CTolvaneDlg::InitTabText() {
+  tab_->SetItemText(0, QString::fromStdWString(LoadLangString(L"ID_TABITEM_VIEW")));
+  tab_->SetItemText(1, QString::fromStdWString(LoadLangString(L"ID_TABITEM_PRINT")));
+  update();
+}
+
+void CTolvaneDlg::SwitchLanguage(int index) {
+  const bool known = index >= kLanguageChineseSimplified && index <= kLanguageChineseTraditional;
+  StudyInfo.LANGUAGE = known ? index : kLanguageEnglish;
+  LanguageFilePath = ChooseLanguageFile(AppPaths::GetLanguagePath(), StudyInfo.LANGUAGE);
+
+  // A removed cephalometric item is not found again, so it stays removed.
+  InitMenuText(GetMenu(), CephAnalysisAvailable());
+  if (toolPanel_) toolPanel_->InitMenuText();
+  InitTabText();
+  ApplyDialogLanguage(this, IDD);
+  UpdateTitle();
+  if (IFilmPage* film = FilmPage()) film->ApplyLanguage();
+  if (toolPanel_) toolPanel_->InvalidateGroups();
+  InitToolTip();
+  if (ICtPage* ctPage = CtPage()) ctPage->UpdateButtonTips();
+  if (I2DPage* page2D = Page2D()) {
+    page2D->UpdateButtonTips();
+    page2D->ApplyLensLanguage();
+  }
+}
+
+void CTolvaneDlg::OnLanguageCommand(int index) {
+  if (StudyInfo.LANGUAGE == index) return;
+  SwitchLanguage(index);
+  ApplyMenuChecks(GetMenu(), index);
+}
+
+void CTolvaneDlg::mouseMoveEvent(QMouseEvent* event) {
+  if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+  if (StudyInfo.DataKind != kDataKindCT) {
+    I2DPage* page2D = Page2D();
+    if (page2D && page2D->LensMode() != 0)
+      plat::PostMessage(page2D_->GetSafeHwnd(), UM_LENS_HOVER, 0, 0);
+  }
+  plat::Dialog::mouseMoveEvent(event);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The commands of the main window's tool buttons, their drop-down menus and the main
+// menu: view modes, tool toggles, measurement control, restore, print ticks, the dialogs
+// and tools of later parts (reached through their plug-in points) and the cephalometric
+// analysis program.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/WinTypes.h"
+
+class ToolPanel;
+
+/// What the commands ask of the desktop; tests replace each part.
+struct CommandServices {
+  /// A message box with an OK button (owner the main window).
+  std::function<void(const std::wstring& text, const std::wstring& caption)> showMessage;
+  /// Starts a program without waiting; false when it could not be started.
+  std::function<bool(const std::wstring& program, const std::vector<std::wstring>& arguments)>
+      startProgram;
+  /// Opens an address with the desktop's default opener; false on failure.
+  std::function<bool(const std::wstring& url)> openUrl;
+};
+
+class MainCommands {
+ public:
+  /// The maker's contact page opened by 32830.
+  static constexpr const wchar_t* kContactUrl = L"https://www.tolvane.com/contact";
+  /// The fixed text of the occlusion tests' precondition.
+  static constexpr const wchar_t* kJawSeparationFirst = L"Please do the jaw separation first!";
+
+  explicit MainCommands(ToolPanel& panel);
+
+  /// Binds every command id to its handler on the main window.
+  void MapCommands();
+  /// Runs the handler of a command id as a click or menu choice would; false when none.
+  bool Run(UINT commandId);
+
+  CommandServices services;
+
+ private:
+  void ModeButton(int buttonId, int viewMode);
+  void ToolToggleButton(int buttonId);
+  void ToolToggleMenu(UINT command, int menuButtonId);
+  void Measure3DToggle(UINT command);
+  void InverseVideo();
+  void CrossMarker(UINT command, int view);
+  void Magnifier();
+  void PanDrawing();
+  void PanAdjust();
+  void Restore();
+  void Options();
+  void PrintToggle(UINT command);
+  void JawSeparation();
+  void SliceTest();
+  void DistanceTest();
+  void CephAnalysis();
+  void ContactPage();
+  void PostRenderAll();
+  void PostToCtPage(UINT message);
+
+  ToolPanel& panel_;
+};

@@ -1,0 +1,453 @@
+#include "app/mainwindow/ToolPanel.h"
+
+#include <QImage>
+
+#include <cmath>
+#include <cstdio>
+
+#include <vtkImageData.h>
+
+#include "app/core/AppGlobals.h"
+#include "app/core/AppPaths.h"
+#include "app/core/LanguageText.h"
+#include "app/core/StudyInfo.h"
+#include "app/mainwindow/CTabCtrl.h"
+#include "app/mainwindow/CTolvaneDlg.h"
+#include "app/mainwindow/MainCommands.h"
+#include "app/mainwindow/PanelMath.h"
+#include "app/mainwindow/TabPageDialog.h"
+#include "app/mainwindow/ToolMenus.h"
+#include "app/ui/CGroup.h"
+#include "platform/core/MessageBus.h"
+#include "platform/core/Paths.h"
+#include "platform/core/PrivateMessages.h"
+#include "platform/ui/CButtonST.h"
+#include "platform/ui/CRangeSlider.h"
+#include "views/ViewMouseMode.h"
+
+namespace {
+
+constexpr COLORREF kTransparent = 0xFF00FF;
+
+struct ButtonSpec {
+  int id;
+  int bitmap;
+  bool check;
+  UINT menu;  // 0: none
+};
+
+constexpr ButtonSpec kButtons[] = {
+    {1022, 161, true, 0},    {1023, 162, true, 0},    {1024, 163, true, 0},
+    {1025, 164, true, 0},    {1034, 165, false, 223}, {1027, 466, false, 142},
+    {1335, 569, true, 0},    {1470, 255, false, 0},   {1031, 467, true, 0},
+    {1028, 568, false, 140}, {1032, 169, true, 0},    {1029, 172, false, 141},
+    {1033, 170, true, 0},    {1151, 178, false, 149}, {1030, 173, false, 468},
+    {1396, 571, false, 0},   {1035, 176, false, 212}, {1036, 177, true, 0},
+    {1037, 175, true, 0},    {1038, 179, false, 143}, {1039, 174, false, 0},
+    {1048, 106, true, 0},    {1049, 107, false, 0},   {1050, 109, false, 0},
+    {1051, 108, false, 0},   {1456, 250, false, 0},   {1052, 142, true, 0},
+    {1053, 139, false, 0},   {1054, 145, false, 0},   {1055, 144, false, 0},
+    {1178, 186, true, 0},    {1179, 187, true, 0},    {1056, 198, true, 0},
+    {1057, 197, false, 0},   {1068, 141, true, 0},    {1069, 138, false, 0},
+    {1070, 143, true, 0},    {1071, 140, false, 0},   {1345, 572, false, 0},
+    {1398, 573, false, 0},   {1404, 575, false, 0},   {1399, 574, false, 229},
+};
+
+struct GroupSpec {
+  int id;
+  const wchar_t* caption;  // built-in; the language file replaces it
+};
+
+constexpr GroupSpec kGroups[] = {
+    {1015, L"浏览"}, {1016, L"测量"},     {1017, L"三维观察"}, {1047, L"种植"},
+    {1046, L"全景"}, {1067, L"神经标记"}, {1080, L"3D渲染"},
+};
+
+constexpr UINT kMenuToolCommands[] = {32797, 32798, 32795, 32796, 32859,
+                                      32860, 32900, 32901, 32902, 32923};
+
+QImage LoadToolIcon(int bitmap) {
+  const std::wstring path =
+      AppPaths::GetInstallRoot() + L"/Resource/ToolIcons/" + std::to_wstring(bitmap) + L".xpm";
+  QImage image(QString::fromStdString(plat::NativePath(path)));
+  if (image.isNull()) {
+    // No icon installed: a blank (transparent) button face.
+    image = QImage(24, 24, QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 255));
+  }
+  return image;
+}
+
+bool IsOneOf(int id, std::initializer_list<int> ids) {
+  for (int candidate : ids)
+    if (candidate == id) return true;
+  return false;
+}
+
+}  // namespace
+
+ToolPanel::ToolPanel(CTolvaneDlg& window)
+    : window_(window), commands_(std::make_unique<MainCommands>(*this)), viewMode_(VIEW_MODE_NONE) {
+  for (UINT command : kMenuToolCommands) menuToolFlags_[command] = false;
+}
+
+ToolPanel::~ToolPanel() {
+  // The controls are children of the window; when the panel goes first, they go with it.
+  for (auto& [id, button] : buttons_) delete button.data();
+  for (auto& [id, slider] : sliders_) delete slider.data();
+  for (auto& [id, group] : groups_) delete group.data();
+}
+
+void ToolPanel::CreateControls() {
+  if (created_) return;
+  created_ = true;
+  RegisterToolMenus();
+  // Boxes first: the buttons made later lie above them and take the clicks.
+  for (const GroupSpec& spec : kGroups) {
+    auto* group = new CGroup(&window_, spec.id);
+    group->SetWindowText(QString::fromWCharArray(spec.caption));
+    groups_[spec.id] = group;
+  }
+  const HWND owner = window_.GetSafeHwnd();
+  for (const ButtonSpec& spec : kButtons) {
+    auto* button = new plat::CButtonST(&window_, spec.id);
+    button->SetBitmaps(LoadToolIcon(spec.bitmap), kTransparent);
+    button->SetCheckBox(spec.check);
+    if (spec.menu != 0) button->SetMenu(spec.menu, owner);
+    button->resize(kToolButtonSize, kToolButtonSize);
+    buttons_[spec.id] = button;
+  }
+  for (int id : {1088, 1089, 1090, kWindowLevelSlider})
+    sliders_[id] = new plat::CRangeSlider(&window_, id);
+  window_.MapMessage(plat::CRangeSlider::RangeChangedMessage(),
+                     [this](WPARAM w, LPARAM l) { return OnRangeSliderChanged(w, l); });
+  commands_->MapCommands();
+}
+
+void ToolPanel::Layout() {
+  const QRect client = window_.GetClientRect();
+  const std::map<int, QRect> rects = ComputePanelLayout(client.width(), client.height());
+  for (const auto& [id, rect] : rects) {
+    QWidget* control = nullptr;
+    if (auto it = buttons_.find(id); it != buttons_.end()) control = it->second;
+    if (auto it = sliders_.find(id); it != sliders_.end()) control = it->second;
+    if (auto it = groups_.find(id); it != groups_.end()) control = it->second;
+    if (control) control->setGeometry(rect.translated(client.topLeft()));
+  }
+}
+
+void ToolPanel::InitToolBar() {
+  CreateControls();
+  Layout();
+  EnableControl(1056, false);
+  InitSliders3D();
+
+  plat::CRangeSlider* level = Slider(kWindowLevelSlider);
+  level->SetMinMax(-4096, 4096);
+  level->SetRange(-1024, 3072);
+  level->SetVisualMinMax(-4096, 4096);
+  level->SetVerticalMode(true);
+  level->SetVisualMode(true);
+
+  ShowPanelGroups(0);
+  if (ICtPage* page = window_.CtPage()) page->AddSliceViewProp(window_.GetSliceViewText());
+  EnableControl(1456, true);
+  DisablePlanningButtons();
+  InitMenuText();
+}
+
+void ToolPanel::InitSliders3D() {
+  AppSettings& settings = StudyInfo.Settings;
+  float* positions = settings.CurrentRenderType3D == 1 ? settings.MODEL_POSITION_MIP_3D
+                                                       : settings.MODEL_POSITION_VR_3D;
+  const SliderIntervals3D intervals = SlidersFromPositions(positions);
+  for (int id : {1088, 1089}) {
+    plat::CRangeSlider* slider = Slider(id);
+    slider->SetMinMax(-1024, 4096);
+    slider->SetVisualMinMax(-1024, 4096);
+    slider->SetVerticalMode(false);
+    slider->SetVisualMode(true);
+  }
+  Slider(1088)->SetRange(intervals.lower1, intervals.upper1);
+  Slider(1089)->SetRange(intervals.lower2, intervals.upper2);
+
+  float* opacity = settings.MODEL_OPACITY_3D;
+  if (opacity[2] < opacity[1]) opacity[2] = opacity[1];
+  plat::CRangeSlider* opacitySlider = Slider(1090);
+  opacitySlider->SetMinMax(0, 1);
+  opacitySlider->SetVisualMinMax(0, 1);
+  opacitySlider->SetRange(opacity[1], opacity[2]);
+  opacitySlider->SetVerticalMode(false);
+  opacitySlider->SetVisualMode(true);
+}
+
+void ToolPanel::InitGroups() {
+  // The menu bar came after the first placing: place again for the final client area.
+  Layout();
+  const QRect client = window_.GetClientRect();
+  const QRect panel(client.left() + client.width() - 148, client.top(), 148, client.height() - 30);
+  for (auto& [id, group] : groups_) {
+    group->headerColour = kHeaderColour;
+    group->textColour = kCaptionColour;
+    group->redrawRegion = QRegion(panel);
+    group->update();
+  }
+}
+
+void ToolPanel::InvalidateGroups() {
+  for (auto& [id, group] : groups_)
+    if (group) group->update();
+}
+
+plat::CButtonST* ToolPanel::Button(int id) const {
+  auto it = buttons_.find(id);
+  return it == buttons_.end() ? nullptr : it->second.data();
+}
+
+plat::CRangeSlider* ToolPanel::Slider(int id) const {
+  auto it = sliders_.find(id);
+  return it == sliders_.end() ? nullptr : it->second.data();
+}
+
+CGroup* ToolPanel::Group(int id) const {
+  auto it = groups_.find(id);
+  return it == groups_.end() ? nullptr : it->second.data();
+}
+
+bool ToolPanel::IsPressed(int buttonId) const {
+  plat::CButtonST* button = Button(buttonId);
+  return button && button->GetCheck() == BST_CHECKED;
+}
+
+void ToolPanel::SetPressed(int buttonId, bool pressed) {
+  if (plat::CButtonST* button = Button(buttonId))
+    button->SetCheck(pressed ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void ToolPanel::ShowControl(int id, bool shown) {
+  if (QWidget* control = window_.GetDlgItem(id)) control->setVisible(shown);
+}
+
+void ToolPanel::EnableControl(int id, bool enabled) {
+  if (QWidget* control = window_.GetDlgItem(id)) control->setEnabled(enabled);
+}
+
+void ToolPanel::ShowPanelGroups(int mode) {
+  if (mode < 0 || mode > 2 || !created_) return;
+  const auto collapsed = [this](int id) {
+    CGroup* group = Group(id);
+    return group && group->IsCollapsed();
+  };
+  const auto showAll = [this](std::initializer_list<int> ids, bool shown) {
+    for (int id : ids) ShowControl(id, shown);
+  };
+  const std::initializer_list<int> browse = {1022, 1023, 1024, 1025, 1034, 1027, 1335, 1470};
+  const std::initializer_list<int> measure = {1031, 1028, 1032, 1033, 1029, 1151, 1030, 1396};
+  const std::initializer_list<int> view3D = {1035, 1036, 1037, 1038, 1039};
+  const std::initializer_list<int> pan = {1048, 1049, 1050, 1051, 1456};
+  const std::initializer_list<int> nerve = {1068, 1069, 1070, 1071};
+  const std::initializer_list<int> implant = {1052, 1053, 1054, 1055, 1178, 1179, 1056, 1057};
+  const std::initializer_list<int> render = {1088, 1089, 1090, 1345, 1398, 1404, 1399};
+
+  if (mode == 0) {
+    showAll({kWindowLevelSlider, CTolvaneDlg::kRestoreButtonId, 1080}, true);
+    if (!collapsed(1080)) showAll(render, true);
+    ShowControl(1015, true);
+    if (!collapsed(1015)) showAll(browse, true);
+    ShowControl(1016, true);
+    if (!collapsed(1016)) showAll(measure, true);
+    ShowControl(1017, true);
+    if (!collapsed(1017)) showAll(view3D, true);
+    ShowControl(1046, true);
+    if (!collapsed(1046)) showAll(pan, true);
+    ShowControl(1067, true);
+    if (!collapsed(1067)) showAll(nerve, true);
+    ShowControl(1047, true);
+    if (!ToothOutlineGate()) EnableControl(1056, false);
+    if (!collapsed(1047)) showAll(implant, true);
+    return;
+  }
+  if (mode == 1) {
+    showAll({kWindowLevelSlider, CTolvaneDlg::kRestoreButtonId, 1015}, true);
+    if (!collapsed(1015)) showAll({1022, 1023, 1024, 1025, 1034}, true);
+    showAll({1027, 1335, 1470}, false);
+    ShowControl(1016, true);
+    if (!collapsed(1016)) showAll({1031, 1028, 1032, 1029, 1030, 1396}, true);
+    showAll({1033, 1151}, false);
+    ShowControl(1017, false);
+    showAll(view3D, false);
+    ShowControl(1046, false);
+    showAll(pan, false);
+    ShowControl(1067, false);
+    showAll(nerve, false);
+    showAll({1047, 1052, 1053, 1054, 1055}, true);
+    showAll({1056, 1057, 1178, 1179}, false);
+    ShowControl(1080, false);
+    showAll(render, false);
+    return;
+  }
+  showAll({kWindowLevelSlider, CTolvaneDlg::kRestoreButtonId}, false);
+  for (int group : kGroupIds) ShowControl(group, false);
+  for (auto ids : {browse, measure, view3D, pan, nerve, implant, render}) showAll(ids, false);
+}
+
+void ToolPanel::EnablePanelControls() {
+  if (!created_) return;
+  const bool on = window_.GetTabControl() && window_.GetTabControl()->GetCurSel() == 0;
+  const auto enableAll = [this](std::initializer_list<int> ids, bool enabled) {
+    for (int id : ids) EnableControl(id, enabled);
+  };
+  if (StudyInfo.DataKind != kDataKindCT) {
+    enableAll(
+        {1065, 1109, 1080, 1088, 1089, 1090, 1345, 1398, 1404, 1399, 1022, 1023, 1024, 1025, 1034,
+         1031, 1028, 1032, 1029, 1030, 1396, 1017, 1035, 1036, 1037, 1038, 1039, 1046, 1048, 1049,
+         1050, 1051, 1456, 1067, 1068, 1069, 1070, 1071, 1047, 1052, 1053, 1054, 1055},
+        on);
+    enableAll({1027, 1335, 1470, 1033, 1151, 1178, 1179, 1056, 1057}, false);
+    return;
+  }
+  enableAll({1109, 1065, 1022, 1023, 1024, 1025, 1034, 1027, 1335, 1470, 1031, 1028, 1032, 1033,
+             1029, 1151, 1030, 1396},
+            on);
+}
+
+void ToolPanel::DisablePlanningButtons() {
+  for (int id : {1052, 1054, 1055, 1178, 1179, 1057, 1056, 1068, 1069, 1070, 1071})
+    EnableControl(id, false);
+}
+
+void ToolPanel::SetViewMode(int mode) {
+  if (StudyInfo.DataKind != kDataKindCT) {
+    if (I2DPage* page = window_.Page2D()) page->SetInteractionMode(mode);
+  } else if (ICtPage* page = window_.CtPage()) {
+    page->SetInteractionMode(mode);
+  }
+  viewMode_ = mode;
+}
+
+bool ToolPanel::MenuToolFlag(UINT command) const {
+  auto it = menuToolFlags_.find(command);
+  return it != menuToolFlags_.end() && it->second;
+}
+
+void ToolPanel::SetMenuToolFlag(UINT command, bool on) {
+  if (auto it = menuToolFlags_.find(command); it != menuToolFlags_.end()) it->second = on;
+}
+
+void ToolPanel::ReleaseViewModeButtons() {
+  for (int id : {1022, 1023, 1024, 1335}) {
+    if (!IsPressed(id)) continue;
+    SetPressed(id, false);
+    SetViewMode(VIEW_MODE_NONE);
+    // A released magnifier must not stay armed behind its button.
+    if (id == 1335) {
+      int tool = CurrentTool.load();
+      if (tool == 1335 || tool == -1335) CurrentTool.store(0);
+      if (IViewTools* tools = window_.Plugins().viewTools.get()) tools->EndMagnifier();
+    }
+  }
+}
+
+void ToolPanel::ReleaseDrawingTools() {
+  if (IsPressed(1048)) {
+    SetPressed(1048, false);
+    if (ICtPage* page = window_.CtPage()) page->StopCurveDrawing();
+  }
+  if (IsPressed(1068)) {
+    SetPressed(1068, false);
+    CurrentTool.store(0);
+    // The nerve being drawn is dropped by the nerve manager once it plugs in.
+  }
+  if (IsPressed(1052)) {
+    SetPressed(1052, false);
+    CurrentTool.store(0);
+  }
+  ICtPage* page = window_.CtPage();
+  if (IsPressed(1178) && page && page->IsAxialViewVisible()) {
+    SetPressed(1178, false);
+    CurrentTool.store(0);
+  }
+}
+
+void ToolPanel::ResetMeasureButtons() {
+  for (auto& [command, flag] : menuToolFlags_) flag = false;
+  for (int id : {1031, 1032, 1033}) SetPressed(id, false);
+  for (int id : {1028, 1029, 1151})
+    if (plat::CButtonST* button = Button(id))
+      button->setText(QString::fromStdWString(LoadLangString(L"IDD102_" + std::to_wstring(id))));
+  if (IMeasureTools* tools = window_.GetMeasureTools()) tools->CloseHistogram();
+  const std::pair<int, UINT> items[] = {{1028, 32798}, {1028, 32797}, {1029, 32795}, {1029, 32796},
+                                        {1151, 32859}, {1151, 32860}, {1034, 32900}, {1034, 32901},
+                                        {1034, 32902}, {1034, 32923}};
+  for (const auto& [buttonId, item] : items)
+    if (plat::CButtonST* button = Button(buttonId))
+      button->GetMenu().CheckMenuItem(item, MF_BYCOMMAND | MF_UNCHECKED);
+  const int tool = CurrentTool.load();
+  if (IsOneOf(tool, {1031, 1032, 1033, 32795, 32796, 32797, 32798, 32900, 32901, 32902, 32923}))
+    CurrentTool.store(0);
+}
+
+void ToolPanel::InitWindowLevelSlider() {
+  plat::CRangeSlider* slider = Slider(kWindowLevelSlider);
+  vtkImageData* volume = window_.GetVolume();
+  if (!slider || !volume) return;
+  double range[2] = {0, 0};
+  volume->GetScalarRange(range);
+  const WindowLevelSliderSetup setup =
+      ComputeWindowLevelSlider(range[0], range[1], CurrentWindowLevel);
+  slider->SetMinMax(setup.boundLow, setup.boundHigh);
+  slider->SetVisualMinMax(setup.boundLow, setup.boundHigh);
+  slider->SetRange(setup.lower, setup.upper);
+  CurrentWindowLevel = setup.level;
+}
+
+LRESULT ToolPanel::OnRangeSliderChanged(WPARAM, LPARAM lParam) {
+  const auto handleOf = [this](int id) {
+    plat::CRangeSlider* slider = Slider(id);
+    return slider ? static_cast<LPARAM>(slider->GetSafeHwnd()) : LPARAM(-1);
+  };
+  AppSettings& settings = StudyInfo.Settings;
+  if (lParam == handleOf(1088) || lParam == handleOf(1089)) {
+    double lower1 = 0, upper1 = 0, lower2 = 0, upper2 = 0;
+    Slider(1088)->GetRange(lower1, upper1);
+    Slider(1089)->GetRange(lower2, upper2);
+    float* positions = settings.CurrentRenderType3D == 1 ? settings.MODEL_POSITION_MIP_3D
+                                                         : settings.MODEL_POSITION_VR_3D;
+    PositionsFromSliders(lower1, upper1, lower2, upper2, positions);
+    if (I3DViewControl* view = window_.Get3DViewControl()) view->Rebuild3DTransferFunctions();
+  } else if (lParam == handleOf(1090)) {
+    double lower = 0, upper = 0;
+    Slider(1090)->GetRange(lower, upper);
+    settings.MODEL_OPACITY_3D[1] = static_cast<float>(lower);
+    settings.MODEL_OPACITY_3D[2] = static_cast<float>(upper);
+    if (I3DViewControl* view = window_.Get3DViewControl()) view->Rebuild3DTransferFunctions();
+  } else if (lParam == handleOf(kWindowLevelSlider)) {
+    double lower = 0, upper = 0;
+    Slider(kWindowLevelSlider)->GetRange(lower, upper);
+    const WindowLevelPost post = WindowLevelFromInterval(lower, upper);
+    CurrentWindowLevel.Width = post.width;
+    CurrentWindowLevel.Center = post.centre;
+    if (StudyInfo.DataKind != kDataKindCT) {
+      if (I2DPage* page = window_.Page2D()) {
+        page->SetWindowLevel(post.width, post.centre);
+        if (page->IsPseudoColorOn())
+          plat::PostMessage(window_.Get2DPage()->GetSafeHwnd(), UM_PSEUDO_COLOR, 1, 0);
+      }
+    } else {
+      const auto wParam = static_cast<WPARAM>(post.wParam);
+      const auto level = static_cast<LPARAM>(post.lParam);
+      if (ICtPage* page = window_.CtPage())
+        for (int view = 0; view < 3; ++view)
+          if (ThreadId thread = page->SliceThreadId(view))
+            plat::PostThreadMessage(thread, UM_WINDOW_LEVEL, wParam, level);
+      if (TabPageDialog* page = window_.GetCtPage())
+        plat::PostMessage(page->GetSafeHwnd(), UM_WINDOW_LEVEL, wParam, level);
+    }
+  }
+  return 0;
+}
+
+void ToolPanel::InitMenuText() {
+  for (auto& [id, button] : buttons_)
+    if (button) ApplyToolMenuText(button->GetMenu());
+}

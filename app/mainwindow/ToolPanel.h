@@ -1,0 +1,93 @@
+#pragma once
+// The tool panel at the right edge of the main window: seven collapsible group boxes with
+// 42 bitmap tool buttons, three 3D sliders and the window/level slider. It owns the
+// panel state the commands share: the view mode, the eleven menu-tool flags and the
+// release rules between the tools; the commands themselves are MainCommands.
+#include <QPointer>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/mainwindow/MainWindowParts.h"
+#include "platform/core/WinTypes.h"
+
+class CGroup;
+class CTolvaneDlg;
+class MainCommands;
+namespace plat {
+class CButtonST;
+class CRangeSlider;
+}  // namespace plat
+
+class ToolPanel : public IToolPanel {
+ public:
+  /// Group box ids, top to bottom.
+  static constexpr int kGroupIds[7] = {1015, 1016, 1017, 1047, 1046, 1067, 1080};
+  static constexpr int kWindowLevelSlider = 1065;
+  static constexpr COLORREF kHeaderColour = 0x765831;
+  static constexpr COLORREF kCaptionColour = 0xF0F0F0;
+
+  explicit ToolPanel(CTolvaneDlg& window);
+  ~ToolPanel() override;
+
+  // IToolPanel
+  /// Makes, binds and places every panel control and maps the commands.
+  void InitToolBar() override;
+  void InitGroups() override;
+  void ShowPanelGroups(int mode) override;
+  void ResetMeasureButtons() override;
+  void EnablePanelControls() override;
+  void InitWindowLevelSlider() override;
+  void InvalidateGroups() override;
+  /// Re-applies the language texts of the buttons' drop-down menus.
+  void InitMenuText() override;
+
+  /// Disables the planning buttons 1052, 1054-1057, 1178, 1179, 1068-1071.
+  void DisablePlanningButtons();
+  /// Releases the pressed ones of 1022, 1023, 1024 and 1335; the page goes back to
+  /// VIEW_MODE_NONE. A released magnifier ends its tool.
+  void ReleaseViewModeButtons();
+  /// Releases the panoramic, nerve and implant drawing tools.
+  void ReleaseDrawingTools();
+  /// The range slider kit's message: lParam the slider's handle. Returns 0.
+  LRESULT OnRangeSliderChanged(WPARAM wParam, LPARAM lParam);
+
+  /// Places the controls for the window's client area.
+  void Layout();
+
+  plat::CButtonST* Button(int id) const;
+  plat::CRangeSlider* Slider(int id) const;
+  CGroup* Group(int id) const;
+  bool IsPressed(int buttonId) const;
+  void SetPressed(int buttonId, bool pressed);
+
+  /// VIEW_MODE_NONE at construction.
+  int ViewMode() const { return viewMode_; }
+  /// Sets the mode on the page of the data kind (the 2D page for a 2D image) and records it.
+  void SetViewMode(int mode);
+  /// The menu-tool flag of a toggle command (32795..32798, 32859, 32860, 32900..32902,
+  /// 32923); false for any other id.
+  bool MenuToolFlag(UINT command) const;
+  void SetMenuToolFlag(UINT command, bool on);
+  /// The tooth-outline implant tool is not offered: the gate stays false.
+  bool ToothOutlineGate() const { return false; }
+
+  CTolvaneDlg& Window() const { return window_; }
+  MainCommands& Commands() const { return *commands_; }
+
+ private:
+  void CreateControls();
+  void InitSliders3D();
+  void ShowControl(int id, bool shown);
+  void EnableControl(int id, bool enabled);
+
+  CTolvaneDlg& window_;
+  std::unique_ptr<MainCommands> commands_;
+  std::map<int, QPointer<plat::CButtonST>> buttons_;
+  std::map<int, QPointer<plat::CRangeSlider>> sliders_;
+  std::map<int, QPointer<CGroup>> groups_;
+  int viewMode_;
+  std::map<UINT, bool> menuToolFlags_;
+  bool created_ = false;
+};

@@ -1,0 +1,416 @@
+#include "workspaces/ct/ui/C3DDialog.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <string>
+
+#include <vtkActor.h>
+#include <vtkCallbackCommand.h>
+#include <vtkCamera.h>
+#include <vtkCellArray.h>
+#include <vtkCollection.h>
+#include <vtkCommand.h>
+#include <vtkCursor3D.h>
+#include <vtkCutter.h>
+#include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkImageData.h>
+#include <vtkNew.h>
+#include <vtkOutlineFilter.h>
+#include <vtkPlane.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkRenderWindowInteractor.h>
+
+#include "app/core/StudyInfo.h"
+#include "app/mainwindow/CTabCtrl.h"
+#include "app/ui/DialogLanguage.h"
+#include "platform/core/Trace.h"
+#include "views/ViewIds.h"
+#include "views/vtkZeInteractorStyleImage.h"
+#include "views/ui/ChildWnd.h"
+#include "views/ui/PaneSplitter.h"
+#include "views/ui/vtkMFCWindowCW.h"
+#include "views/ui/vtkMFCWindowZE.h"
+#include "widgets/vtkZeCrossEvents.h"
+#include "widgets/vtkZeCrossRepresentation.h"
+#include "widgets/vtkZeCrossWidget.h"
+#include "workspaces/ct/ui/View3DWindow.h"
+
+namespace {
+
+constexpr COLORREF kBlack = 0x000000;
+constexpr COLORREF kCrossSectionPaneGrey = 0xE9E9E9;  // RGB (233, 233, 233)
+
+// Messages the page answers with 1 and nothing else.
+constexpr UINT kNoEffectMessages[] = {WM_USER + 1257, WM_USER + 1261, WM_USER + 1206,
+                                      WM_USER + 1328, WM_USER + 1221, WM_USER + 1222,
+                                      WM_USER + 1223, WM_USER + 1225};
+
+// Slice index 0 axial, 1 sagittal, 2 coronal -> view id.
+constexpr int kSliceViewIds[3] = {IDC_VIEW_AXIAL, IDC_VIEW_SAGITTAL, IDC_VIEW_CORONAL};
+
+void SetImageStyleMode(vtkRenderWindowInteractor* interactor, int mode) {
+  if (!interactor) return;
+  if (auto* style = vtkZeInteractorStyleImage::SafeDownCast(interactor->GetInteractorStyle()))
+    style->SetInteractionMode(mode);
+}
+
+}  // namespace
+
+C3DDialog::C3DDialog(plat::WindowBase* tabControl) : TabPageDialog(IDD_CT_PAGE, tabControl) {
+  for (int i = 0; i < 4; ++i) panes_[i] = std::make_unique<ChildWnd>(kPaneKinds[i]);
+  for (int slice = 0; slice < 3; ++slice) viewAxes_[slice] = DefaultSliceAxes(slice);
+
+  vtkNew<vtkCallbackCommand> command;
+  command->SetCallback(OnCrossWidgetEvent);
+  command->SetClientData(this);
+  // Axial, then coronal, then sagittal.
+  for (int slice : {0, 2, 1}) {
+    auto widget = vtkSmartPointer<vtkZeCrossWidget>::New();
+    auto rep = vtkSmartPointer<vtkZeCrossRepresentation>::New();
+    widget->SetRepresentation(rep);
+    rep->ViewId = kSliceViewIds[slice];
+    rep->SetViewColors(kSliceViewIds[slice]);
+    widget->SetPriority(kCrossWidgetPriority);
+    for (unsigned long event : {static_cast<unsigned long>(vtkCommand::StartInteractionEvent),
+                                static_cast<unsigned long>(vtkCommand::InteractionEvent),
+                                vtkZeCrossEvents::CrossRotatedEvent,
+                                static_cast<unsigned long>(vtkCommand::EndInteractionEvent)})
+      widget->AddObserver(event, command, 0.0f);
+    crossWidgets_[slice] = widget;
+    crossReps_[slice] = rep;
+  }
+
+  cursor3D_ = vtkSmartPointer<vtkCursor3D>::New();
+  cursorActor_ = vtkSmartPointer<vtkActor>::New();
+  cursorMapper_ = vtkSmartPointer<vtkPolyDataMapper>::New();
+  outlineFilter_ = vtkSmartPointer<vtkOutlineFilter>::New();
+  constexpr double kOutlineColors[3][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+  for (int slice = 0; slice < 3; ++slice) {
+    Outline& o = outlines_[slice];
+    o.cutter = vtkSmartPointer<vtkCutter>::New();
+    o.plane = vtkSmartPointer<vtkPlane>::New();
+    o.polyData = vtkSmartPointer<vtkPolyData>::New();
+    o.cells = vtkSmartPointer<vtkCellArray>::New();
+    o.mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+    o.actor = vtkSmartPointer<vtkActor>::New();
+    o.actor->SetMapper(o.mapper);
+    o.actor->GetProperty()->SetColor(kOutlineColors[slice][0], kOutlineColors[slice][1],
+                                     kOutlineColors[slice][2]);
+    o.actor->VisibilityOff();
+  }
+  crossSectionColorMaps_ = vtkSmartPointer<vtkCollection>::New();
+
+  // Enter on any control of the page is kept from it, before the control sees it.
+  qApp->installEventFilter(this);
+  InstallMessageMap();
+}
+
+C3DDialog::~C3DDialog() {
+  qApp->removeEventFilter(this);
+  // Off before the views that host them go.
+  for (auto& widget : crossWidgets_)
+    if (widget && widget->GetInteractor()) widget->SetEnabled(0);
+  DestroyCrossSectionWindows();
+  if (View3DWindow && View3DWindow->GetParentWindow() == panes_[3].get()) View3DWindow = nullptr;
+}
+
+void C3DDialog::InstallMessageMap() {
+  for (UINT message : kNoEffectMessages) MapMessage(message, [](WPARAM, LPARAM) { return 1; });
+}
+
+void C3DDialog::OnInitDialog() {
+  ApplyDialogLanguage(this, IDD_CT_PAGE);
+  if (auto* tab = dynamic_cast<CTabCtrl*>(GetParentWindow()))
+    setGeometry(tab->PageArea());
+  else if (plat::WindowBase* parent = GetParentWindow())
+    setGeometry(parent->GetClientRect());
+  if (!CreateSplitterLayout()) {
+    plat::TraceUtf8("CT page: the pane layout could not be made; the page stays empty");
+    return;
+  }
+  CreateViews();
+}
+
+bool C3DDialog::CreateSplitterLayout() {
+  splitter_ = std::make_unique<PaneSplitter>(this, 2, 2, kSplitterId);
+  splitter_->show();
+  constexpr int kCells[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    const COLORREF background = i == 2 ? kCrossSectionPaneGrey : kBlack;
+    if (!panes_[i]->Create(kCells[i][0], kCells[i][1], splitter_.get(), kPaneIds[i], background))
+      return false;
+  }
+  FitSplitterToClient();
+  splitter_->RecalcLayout();
+  return true;
+}
+
+void C3DDialog::FitSplitterToClient() {
+  splitter_->setGeometry(GetClientRect());
+  splitter_->update();
+}
+
+vtkMFCWindowZE* C3DDialog::MakeView(int pane, int viewId) {
+  // The pane (its Qt parent) owns the window.
+  return new vtkMFCWindowZE(panes_[pane].get(), viewId);
+}
+
+void C3DDialog::CreateViews() {
+  axial_ = MakeView(0, IDC_VIEW_AXIAL);
+  sagittal_ = MakeView(1, IDC_VIEW_SAGITTAL);
+  coronal_ = MakeView(2, IDC_VIEW_CORONAL);
+  vtkMFCWindowZE* view3D = MakeView(3, IDC_VIEW_3D);
+  View3DWindow = view3D;
+  panes_[0]->SetViewHwnd(axial_->GetSafeHwnd());
+  panes_[1]->SetViewHwnd(sagittal_->GetSafeHwnd());
+
+  const int columns = StudyInfo.Settings.CROSS_WINDOW_COL;
+  const int rows = StudyInfo.Settings.CROSS_WINDOW_ROW;
+  ChildWnd& grid = *panes_[2];
+  QRect area = grid.GetClientRect();
+  // A pane not laid out yet lays its cells out again at its first resize.
+  if (area.isEmpty()) area = QRect(0, 0, std::max(area.width(), 1), std::max(area.height(), 1));
+  const CrossGridSize size = ClampCrossGrid(columns, rows);
+  grid.CreateGrid(area, size.columns, size.rows);
+  grid.ShowGridCells(false);
+  CreateCrossSectionWindows(columns, rows);
+
+  panes_[2]->SetViewHwnd(coronal_->GetSafeHwnd());
+  panes_[3]->SetViewHwnd(view3D->GetSafeHwnd());
+
+  oblique_[0] = MakeView(0, IDC_VIEW_OBLIQUE1);
+  oblique_[1] = MakeView(1, IDC_VIEW_OBLIQUE2);
+  oblique_[2] = MakeView(2, IDC_VIEW_OBLIQUE3);
+  panSlice_ = MakeView(0, IDC_VIEW_PAN_SLICE);
+  panorama_ = MakeView(1, IDC_VIEW_PANORAMA);
+
+  for (auto& pane : panes_) {
+    pane->SetShareButton(StudyInfo.Settings.ENABLE_SHARE_DATA, false);
+    pane->CreateButtons();
+  }
+
+  for (vtkMFCWindowZE* view :
+       {axial_.data(), sagittal_.data(), coronal_.data(), view3D, oblique_[0].data(),
+        oblique_[1].data(), oblique_[2].data(), panSlice_.data(), panorama_.data()}) {
+    view->RequestSetup();
+    const int id = view->GetViewId();
+    if (id == IDC_VIEW_PAN_SLICE || id == IDC_VIEW_PANORAMA ||
+        (id >= IDC_VIEW_OBLIQUE1 && id <= IDC_VIEW_OBLIQUE3))
+      view->ShowWindow(SW_HIDE);
+    else
+      view->ShowWindow(SW_SHOW);
+  }
+  view3D->GetRenderWindow()->SetDesiredUpdateRate(k3DDesiredUpdateRate);
+}
+
+void C3DDialog::DestroyCrossSectionWindows() {
+  for (auto& window : crossSections_) {
+    delete window.data();  // owned by its grid cell; the cell may already have taken it
+    window = nullptr;
+  }
+}
+
+void C3DDialog::CreateCrossSectionWindows(int columns, int rows) {
+  if (columns <= 0 || rows <= 0) return;
+  const CrossGridSize size = ClampCrossGrid(columns, rows);
+  if (size.clamped) {
+    plat::TraceUtf8("CT page: a cross-section grid of " + std::to_string(columns) + " x " +
+                    std::to_string(rows) + " has more than " +
+                    std::to_string(kMaxCrossSectionWindows) + " cells; " +
+                    std::to_string(size.columns) + " x " + std::to_string(size.rows) + " is used");
+  }
+  DestroyCrossSectionWindows();
+  gridColumns_ = size.columns;
+  gridRows_ = size.rows;
+  ChildWnd& pane = *panes_[2];
+  for (int r = 0; r < gridRows_; ++r) {
+    for (int c = 0; c < gridColumns_; ++c) {
+      const int i = c + r * gridColumns_;
+      plat::Window* cell = pane.GetGridCell(i);
+      if (!cell) continue;  // the pane's grid is smaller than asked
+      crossSections_[i] = new vtkMFCWindowCW(cell, i, gridColumns_, gridRows_,
+                                             axial_ ? axial_->GetInteractionMode() : 0);
+    }
+  }
+  if (crossSections_[0]) pane.SetViewHwnd(crossSections_[0]->GetSafeHwnd());
+}
+
+void C3DDialog::SetInteractionMode(int mode) {
+  for (vtkMFCWindowZE* view :
+       {axial_.data(), sagittal_.data(), coronal_.data(), panSlice_.data(), panorama_.data(),
+        oblique_[0].data(), oblique_[1].data(), oblique_[2].data()}) {
+    if (!view) continue;
+    view->SetInteractionMode(mode);
+    SetImageStyleMode(view->GetInteractor(), mode);
+  }
+  for (int i = 0; i < gridColumns_ * gridRows_; ++i) {
+    vtkMFCWindowCW* cell = crossSections_[i];
+    if (!cell) continue;
+    cell->SetInteractionMode(mode);
+    SetImageStyleMode(cell->GetInteractor(), mode);
+  }
+}
+
+void C3DDialog::EnableToolBars(bool enable) {
+  for (auto& pane : panes_) pane->EnableControls(enable);
+}
+
+QRect C3DDialog::GetClientArea() const {
+  const QRect client = GetClientRect();
+  return QRect(0, 0, client.width() - kPaneButtonColumnWidth, client.height());
+}
+
+void C3DDialog::UpdateOrientationLabels(const double xAxis[3], vtkMFCWindowZE* view,
+                                        int labelFlag) {
+  if (!view) return;
+  const double* up = view->GetActiveCamera()->GetViewUp();
+  const SideLetters letters = SideLettersForView(xAxis, up);
+  view->SetRightLabel(letters.right, labelFlag);
+  view->SetLeftLabel(letters.left, labelFlag);
+}
+
+void C3DDialog::SetDefaultSideLetters() {
+  vtkMFCWindowZE* views[3] = {axial_, sagittal_, coronal_};
+  for (int slice = 0; slice < 3; ++slice) {
+    if (!views[slice]) continue;
+    const SideLetters letters = DefaultSideLetters(slice);
+    views[slice]->SetRightLabel(letters.right, -1);
+    views[slice]->SetLeftLabel(letters.left, -1);
+  }
+}
+
+bool C3DDialog::PreTranslateMessage(QObject* target, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+  auto* widget = qobject_cast<QWidget*>(target);
+  return widget && (widget == this || isAncestorOf(widget));
+}
+
+bool C3DDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (PreTranslateMessage(watched, event)) return true;
+  if (event->type() == QEvent::Resize) {
+    for (auto& pane : panes_)
+      if (watched == pane.get()) FitViewsToPane(*pane);
+  }
+  return TabPageDialog::eventFilter(watched, event);
+}
+
+void C3DDialog::FitViewsToPane(ChildWnd& pane) {
+  const QRect area = pane.GetClientRect();
+  for (vtkMFCWindowZE* view :
+       pane.findChildren<vtkMFCWindowZE*>(QString(), Qt::FindDirectChildrenOnly))
+    view->setGeometry(0, 0, ViewWidthInPane(view->GetViewId(), area.width()), area.height());
+}
+
+void C3DDialog::paintEvent(QPaintEvent* event) {
+  // The page paints nothing itself; the axial view is asked to paint again.
+  if (axial_) axial_->update();
+  event->accept();
+}
+
+vtkMFCWindowZE* C3DDialog::GetViewWindow(int viewId) const {
+  switch (viewId) {
+    case IDC_VIEW_AXIAL: return axial_;
+    case IDC_VIEW_SAGITTAL: return sagittal_;
+    case IDC_VIEW_CORONAL: return coronal_;
+    case IDC_VIEW_OBLIQUE1:
+    case IDC_VIEW_OBLIQUE2:
+    case IDC_VIEW_OBLIQUE3: return oblique_[viewId - IDC_VIEW_OBLIQUE1];
+    case IDC_VIEW_PAN_SLICE: return panSlice_;
+    case IDC_VIEW_PANORAMA: return panorama_;
+    default: return nullptr;
+  }
+}
+
+ChildWnd* C3DDialog::GetPane(int index) const {
+  return index >= 0 && index < 4 ? panes_[index].get() : nullptr;
+}
+
+vtkMFCWindowCW* C3DDialog::GetCrossSectionWindow(int index) const {
+  return index >= 0 && index < kMaxCrossSectionWindows ? crossSections_[index].data() : nullptr;
+}
+
+vtkZeCrossWidget* C3DDialog::GetCrossWidget(int slice) const {
+  return slice >= 0 && slice < 3 ? crossWidgets_[slice].Get() : nullptr;
+}
+
+vtkZeCrossRepresentation* C3DDialog::GetCrossRepresentation(int slice) const {
+  return slice >= 0 && slice < 3 ? crossReps_[slice].Get() : nullptr;
+}
+
+vtkActor* C3DDialog::GetOutlineActor(int slice) const {
+  return slice >= 0 && slice < 3 ? outlines_[slice].actor.Get() : nullptr;
+}
+
+vtkActor* C3DDialog::Get3DCursorActor() const { return cursorActor_; }
+
+void C3DDialog::OnCrossWidgetEvent(vtkObject*, unsigned long, void*, void*) {}
+
+// ICtPage
+
+void C3DDialog::SetCursorWidgetEnabled(bool enabled) { cursorActor_->SetVisibility(enabled); }
+
+void C3DDialog::UpdatePanCurveWidget() {}
+
+void C3DDialog::Attach3DView() {
+  vtkMFCWindowZE* view = View3DWindow;
+  if (!view) return;
+  ChildWnd* pane = panes_[3].get();
+  if (view->parentWidget() != pane) {
+    view->setParent(pane);
+    view->SetParentWindow(pane);
+  }
+  const QRect area = pane->GetClientRect();
+  view->setGeometry(0, 0, ViewWidthInPane(IDC_VIEW_3D, area.width()), area.height());
+  view->show();
+}
+
+void C3DDialog::RenderViews() {
+  for (vtkMFCWindowZE* view :
+       {axial_.data(), sagittal_.data(), coronal_.data(), panSlice_.data(), panorama_.data(),
+        oblique_[0].data(), oblique_[1].data(), oblique_[2].data()})
+    if (view) view->Render();
+  for (int i = 0; i < gridColumns_ * gridRows_; ++i)
+    if (crossSections_[i]) crossSections_[i]->Render();
+}
+
+// IViewPage
+
+bool C3DDialog::GetVolumeBounds(double bounds[6]) const {
+  if (!volume_) return false;
+  volume_->GetBounds(bounds);
+  return true;
+}
+
+Point3 C3DDialog::GetCrossPoint() const { return {crossPoint_[0], crossPoint_[1], crossPoint_[2]}; }
+
+void C3DDialog::SetCrossPoint(const Point3& point) {
+  for (int i = 0; i < 3; ++i) crossPoint_[i] = point[i];
+}
+
+Point3 C3DDialog::GetSliceNormal(int slice) const {
+  if (slice < 0 || slice > 2) return {0, 0, 0};
+  const double* n = viewAxes_[slice].normal;
+  return {n[0], n[1], n[2]};
+}
+
+void C3DDialog::Move3DCursor(const Point3& point) {
+  cursorActor_->SetPosition(point[0], point[1], point[2]);
+}
+
+void C3DDialog::ShowSliceMarkers(int slice, bool shown) {
+  if (slice < 0 || slice > 2) return;
+  if (crossWidgets_[slice]->GetInteractor()) crossWidgets_[slice]->SetEnabled(shown ? 1 : 0);
+}
+
+void C3DDialog::RenderView(int viewId) {
+  if (viewId == IDC_VIEW_3D) {
+    if (View3DWindow) View3DWindow->Render();
+    return;
+  }
+  if (vtkMFCWindowZE* view = GetViewWindow(viewId)) view->Render();
+}

@@ -1,0 +1,176 @@
+#pragma once
+// The CT page (dialog 135): four view panes in a 2 x 2 splitter with the axial, sagittal,
+// coronal and 3D views, the hidden views of the panorama and oblique layouts, the
+// cross-section grid, the three cross markers of the slice views and the slice-plane
+// outlines and cursor of the 3D view. View windows belong to their panes (Qt parents); the
+// page keeps guarded pointers to them. VTK objects are kept by counted reference.
+#include <QPointer>
+#include <array>
+#include <memory>
+
+#include <vtkSmartPointer.h>
+
+#include "app/mainwindow/MainWindowParts.h"
+#include "app/mainwindow/TabPageDialog.h"
+#include "views/IViewPage.h"
+#include "workspaces/ct/CtPageGeometry.h"
+
+class ChildWnd;
+class PaneSplitter;
+class QEvent;
+class QObject;
+class vtkActor;
+class vtkCallbackCommand;
+class vtkCellArray;
+class vtkCollection;
+class vtkCursor3D;
+class vtkCutter;
+class vtkImageData;
+class vtkMFCWindowCW;
+class vtkMFCWindowZE;
+class vtkObject;
+class vtkOutlineFilter;
+class vtkPlane;
+class vtkPolyData;
+class vtkPolyDataMapper;
+class vtkZeCrossRepresentation;
+class vtkZeCrossWidget;
+
+class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
+ public:
+  static constexpr int kSplitterId = 150;
+  static constexpr int kPaneIds[4] = {210, 211, 212, 213};
+  static constexpr int kPaneKinds[4] = {8, 8, 8, 4};
+  static constexpr double kCrossWidgetPriority = 0.01;
+  static constexpr double k3DDesiredUpdateRate = 45.0;
+
+  /// tabControl: the main window's tab control the page stands in.
+  explicit C3DDialog(plat::WindowBase* tabControl);
+  ~C3DDialog() override;
+
+  /// The splitter (control 150) with panes 210-213 at (0, 0), (0, 1), (1, 0), (1, 1),
+  /// equal rows and columns, fitted over the page. False when it cannot be made.
+  bool CreateSplitterLayout();
+  /// The view windows of every layout in their panes, the cross-section grid of
+  /// CROSS_WINDOW_COL x CROSS_WINDOW_ROW cells in pane 212, the pane buttons; sets View3DWindow.
+  void CreateViews();
+  /// Replaces the cross-section windows with a columns x rows grid of them in pane 212's grid
+  /// cells; nothing unless both counts are above 0. More than 99 cells are cut, rows first.
+  void CreateCrossSectionWindows(int columns, int rows);
+  /// The view mouse mode (VIEW_MODE_*) of the eight image views and of every cross-section
+  /// window, and of their image styles; the 3D view keeps its own.
+  void SetInteractionMode(int mode);
+  /// The controls of the four panes on or off.
+  void EnableToolBars(bool enable);
+  /// The page's client area less the pane button column (18 pixels) of width.
+  QRect GetClientArea() const;
+  /// The side letters of a slice view whose reslice x axis is xAxis, from the view's camera
+  /// roll; labelFlag is passed on to the view (callers pass -1).
+  void UpdateOrientationLabels(const double xAxis[3], vtkMFCWindowZE* view, int labelFlag);
+  /// Side letters of the three slice views before any turn.
+  void SetDefaultSideLetters();
+  /// True for a message the page keeps from its controls: Enter pressed anywhere on the page.
+  bool PreTranslateMessage(QObject* target, QEvent* event);
+
+  /// A view window of the page by view id (3048-3054, 3059, 3060); null for 3051 (see
+  /// View3DWindow) and unknown ids, or before CreateViews.
+  vtkMFCWindowZE* GetViewWindow(int viewId) const;
+  ChildWnd* GetPane(int index) const;
+  PaneSplitter* GetSplitter() const { return splitter_.get(); }
+  vtkMFCWindowCW* GetCrossSectionWindow(int index) const;
+  int GetGridColumns() const { return gridColumns_; }
+  int GetGridRows() const { return gridRows_; }
+  /// slice: 0 axial, 1 sagittal, 2 coronal.
+  vtkZeCrossWidget* GetCrossWidget(int slice) const;
+  vtkZeCrossRepresentation* GetCrossRepresentation(int slice) const;
+  vtkActor* GetOutlineActor(int slice) const;
+  vtkActor* Get3DCursorActor() const;
+  const SliceAxes& GetViewAxes(int slice) const { return viewAxes_[slice]; }
+  /// Normals of the three slice-plane outlines of the 3D view.
+  static constexpr double kOutlineNormals[3][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+
+  // ICtPage
+  void SetCursorWidgetEnabled(bool enabled) override;
+  void UpdatePanCurveWidget() override;
+  void Attach3DView() override;
+  void RenderViews() override;
+
+  // IViewPage
+  bool GetVolumeBounds(double bounds[6]) const override;
+  Point3 GetCrossPoint() const override;
+  void SetCrossPoint(const Point3& point) override;
+  Point3 GetSliceNormal(int slice) const override;
+  void Move3DCursor(const Point3& point) override;
+  bool HasThickSlabModel() const override { return false; }
+  double GetSlabHalfThickness(int) const override { return 0; }
+  void UpdateSlabLines() override {}
+  void ShowSliceMarkers(int slice, bool shown) override;
+  void UpdateSliceScrollBars() override {}
+  void UpdatePanScrollBar() override {}
+  ThreadId GetSliceThreadId(int) const override { return 0; }
+  void RedrawImplantSections(int) override {}
+  bool HasPanBaseObjects() const override { return false; }
+  Point3 GetPanHandleCentre() const override { return {0, 0, 0}; }
+  void SetPanHandlePosition(const Point3&) override {}
+  void GetVolumePropYBounds(double& y0, double& y1) const override { y0 = y1 = 0; }
+  Point3 GetPanCurveDirection() const override { return {0, 0, 0}; }
+  Point3 GetPanCurveDrawingOrigin() const override { return {0, 0, 0}; }
+  Point3 GetPanResliceOrigin() const override { return {0, 0, 0}; }
+  void SetPanResliceOrigin(const Point3&) override {}
+  void UpdateViewMeasurements(int) override {}
+  void RenderView(int viewId) override;
+  bool IsPanoramaInverted() const override { return false; }
+
+ protected:
+  void OnInitDialog() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  /// The observer of the three cross markers (their navigation comes with the slice
+  /// synchronisation).
+  static void OnCrossWidgetEvent(vtkObject* caller, unsigned long event, void* client, void* call);
+  void InstallMessageMap();
+  void FitSplitterToClient();
+  /// The panes are laid out by Qt after the views exist, and again when one is maximised:
+  /// every view of a pane follows its size (full height, the button column left free).
+  void FitViewsToPane(ChildWnd& pane);
+  vtkMFCWindowZE* MakeView(int pane, int viewId);
+  void DestroyCrossSectionWindows();
+
+  std::unique_ptr<PaneSplitter> splitter_;
+  std::array<std::unique_ptr<ChildWnd>, 4> panes_;
+
+  QPointer<vtkMFCWindowZE> axial_, sagittal_, coronal_;
+  std::array<QPointer<vtkMFCWindowZE>, 3> oblique_;
+  QPointer<vtkMFCWindowZE> panSlice_, panorama_;
+  std::array<QPointer<vtkMFCWindowCW>, kMaxCrossSectionWindows> crossSections_;
+  int gridColumns_ = 0;
+  int gridRows_ = 0;
+
+  vtkImageData* volume_ = nullptr;  // the loaded volume; not owned
+  std::array<SliceAxes, 3> viewAxes_;
+  double crossPoint_[3] = {0, 0, 0};
+
+  // axial, sagittal, coronal
+  std::array<vtkSmartPointer<vtkZeCrossWidget>, 3> crossWidgets_;
+  std::array<vtkSmartPointer<vtkZeCrossRepresentation>, 3> crossReps_;
+
+  vtkSmartPointer<vtkCursor3D> cursor3D_;
+  vtkSmartPointer<vtkActor> cursorActor_;
+  vtkSmartPointer<vtkPolyDataMapper> cursorMapper_;
+  vtkSmartPointer<vtkOutlineFilter> outlineFilter_;
+  struct Outline {
+    vtkSmartPointer<vtkCutter> cutter;
+    vtkSmartPointer<vtkPlane> plane;
+    vtkSmartPointer<vtkPolyData> polyData;
+    vtkSmartPointer<vtkCellArray> cells;
+    vtkSmartPointer<vtkPolyDataMapper> mapper;
+    vtkSmartPointer<vtkActor> actor;
+  };
+  std::array<Outline, 3> outlines_;
+  vtkSmartPointer<vtkCollection> crossSectionColorMaps_;
+
+  int layoutMode_ = 0;
+  bool panoramaLayout_ = false;
+};

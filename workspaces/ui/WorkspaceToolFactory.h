@@ -1,0 +1,13 @@
+#pragma once
+// The tool windows of the image workspaces that the view panes open: the post-processing
+// pane (232) and the lens pane (239). Other dialog ids are not offered here.
+#include "views/ui/PaneTools.h"
+
+class WorkspaceToolFactory : public PaneToolFactory {
+ public:
+  /// Created (not shown); null for another id.
+  std::unique_ptr<PaneToolWindow> CreateToolWindow(int dialogId,
+                                                   const PaneToolRequest& request) override;
+  /// No layout chooser here: result 1 changes nothing.
+  LayoutChoice RunLayoutChooser(QWidget* parent, const QPoint& anchor) override;
+};
