@@ -34,9 +34,7 @@ int ViewIdOfSlice(int slice) { return kViewIdAxial + slice; }
 
 SliceState DefaultSliceState() {
   SliceState state{};
-  state.axes[kAxial] = {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
-  state.axes[kSagittal] = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
-  state.axes[kCoronal] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+  for (int slice = 0; slice < 3; ++slice) state.axes[slice] = DefaultSliceAxes(slice);
   return state;
 }
 

@@ -11,6 +11,7 @@
 #include <vtkSmartPointer.h>
 
 #include "platform/core/WinTypes.h"
+#include "workspaces/ct/CtPageGeometry.h"
 
 class vtkImageData;
 class vtkMatrix4x4;
@@ -32,12 +33,8 @@ constexpr int kViewIdCoronal = 3050;
 int SliceOfViewId(WPARAM viewId);
 int ViewIdOfSlice(int slice);
 
-/// Direction cosines of one slice view's reslice.
-struct PlaneAxes {
-  double x[3];
-  double y[3];
-  double normal[3];
-};
+/// Direction cosines of one slice view's reslice (the page's SliceAxes).
+using PlaneAxes = ::SliceAxes;
 
 /// CrossPoint and ViewAxes together: the state the three slice views show.
 struct SliceState {
@@ -45,7 +42,7 @@ struct SliceState {
   double cross[3] = {0, 0, 0};
 };
 
-/// Default axes (axial, sagittal, coronal) and CrossPoint (0, 0, 0).
+/// DefaultSliceAxes of the three views and CrossPoint (0, 0, 0).
 SliceState DefaultSliceState();
 
 /// The reslice axes matrix a view's reslice gets: columns x, y, normal, origin cross.
