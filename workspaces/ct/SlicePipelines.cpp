@@ -162,6 +162,8 @@ LRESULT SlicePipelines::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   if (message == UM_WINDOW_LEVEL) {
+    // Before the first pipelines there is no table to set and nothing to repaint.
+    if (!Built()) return 0;
     ApplyWindowLevel(slice, *reinterpret_cast<const WindowLevelValues*>(lParam));
     if (page_) plat::PostMessage(page_, UM_VIEW_REFRESH, wParam, 1);
     return 1;

@@ -201,6 +201,7 @@ TEST_F(SlicePipelinesTest, WorkersResliceSendAndBracketTheNerveHandles) {
   plat::PostThreadMessage(workers.ThreadId(kAxial), UM_RESLICE_AXIAL, 0, 0);
   plat::PostThreadMessage(workers.ThreadId(kAxial), UM_NERVE_HANDLES_CHANGED, 0, 0);
   plat::PostThreadMessage(workers.ThreadId(kAxial), UM_RESLICE_CORONAL, 0, 0);  // not its own
+  plat::PostThreadMessage(workers.ThreadId(kAxial), UM_WINDOW_LEVEL, 400, 40);
   plat::RunUntil([] { return false; }, 100);
   EXPECT_TRUE(page.Log().empty());
   EXPECT_EQ(workers.ReslicesDone(kAxial), 0);
