@@ -67,6 +67,14 @@ struct Views {
   std::array<vtkNew<vtkRenderer>, 3> renderers;
 };
 
+/// The three windows, opened once for every run of every benchmark (opening X windows again
+/// and again for each of Google Benchmark's runs is not what a move costs).
+Views& SharedViews() {
+  static Views views;
+  for (auto& renderer : views.renderers) renderer->RemoveAllViewProps();
+  return views;
+}
+
 /// The cross point of move k: a drag across the axial plane.
 void CrossOfMove(int k, double cross[3]) {
   cross[0] = -30 + (k % 120) * 0.5;
@@ -79,7 +87,7 @@ void BM_CrossMove_PlainVtk(benchmark::State& state) {
     state.SkipWithError("needs an X display");
     return;
   }
-  Views views;
+  Views& views = SharedViews();
   const SliceState axes = DefaultSliceState();
   std::array<vtkNew<vtkImageReslice>, 3> reslices;
   std::array<vtkNew<vtkWindowLevelLookupTable>, 3> tables;
@@ -121,7 +129,7 @@ void BM_CrossMove_Pipelines(benchmark::State& state) {
   }
   plat::ThreadMessageBus bus;
   plat::InstallMessageBus(&bus);
-  Views views;
+  Views& views = SharedViews();
   {
     SlicePipelines pipelines;
     SliceWorkers workers(pipelines, 0);
@@ -144,8 +152,23 @@ void BM_CrossMove_Pipelines(benchmark::State& state) {
         const double* axes = pipelines.ShownAxes(v);
         return axes[3] == slices.cross[0] && axes[7] == slices.cross[1];
       };
-      plat::RunUntil([&] { return shownAt(kSagittal) && shownAt(kCoronal); }, 10000);
-      views.Render();
+      // Each view renders as soon as its slice is shown, as the page's views do.
+      views.windows[kAxial]->Render();
+      std::array<bool, 3> rendered{true, false, false};
+      while (!rendered[kSagittal] || !rendered[kCoronal]) {
+        plat::RunUntil(
+            [&] {
+              return (!rendered[kSagittal] && shownAt(kSagittal)) ||
+                     (!rendered[kCoronal] && shownAt(kCoronal));
+            },
+            10000);
+        for (int v : OtherSlices(kAxial)) {
+          if (!rendered[v] && shownAt(v)) {
+            views.windows[v]->Render();
+            rendered[v] = true;
+          }
+        }
+      }
     }
     workers.Stop();
   }
