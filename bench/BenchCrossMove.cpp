@@ -1,0 +1,182 @@
+// One move of the axial cross on a 512 x 512 x 400 signed 16-bit volume with three 800 x 800
+// slice views: the three planes resliced (cubic) and rendered. Plain VTK (three connected
+// reslice -> colour map -> image actor chains, one renderer per view) beside the CT page's
+// slice chains: the dragged view resliced on this thread, the two others by their workers,
+// every view rendered once its new slice is shown. Needs an X display (xvfb-run).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include <vtkCamera.h>
+#include <vtkImageActor.h>
+#include <vtkImageData.h>
+#include <vtkImageMapToColors.h>
+#include <vtkImageMapper3D.h>
+#include <vtkImageReslice.h>
+#include <vtkNew.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
+#include <vtkWindowLevelLookupTable.h>
+
+#include "platform/core/ThreadMessageBus.h"
+#include "platform/core/Threads.h"
+#include "workspaces/ct/SlicePipelines.h"
+#include "workspaces/ct/SliceWorkers.h"
+
+using namespace ctslices;
+
+namespace {
+
+vtkSmartPointer<vtkImageData> MakeVolume() {
+  auto volume = vtkSmartPointer<vtkImageData>::New();
+  volume->SetDimensions(512, 512, 400);
+  volume->SetSpacing(0.25, 0.25, 0.25);
+  volume->SetOrigin(-63.875, -63.875, -49.875);
+  volume->AllocateScalars(VTK_SHORT, 1);
+  auto* v = static_cast<short*>(volume->GetScalarPointer());
+  for (int k = 0; k < 400; ++k)
+    for (int j = 0; j < 512; ++j)
+      for (int i = 0; i < 512; ++i)
+        *v++ = static_cast<short>(((i ^ j) & 255) + 4 * ((k + j) & 511) - 1024);
+  return volume;
+}
+
+vtkImageData* Volume() {
+  static vtkSmartPointer<vtkImageData> volume = MakeVolume();
+  return volume;
+}
+
+struct Views {
+  Views() {
+    for (int v = 0; v < 3; ++v) {
+      windows[v]->SetSize(800, 800);
+      windows[v]->AddRenderer(renderers[v]);
+      renderers[v]->GetActiveCamera()->ParallelProjectionOn();
+      renderers[v]->GetActiveCamera()->SetPosition(0, 0, 1);
+      renderers[v]->GetActiveCamera()->SetFocalPoint(0, 0, 0);
+      renderers[v]->GetActiveCamera()->SetParallelScale(64);
+    }
+  }
+  void Render() {
+    for (auto& window : windows) window->Render();
+  }
+  std::array<vtkNew<vtkRenderWindow>, 3> windows;
+  std::array<vtkNew<vtkRenderer>, 3> renderers;
+};
+
+/// The three windows, opened once for every run of every benchmark (opening X windows again
+/// and again for each of Google Benchmark's runs is not what a move costs).
+Views& SharedViews() {
+  static Views views;
+  for (auto& renderer : views.renderers) renderer->RemoveAllViewProps();
+  return views;
+}
+
+/// The cross point of move k: a drag across the axial plane.
+void CrossOfMove(int k, double cross[3]) {
+  cross[0] = -30 + (k % 120) * 0.5;
+  cross[1] = 20 - (k % 80) * 0.5;
+  cross[2] = 0;
+}
+
+void BM_CrossMove_PlainVtk(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs an X display");
+    return;
+  }
+  Views& views = SharedViews();
+  const SliceState axes = DefaultSliceState();
+  std::array<vtkNew<vtkImageReslice>, 3> reslices;
+  std::array<vtkNew<vtkWindowLevelLookupTable>, 3> tables;
+  std::array<vtkNew<vtkImageMapToColors>, 3> colorMaps;
+  std::array<vtkNew<vtkImageActor>, 3> actors;
+  for (int v = 0; v < 3; ++v) {
+    reslices[v]->SetInputData(Volume());
+    reslices[v]->SetOutputDimensionality(2);
+    reslices[v]->SetInterpolationModeToCubic();
+    reslices[v]->SetBackgroundColor(-1024, -1024, -1024, -1024);
+    reslices[v]->SetResliceAxesDirectionCosines(axes.axes[v].x, axes.axes[v].y,
+                                                axes.axes[v].normal);
+    tables[v]->SetNumberOfColors(4096);
+    tables[v]->SetWindow(2000);
+    tables[v]->SetLevel(500);
+    colorMaps[v]->SetLookupTable(tables[v]);
+    colorMaps[v]->SetInputConnection(reslices[v]->GetOutputPort());
+    actors[v]->GetMapper()->SetInputConnection(colorMaps[v]->GetOutputPort());
+    views.renderers[v]->AddActor(actors[v]);
+  }
+  views.Render();
+  int k = 0;
+  for (auto _ : state) {
+    double cross[3];
+    CrossOfMove(k++, cross);
+    for (auto& reslice : reslices) reslice->SetResliceAxesOrigin(cross);
+    views.Render();
+  }
+  state.counters["updates_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["threads"] = plat::UsableCpuCount();
+}
+BENCHMARK(BM_CrossMove_PlainVtk)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_CrossMove_Pipelines(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs an X display");
+    return;
+  }
+  plat::ThreadMessageBus bus;
+  plat::InstallMessageBus(&bus);
+  Views& views = SharedViews();
+  {
+    SlicePipelines pipelines;
+    SliceWorkers workers(pipelines, 0);
+    workers.Start();
+    pipelines.SetVolume(Volume(), 2000, 500);
+    for (int v = 0; v < 3; ++v) {
+      pipelines.ResliceNow(v);
+      views.renderers[v]->AddActor(pipelines.Actor(v));
+    }
+    views.Render();
+    int k = 0;
+    for (auto _ : state) {
+      SliceState slices = pipelines.State();
+      CrossOfMove(k++, slices.cross);
+      pipelines.Publish(slices);
+      // The other two views' workers start first; the dragged view follows on this thread.
+      for (int v : OtherSlices(kAxial)) workers.RequestReslice(v);
+      pipelines.ResliceNow(kAxial);
+      const auto shownAt = [&](int v) {
+        const double* axes = pipelines.ShownAxes(v);
+        return axes[3] == slices.cross[0] && axes[7] == slices.cross[1];
+      };
+      // Each view renders as soon as its slice is shown, as the page's views do.
+      views.windows[kAxial]->Render();
+      std::array<bool, 3> rendered{true, false, false};
+      while (!rendered[kSagittal] || !rendered[kCoronal]) {
+        plat::RunUntil(
+            [&] {
+              return (!rendered[kSagittal] && shownAt(kSagittal)) ||
+                     (!rendered[kCoronal] && shownAt(kCoronal));
+            },
+            10000);
+        for (int v : OtherSlices(kAxial)) {
+          if (!rendered[v] && shownAt(v)) {
+            views.windows[v]->Render();
+            rendered[v] = true;
+          }
+        }
+      }
+    }
+    workers.Stop();
+  }
+  plat::InstallMessageBus(nullptr);
+  state.counters["updates_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["threads"] = plat::UsableCpuCount();
+}
+BENCHMARK(BM_CrossMove_Pipelines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+}  // namespace

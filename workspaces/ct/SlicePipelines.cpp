@@ -1,0 +1,174 @@
+#include "workspaces/ct/SlicePipelines.h"
+
+#include <algorithm>
+
+#include <vtkImageActor.h>
+#include <vtkImageChangeInformation.h>
+#include <vtkImageData.h>
+#include <vtkImageMapper3D.h>
+#include <vtkImageMapToColors.h>
+#include <vtkImageReslice.h>
+#include <vtkMatrix4x4.h>
+#include <vtkNew.h>
+#include <vtkTransform.h>
+#include <vtkWindowLevelLookupTable.h>
+
+#include "platform/core/PrivateMessages.h"
+#include "platform/core/VolumeLock.h"
+
+namespace ctslices {
+
+vtkSmartPointer<vtkImageData> ResliceToImage(vtkImageReslice* reslice, vtkImageData* volume,
+                                             const SliceState& state, int slice, double axes[16]) {
+  if (!reslice || !volume || slice < 0 || slice > 2) return nullptr;
+  const PlaneAxes& a = state.axes[slice];
+  auto image = vtkSmartPointer<vtkImageData>::New();
+  plat::VolumeLockGuard lock;
+  if (reslice->GetInput() != volume) reslice->SetInputData(volume);
+  reslice->SetResliceAxesDirectionCosines(a.x, a.y, a.normal);
+  reslice->SetResliceAxesOrigin(state.cross[0], state.cross[1], state.cross[2]);
+  reslice->Update();
+  vtkNew<vtkImageChangeInformation> centre;
+  centre->SetInputConnection(reslice->GetOutputPort());
+  centre->CenterImageOn();
+  centre->Update();
+  // The image handed on owns its copy of this one slice: whatever the reslice does next, the
+  // view's image never changes under a render on the UI thread.
+  image->DeepCopy(centre->GetOutput());
+  vtkMatrix4x4::DeepCopy(axes, reslice->GetResliceAxes());
+  return image;
+}
+
+SlicePipelines::SlicePipelines(HWND page) : page_(page) {
+  state_ = DefaultSliceState();
+  snapshot_.state = state_;
+}
+
+SlicePipelines::~SlicePipelines() = default;
+
+void SlicePipelines::Build() {
+  for (View& view : views_) {
+    view.actor = vtkSmartPointer<vtkImageActor>::New();
+    view.actor->InterpolateOn();
+    view.actor->SetPosition(0, 0, -0.01);
+    view.reslice = vtkSmartPointer<vtkImageReslice>::New();
+    view.reslice->SetBackgroundColor(-1024, -1024, -1024, -1024);
+    view.reslice->SetOutputDimensionality(2);
+    view.reslice->SetOutputExtentToDefault();
+    view.reslice->SetOutputOriginToDefault();
+    view.reslice->SetOutputSpacingToDefault();
+    view.reslice->SetInterpolationMode(VTK_RESLICE_CUBIC);
+  }
+  for (View& view : views_) {
+    view.table = vtkSmartPointer<vtkWindowLevelLookupTable>::New();
+    view.table->SetNumberOfColors(4096);
+    view.table->SetRampToLinear();
+    view.colorMap = vtkSmartPointer<vtkImageMapToColors>::New();
+    view.colorMap->SetLookupTable(view.table);
+  }
+}
+
+void SlicePipelines::SetVolume(vtkImageData* volume, double window, double level) {
+  if (!Built()) Build();
+  volume_ = volume;
+  ++load_;
+  window_ = window;
+  level_ = level;
+  Publish(DefaultSliceState());
+}
+
+void SlicePipelines::Publish(const SliceState& state) {
+  state_ = state;
+  std::lock_guard<std::mutex> lock(snapshotMutex_);
+  snapshot_.state = state_;
+  snapshot_.window = window_;
+  snapshot_.level = level_;
+  snapshot_.volume = volume_;
+  snapshot_.load = load_;
+}
+
+void SlicePipelines::PublishWindowLevel(double window, double level) {
+  window_ = window;
+  level_ = level;
+  Publish(state_);
+}
+
+SliceSnapshot SlicePipelines::Snapshot() const {
+  std::lock_guard<std::mutex> lock(snapshotMutex_);
+  return snapshot_;
+}
+
+void SlicePipelines::ResliceNow(int slice) {
+  if (!Built() || !volume_ || slice < 0 || slice > 2) return;
+  SliceImage result;
+  result.image = ResliceToImage(views_[slice].reslice, volume_, state_, slice, result.axes);
+  result.window = window_;
+  result.level = level_;
+  result.load = load_;
+  Show(slice, result);
+}
+
+void SlicePipelines::Show(int slice, const SliceImage& image) {
+  if (!Built() || !image.image || slice < 0 || slice > 2) return;
+  View& view = views_[slice];
+  view.table->SetWindow(TableWindow(image.window));
+  view.table->SetLevel(image.level);
+  view.table->Build();
+  view.colorMap->SetInputData(image.image);
+  view.actor->GetMapper()->SetInputConnection(view.colorMap->GetOutputPort());
+  view.shown = image.image;
+  std::copy(image.axes, image.axes + 16, view.shownAxes);
+  view.shownLoad = image.load;
+}
+
+void SlicePipelines::ApplyWindowLevel(int slice, const WindowLevelValues& values) {
+  if (!Built() || slice < 0 || slice > 2) return;
+  View& view = views_[slice];
+  view.table->SetWindow(TableWindow(values.window));
+  view.table->SetLevel(values.level);
+  view.lastWindowLevel = values;
+}
+
+vtkSmartPointer<vtkTransform> SlicePipelines::Frame(int slice) const {
+  return ViewFrame(views_[slice].shownAxes, state_.cross, state_.axes[slice].normal);
+}
+
+bool SlicePipelines::FirstSlicesShown() const {
+  return load_ > 0 && std::all_of(views_.begin(), views_.end(), [this](const View& view) {
+           return view.shown && view.shownLoad == load_;
+         });
+}
+
+bool SlicePipelines::PostRefresh(int slice) {
+  if (slice < 0 || slice > 2 || refreshQueued_[slice].exchange(true)) return false;
+  if (plat::PostMessage(page_, UM_VIEW_REFRESH, ViewIdOfSlice(slice), 0)) return true;
+  refreshQueued_[slice] = false;
+  return false;
+}
+
+void SlicePipelines::RefreshRan(int slice) {
+  if (slice >= 0 && slice <= 2) refreshQueued_[slice] = false;
+}
+
+LRESULT SlicePipelines::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const int slice = SliceOfViewId(wParam);
+  if (slice < 0 || lParam == 0) return 0;
+  if (message == UM_SLICE_UPDATED) {
+    const auto* image = reinterpret_cast<const SliceImage*>(lParam);
+    // A slice of an earlier data set is late: the view waits for its own.
+    if (image->load != load_) return 0;
+    Show(slice, *image);
+    if (page_) plat::SendMessage(page_, UM_SLICE_UPDATED, wParam, 0);
+    return 1;
+  }
+  if (message == UM_WINDOW_LEVEL) {
+    // Before the first pipelines there is no table to set and nothing to repaint.
+    if (!Built()) return 0;
+    ApplyWindowLevel(slice, *reinterpret_cast<const WindowLevelValues*>(lParam));
+    if (page_) plat::PostMessage(page_, UM_VIEW_REFRESH, wParam, 1);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace ctslices

@@ -1,0 +1,132 @@
+#pragma once
+// The image chains of the CT page's three slice views, on the UI thread: per view a reslice of
+// the shared volume, a window/level lookup table, a colour map and an image actor. A reslice
+// runs only under VolumeLock and yields an image of its own (centred on the view's origin); the
+// colour map takes that image as data, so rendering a view never runs a reslice. The reslice
+// workers (SliceWorkers.h) send their images and window/level values here; the page gets the
+// Part's UM_SLICE_UPDATED and UM_VIEW_REFRESH once the chain shows them.
+#include <array>
+#include <atomic>
+#include <mutex>
+
+#include <vtkImageActor.h>
+#include <vtkImageData.h>
+#include <vtkImageMapToColors.h>
+#include <vtkImageReslice.h>
+#include <vtkSmartPointer.h>
+#include <vtkTransform.h>
+#include <vtkWindowLevelLookupTable.h>
+
+#include "platform/core/MessageBus.h"
+#include "workspaces/ct/SliceGeometry.h"
+
+namespace ctslices {
+
+/// What a reslice request reads: CrossPoint, ViewAxes and CurrentWindowLevel as the UI thread
+/// last published them, with the volume they belong to (a counted reference).
+struct SliceSnapshot {
+  SliceState state;
+  double window = 0;
+  double level = 0;
+  vtkSmartPointer<vtkImageData> volume;
+  int load = 0;  ///< the data set the state belongs to (SlicePipelines::SetVolume count)
+};
+
+/// One resliced image and the reslice axes it was made with.
+struct SliceImage {
+  vtkSmartPointer<vtkImageData> image;
+  double axes[16] = {};
+  double window = 0;
+  double level = 0;
+  int load = 0;
+};
+
+/// Window/level values handed from a worker to the UI thread.
+struct WindowLevelValues {
+  double window = 0;  ///< as given; the tables get TableWindow(window)
+  double level = 0;
+};
+
+/// Reslices `volume` with `reslice` at the state's plane of `slice` into a new centred image
+/// (the reslice is updated under VolumeLock; the image owns its scalars, so later reslices
+/// leave it alone). Null without a volume.
+vtkSmartPointer<vtkImageData> ResliceToImage(vtkImageReslice* reslice, vtkImageData* volume,
+                                             const SliceState& state, int slice, double axes[16]);
+
+class SlicePipelines : public plat::MessageTarget {
+ public:
+  /// page: the window that gets UM_SLICE_UPDATED (sent) and UM_VIEW_REFRESH (posted) once a
+  /// chain shows a worker's result; 0 for none.
+  explicit SlicePipelines(HWND page = 0);
+  ~SlicePipelines() override;
+
+  /// BuildPipelines steps for the slice views: the objects on first use, the volume (a
+  /// counted reference), the default state and the window/level of CurrentWindowLevel.
+  /// Counts a new load: the first-slice count starts again.
+  void SetVolume(vtkImageData* volume, double window, double level);
+  vtkImageData* Volume() const { return volume_; }
+  /// Publishes the state the workers read (UI thread, the only writer).
+  void Publish(const SliceState& state);
+  void PublishWindowLevel(double window, double level);
+  const SliceState& State() const { return state_; }
+  SliceSnapshot Snapshot() const;  ///< any thread
+
+  /// ResliceView on the UI thread: reslices `slice` at the published state and shows it.
+  void ResliceNow(int slice);
+  /// Shows an image on the view's chain: the table gets the image's window/level and is
+  /// built, the colour map takes the image, the actor the colour map's output.
+  void Show(int slice, const SliceImage& image);
+  /// Window/level on one view's table (the table's width is at least 0.00001).
+  void ApplyWindowLevel(int slice, const WindowLevelValues& values);
+
+  vtkImageReslice* Reslice(int slice) const { return views_[slice].reslice; }
+  vtkWindowLevelLookupTable* LookupTable(int slice) const { return views_[slice].table; }
+  vtkImageMapToColors* ColorMap(int slice) const { return views_[slice].colorMap; }
+  vtkImageActor* Actor(int slice) const { return views_[slice].actor; }
+  /// The image the view shows (null before its first slice) and the axes it was made with.
+  vtkImageData* ShownImage(int slice) const { return views_[slice].shown; }
+  const double* ShownAxes(int slice) const { return views_[slice].shownAxes; }
+  /// F(V) of the view from the axes of its shown slice and the published CrossPoint.
+  vtkSmartPointer<vtkTransform> Frame(int slice) const;
+  /// The window given with the last window/level of a view (unclamped), for the slab model.
+  WindowLevelValues LastWindowLevel(int slice) const { return views_[slice].lastWindowLevel; }
+  /// True once each view has shown a slice of the current load (timer 100).
+  bool FirstSlicesShown() const;
+  bool Built() const { return views_[0].reslice != nullptr; }
+
+  /// Posts UM_VIEW_REFRESH (ViewId, 0) to the page unless one is already queued for that view;
+  /// the page calls RefreshRan when it handles one. A refresh reads CrossPoint when it runs,
+  /// so one queued refresh serves every move before it.
+  bool PostRefresh(int slice);
+  void RefreshRan(int slice);
+
+  /// Worker results: UM_SLICE_UPDATED (wParam ViewId, lParam SliceImage*) and UM_WINDOW_LEVEL
+  /// (wParam ViewId, lParam WindowLevelValues*), both sent by the worker.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  struct View {
+    vtkSmartPointer<vtkImageReslice> reslice;
+    vtkSmartPointer<vtkWindowLevelLookupTable> table;
+    vtkSmartPointer<vtkImageMapToColors> colorMap;
+    vtkSmartPointer<vtkImageActor> actor;
+    vtkSmartPointer<vtkImageData> shown;
+    double shownAxes[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int shownLoad = 0;
+    WindowLevelValues lastWindowLevel;
+  };
+  void Build();
+
+  HWND page_ = 0;
+  std::array<View, 3> views_;
+  vtkSmartPointer<vtkImageData> volume_;
+  SliceState state_;
+  double window_ = 0;
+  double level_ = 0;
+  int load_ = 0;
+  mutable std::mutex snapshotMutex_;
+  SliceSnapshot snapshot_;
+  std::array<std::atomic<bool>, 3> refreshQueued_{};
+};
+
+}  // namespace ctslices

@@ -1,0 +1,111 @@
+#include "workspaces/ct/SliceWorkers.h"
+
+#include <vtkImageData.h>
+#include <vtkImageReslice.h>
+
+#include "platform/core/MessageBus.h"
+#include "platform/core/PrivateMessages.h"
+#include "workspaces/ct/SliceGeometry.h"
+#include "workspaces/ct/SlicePipelines.h"
+
+namespace ctslices {
+
+namespace {
+constexpr const char* kThreadNames[3] = {"AxialResliceThread", "SagittalResliceThread",
+                                         "CoronalResliceThread"};
+}  // namespace
+
+UINT ResliceRequestOf(int slice) {
+  switch (slice) {
+    case kAxial: return UM_RESLICE_AXIAL;
+    case kSagittal: return UM_RESLICE_SAGITTAL;
+    default: return UM_RESLICE_CORONAL;
+  }
+}
+
+SliceWorkers::SliceWorkers(SlicePipelines& pipelines, HWND page, SliceWorkerHooks hooks)
+    : pipelines_(pipelines), page_(page), hooks_(std::move(hooks)) {}
+
+SliceWorkers::~SliceWorkers() { Stop(); }
+
+void SliceWorkers::Start() {
+  for (int slice = 0; slice < 3; ++slice) {
+    if (threads_[slice]) continue;
+    threads_[slice] = std::make_unique<plat::MessageThread>(kThreadNames[slice]);
+    threads_[slice]->Start(
+        [this, slice](const plat::ThreadMessage& message) { Handle(slice, message); });
+  }
+}
+
+void SliceWorkers::Stop() {
+  for (auto& thread : threads_) {
+    if (thread) thread->Stop();
+  }
+  for (auto& thread : threads_) thread.reset();
+}
+
+::ThreadId SliceWorkers::ThreadId(int slice) const {
+  return threads_[slice] ? threads_[slice]->Id() : 0;
+}
+
+bool SliceWorkers::RequestReslice(int slice) {
+  if (slice < 0 || slice > 2 || pending_[slice].exchange(true)) return false;
+  if (plat::PostThreadMessage(ThreadId(slice), ResliceRequestOf(slice), 0, 0)) return true;
+  pending_[slice] = false;
+  return false;
+}
+
+void SliceWorkers::PostWindowLevel(WPARAM width, LPARAM centre) {
+  for (int slice = 0; slice < 3; ++slice) {
+    plat::PostThreadMessage(ThreadId(slice), UM_WINDOW_LEVEL, width, centre);
+  }
+}
+
+void SliceWorkers::Handle(int slice, const plat::ThreadMessage& message) {
+  const WPARAM viewId = static_cast<WPARAM>(ViewIdOfSlice(slice));
+  const HWND chain = pipelines_.GetSafeHwnd();
+  switch (message.message) {
+    case UM_WINDOW_LEVEL: {
+      WindowLevelValues values{WindowFromParam(message.wParam), LevelFromParam(message.lParam)};
+      plat::SendMessage(chain, UM_WINDOW_LEVEL, viewId, reinterpret_cast<LPARAM>(&values));
+      return;
+    }
+    case UM_IMPLANTS_CHANGED:
+      if (hooks_.implantsChanged && pipelines_.Snapshot().volume) hooks_.implantsChanged(slice);
+      return;
+    case UM_NERVES_CHANGED:
+      if (!pipelines_.Snapshot().volume) return;
+      if (hooks_.nervesChanged) hooks_.nervesChanged(slice);
+      plat::SendMessage(page_, UM_VIEW_REFRESH, viewId, 1);
+      return;
+    case UM_NERVE_HANDLES_CHANGED:
+      if (!pipelines_.Snapshot().volume) return;
+      plat::SendMessage(page_, UM_NERVE_HANDLES_CHANGED, viewId, 0);
+      if (hooks_.showNerveHandles) hooks_.showNerveHandles(slice);
+      plat::SendMessage(page_, UM_NERVE_HANDLES_CHANGED, viewId, 1);
+      return;
+    default:
+      if (message.message == ResliceRequestOf(slice)) Reslice(slice);
+      return;
+  }
+}
+
+void SliceWorkers::Reslice(int slice) {
+  // Cleared before the snapshot: a request posted from here on sees a newer state.
+  pending_[slice] = false;
+  const SliceSnapshot snapshot = pipelines_.Snapshot();
+  // Before the page's first pipelines there is nothing to reslice.
+  if (!snapshot.volume || !pipelines_.Built()) return;
+  SliceImage result;
+  result.image = ResliceToImage(pipelines_.Reslice(slice), snapshot.volume, snapshot.state, slice,
+                                result.axes);
+  result.window = snapshot.window;
+  result.level = snapshot.level;
+  result.load = snapshot.load;
+  ++done_[slice];
+  // VolumeLock is released: the UI thread may need it while it handles the send.
+  plat::SendMessage(pipelines_.GetSafeHwnd(), UM_SLICE_UPDATED,
+                    static_cast<WPARAM>(ViewIdOfSlice(slice)), reinterpret_cast<LPARAM>(&result));
+}
+
+}  // namespace ctslices
