@@ -31,6 +31,8 @@ build="${TOLVANE_BUILD:-$here/build}"
 
 cd "$build"
 jobs="${TOLVANE_TEST_JOBS:-$(nproc)}"
-# Debian's VTK renders only through X: every test runs under one Xvfb display.
-xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+# Debian's VTK renders only through X: every test runs under one Xvfb display. The display
+# search starts at a random number: two runs on one machine that picked the same free number at
+# once would share (and lose) one server.
+xvfb-run -n $((200 + RANDOM % 500)) -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
   ctest --output-on-failure -j "$jobs" "$@"
