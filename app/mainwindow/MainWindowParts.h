@@ -127,6 +127,10 @@ class I3DViewControl {
   virtual void Rebuild3DTransferFunctions() {}
   /// Resets the 3D view's render-mode label to "VR".
   virtual void ResetRenderModeLabel() {}
+  /// UM_3D_RENDER_MODE on the UI thread: the mode (or, with previous, the mode before).
+  virtual void OnRenderMode(int mode, bool previous) {}
+  /// UM_3D_ACTORS_READY on the UI thread; true when the control put its props in the view.
+  virtual bool OnActorsReady() { return false; }
 };
 
 /// The measurement tool manager and its windows.

@@ -9,7 +9,7 @@
 #include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkRenderer.h>
-#include <vtkSmartVolumeMapper.h>
+#include "views/volume/vtkZeSmartVolumeMapper.h"
 
 #include <chrono>
 #include <thread>
@@ -114,6 +114,19 @@ TEST_F(MainWindowTest, VolumeMapperMemoryLimitFromDisplayMemory) {
     EXPECT_EQ(window.GetSmartMapper()->GetMaxMemoryInBytes(), c.bytes) << c.megabytes;
     EXPECT_EQ(window.GetGpuMapper()->GetMaxMemoryInBytes(), c.bytes) << c.megabytes;
     EXPECT_FLOAT_EQ(window.GetSmartMapper()->GetMaxMemoryFraction(), 0.5f);
+  }
+}
+
+// The 3D view's mapper is our own, its GPU quality the level-of-detail setting.
+TEST_F(MainWindowTest, VolumeMapperTakesTheLevelOfDetail) {
+  for (int level : {0, 1, 2}) {
+    StudyInfo.Settings.LOD_LEVEL = level;
+    CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+    vtkZeSmartVolumeMapper* mapper = window.GetSmartMapper();
+    ASSERT_NE(mapper, nullptr);
+    EXPECT_EQ(mapper->GetGPURenderRes(), level);
+    EXPECT_EQ(mapper->GetRequestedRenderMode(), vtkZeSmartVolumeMapper::DefaultRenderMode);
+    EXPECT_EQ(mapper->GetInterpolationMode(), 1);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <vtkImageData.h>
-#include <vtkSmartVolumeMapper.h>
+#include "views/volume/vtkZeSmartVolumeMapper.h"
 
 #include <filesystem>
 #include <fstream>
@@ -697,7 +697,7 @@ TEST(ToolPanel, InverseVideoAndPrintTogglesFollowTheDataKind) {
   {
     PanelRig rig;
     rig.Run([&] {
-      vtkSmartVolumeMapper* mapper = rig.window->GetSmartMapper();
+      vtkZeSmartVolumeMapper* mapper = rig.window->GetSmartMapper();
       mapper->SetFinalColorWindow(0.8);
       rig.Do("click 1025");
       EXPECT_TRUE(rig.Has("ct inverse"));
