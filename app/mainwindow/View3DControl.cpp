@@ -79,7 +79,8 @@ void View3DControl::Render() {
 void View3DControl::Init3DActor() {
   const AppSettings& settings = StudyInfo.Settings;
   if (settings.SHOW_3D_MODEL == 0) return;
-  volume_ = links_.window->GetVolume();
+  volume_ =
+      links_.volume ? links_.volume() : vtkSmartPointer<vtkImageData>(links_.window->GetVolume());
   if (!volume_) return;
   BuildSurfaceActor();
   const int mode = settings.MODEL_TYPE_3D;

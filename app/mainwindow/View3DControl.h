@@ -38,6 +38,8 @@ class View3DControl : public I3DViewControl {
     std::function<void(const wchar_t* key)> showMessage;
     /// Asks before the custom appearance is overwritten; true to go on.
     std::function<bool()> confirmSave;
+    /// The render volume; the main window's when empty.
+    std::function<vtkSmartPointer<vtkImageData>()> volume;
   };
   explicit View3DControl(Links links);
   ~View3DControl() override;
