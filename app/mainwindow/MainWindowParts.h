@@ -106,6 +106,9 @@ class IToolPanel {
   virtual void InvalidateGroups() {}
   /// Re-applies the language texts of the tool buttons' drop-down menus.
   virtual void InitMenuText() {}
+  /// The 3D rendering sliders and appearance buttons for render mode 0..2: set from the
+  /// mode's appearance and enabled for VR and MIP, disabled for CAD.
+  virtual void Update3DRenderControls(int mode) {}
 };
 
 /// The 3D view control and its view window (view 3051).

@@ -197,6 +197,7 @@ void View3DControl::OnRenderMode(int mode, bool previous) {
   if (next == 0) SetupVolumeRendering();
   if (next == 1) SetupMipRendering();
   ApplyRenderModeProps(next);
+  if (IToolPanel* panel = links_.window->GetToolPanel()) panel->Update3DRenderControls(next);
 }
 
 void View3DControl::ApplyDefaultCamera() {
@@ -341,6 +342,7 @@ bool View3DControl::ReadAppearance(int file) {
   float* positions = mode_ == 1 ? settings.MODEL_POSITION_MIP_3D : settings.MODEL_POSITION_VR_3D;
   positions[1] = std::max(positions[1], positions[0]);
   positions[3] = std::max(positions[3], positions[2]);
+  if (IToolPanel* panel = links_.window->GetToolPanel()) panel->Update3DRenderControls(mode_);
   plat::PostMessage(links_.window->GetSafeHwnd(), UM_3D_APPEARANCE_CHANGED, 0, 0);
   return true;
 }

@@ -1022,3 +1022,17 @@ TEST(ToolPanel, ContactPageGoesToTheDesktopOpener) {
 }
 
 }  // namespace
+
+// CAD has no transfer functions: its sliders and appearance buttons are off until VR or MIP.
+TEST(ToolPanel, RenderControlsFollowThe3DRenderMode) {
+  PanelRig rig;
+  rig.Run([&] {
+    IToolPanel* panel = rig.window->GetToolPanel();
+    const auto enabled = [&](int id) { return rig.window->GetDlgItem(id)->isEnabled(); };
+    for (int mode : {2, 0, 2, 1}) {
+      panel->Update3DRenderControls(mode);
+      for (int id : {1088, 1089, 1090, 1345, 1398, 1404, 1399})
+        EXPECT_EQ(enabled(id), mode != 2) << mode << " " << id;
+    }
+  });
+}
