@@ -13,6 +13,7 @@
 #include <vtkPlaneCollection.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
 #include <vtkRenderer.h>
 #include <vtkVolume.h>
 
@@ -293,6 +294,27 @@ TEST_F(View3DControlTest, BoxPlacedOnFirstUseAndWholeVolumeRemovesClipping) {
   EXPECT_TRUE(!mapper->GetClippingPlanes() || mapper->GetClippingPlanes()->GetNumberOfItems() == 0);
   control_->OnCommand(1036);
   EXPECT_FALSE(box->GetEnabled());
+}
+
+TEST_F(View3DControlTest, IsoSurfaceRebuiltAtTheThresholdWithColourAndOpacity) {
+  Build();
+  vtkActor* surface = control_->GetSurfaceActor();
+  auto* mapper = vtkPolyDataMapper::SafeDownCast(surface->GetMapper());
+  ASSERT_NE(mapper, nullptr);
+  control_->UpdateIsoSurface(2000, 0.4f, 0x0000FF, true);  // above every voxel: no surface
+  EXPECT_EQ(mapper->GetInput()->GetNumberOfPoints(), 0);
+  double rgb[3];
+  surface->GetProperty()->GetDiffuseColor(rgb);
+  EXPECT_DOUBLE_EQ(rgb[0], 1.0);
+  EXPECT_DOUBLE_EQ(rgb[2], 0.0);
+  EXPECT_DOUBLE_EQ(surface->GetProperty()->GetOpacity(), 0.4f);
+  control_->UpdateIsoSurface(0, 0.5f, 0xFF0000, true);
+  EXPECT_GT(mapper->GetInput()->GetNumberOfPoints(), 0);
+  surface->GetProperty()->GetDiffuseColor(rgb);
+  EXPECT_DOUBLE_EQ(rgb[2], 1.0);
+  vtkPolyData* built = mapper->GetInput();
+  control_->UpdateIsoSurface(500, 0.5f, 0xFF0000, false);  // colour only: same surface
+  EXPECT_EQ(mapper->GetInput(), built);
 }
 
 }  // namespace
