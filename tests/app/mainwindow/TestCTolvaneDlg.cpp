@@ -16,6 +16,7 @@
 
 #include "MainWindowHarness.h"
 #include "MainWindowTestEnv.h"
+#include "app/core/AppGlobals.h"
 #include "app/core/CfgFile.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/MainMenu.h"
@@ -327,6 +328,30 @@ TEST_F(MainWindowTest, LoadedCtVolumeIsCentredAndBuildsTheActorsOnTheRenderThrea
     EXPECT_FALSE(MenuHas(menu, ID_PRINT_PAN_REALSIZE));
     EXPECT_TRUE(MenuHas(menu, ID_SHOW_RULER));
     EXPECT_TRUE(window.GetCtPage()->isVisible());
+    log_.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+}
+
+// Each CT load starts the thresholds worker on the window's volume; the window joins it at
+// quit, so a close right after the load neither crashes nor leaves it running.
+TEST_F(MainWindowTest, LoadedCtVolumeGetsItsThresholds) {
+  FillStudy(kDataKindCT);
+  SoftTissueThreshold.store(0);
+  BoneThreshold.store(0);
+  CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+  RunModal(window, [&] {
+    auto volume = SmallVolume();
+    auto* p = static_cast<short*>(volume->GetScalarPointer());
+    const vtkIdType count = volume->GetNumberOfPoints();
+    for (vtkIdType i = 0; i < count; ++i) p[i] = i % 3 == 0 ? 1000 : (i % 3 == 1 ? 300 : -1000);
+    ASSERT_TRUE(plat::PostMessage(window.GetSafeHwnd(), UM_DATA_LOADED,
+                                  zect::zd::VolumeToMessageParam(volume), 0));
+    volume = nullptr;  // the window and the worker hold their own references
+    ASSERT_TRUE(WaitUntil([&] { return BoneThreshold.load() != 0; }));
+    EXPECT_GT(BoneThreshold.load(), SoftTissueThreshold.load());
+    EXPECT_GE(SoftTissueThreshold.load(), -1000.0f);
+    EXPECT_LE(BoneThreshold.load(), 1000.0f);
     log_.quitAnswer = kQuitDiscard;
     window.close();
   });
