@@ -5,6 +5,11 @@
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/ContrastEnhancement.h"
 #include "app/mainwindow/TabPageDialog.h"
+#include "app/mainwindow/View3DControl.h"
+#include "app/core/LanguageText.h"
+#include "platform/ui/MessageBox.h"
+#include "views/ui/vtkMFCWindowZE.h"
+#include "workspaces/ct/ui/View3DWindow.h"
 #include "workspaces/ui/WorkspacePages.h"
 #include "workspaces/ui/WorkspaceToolFactory.h"
 #include "platform/core/ThreadMessageBus.h"
@@ -35,6 +40,15 @@ void RunMainWindow() {
     contrast.mainWindow = &mainWindow;
     contrast.page2D = [&mainWindow] { return dynamic_cast<I2DPage*>(mainWindow.Get2DPage()); };
     mainWindow.SetContrastEnhancement(std::make_unique<ContrastEnhancement>(contrast));
+    View3DControl::Links view3D;
+    view3D.window = &mainWindow;
+    view3D.view = [] { return View3DWindow.data(); };
+    view3D.configFile = MainWindowServices::Default().configFilePath;
+    view3D.showMessage = [&mainWindow](const wchar_t* key) {
+      plat::MessageBox(mainWindow.GetSafeHwnd(), LoadLangString(key),
+                       LoadLangString(L"IDD102_Title"), MB_OK);
+    };
+    mainWindow.Set3DViewControl(std::make_unique<View3DControl>(view3D));
     mainWindow.DoModal();
     SetPaneToolFactory(nullptr);
   }

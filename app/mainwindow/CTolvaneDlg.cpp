@@ -15,7 +15,7 @@
 #include <vtkImageData.h>
 #include <vtkImageGaussianSmooth.h>
 #include <vtkImageShrink3D.h>
-#include <vtkSmartVolumeMapper.h>
+#include "views/volume/vtkZeSmartVolumeMapper.h"
 #include <vtkVolume.h>
 #include <vtkVolumeProperty.h>
 
@@ -26,6 +26,7 @@
 #include "app/mainwindow/MainMenu.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/MainWindowToolTips.h"
+#include "app/mainwindow/ModeLabelClick.h"
 #include "app/mainwindow/ReadSplash.h"
 #include "app/mainwindow/TabPageDialog.h"
 #include "app/mainwindow/ToolPanel.h"
@@ -41,6 +42,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QtMessageBus.h"
 #include "views/text/vtkZeTextActorChinese.h"
+#include "views/ui/vtkMFCWindowZE.h"
 
 namespace {
 
@@ -75,6 +77,7 @@ CTolvaneDlg::CTolvaneDlg(MainWindowServices services, plat::WindowBase* parent)
   toolPanel_ = std::make_unique<ToolPanel>(*this);
   setMouseTracking(true);
   tab_->SetOnSelChange([this] { ShowTabPage(-1); });
+  vtkMFCWindowZE::SetModeLabelCallback(&mainwindow::CycleViewModeCallback);
 }
 
 CTolvaneDlg::~CTolvaneDlg() {
@@ -91,12 +94,13 @@ void CTolvaneDlg::BuildVolumePipeline() {
   // 64-bit: 2048 MB and more would wrap in a 32-bit product.
   const vtkIdType memoryBytes = settings.DisplayMemoryBytes();
   smartVolume_ = vtkSmartPointer<vtkVolume>::New();
-  smartMapper_ = vtkSmartPointer<vtkSmartVolumeMapper>::New();
+  smartMapper_ = vtkSmartPointer<vtkZeSmartVolumeMapper>::New();
   smartMapper_->SetMaxMemoryInBytes(memoryBytes);
   smartMapper_->SetMaxMemoryFraction(settings.DISPLAY_MEMORY_RADIO);
   smartMapper_->SetInterpolationMode(1);
   smartMapper_->SetInteractiveUpdateRate(60.0);
   smartMapper_->SetRequestedRenderMode(0);
+  smartMapper_->SetGPURenderRes(settings.LOD_LEVEL);
   smartVolume_->SetMapper(smartMapper_);
 
   volumeProperty_ = vtkSmartPointer<vtkVolumeProperty>::New();
@@ -132,6 +136,8 @@ void CTolvaneDlg::MapPrivateMessages() {
   bind(UM_PROGRESS_WAIT_TEXT, &CTolvaneDlg::OnProgressWaitText);
   bind(UM_RENDER_ALL_VIEWS, &CTolvaneDlg::OnRenderAllViews);
   bind(UM_3D_ACTORS_READY, &CTolvaneDlg::On3DActorsReady);
+  bind(UM_3D_RENDER_MODE, &CTolvaneDlg::On3DRenderMode);
+  bind(UM_3D_APPEARANCE_CHANGED, &CTolvaneDlg::On3DAppearanceChanged);
   bind(UM_HISTORY_REMOVE, &CTolvaneDlg::OnHistoryRemove);
 }
 
@@ -149,9 +155,14 @@ void CTolvaneDlg::SetMeasureTools(std::unique_ptr<IMeasureTools> tools) {
 }
 
 vtkImageData* CTolvaneDlg::GetVolume() const { return volume_; }
-vtkSmartVolumeMapper* CTolvaneDlg::GetSmartMapper() const { return smartMapper_; }
+vtkZeSmartVolumeMapper* CTolvaneDlg::GetSmartMapper() const { return smartMapper_; }
 vtkProp* CTolvaneDlg::GetSliceViewText() const { return sliceViewText_; }
 vtkGPUVolumeRayCastMapper* CTolvaneDlg::GetGpuMapper() const { return gpuMapper_; }
+vtkVolume* CTolvaneDlg::GetSmartVolume() const { return smartVolume_; }
+vtkVolumeProperty* CTolvaneDlg::GetVolumeProperty(int renderType) const {
+  return renderType == 1 ? volumePropertyMip_ : volumeProperty_;
+}
+vtkActor* CTolvaneDlg::GetSurfaceActor() const { return surfaceActor_; }
 
 void CTolvaneDlg::SetContrastEnhancement(std::unique_ptr<IContrastEnhancement> enhancement) {
   contrast_ = std::move(enhancement);
@@ -175,6 +186,7 @@ void CTolvaneDlg::StartRenderThread() {
   I3DViewControl* view3D = view3D_.get();
   renderThreadId_ = renderThread_.Start([window, view3D](const plat::ThreadMessage& message) {
     if (message.message != UM_RENDER_INIT_3D) return;
+    plat::OutputDebugStringW(L"pDlg->Init3DActor();");
     if (view3D) view3D->Init3DActor();
     plat::PostMessage(window, UM_3D_ACTORS_READY, 0, 0);
   });
@@ -182,6 +194,7 @@ void CTolvaneDlg::StartRenderThread() {
 
 void CTolvaneDlg::StopWorkers() {
   renderThread_.Stop();
+  thresholds_.Join();
   if (readThread_.joinable()) {
     // A long read ends at its next file instead of keeping the process (and its lock).
     readJob_.Cancelled = true;

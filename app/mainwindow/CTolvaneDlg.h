@@ -14,6 +14,7 @@
 #include "data/DataReadJob.h"
 #include "platform/core/MessageThread.h"
 #include "platform/ui/Dialog.h"
+#include "views/volume/VolumeThresholds.h"
 
 class CTabCtrl;
 class CTextProgressCtrl;
@@ -37,7 +38,7 @@ class vtkImageData;
 class vtkImageGaussianSmooth;
 class vtkImageShrink3D;
 class vtkProp;
-class vtkSmartVolumeMapper;
+class vtkZeSmartVolumeMapper;
 class vtkVolume;
 class vtkVolumeProperty;
 class vtkZeTextActorChinese;
@@ -106,10 +107,15 @@ class CTolvaneDlg : public plat::Dialog {
   /// The volume taken from the last UM_DATA_LOADED (centred on the origin), or null.
   vtkImageData* GetVolume() const;
   const zect::zd::DataReadJob& GetReadJob() const { return readJob_; }
-  vtkSmartVolumeMapper* GetSmartMapper() const;
+  vtkZeSmartVolumeMapper* GetSmartMapper() const;
   /// The text actor (holding no text) that the tool panel adds to the slice views.
   vtkProp* GetSliceViewText() const;
   vtkGPUVolumeRayCastMapper* GetGpuMapper() const;
+  /// The 3D view's pipeline objects for the 3D view control: the volume of VR and MIP, its
+  /// property of render type 0 (VR) or 1 (MIP), the surface actor.
+  vtkVolume* GetSmartVolume() const;
+  vtkVolumeProperty* GetVolumeProperty(int renderType) const;
+  vtkActor* GetSurfaceActor() const;
 
  protected:
   void OnInitDialog() override;
@@ -142,6 +148,8 @@ class CTolvaneDlg : public plat::Dialog {
   LRESULT OnProgressWaitText(WPARAM wParam, LPARAM lParam);
   LRESULT OnRenderAllViews(WPARAM wParam, LPARAM lParam);
   LRESULT On3DActorsReady(WPARAM wParam, LPARAM lParam);
+  LRESULT On3DRenderMode(WPARAM wParam, LPARAM lParam);
+  LRESULT On3DAppearanceChanged(WPARAM wParam, LPARAM lParam);
   LRESULT OnHistoryRemove(WPARAM wParam, LPARAM lParam);
 
   void OnLanguageCommand(int index);
@@ -181,7 +189,7 @@ class CTolvaneDlg : public plat::Dialog {
   int volumeDimensions_[3] = {0, 0, 0};
   vtkSmartPointer<vtkImageChangeInformation> centreOnOrigin_;
   vtkSmartPointer<vtkVolume> smartVolume_;
-  vtkSmartPointer<vtkSmartVolumeMapper> smartMapper_;
+  vtkSmartPointer<vtkZeSmartVolumeMapper> smartMapper_;
   vtkSmartPointer<vtkVolumeProperty> volumeProperty_;
   vtkSmartPointer<vtkVolumeProperty> volumePropertyMip_;
   vtkSmartPointer<vtkGPUVolumeRayCastMapper> gpuMapper_;
@@ -201,6 +209,9 @@ class CTolvaneDlg : public plat::Dialog {
   std::unique_ptr<IMeasureTools> measureTools_;
   std::unique_ptr<IContrastEnhancement> contrast_;
   std::unique_ptr<MainWindowPlugins> plugins_;
+
+  /// The thresholds of the last CT volume; joined at quit.
+  volume3d::VolumeThresholdWorker thresholds_;
 
   // Declared last: its loop ends (and is joined) before the objects above go.
   plat::MessageThread renderThread_{"Do_3D_Render"};

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <vtkImageChangeInformation.h>
 #include <vtkImageData.h>
 #include <vtkRenderer.h>
@@ -106,6 +108,8 @@ LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
     check(ID_PRINT_CEPH_REALSIZE, settings.PRINT_CEPH_REALSIZE);
     check(ID_PRINT_PAN_REALSIZE, settings.PRINT_PAN_REALSIZE);
   } else {
+    // The worker keeps its own reference: a newer volume cannot free the one it reads.
+    if (volume_) thresholds_.Start(volume_);
     plat::PostThreadMessage(renderThreadId_, UM_RENDER_INIT_3D, 0, 0);
     if (page3D_) sendVolume(page3D_.get());
     ShowTabPage(0);
@@ -178,11 +182,25 @@ LRESULT CTolvaneDlg::OnRenderAllViews(WPARAM, LPARAM) {
 }
 
 LRESULT CTolvaneDlg::On3DActorsReady(WPARAM, LPARAM) {
+  if (view3D_ && view3D_->OnActorsReady()) return 1;
   vtkRenderer* renderer = view3D_ ? view3D_->Renderer() : nullptr;
   if (!renderer) return 1;
   if (extraVolumeProp_) renderer->AddViewProp(extraVolumeProp_);
   if (smartVolume_) renderer->AddViewProp(smartVolume_);
   view3D_->Render();
+  return 1;
+}
+
+LRESULT CTolvaneDlg::On3DRenderMode(WPARAM wParam, LPARAM lParam) {
+  if (view3D_) view3D_->OnRenderMode(static_cast<int>(wParam), lParam != 0);
+  return 1;
+}
+
+LRESULT CTolvaneDlg::On3DAppearanceChanged(WPARAM, LPARAM) {
+  AppSettings& settings = StudyInfo.Settings;
+  settings.MODEL_OPACITY_3D[2] =
+      std::max(settings.MODEL_OPACITY_3D[2], settings.MODEL_OPACITY_3D[1]);
+  if (view3D_) view3D_->Rebuild3DTransferFunctions();
   return 1;
 }
 

@@ -11,7 +11,7 @@
 #include <vtkCamera.h>
 #include <vtkGPUVolumeRayCastMapper.h>
 #include <vtkRenderer.h>
-#include <vtkSmartVolumeMapper.h>
+#include "views/volume/vtkZeSmartVolumeMapper.h"
 
 #include "app/core/AppGlobals.h"
 #include "app/core/AppPaths.h"
@@ -250,7 +250,7 @@ void MainCommands::InverseVideo() {
   if (ICtPage* page = window.CtPage()) page->SetInverseVideo(inverse);
   for (vtkVolumeMapper* mapper : {static_cast<vtkVolumeMapper*>(window.GetSmartMapper()),
                                   static_cast<vtkVolumeMapper*>(window.GetGpuMapper())}) {
-    if (auto* smart = vtkSmartVolumeMapper::SafeDownCast(mapper)) {
+    if (auto* smart = vtkZeSmartVolumeMapper::SafeDownCast(mapper)) {
       const double w = std::abs(smart->GetFinalColorWindow());
       smart->SetFinalColorWindow(inverse ? -w : w);
     } else if (auto* gpu = vtkGPUVolumeRayCastMapper::SafeDownCast(mapper)) {

@@ -106,6 +106,9 @@ class IToolPanel {
   virtual void InvalidateGroups() {}
   /// Re-applies the language texts of the tool buttons' drop-down menus.
   virtual void InitMenuText() {}
+  /// The 3D rendering sliders and appearance buttons for render mode 0..2: set from the
+  /// mode's appearance and enabled for VR and MIP, disabled for CAD.
+  virtual void Update3DRenderControls(int mode) {}
 };
 
 /// The 3D view control and its view window (view 3051).
@@ -127,6 +130,10 @@ class I3DViewControl {
   virtual void Rebuild3DTransferFunctions() {}
   /// Resets the 3D view's render-mode label to "VR".
   virtual void ResetRenderModeLabel() {}
+  /// UM_3D_RENDER_MODE on the UI thread: the mode (or, with previous, the mode before).
+  virtual void OnRenderMode(int mode, bool previous) {}
+  /// UM_3D_ACTORS_READY on the UI thread; true when the control put its props in the view.
+  virtual bool OnActorsReady() { return false; }
 };
 
 /// The measurement tool manager and its windows.

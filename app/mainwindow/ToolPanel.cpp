@@ -228,6 +228,13 @@ void ToolPanel::ShowControl(int id, bool shown) {
   if (QWidget* control = window_.GetDlgItem(id)) control->setVisible(shown);
 }
 
+void ToolPanel::Update3DRenderControls(int mode) {
+  if (!created_) return;
+  const bool enabled = mode == 0 || mode == 1;
+  if (enabled) InitSliders3D();
+  for (int id : {1088, 1089, 1090, 1345, 1398, 1404, 1399}) EnableControl(id, enabled);
+}
+
 void ToolPanel::EnableControl(int id, bool enabled) {
   if (QWidget* control = window_.GetDlgItem(id)) control->setEnabled(enabled);
 }

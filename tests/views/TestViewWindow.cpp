@@ -30,6 +30,7 @@
 #include "views/ViewSnapshot.h"
 #include "views/text/vtkZeTextRepresentation.h"
 #include "views/ui/PaneTools.h"
+#include "views/ui/ProgramCursors.h"
 #include "views/ui/ViewInput.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "views/vtkZeInteractorStyleImage.h"
@@ -685,4 +686,19 @@ TEST_F(ViewWindowTest, OcclusionTestPickInThe3DView) {
   EXPECT_NEAR(rig_->main.occlusionPicks[0].second[2], 5, 0.5);  // the sphere's near side
   Click(&view, Qt::LeftButton, QPoint(2, 2));                   // beside the sphere: nothing hit
   EXPECT_EQ(rig_->main.occlusionPicks.size(), 1u);
+}
+
+// The box of the 3D view asks for its own cursors; the view shows them with their hot spot at
+// (16, 9), and VTK's shapes clear them.
+TEST_F(ViewWindowTest, BoxCursorsComeFromTheProgramImages) {
+  vtkMFCWindowZE& view = MakeView(3051);
+  for (int shape : {123, 124, 125, 126}) {
+    view.GetRenderWindow()->InvokeEvent(vtkCommand::CursorChangedEvent, &shape);
+    EXPECT_EQ(view.cursor().pixmap().toImage(), ProgramCursor(shape).pixmap().toImage()) << shape;
+    EXPECT_EQ(view.cursor().hotSpot(), QPoint(16, 9)) << shape;
+    EXPECT_FALSE(view.cursor().pixmap().isNull());
+  }
+  EXPECT_NE(ProgramCursor(123).pixmap().toImage(), ProgramCursor(126).pixmap().toImage());
+  EXPECT_EQ(ProgramCursor(137).hotSpot(), QPoint(16, 16));
+  EXPECT_EQ(ProgramCursor(127).shape(), Qt::ArrowCursor);
 }

@@ -375,7 +375,7 @@ void vtkMFCWindowZE::OnCursorChanged(vtkObject*, unsigned long, void* client, vo
   auto* self = static_cast<vtkMFCWindowZE*>(client);
   if (!call) return;
   const int shape = *static_cast<int*>(call);
-  if (!vtkZeCursorShapes::IsProgramCursor(shape)) {
+  if (!IsProgramCursorShape(shape)) {
     self->programCursor_ = 0;
     return;
   }

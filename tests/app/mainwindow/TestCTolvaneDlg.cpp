@@ -9,13 +9,14 @@
 #include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkRenderer.h>
-#include <vtkSmartVolumeMapper.h>
+#include "views/volume/vtkZeSmartVolumeMapper.h"
 
 #include <chrono>
 #include <thread>
 
 #include "MainWindowHarness.h"
 #include "MainWindowTestEnv.h"
+#include "app/core/AppGlobals.h"
 #include "app/core/CfgFile.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/MainMenu.h"
@@ -114,6 +115,19 @@ TEST_F(MainWindowTest, VolumeMapperMemoryLimitFromDisplayMemory) {
     EXPECT_EQ(window.GetSmartMapper()->GetMaxMemoryInBytes(), c.bytes) << c.megabytes;
     EXPECT_EQ(window.GetGpuMapper()->GetMaxMemoryInBytes(), c.bytes) << c.megabytes;
     EXPECT_FLOAT_EQ(window.GetSmartMapper()->GetMaxMemoryFraction(), 0.5f);
+  }
+}
+
+// The 3D view's mapper is our own, its GPU quality the level-of-detail setting.
+TEST_F(MainWindowTest, VolumeMapperTakesTheLevelOfDetail) {
+  for (int level : {0, 1, 2}) {
+    StudyInfo.Settings.LOD_LEVEL = level;
+    CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+    vtkZeSmartVolumeMapper* mapper = window.GetSmartMapper();
+    ASSERT_NE(mapper, nullptr);
+    EXPECT_EQ(mapper->GetGPURenderRes(), level);
+    EXPECT_EQ(mapper->GetRequestedRenderMode(), vtkZeSmartVolumeMapper::DefaultRenderMode);
+    EXPECT_EQ(mapper->GetInterpolationMode(), 1);
   }
 }
 
@@ -314,6 +328,30 @@ TEST_F(MainWindowTest, LoadedCtVolumeIsCentredAndBuildsTheActorsOnTheRenderThrea
     EXPECT_FALSE(MenuHas(menu, ID_PRINT_PAN_REALSIZE));
     EXPECT_TRUE(MenuHas(menu, ID_SHOW_RULER));
     EXPECT_TRUE(window.GetCtPage()->isVisible());
+    log_.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+}
+
+// Each CT load starts the thresholds worker on the window's volume; the window joins it at
+// quit, so a close right after the load neither crashes nor leaves it running.
+TEST_F(MainWindowTest, LoadedCtVolumeGetsItsThresholds) {
+  FillStudy(kDataKindCT);
+  SoftTissueThreshold.store(0);
+  BoneThreshold.store(0);
+  CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+  RunModal(window, [&] {
+    auto volume = SmallVolume();
+    auto* p = static_cast<short*>(volume->GetScalarPointer());
+    const vtkIdType count = volume->GetNumberOfPoints();
+    for (vtkIdType i = 0; i < count; ++i) p[i] = i % 3 == 0 ? 1000 : (i % 3 == 1 ? 300 : -1000);
+    ASSERT_TRUE(plat::PostMessage(window.GetSafeHwnd(), UM_DATA_LOADED,
+                                  zect::zd::VolumeToMessageParam(volume), 0));
+    volume = nullptr;  // the window and the worker hold their own references
+    ASSERT_TRUE(WaitUntil([&] { return BoneThreshold.load() != 0; }));
+    EXPECT_GT(BoneThreshold.load(), SoftTissueThreshold.load());
+    EXPECT_GE(SoftTissueThreshold.load(), -1000.0f);
+    EXPECT_LE(BoneThreshold.load(), 1000.0f);
     log_.quitAnswer = kQuitDiscard;
     window.close();
   });

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <vtkImageData.h>
-#include <vtkSmartVolumeMapper.h>
+#include "views/volume/vtkZeSmartVolumeMapper.h"
 
 #include <filesystem>
 #include <fstream>
@@ -697,7 +697,7 @@ TEST(ToolPanel, InverseVideoAndPrintTogglesFollowTheDataKind) {
   {
     PanelRig rig;
     rig.Run([&] {
-      vtkSmartVolumeMapper* mapper = rig.window->GetSmartMapper();
+      vtkZeSmartVolumeMapper* mapper = rig.window->GetSmartMapper();
       mapper->SetFinalColorWindow(0.8);
       rig.Do("click 1025");
       EXPECT_TRUE(rig.Has("ct inverse"));
@@ -1022,3 +1022,17 @@ TEST(ToolPanel, ContactPageGoesToTheDesktopOpener) {
 }
 
 }  // namespace
+
+// CAD has no transfer functions: its sliders and appearance buttons are off until VR or MIP.
+TEST(ToolPanel, RenderControlsFollowThe3DRenderMode) {
+  PanelRig rig;
+  rig.Run([&] {
+    IToolPanel* panel = rig.window->GetToolPanel();
+    const auto enabled = [&](int id) { return rig.window->GetDlgItem(id)->isEnabled(); };
+    for (int mode : {2, 0, 2, 1}) {
+      panel->Update3DRenderControls(mode);
+      for (int id : {1088, 1089, 1090, 1345, 1398, 1404, 1399})
+        EXPECT_EQ(enabled(id), mode != 2) << mode << " " << id;
+    }
+  });
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The 3D view control of the main window: builds the volume rendering of view 3051 and switches
+// its modes (0 VR, 1 MIP, 2 CAD), rebuilds the transfer functions, reads and writes the
+// appearance files, crops, clips and halves the volume, sets the viewing directions, and runs
+// the volume-of-interest box.
+//
+// Threads: Init3DActor runs on the 3D render thread and only computes (shrunk copy, surface,
+// transfer functions, mapper input, the software ray caster's one-time work) on objects no view
+// shows yet. Renderer additions, the camera and the settings writes happen on the UI thread
+// when UM_3D_RENDER_MODE and UM_3D_ACTORS_READY arrive.
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include <vtkSmartPointer.h>
+
+#include "app/mainwindow/MainWindowParts.h"
+#include "views/volume/vtkZeVOICallback.h"
+
+class CTolvaneDlg;
+class vtkActor;
+class vtkImageData;
+class vtkImageShrink3D;
+class vtkMFCWindowZE;
+class vtkVolume;
+class vtkVolumeProperty;
+class vtkZeBoxWidget;
+
+class View3DControl : public I3DViewControl {
+ public:
+  struct Links {
+    CTolvaneDlg* window = nullptr;
+    /// The 3D view window, or null while it does not exist.
+    std::function<vtkMFCWindowZE*()> view;
+    /// The configuration file (SHRINK_FACTOR is read at every shrink).
+    std::function<std::wstring()> configFile;
+    /// Shows a language text (key) in a message box.
+    std::function<void(const wchar_t* key)> showMessage;
+    /// Asks before the custom appearance is overwritten; true to go on.
+    std::function<bool()> confirmSave;
+    /// The render volume; the main window's when empty.
+    std::function<vtkSmartPointer<vtkImageData>()> volume;
+  };
+  explicit View3DControl(Links links);
+  ~View3DControl() override;
+
+  void Init3DActor() override;
+  void SetupVoiBox() override;
+  vtkRenderer* Renderer() override;
+  void Render() override;
+  void OnCommand(UINT commandId) override;
+  void Rebuild3DTransferFunctions() override;
+  void ResetRenderModeLabel() override;
+  void OnRenderMode(int mode, bool previous) override;
+  bool OnActorsReady() override;
+
+  /// Which 0..5: the left, right, front, back, upper or lower half of the volume.
+  void ShowVolumeHalf(int which);
+  /// The six fixed viewing directions (32805..32810).
+  void SetViewingDirection(UINT commandId);
+  /// Reads a preset (0..2) or the custom file (3); a missing or short file changes nothing.
+  bool ReadAppearance(int file);
+  bool SaveCustomAppearance();
+  /// The surface at threshold (rebuilt from the shrunk copy when rebuild), colour 0x00BBGGRR.
+  void UpdateIsoSurface(int threshold, float opacity, int colorRef, bool rebuild);
+
+  /// The shrunk copy of a volume by SHRINK_FACTOR (null for null).
+  vtkSmartPointer<vtkImageData> ShrinkForRendering(vtkImageData* volume);
+
+  int RenderMode() const { return mode_; }
+  int PreviousRenderMode() const { return previousMode_; }
+  vtkZeBoxWidget* GetBox() const;
+  const View3DObjects& Objects() const { return objects_; }
+  vtkActor* GetSurfaceActor() const;
+  bool ActorsBuilt() const { return actorsBuilt_.load(); }
+
+ private:
+  void SetupVolumeRendering();
+  void SetupMipRendering();
+  void BuildSurfaceActor();
+  vtkImageData* RenderInput();
+  void ApplyRenderModeProps(int mode);
+  void ApplyDefaultCamera();
+  void ToggleBox(bool on);
+  void WholeVolume();
+
+  Links links_;
+  View3DObjects objects_;
+  vtkSmartPointer<vtkVolumeProperty> propertyVr_;
+  vtkSmartPointer<vtkVolumeProperty> propertyMip_;
+  vtkSmartPointer<vtkActor> surfaceActor_;
+  vtkSmartPointer<vtkImageShrink3D> shrink_;
+  vtkSmartPointer<vtkImageData> volume_;       ///< counted reference of the render volume
+  vtkSmartPointer<vtkImageData> renderInput_;  ///< the mapper's input (maybe shrunk)
+  vtkSmartPointer<vtkZeBoxWidget> box_;
+  vtkSmartPointer<vtkZeVOICallback> voiCallback_;
+  bool boxFirstUse_ = true;
+  bool vrSetupDone_ = false;
+  bool mipSetupDone_ = false;
+  bool surfaceBuilt_ = false;
+  bool cameraSet_ = false;
+  std::atomic<bool> actorsBuilt_{false};
+  std::atomic<bool> surfaceBusy_{false};
+  int mode_ = 0;
+  int previousMode_ = 0;
+};

@@ -1,0 +1,320 @@
+// The 3D view control on a real 3D view window under Xvfb: the build on a worker thread, the
+// mode switches on the UI thread, halves, viewing directions, appearance files, the shrink
+// factor and the volume-of-interest box.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include <vtkCamera.h>
+#include <vtkImageData.h>
+#include <vtkPlaneCollection.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkRenderer.h>
+#include <vtkVolume.h>
+
+#include "app/core/AppConfig.h"
+#include "app/core/AppPaths.h"
+#include "app/core/CfgFile.h"
+#include "app/core/StudyInfo.h"
+#include "app/mainwindow/CTolvaneDlg.h"
+#include "app/mainwindow/View3DControl.h"
+#include "support/ScratchFolder.h"
+#include "views/ViewTestRig.h"
+#include "views/ui/vtkMFCWindowZE.h"
+#include "views/volume/vtkZeBoxWidget.h"
+#include "views/volume/vtkZeSmartVolumeMapper.h"
+
+using namespace viewtest;
+
+namespace {
+
+/// 20 x 20 x 10 voxels of 1 mm: air (-1000) around a bone block (1000).
+vtkSmartPointer<vtkImageData> BlockVolume() {
+  auto image = vtkSmartPointer<vtkImageData>::New();
+  image->SetDimensions(20, 20, 10);
+  image->SetOrigin(-9.5, -9.5, -4.5);
+  image->AllocateScalars(VTK_SHORT, 1);
+  auto* p = static_cast<short*>(image->GetScalarPointer());
+  for (int z = 0; z < 10; ++z)
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x)
+        *p++ = (x > 4 && x < 15 && y > 4 && y < 15 && z > 2 && z < 8) ? 1000 : -1000;
+  return image;
+}
+
+class View3DControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+    saved_ = StudyInfo;
+    StudyInfo.DataKind = kDataKindCT;
+    AppSettings& s = StudyInfo.Settings;
+    s.SHOW_3D_MODEL = 1;
+    s.MODEL_TYPE_3D = 0;
+    s.CurrentRenderType3D = 0;
+    for (int i = 0; i < 4; ++i) {
+      s.MODEL_POSITION_VR_3D[i] = -500.0f + 400.0f * i;
+      s.MODEL_POSITION_MIP_3D[i] = -800.0f + 500.0f * i;
+      s.MODEL_OPACITY_3D[i] = 0.2f * i;
+      s.MODEL_COLOR_3D[i] = 0x102030 * (i + 1);
+    }
+    AppPaths::SetInstallRoot(scratch_.Path().wstring());
+    std::filesystem::create_directories(scratch_.Path() / "Resource" / "Default3DApParams");
+    configFile_ = (scratch_.Path() / "Tolvane.cfg").wstring();
+    std::ofstream(std::filesystem::path(configFile_)) << "[CT3DView]\n";
+    rig_ = std::make_unique<Rig>();
+    view_ = std::make_unique<vtkMFCWindowZE>(rig_->pane, 3051);
+    rig_->pane->SetViewHwnd(view_->GetSafeHwnd());
+    view_->show();
+    view_->RequestSetup();
+    rig_->Pump();
+    window_ = std::make_unique<CTolvaneDlg>();
+    volume_ = BlockVolume();
+    View3DControl::Links links;
+    links.window = window_.get();
+    links.view = [this] { return view_.get(); };
+    links.configFile = [this] { return configFile_; };
+    links.showMessage = [this](const wchar_t* key) { messages_.push_back(key); };
+    links.volume = [this] { return volume_; };
+    control_ = std::make_unique<View3DControl>(links);
+    control_->SetupVoiBox();
+  }
+  void TearDown() override {
+    control_.reset();
+    window_.reset();
+    view_.reset();
+    rig_.reset();
+    AppPaths::SetInstallRoot(L"");
+    StudyInfo = saved_;
+  }
+  /// The render thread's part, then the UI thread's message.
+  void Build() {
+    std::thread worker([this] { control_->Init3DActor(); });
+    worker.join();
+    control_->OnRenderMode(StudyInfo.Settings.MODEL_TYPE_3D, false);
+    control_->OnActorsReady();
+  }
+  vtkRenderer* Renderer() { return view_->GetRenderer(); }
+  bool Shows(vtkProp* prop) { return Renderer()->HasViewProp(prop) != 0; }
+
+  StudyInfoRecord saved_;
+  ScratchFolder scratch_{"tolvane-view3d"};
+  std::wstring configFile_;
+  std::unique_ptr<Rig> rig_;
+  std::unique_ptr<vtkMFCWindowZE> view_;
+  std::unique_ptr<CTolvaneDlg> window_;
+  vtkSmartPointer<vtkImageData> volume_;
+  std::unique_ptr<View3DControl> control_;
+  std::vector<std::wstring> messages_;
+};
+
+TEST_F(View3DControlTest, WorkerComputesAndTheUiThreadShows) {
+  std::thread worker([this] { control_->Init3DActor(); });
+  worker.join();
+  const View3DObjects& objects = control_->Objects();
+  // The worker added nothing to the view.
+  EXPECT_FALSE(Shows(objects.MainVolume));
+  EXPECT_FALSE(Shows(control_->GetSurfaceActor()));
+  EXPECT_EQ(objects.SmartVolumeMapper->GetInput(), volume_.Get());
+  EXPECT_EQ(objects.SmartVolumeMapper->GetBlendMode(), vtkVolumeMapper::COMPOSITE_BLEND);
+  auto* surface = vtkPolyDataMapper::SafeDownCast(control_->GetSurfaceActor()->GetMapper());
+  ASSERT_NE(surface, nullptr);
+  EXPECT_GT(surface->GetInput()->GetNumberOfPoints(), 0);
+
+  control_->OnRenderMode(0, false);
+  control_->OnActorsReady();
+  EXPECT_TRUE(Shows(objects.MainVolume));
+  EXPECT_TRUE(Shows(control_->GetSurfaceActor()));
+  EXPECT_FALSE(control_->GetSurfaceActor()->GetVisibility());
+  vtkCamera* camera = Renderer()->GetActiveCamera();
+  EXPECT_TRUE(camera->GetParallelProjection());
+  EXPECT_DOUBLE_EQ(camera->GetViewUp()[2], 1.0);
+  EXPECT_LT(camera->GetPosition()[1], 0.0);
+}
+
+TEST_F(View3DControlTest, WithoutTheModelNothingIsBuiltAndCommandsDoNothing) {
+  StudyInfo.Settings.SHOW_3D_MODEL = 0;
+  Build();
+  EXPECT_FALSE(control_->ActorsBuilt());
+  EXPECT_EQ(control_->Objects().SmartVolumeMapper->GetInput(), nullptr);
+  EXPECT_FALSE(Shows(control_->Objects().MainVolume));
+  double before[3];
+  Renderer()->GetActiveCamera()->GetPosition(before);
+  for (UINT command : {1036u, 1039u, 32805u, 32884u}) control_->OnCommand(command);
+  EXPECT_FALSE(control_->GetBox()->GetEnabled());
+  EXPECT_EQ(Renderer()->GetActiveCamera()->GetPosition()[0], before[0]);
+  EXPECT_FALSE(control_->Objects().SmartVolumeMapper->GetCropping());
+}
+
+TEST_F(View3DControlTest, ModesAndThePreviousMode) {
+  StudyInfo.Settings.MODEL_TYPE_3D = 1;
+  Build();
+  const View3DObjects& objects = control_->Objects();
+  EXPECT_EQ(StudyInfo.Settings.CurrentRenderType3D, 1);
+  EXPECT_EQ(objects.SmartVolumeMapper->GetBlendMode(), vtkVolumeMapper::MAXIMUM_INTENSITY_BLEND);
+  EXPECT_EQ(objects.MainVolume->GetProperty(), window_->GetVolumeProperty(1));
+
+  struct Step {
+    int mode;
+    bool previous;
+    int expected;
+  } steps[] = {{0, false, 0}, {2, false, 2}, {0, true, 0}, {0, true, 2}, {1, false, 1}};
+  for (const Step& step : steps) {
+    control_->OnRenderMode(step.mode, step.previous);
+    EXPECT_EQ(control_->RenderMode(), step.expected);
+    EXPECT_EQ(StudyInfo.Settings.CurrentRenderType3D, step.expected);
+    EXPECT_EQ(Shows(objects.MainVolume), step.expected != 2) << step.expected;
+    EXPECT_FALSE(Shows(objects.Type2Volume));
+    if (step.expected == 0) {
+      EXPECT_EQ(objects.SmartVolumeMapper->GetBlendMode(), vtkVolumeMapper::COMPOSITE_BLEND);
+      EXPECT_EQ(objects.MainVolume->GetProperty(), window_->GetVolumeProperty(0));
+    }
+  }
+}
+
+TEST_F(View3DControlTest, HalvesCropToOneSideOfTheMiddle) {
+  Build();
+  double full[6];
+  control_->Objects().MainVolume->GetBounds(full);
+  const int replaced[6] = {1, 0, 3, 2, 4, 5};
+  for (int which = 0; which < 6; ++which) {
+    control_->OnCommand(32882 + which);
+    for (vtkVolumeMapper* mapper : control_->Objects().ClippedMappers()) {
+      EXPECT_TRUE(mapper->GetCropping());
+      EXPECT_EQ(mapper->GetCroppingRegionFlags(), 0x2000);
+      double planes[6];
+      mapper->GetCroppingRegionPlanes(planes);
+      for (int i = 0; i < 6; ++i) {
+        const int axis = i / 2;
+        const double expected =
+            i == replaced[which] ? (full[2 * axis] + full[2 * axis + 1]) / 2 : full[i];
+        EXPECT_DOUBLE_EQ(planes[i], expected) << which << " " << i;
+      }
+    }
+  }
+  // The upper half keeps z above the middle.
+  double planes[6];
+  control_->OnCommand(32886);
+  control_->Objects().SmartVolumeMapper->GetCroppingRegionPlanes(planes);
+  EXPECT_DOUBLE_EQ(planes[4], 0.0);
+  EXPECT_DOUBLE_EQ(planes[5], full[5]);
+}
+
+TEST_F(View3DControlTest, ViewingDirections) {
+  StudyInfo.CameraScale2D = 42;
+  Build();
+  double b[6];
+  control_->Objects().MainVolume->GetBounds(b);
+  struct Case {
+    UINT command;
+    double position[3];
+    double up[3];
+  } cases[] = {
+      {32805, {2 * (b[1] - b[0]), 0, 0}, {0, 0, 1}},
+      {32806, {-2 * (b[1] - b[0]), 0, 0}, {0, 0, 1}},
+      {32807, {0, -2 * (b[3] - b[2]), 0}, {0, 0, 1}},
+      {32808, {0, 2 * (b[3] - b[2]), 0}, {0, 0, 1}},
+      {32809, {0, 0, 2 * (b[5] - b[4])}, {0, 1, 0}},
+      {32810, {0, 0, -2 * (b[5] - b[4])}, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    control_->OnCommand(c.command);
+    vtkCamera* camera = Renderer()->GetActiveCamera();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(camera->GetPosition()[i], c.position[i], 1e-9) << c.command;
+      EXPECT_NEAR(camera->GetViewUp()[i], c.up[i], 1e-9) << c.command;
+      EXPECT_NEAR(camera->GetFocalPoint()[i], 0, 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(camera->GetParallelScale(), 42);
+  }
+}
+
+TEST_F(View3DControlTest, CustomAppearanceRoundTripAndShortFile) {
+  Build();
+  control_->OnCommand(32908);
+  const AppSettings written = StudyInfo.Settings;
+  StudyInfo.Settings.MODEL_OPACITY_3D[3] = 0.9f;
+  StudyInfo.Settings.MODEL_COLOR_3D[0] = 0x0000FF;
+  control_->OnCommand(32909);
+  EXPECT_EQ(StudyInfo.Settings.MODEL_OPACITY_3D[3], written.MODEL_OPACITY_3D[3]);
+  EXPECT_EQ(StudyInfo.Settings.MODEL_COLOR_3D[0], written.MODEL_COLOR_3D[0]);
+  EXPECT_TRUE(messages_.empty());
+
+  std::ofstream(scratch_.Path() / "Resource" / "Default3DApParams" / "3DApCustom.info",
+                std::ios::binary | std::ios::trunc)
+      << "short";
+  StudyInfo.Settings.MODEL_OPACITY_3D[3] = 0.9f;
+  control_->OnCommand(32909);
+  EXPECT_FLOAT_EQ(StudyInfo.Settings.MODEL_OPACITY_3D[3], 0.9f);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], L"ID_TEXT_3DAPCUSTOM_NOT_FOUND");
+  control_->OnCommand(1345);  // no preset installed here
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(messages_[1], L"ID_TEXT_3DAPDEFAULT_NOT_FOUND");
+}
+
+TEST_F(View3DControlTest, ShrinkFactorOutsideOneToNineActsAsTwo) {
+  struct Case {
+    int setting;
+    int dimensionX;
+  } cases[] = {{0, 10}, {12, 10}, {2, 10}, {4, 5}, {1, 20}};
+  for (const Case& c : cases) {
+    CfgFile(configFile_).WriteInt(kSectionCT3DView, L"SHRINK_FACTOR", c.setting);
+    vtkSmartPointer<vtkImageData> shrunk = control_->ShrinkForRendering(volume_);
+    ASSERT_NE(shrunk, nullptr);
+    EXPECT_EQ(shrunk->GetDimensions()[0], c.dimensionX) << c.setting;
+  }
+  EXPECT_EQ(control_->ShrinkForRendering(nullptr), nullptr);
+}
+
+TEST_F(View3DControlTest, BoxPlacedOnFirstUseAndWholeVolumeRemovesClipping) {
+  Build();
+  vtkZeBoxWidget* box = control_->GetBox();
+  ASSERT_NE(box, nullptr);
+  control_->OnCommand(1036);
+  EXPECT_TRUE(box->GetEnabled());
+  double volumeBounds[6];
+  control_->Objects().MainVolume->GetBounds(volumeBounds);
+  vtkNew<vtkPolyData> outline;
+  box->GetPolyData(outline);
+  double boxBounds[6];
+  outline->GetBounds(boxBounds);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(boxBounds[i], volumeBounds[i], 1e-6) << i;
+
+  vtkZeSmartVolumeMapper* mapper = control_->Objects().SmartVolumeMapper;
+  vtkNew<vtkPlaneCollection> planes;
+  planes->AddItem(vtkSmartPointer<vtkPlane>::New());
+  mapper->SetClippingPlanes(planes);
+  control_->OnCommand(1039);
+  EXPECT_TRUE(!mapper->GetClippingPlanes() || mapper->GetClippingPlanes()->GetNumberOfItems() == 0);
+  control_->OnCommand(1036);
+  EXPECT_FALSE(box->GetEnabled());
+}
+
+TEST_F(View3DControlTest, IsoSurfaceRebuiltAtTheThresholdWithColourAndOpacity) {
+  Build();
+  vtkActor* surface = control_->GetSurfaceActor();
+  auto* mapper = vtkPolyDataMapper::SafeDownCast(surface->GetMapper());
+  ASSERT_NE(mapper, nullptr);
+  control_->UpdateIsoSurface(2000, 0.4f, 0x0000FF, true);  // above every voxel: no surface
+  EXPECT_EQ(mapper->GetInput()->GetNumberOfPoints(), 0);
+  double rgb[3];
+  surface->GetProperty()->GetDiffuseColor(rgb);
+  EXPECT_DOUBLE_EQ(rgb[0], 1.0);
+  EXPECT_DOUBLE_EQ(rgb[2], 0.0);
+  EXPECT_DOUBLE_EQ(surface->GetProperty()->GetOpacity(), 0.4f);
+  control_->UpdateIsoSurface(0, 0.5f, 0xFF0000, true);
+  EXPECT_GT(mapper->GetInput()->GetNumberOfPoints(), 0);
+  surface->GetProperty()->GetDiffuseColor(rgb);
+  EXPECT_DOUBLE_EQ(rgb[2], 1.0);
+  vtkPolyData* built = mapper->GetInput();
+  control_->UpdateIsoSurface(500, 0.5f, 0xFF0000, false);  // colour only: same surface
+  EXPECT_EQ(mapper->GetInput(), built);
+}
+
+}  // namespace
