@@ -139,6 +139,7 @@ TEST_F(CtPageSlicesTest, LoadShowsTheThreeDefaultPlanesThroughTheWorkers) {
     ExpectShowsPlane(*page_, slice);
     ExpectShownOrigin(*page_, slice, origin);
     vtkMFCWindowZE* view = page_->GetViewWindow(ctslices::ViewIdOfSlice(slice));
+    EXPECT_TRUE(view->GetActiveCamera()->GetParallelProjection()) << slice;
     EXPECT_DOUBLE_EQ(view->GetActiveCamera()->GetParallelScale(), 20.0);
     EXPECT_TRUE(page_->GetCrossWidget(slice)->GetEnabled()) << slice;
     EXPECT_DOUBLE_EQ(page_->Slices().LookupTable(slice)->GetWindow(), 2000) << slice;

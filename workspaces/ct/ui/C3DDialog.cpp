@@ -130,10 +130,7 @@ void C3DDialog::InstallMessageMap() {
   MapMessage(UM_DATA_LOADED, [this](WPARAM w, LPARAM) { return OnDataLoaded(w); });
   MapMessage(UM_VIEW_REFRESH, [this](WPARAM w, LPARAM l) { return OnViewRefresh(w, l); });
   // A worker's slice is on its view's chain: the cross follows the plane, the view repaints.
-  MapMessage(UM_SLICE_UPDATED, [this](WPARAM w, LPARAM) -> LRESULT {
-    PlaceCross(ctslices::SliceOfViewId(w));
-    return 1;
-  });
+  MapMessage(UM_SLICE_UPDATED, [this](WPARAM w, LPARAM) { return OnSliceUpdated(w); });
   MapMessage(UM_VIEW_PICK_HOVER, [this](WPARAM w, LPARAM) { return OnViewPickHover(w); });
   // The tool panel posts the slider's values to the reslice threads and to the page; the page
   // keeps them for the requests that follow.
@@ -386,23 +383,11 @@ LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
   StudyInfo.CameraScale2D = ctslices::CameraScale2D(
       bounds, StudyInfo.DataKind, StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR);
   slices_.SetVolume(volume, CurrentWindowLevel.Width, CurrentWindowLevel.Center);
-  if (!sliceActorsAdded_) {
-    bool all = true;
-    for (int slice = 0; slice < 3; ++slice) {
-      vtkMFCWindowZE* view = SliceView(slice);
-      if (!view || !view->GetRenderer() || !view->GetInteractor()) {
-        all = false;
-        continue;
-      }
-      crossWidgets_[slice]->SetInteractor(view->GetInteractor());
-      crossWidgets_[slice]->SetCurrentRenderer(view->GetRenderer());
-      crossWidgets_[slice]->SetEnabled(1);
-    }
-    sliceActorsAdded_ = all;
-  }
   for (int slice = 0; slice < 3; ++slice) {
     if (vtkMFCWindowZE* view = SliceView(slice)) {
+      // Each view's slice comes centred on its own origin, seen from +z.
       vtkCamera* camera = view->GetActiveCamera();
+      camera->ParallelProjectionOn();
       camera->SetParallelScale(StudyInfo.CameraScale2D);
       camera->SetPosition(0, 0, 1);
       camera->SetFocalPoint(0, 0, 0);
@@ -415,6 +400,23 @@ LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
     workers_.RequestReslice(slice);
   loadSolutionPosted_ = false;
   SetTimer(100, 50);
+  return 1;
+}
+
+LRESULT C3DDialog::OnSliceUpdated(WPARAM viewId) {
+  const int slice = ctslices::SliceOfViewId(viewId);
+  vtkMFCWindowZE* view = SliceView(slice);
+  if (slice < 0 || !view) return 1;
+  vtkCamera* camera = view->GetActiveCamera();
+  camera->ParallelProjectionOn();
+  camera->SetParallelScale(StudyInfo.CameraScale2D);
+  if (view->GetInteractor() && !crossWidgets_[slice]->GetEnabled()) {
+    crossWidgets_[slice]->SetInteractor(view->GetInteractor());
+    crossWidgets_[slice]->SetCurrentRenderer(view->GetRenderer());
+    crossWidgets_[slice]->SetEnabled(1);
+  }
+  PlaceCross(slice);
+  if (slice == ctslices::kCoronal) UpdateSliceScrollBars();
   return 1;
 }
 

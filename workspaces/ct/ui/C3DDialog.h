@@ -148,6 +148,7 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   void DestroyCrossSectionWindows();
   LRESULT OnDataLoaded(WPARAM wParam);
   LRESULT OnViewRefresh(WPARAM viewId, LPARAM lParam);
+  LRESULT OnSliceUpdated(WPARAM viewId);
   LRESULT OnViewPickHover(WPARAM info);
   /// Places a slice view's cross marker at CrossPoint and renders the view.
   void PlaceCross(int slice);
@@ -163,7 +164,6 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   int gridColumns_ = 0;
   int gridRows_ = 0;
 
-  bool sliceActorsAdded_ = false;          // the cross widgets are on their views
   std::array<bool, 3> sliceActorShown_{};  // the image actor is in its view's renderer
   bool loadSolutionPosted_ = false;
 
