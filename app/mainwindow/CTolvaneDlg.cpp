@@ -195,6 +195,8 @@ void CTolvaneDlg::StartRenderThread() {
 void CTolvaneDlg::StopWorkers() {
   renderThread_.Stop();
   thresholds_.Join();
+  // The CT page's reslice threads send to the page: they end before any page goes.
+  if (ICtPage* page = CtPage()) page->StopSliceThreads();
   if (readThread_.joinable()) {
     // A long read ends at its next file instead of keeping the process (and its lock).
     readJob_.Cancelled = true;

@@ -45,6 +45,8 @@ class ICtPage {
   virtual bool IsAxialViewVisible() const { return false; }
   /// The reslice worker thread of view 0 axial, 1 sagittal, 2 coronal; 0 when none runs.
   virtual ThreadId SliceThreadId(int view) const { return 0; }
+  /// Ends the page's reslice threads; the main window calls it before any page goes.
+  virtual void StopSliceThreads() {}
   /// Restore: the views' cameras and positions back to their start.
   virtual void ResetViews() {}
   /// Redraws the measurements of view 3048, 3049 or 3050 from the measurement list.

@@ -22,11 +22,18 @@
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
+#include <vtkTransform.h>
 
+#include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
+#include "app/mainwindow/PostedRecordCopy.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/ui/DialogLanguage.h"
+#include "data/CurrentVolume.h"
+#include "platform/core/PrivateMessages.h"
 #include "platform/core/Trace.h"
+#include "views/ViewPickInfo.h"
 #include "views/ViewIds.h"
 #include "views/vtkZeInteractorStyleImage.h"
 #include "views/ui/ChildWnd.h"
@@ -61,7 +68,6 @@ void SetImageStyleMode(vtkRenderWindowInteractor* interactor, int mode) {
 
 C3DDialog::C3DDialog(plat::WindowBase* tabControl) : TabPageDialog(IDD_CT_PAGE, tabControl) {
   for (int i = 0; i < 4; ++i) panes_[i] = std::make_unique<ChildWnd>(kPaneKinds[i]);
-  for (int slice = 0; slice < 3; ++slice) viewAxes_[slice] = DefaultSliceAxes(slice);
 
   vtkNew<vtkCallbackCommand> command;
   command->SetCallback(OnCrossWidgetEvent);
@@ -109,6 +115,8 @@ C3DDialog::C3DDialog(plat::WindowBase* tabControl) : TabPageDialog(IDD_CT_PAGE, 
 }
 
 C3DDialog::~C3DDialog() {
+  // The workers send to the page and its chains: they end before either goes.
+  workers_.Stop();
   qApp->removeEventFilter(this);
   // Off before the views that host them go.
   for (auto& widget : crossWidgets_)
@@ -119,6 +127,17 @@ C3DDialog::~C3DDialog() {
 
 void C3DDialog::InstallMessageMap() {
   for (UINT message : kNoEffectMessages) MapMessage(message, [](WPARAM, LPARAM) { return 1; });
+  MapMessage(UM_DATA_LOADED, [this](WPARAM w, LPARAM) { return OnDataLoaded(w); });
+  MapMessage(UM_VIEW_REFRESH, [this](WPARAM w, LPARAM l) { return OnViewRefresh(w, l); });
+  // A worker's slice is on its view's chain: the cross follows the plane, the view repaints.
+  MapMessage(UM_SLICE_UPDATED, [this](WPARAM w, LPARAM) { return OnSliceUpdated(w); });
+  MapMessage(UM_VIEW_PICK_HOVER, [this](WPARAM w, LPARAM) { return OnViewPickHover(w); });
+  // The tool panel posts the slider's values to the reslice threads and to the page; the page
+  // keeps them for the requests that follow.
+  MapMessage(UM_WINDOW_LEVEL, [this](WPARAM w, LPARAM l) -> LRESULT {
+    slices_.PublishWindowLevel(ctslices::WindowFromParam(w), ctslices::LevelFromParam(l));
+    return 1;
+  });
 }
 
 void C3DDialog::OnInitDialog() {
@@ -132,6 +151,7 @@ void C3DDialog::OnInitDialog() {
     return;
   }
   CreateViews();
+  workers_.Start();
 }
 
 bool C3DDialog::CreateSplitterLayout() {
@@ -348,7 +368,181 @@ vtkActor* C3DDialog::GetOutlineActor(int slice) const {
 
 vtkActor* C3DDialog::Get3DCursorActor() const { return cursorActor_; }
 
-void C3DDialog::OnCrossWidgetEvent(vtkObject*, unsigned long, void*, void*) {}
+vtkMFCWindowZE* C3DDialog::SliceView(int slice) const {
+  return slice >= 0 && slice < 3 ? GetViewWindow(kSliceViewIds[slice]) : nullptr;
+}
+
+LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
+  vtkSmartPointer<vtkImageData> volume = zect::zd::VolumeFromMessageParam(wParam);
+  if (!volume) {
+    plat::TraceUtf8("3DDialog:ImageData Pointer is NULL");
+    return 0;
+  }
+  double bounds[6];
+  volume->GetBounds(bounds);
+  StudyInfo.CameraScale2D = ctslices::CameraScale2D(
+      bounds, StudyInfo.DataKind, StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR);
+  slices_.SetVolume(volume, CurrentWindowLevel.Width, CurrentWindowLevel.Center);
+  for (int slice = 0; slice < 3; ++slice) {
+    if (vtkMFCWindowZE* view = SliceView(slice)) {
+      // Each view's slice comes centred on its own origin, seen from +z.
+      vtkCamera* camera = view->GetActiveCamera();
+      camera->ParallelProjectionOn();
+      camera->SetParallelScale(StudyInfo.CameraScale2D);
+      camera->SetPosition(0, 0, 1);
+      camera->SetFocalPoint(0, 0, 0);
+      camera->SetViewUp(0, 1, 0);
+    }
+    crossReps_[slice]->ResetHandle();
+  }
+  SetDefaultSideLetters();
+  for (int slice : {ctslices::kAxial, ctslices::kSagittal, ctslices::kCoronal})
+    workers_.RequestReslice(slice);
+  loadSolutionPosted_ = false;
+  SetTimer(100, 50);
+  return 1;
+}
+
+LRESULT C3DDialog::OnSliceUpdated(WPARAM viewId) {
+  const int slice = ctslices::SliceOfViewId(viewId);
+  vtkMFCWindowZE* view = SliceView(slice);
+  if (slice < 0 || !view) return 1;
+  vtkCamera* camera = view->GetActiveCamera();
+  camera->ParallelProjectionOn();
+  camera->SetParallelScale(StudyInfo.CameraScale2D);
+  if (view->GetInteractor() && !crossWidgets_[slice]->GetEnabled()) {
+    crossWidgets_[slice]->SetInteractor(view->GetInteractor());
+    crossWidgets_[slice]->SetCurrentRenderer(view->GetRenderer());
+    crossWidgets_[slice]->SetEnabled(1);
+  }
+  PlaceCross(slice);
+  if (slice == ctslices::kCoronal) UpdateSliceScrollBars();
+  return 1;
+}
+
+void C3DDialog::OnTimer(UINT timerId) {
+  if (timerId != 100) return;
+  if (!slices_.FirstSlicesShown() || loadSolutionPosted_) return;
+  KillTimer(100);
+  loadSolutionPosted_ = true;
+  for (int slice = 0; slice < 3; ++slice) PlaceCross(slice);
+  UpdateSliceScrollBars();
+  if (plat::WindowBase* main = GetMainWindow())
+    plat::PostMessage(main->GetSafeHwnd(), UM_LOAD_SOLUTION, 0, 0);
+}
+
+void C3DDialog::PlaceCross(int slice) {
+  vtkMFCWindowZE* view = SliceView(slice);
+  if (!view || !slices_.Volume()) return;
+  // The actor joins its view with the view's first slice: it never renders without one.
+  if (!sliceActorShown_[slice] && slices_.ShownImage(slice) && view->GetRenderer()) {
+    view->GetRenderer()->AddViewProp(slices_.Actor(slice));
+    sliceActorShown_[slice] = true;
+  }
+  double p[3];
+  ctslices::WorldToDisplay(slices_.Frame(slice), slices_.State().cross, p);
+  crossReps_[slice]->SetWorldPosition(p);
+  view->Render();
+}
+
+LRESULT C3DDialog::OnViewRefresh(WPARAM viewId, LPARAM lParam) {
+  const int slice = ctslices::SliceOfViewId(viewId);
+  if (slice < 0) return 1;
+  if (lParam != 0) {
+    if (vtkMFCWindowZE* view = SliceView(slice)) view->Render();
+    return 1;
+  }
+  slices_.RefreshRan(slice);
+  if (!slices_.Built()) return 1;
+  slices_.ResliceNow(slice);
+  PlaceCross(slice);
+  return 1;
+}
+
+LRESULT C3DDialog::OnViewPickHover(WPARAM wParam) {
+  std::unique_ptr<ViewPickInfo> info = TakeRecordCopy<ViewPickInfo>(wParam);
+  if (!info || !slices_.Built()) return 0;
+  const int slice = ctslices::SliceOfViewId(info->viewId);
+  vtkMFCWindowZE* view = SliceView(slice);
+  if (slice < 0 || !view || !slices_.Volume()) return 1;
+  const double p[3] = {info->worldX, info->worldY, info->worldZ};
+  const bool inside = ctslices::InsideDisplayBounds(slices_.Actor(slice)->GetDisplayBounds(), p);
+  double world[3];
+  ctslices::DisplayToWorld(slices_.Frame(slice), p, world);
+  view->SetValueText(ctslices::HoverText(inside, ctslices::VolumeValueAt(slices_.Volume(), world)));
+  return 1;
+}
+
+void C3DDialog::UpdateSliceScrollBars() {
+  vtkImageData* volume = slices_.Volume();
+  if (!volume || panoramaLayout_) return;
+  double bounds[6];
+  volume->GetBounds(bounds);
+  const ctslices::SliceState& state = slices_.State();
+  for (int slice = 0; slice < 3; ++slice) {
+    const auto bar = ctslices::SliceScrollBar(state.cross, state.axes[slice].normal, bounds);
+    if (!bar) continue;
+    panes_[slice]->SetScrollBarRange(0, bar->maximum);
+    panes_[slice]->SetScrollBarPos(bar->position);
+  }
+}
+
+void C3DDialog::ResetViews() {
+  if (!slices_.Built()) return;
+  slices_.Publish(ctslices::DefaultSliceState());
+  for (int slice = 0; slice < 3; ++slice) {
+    slices_.ResliceNow(slice);
+    crossReps_[slice]->ResetHandle();
+    if (vtkMFCWindowZE* view = SliceView(slice)) {
+      vtkCamera* camera = view->GetActiveCamera();
+      camera->SetParallelScale(StudyInfo.CameraScale2D);
+      camera->SetPosition(0, 0, 1);
+      camera->SetViewUp(0, 1, 0);
+      camera->SetFocalPoint(0, 0, 0);
+    }
+    PlaceCross(slice);
+  }
+  UpdateSliceScrollBars();
+  cursorActor_->SetPosition(0, 0, 0);
+  SetDefaultSideLetters();
+}
+
+ThreadId C3DDialog::SliceThreadId(int view) const {
+  return view >= 0 && view < 3 ? workers_.ThreadId(view) : 0;
+}
+
+ThreadId C3DDialog::GetSliceThreadId(int slice) const { return SliceThreadId(slice); }
+
+void C3DDialog::OnCrossWidgetEvent(vtkObject* caller, unsigned long event, void* client, void*) {
+  auto* page = static_cast<C3DDialog*>(client);
+  auto* widget = vtkZeCrossWidget::SafeDownCast(caller);
+  if (!page || !widget || !page->slices_.Built()) return;
+  auto* rep = vtkZeCrossRepresentation::SafeDownCast(widget->GetRepresentation());
+  const int slice = rep ? ctslices::SliceOfViewId(rep->ViewId) : -1;
+  if (slice < 0) return;
+  ctslices::SliceState state = page->slices_.State();
+  const auto others = ctslices::OtherSlices(slice);
+  if (event == vtkCommand::InteractionEvent) {
+    double p[3];
+    rep->GetHandleCenter(p);
+    ctslices::DisplayToWorld(page->slices_.Frame(slice), p, state.cross);
+    page->slices_.Publish(state);
+    page->slices_.ResliceNow(slice);
+  } else if (event == vtkZeCrossEvents::CrossRotatedEvent) {
+    ctslices::RotateOtherViews(state, slice, rep->GetdAngle());
+    page->slices_.Publish(state);
+    // The letters follow the axes the other views show now, one step behind the turn.
+    for (int other : others) {
+      const double* axes = page->slices_.ShownAxes(other);
+      const double xAxis[3] = {axes[0], axes[4], axes[8]};
+      page->UpdateOrientationLabels(xAxis, page->SliceView(other), -1);
+    }
+  }
+  for (int other : others) page->slices_.PostRefresh(other);
+  const double* cross = page->slices_.State().cross;
+  page->cursorActor_->SetPosition(cross[0], cross[1], cross[2]);
+  page->UpdateSliceScrollBars();
+}
 
 // ICtPage
 
@@ -381,20 +575,26 @@ void C3DDialog::RenderViews() {
 // IViewPage
 
 bool C3DDialog::GetVolumeBounds(double bounds[6]) const {
-  if (!volume_) return false;
-  volume_->GetBounds(bounds);
+  vtkImageData* volume = slices_.Volume();
+  if (!volume) return false;
+  volume->GetBounds(bounds);
   return true;
 }
 
-Point3 C3DDialog::GetCrossPoint() const { return {crossPoint_[0], crossPoint_[1], crossPoint_[2]}; }
+Point3 C3DDialog::GetCrossPoint() const {
+  const double* c = slices_.State().cross;
+  return {c[0], c[1], c[2]};
+}
 
 void C3DDialog::SetCrossPoint(const Point3& point) {
-  for (int i = 0; i < 3; ++i) crossPoint_[i] = point[i];
+  ctslices::SliceState state = slices_.State();
+  for (int i = 0; i < 3; ++i) state.cross[i] = point[i];
+  slices_.Publish(state);
 }
 
 Point3 C3DDialog::GetSliceNormal(int slice) const {
   if (slice < 0 || slice > 2) return {0, 0, 0};
-  const double* n = viewAxes_[slice].normal;
+  const double* n = slices_.State().axes[slice].normal;
   return {n[0], n[1], n[2]};
 }
 

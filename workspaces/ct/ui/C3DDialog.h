@@ -14,6 +14,8 @@
 #include "app/mainwindow/TabPageDialog.h"
 #include "views/IViewPage.h"
 #include "workspaces/ct/CtPageGeometry.h"
+#include "workspaces/ct/SlicePipelines.h"
+#include "workspaces/ct/SliceWorkers.h"
 
 class ChildWnd;
 class PaneSplitter;
@@ -85,7 +87,10 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   vtkZeCrossRepresentation* GetCrossRepresentation(int slice) const;
   vtkActor* GetOutlineActor(int slice) const;
   vtkActor* Get3DCursorActor() const;
-  const SliceAxes& GetViewAxes(int slice) const { return viewAxes_[slice]; }
+  const SliceAxes& GetViewAxes(int slice) const { return slices_.State().axes[slice]; }
+  /// The slice views' chains and the reslice workers that feed them.
+  ctslices::SlicePipelines& Slices() { return slices_; }
+  ctslices::SliceWorkers& Workers() { return workers_; }
   /// Normals of the three slice-plane outlines of the 3D view.
   static constexpr double kOutlineNormals[3][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
 
@@ -94,6 +99,9 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   void UpdatePanCurveWidget() override;
   void Attach3DView() override;
   void RenderViews() override;
+  ThreadId SliceThreadId(int view) const override;
+  void StopSliceThreads() override { workers_.Stop(); }
+  void ResetViews() override;
 
   // IViewPage
   bool GetVolumeBounds(double bounds[6]) const override;
@@ -105,9 +113,9 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   double GetSlabHalfThickness(int) const override { return 0; }
   void UpdateSlabLines() override {}
   void ShowSliceMarkers(int slice, bool shown) override;
-  void UpdateSliceScrollBars() override {}
+  void UpdateSliceScrollBars() override;
   void UpdatePanScrollBar() override {}
-  ThreadId GetSliceThreadId(int) const override { return 0; }
+  ThreadId GetSliceThreadId(int slice) const override;
   void RedrawImplantSections(int) override {}
   bool HasPanBaseObjects() const override { return false; }
   Point3 GetPanHandleCentre() const override { return {0, 0, 0}; }
@@ -124,6 +132,7 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
  protected:
   void OnInitDialog() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void OnTimer(UINT timerId) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -137,6 +146,13 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   void FitViewsToPane(ChildWnd& pane);
   vtkMFCWindowZE* MakeView(int pane, int viewId);
   void DestroyCrossSectionWindows();
+  LRESULT OnDataLoaded(WPARAM wParam);
+  LRESULT OnViewRefresh(WPARAM viewId, LPARAM lParam);
+  LRESULT OnSliceUpdated(WPARAM viewId);
+  LRESULT OnViewPickHover(WPARAM info);
+  /// Places a slice view's cross marker at CrossPoint and renders the view.
+  void PlaceCross(int slice);
+  vtkMFCWindowZE* SliceView(int slice) const;
 
   std::unique_ptr<PaneSplitter> splitter_;
   std::array<std::unique_ptr<ChildWnd>, 4> panes_;
@@ -148,9 +164,8 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   int gridColumns_ = 0;
   int gridRows_ = 0;
 
-  vtkImageData* volume_ = nullptr;  // the loaded volume; not owned
-  std::array<SliceAxes, 3> viewAxes_;
-  double crossPoint_[3] = {0, 0, 0};
+  std::array<bool, 3> sliceActorShown_{};  // the image actor is in its view's renderer
+  bool loadSolutionPosted_ = false;
 
   // axial, sagittal, coronal
   std::array<vtkSmartPointer<vtkZeCrossWidget>, 3> crossWidgets_;
@@ -173,4 +188,8 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
 
   int layoutMode_ = 0;
   bool panoramaLayout_ = false;
+
+  // Last: the workers stop before anything they send to goes.
+  ctslices::SlicePipelines slices_{GetSafeHwnd()};
+  ctslices::SliceWorkers workers_{slices_, GetSafeHwnd()};
 };

@@ -1,0 +1,310 @@
+// The CT page with a volume under Xvfb: UM_DATA_LOADED starts the three slices through the
+// reslice threads, a cross move reslices the other two views, the tool panel's window/level
+// reaches the tables, hover texts, scroll bars, ResetViews and the threads' end.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include <vtkCamera.h>
+#include <vtkCommand.h>
+#include <vtkImageData.h>
+#include <vtkPointData.h>
+#include <vtkTextActor.h>
+#include <vtkTransform.h>
+#include <vtkWindowLevelLookupTable.h>
+
+#include "app/core/AppGlobals.h"
+#include "app/core/StudyInfo.h"
+#include "app/mainwindow/PostedRecordCopy.h"
+#include "data/CurrentVolume.h"
+#include "platform/core/PrivateMessages.h"
+#include "platform/ui/GuiTestApp.h"
+#include "platform/ui/Window.h"
+#include "tests/workspaces/ct/RampVolume.h"
+#include "views/ViewIds.h"
+#include "views/ViewPickInfo.h"
+#include "views/ui/vtkMFCWindowZE.h"
+#include "widgets/vtkZeCrossEvents.h"
+#include "widgets/vtkZeCrossRepresentation.h"
+#include "widgets/vtkZeCrossWidget.h"
+#include "workspaces/ct/SliceGeometry.h"
+#include "workspaces/ct/ui/C3DDialog.h"
+#include "workspaces/ct/ui/View3DWindow.h"
+
+namespace {
+
+using ctslicestest::MakeRampVolume;
+using ctslicestest::RampAt;
+
+/// Every pixel of the view's shown slice whose world point (through F(V)) lies inside the ramp
+/// holds the ramp's value there: the view shows the plane the page's state names.
+void ExpectShowsPlane(C3DDialog& page, int slice) {
+  ctslices::SlicePipelines& slices = page.Slices();
+  vtkImageData* image = slices.ShownImage(slice);
+  ASSERT_NE(image, nullptr) << slice;
+  auto frame = slices.Frame(slice);
+  int checked = 0;
+  for (vtkIdType id = 0; id < image->GetNumberOfPoints(); ++id) {
+    double p[3];
+    image->GetPoint(id, p);
+    p[2] = 0;
+    double world[3];
+    ctslices::DisplayToWorld(frame, p, world);
+    if (std::abs(world[0]) > 9 || std::abs(world[1]) > 9 || std::abs(world[2]) > 9) continue;
+    ASSERT_NEAR(image->GetPointData()->GetScalars()->GetComponent(id, 0), RampAt(world), 1.0)
+        << "slice " << slice << " at " << world[0] << ", " << world[1] << ", " << world[2];
+    ++checked;
+  }
+  EXPECT_GT(checked, 50) << "slice " << slice;
+}
+
+/// The origin of the axes a view's shown slice was made with.
+void ExpectShownOrigin(C3DDialog& page, int slice, const double cross[3]) {
+  const double* axes = page.Slices().ShownAxes(slice);
+  EXPECT_NEAR(axes[3], cross[0], 1e-9) << slice;
+  EXPECT_NEAR(axes[7], cross[1], 1e-9) << slice;
+  EXPECT_NEAR(axes[11], cross[2], 1e-9) << slice;
+}
+
+class CtPageSlicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+    saved_ = StudyInfo;
+    savedWindowLevel_ = CurrentWindowLevel;
+    StudyInfo.Settings.CROSS_WINDOW_COL = 1;
+    StudyInfo.Settings.CROSS_WINDOW_ROW = 1;
+    StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR = 0.5f;
+    StudyInfo.DataKind = kDataKindCT;
+    CurrentWindowLevel.Width = 2000;
+    CurrentWindowLevel.Center = 1000;
+    main_ = std::make_unique<plat::Window>();
+    main_->SetRole(plat::WindowRole::Main);
+    main_->resize(900, 700);
+    main_->MapMessage(UM_LOAD_SOLUTION, [this](WPARAM, LPARAM) {
+      ++loadSolutions_;
+      return 0;
+    });
+    tab_ = new plat::Window(main_.get());
+    tab_->setGeometry(0, 0, 900, 700);
+    page_ = std::make_unique<C3DDialog>(tab_);
+    ASSERT_TRUE(page_->Create());
+    page_->ShowWindow(SW_SHOW);
+    main_->show();
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      vtkMFCWindowZE* axial = page_->GetViewWindow(IDC_VIEW_AXIAL);
+      return axial && axial->IsSetupDone() && View3DWindow && View3DWindow->IsSetupDone();
+    }));
+  }
+  void TearDown() override {
+    page_.reset();
+    main_.reset();
+    StudyInfo = saved_;
+    CurrentWindowLevel = savedWindowLevel_;
+  }
+  /// Loads the ramp as the main window does and waits for its first three slices.
+  void Load() {
+    ramp_ = MakeRampVolume();
+    plat::SendMessage(page_->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(ramp_),
+                      0);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return loadSolutions_ > 0; }));
+  }
+  /// Waits until the view's shown slice was made at cross.
+  bool WaitShownAt(int slice, const double cross[3]) {
+    return plat::test::WaitUntil([&] {
+      const double* axes = page_->Slices().ShownAxes(slice);
+      return std::abs(axes[3] - cross[0]) < 1e-9 && std::abs(axes[7] - cross[1]) < 1e-9 &&
+             std::abs(axes[11] - cross[2]) < 1e-9;
+    });
+  }
+
+  StudyInfoRecord saved_;
+  WindowLevel savedWindowLevel_;
+  std::unique_ptr<plat::Window> main_;
+  plat::Window* tab_ = nullptr;
+  std::unique_ptr<C3DDialog> page_;
+  vtkSmartPointer<vtkImageData> ramp_;
+  int loadSolutions_ = 0;
+};
+
+TEST_F(CtPageSlicesTest, LoadShowsTheThreeDefaultPlanesThroughTheWorkers) {
+  for (int slice = 0; slice < 3; ++slice) EXPECT_NE(page_->SliceThreadId(slice), 0u) << slice;
+  Load();
+  EXPECT_EQ(loadSolutions_, 1);
+  // 20 mm cube, factor 0.5: half the largest extent over the factor.
+  EXPECT_DOUBLE_EQ(StudyInfo.CameraScale2D, 20.0);
+  const double origin[3] = {0, 0, 0};
+  for (int slice = 0; slice < 3; ++slice) {
+    ExpectShowsPlane(*page_, slice);
+    ExpectShownOrigin(*page_, slice, origin);
+    vtkMFCWindowZE* view = page_->GetViewWindow(ctslices::ViewIdOfSlice(slice));
+    EXPECT_TRUE(view->GetActiveCamera()->GetParallelProjection()) << slice;
+    EXPECT_DOUBLE_EQ(view->GetActiveCamera()->GetParallelScale(), 20.0);
+    EXPECT_TRUE(page_->GetCrossWidget(slice)->GetEnabled()) << slice;
+    EXPECT_DOUBLE_EQ(page_->Slices().LookupTable(slice)->GetWindow(), 2000) << slice;
+  }
+  // The page and the chains share the volume; no copy of it.
+  EXPECT_EQ(page_->Slices().Volume(), ramp_.Get());
+  plat::test::PumpEventsFor(150);
+  EXPECT_EQ(loadSolutions_, 1) << "timer 100 posts UM_LOAD_SOLUTION once";
+}
+
+TEST_F(CtPageSlicesTest, NullVolumeDoesNothing) {
+  EXPECT_EQ(plat::SendMessage(page_->GetSafeHwnd(), UM_DATA_LOADED, 0, 0), 0);
+  plat::test::PumpEventsFor(150);
+  EXPECT_EQ(loadSolutions_, 0);
+  EXPECT_FALSE(page_->Slices().Built());
+}
+
+TEST_F(CtPageSlicesTest, CrossMoveMovesTheOtherTwoPlanes) {
+  Load();
+  struct Case {
+    int slice;
+    double display[3];
+  };
+  const Case cases[] = {{ctslices::kAxial, {3, -2, 0}},
+                        {ctslices::kSagittal, {-4, 5, 0}},
+                        {ctslices::kCoronal, {2, 6, 0}}};
+  for (const Case& c : cases) {
+    vtkZeCrossRepresentation* rep = page_->GetCrossRepresentation(c.slice);
+    double display[3] = {c.display[0], c.display[1], c.display[2]};
+    rep->SetWorldPosition(display);
+    // The page reads the handle's centre, as the widget's move step leaves it.
+    double centre[3];
+    rep->GetHandleCenter(centre);
+    EXPECT_NEAR(centre[0], display[0], 1e-3);
+    EXPECT_NEAR(centre[1], display[1], 1e-3);
+    double expected[3];
+    ctslices::DisplayToWorld(page_->Slices().Frame(c.slice), centre, expected);
+    page_->GetCrossWidget(c.slice)->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
+    const Point3 cross = page_->GetCrossPoint();
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(cross[i], expected[i], 1e-9) << c.slice;
+    // The dragged view is resliced at once, the other two by their queued refreshes.
+    ExpectShownOrigin(*page_, c.slice, expected);
+    for (int other : ctslices::OtherSlices(c.slice))
+      ASSERT_TRUE(WaitShownAt(other, expected)) << c.slice << " -> " << other;
+    for (int slice = 0; slice < 3; ++slice) ExpectShowsPlane(*page_, slice);
+  }
+}
+
+TEST_F(CtPageSlicesTest, TurningTheAxialCrossTurnsTheOtherViews) {
+  Load();
+  vtkZeCrossRepresentation* rep = page_->GetCrossRepresentation(ctslices::kAxial);
+  const SliceAxes sagittal = page_->GetViewAxes(ctslices::kSagittal);
+  const SliceAxes axial = page_->GetViewAxes(ctslices::kAxial);
+  // A 90 degree turn in three steps as the widget's turn step reports them.
+  ctslices::SliceState expected = page_->Slices().State();
+  for (int step = 0; step < 3; ++step) {
+    rep->dAngle = 30;
+    ctslices::RotateOtherViews(expected, ctslices::kAxial, 30);
+    page_->GetCrossWidget(ctslices::kAxial)
+        ->InvokeEvent(vtkZeCrossEvents::CrossRotatedEvent, nullptr);
+  }
+  for (int slice : {ctslices::kSagittal, ctslices::kCoronal})
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(page_->GetViewAxes(slice).normal[i], expected.axes[slice].normal[i], 1e-9);
+  // The sagittal normal turned a quarter about the axial normal; the axial axes stay.
+  double dot = 0;
+  for (int i = 0; i < 3; ++i) {
+    dot += page_->GetViewAxes(ctslices::kSagittal).normal[i] * sagittal.normal[i];
+    EXPECT_DOUBLE_EQ(page_->GetViewAxes(ctslices::kAxial).normal[i], axial.normal[i]);
+  }
+  EXPECT_NEAR(dot, 0, 1e-9);
+  // The queued refreshes reslice the other two views with the turned axes.
+  for (int slice : {ctslices::kSagittal, ctslices::kCoronal}) {
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      const double* axes = page_->Slices().ShownAxes(slice);
+      for (int i = 0; i < 3; ++i)
+        if (std::abs(axes[4 * i + 2] - expected.axes[slice].normal[i]) > 1e-9) return false;
+      return true;
+    })) << slice;
+    ExpectShowsPlane(*page_, slice);
+  }
+}
+
+TEST_F(CtPageSlicesTest, TurnedStateReachesTheOtherViewsAndResetRestoresDefaults) {
+  Load();
+  ctslices::SliceState turned = page_->Slices().State();
+  ctslices::RotateOtherViews(turned, ctslices::kAxial, 30);
+  turned.cross[0] = 2;
+  turned.cross[2] = -3;
+  page_->Slices().Publish(turned);
+  for (int slice : {ctslices::kSagittal, ctslices::kCoronal}) {
+    plat::SendMessage(page_->GetSafeHwnd(), UM_VIEW_REFRESH, ctslices::ViewIdOfSlice(slice), 0);
+    ExpectShownOrigin(*page_, slice, turned.cross);
+    ExpectShowsPlane(*page_, slice);
+    const double* axes = page_->Slices().ShownAxes(slice);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(axes[4 * i + 2], turned.axes[slice].normal[i], 1e-9) << slice;
+  }
+  // Restore (1109 on a CT data set): default axes, the volume's centre.
+  page_->ResetViews();
+  const ctslices::SliceState defaults = ctslices::DefaultSliceState();
+  for (int slice = 0; slice < 3; ++slice) {
+    ExpectShownOrigin(*page_, slice, defaults.cross);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(page_->GetViewAxes(slice).normal[i], defaults.axes[slice].normal[i], 1e-12);
+    ExpectShowsPlane(*page_, slice);
+  }
+}
+
+TEST_F(CtPageSlicesTest, WindowLevelOfTheToolPanelReachesTheTables) {
+  Load();
+  // As the tool panel posts it: to the three reslice threads and to the page.
+  const WPARAM width = 400;
+  const LPARAM centre = -100;
+  for (int slice = 0; slice < 3; ++slice)
+    ASSERT_TRUE(
+        plat::PostThreadMessage(page_->SliceThreadId(slice), UM_WINDOW_LEVEL, width, centre));
+  plat::PostMessage(page_->GetSafeHwnd(), UM_WINDOW_LEVEL, width, centre);
+  ASSERT_TRUE(plat::test::WaitUntil([&] {
+    for (int slice = 0; slice < 3; ++slice)
+      if (page_->Slices().LookupTable(slice)->GetWindow() != 400) return false;
+    return true;
+  }));
+  for (int slice = 0; slice < 3; ++slice)
+    EXPECT_DOUBLE_EQ(page_->Slices().LookupTable(slice)->GetLevel(), -100);
+  // A later slice keeps the slider's values.
+  page_->SetCrossPoint({1, 1, 1});
+  plat::SendMessage(page_->GetSafeHwnd(), UM_VIEW_REFRESH, IDC_VIEW_AXIAL, 0);
+  EXPECT_DOUBLE_EQ(page_->Slices().LookupTable(ctslices::kAxial)->GetWindow(), 400);
+}
+
+TEST_F(CtPageSlicesTest, HoverShowsTheGreyValueOrN) {
+  Load();
+  struct Case {
+    double p[2];
+    bool inside;
+  };
+  const Case cases[] = {{{2, 3}, true}, {{-4, 1}, true}, {{500, 0}, false}};
+  vtkMFCWindowZE* view = page_->GetViewWindow(IDC_VIEW_AXIAL);
+  for (const Case& c : cases) {
+    ViewPickInfo info;
+    info.viewId = IDC_VIEW_AXIAL;
+    info.worldX = c.p[0];
+    info.worldY = c.p[1];
+    ASSERT_TRUE(PostRecordCopy(page_->GetSafeHwnd(), UM_VIEW_PICK_HOVER, info, 0));
+    plat::test::PumpEventsFor(20);
+    double world[3];
+    const double p[3] = {c.p[0], c.p[1], 0};
+    ctslices::DisplayToWorld(page_->Slices().Frame(ctslices::kAxial), p, world);
+    const std::string expected =
+        c.inside ? std::to_string(static_cast<int>(std::trunc(RampAt(world)))) : "N";
+    const char* shown = view->GetValueTextActor()->GetInput();
+    EXPECT_EQ(std::string(shown ? shown : ""), expected) << c.p[0] << ", " << c.p[1];
+  }
+}
+
+TEST_F(CtPageSlicesTest, StoppedThreadsTakeNoMoreRequests) {
+  Load();
+  page_->StopSliceThreads();
+  for (int slice = 0; slice < 3; ++slice) EXPECT_EQ(page_->SliceThreadId(slice), 0u);
+  // A refresh on the UI thread still works without them.
+  page_->SetCrossPoint({0, 0, 4});
+  plat::SendMessage(page_->GetSafeHwnd(), UM_VIEW_REFRESH, IDC_VIEW_SAGITTAL, 0);
+  const double cross[3] = {0, 0, 4};
+  ExpectShownOrigin(*page_, ctslices::kSagittal, cross);
+}
+
+}  // namespace
