@@ -8,12 +8,14 @@
 #include <vtkActor.h>
 #include <vtkCollection.h>
 #include <vtkCommand.h>
+#include <vtkCoordinate.h>
 #include <vtkNew.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 #include <vtkTextActor.h>
+#include <vtkTextProperty.h>
 
 #include "app/core/AppGlobals.h"
 #include "platform/core/TextCodec.h"
@@ -69,6 +71,19 @@ void AddLineActors(vtkCollection* lineActors, vtkRenderer* renderer) {
     lineActors->AddItem(actor);
     renderer->AddActor(actor);
   }
+}
+
+void AddSideLabels(vtkRenderer* renderer, vtkTextActor* right, vtkTextActor* left) {
+  for (vtkTextActor* side : {right, left}) {
+    side->GetTextProperty()->SetFontSize(19);
+    side->GetTextProperty()->SetFontFamilyAsString("Times");
+    side->GetPositionCoordinate()->SetCoordinateSystemToNormalizedViewport();
+    renderer->AddActor2D(side);
+  }
+  right->SetPosition(0.95, 0.5);
+  right->GetTextProperty()->SetJustificationToRight();
+  left->SetPosition(0.05, 0.5);
+  left->GetTextProperty()->SetJustificationToLeft();
 }
 
 void HideActors(vtkCollection* actors) {

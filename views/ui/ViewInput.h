@@ -29,6 +29,9 @@ char KeyCharacter(const QKeyEvent& e);
 /// The ten overlay line actors: empty mapper, ambient 1, diffuse 0.6, specular 0.4, put in
 /// the collection and the renderer.
 void AddLineActors(vtkCollection* lineActors, vtkRenderer* renderer);
+/// The two side letters: Times 19 at (0.95, 0.5) right-justified and (0.05, 0.5)
+/// left-justified in normalised viewport coordinates, put in the renderer.
+void AddSideLabels(vtkRenderer* renderer, vtkTextActor* right, vtkTextActor* left);
 /// Hides every actor of the collection.
 void HideActors(vtkCollection* actors);
 /// Empties a collection, releasing its reference to each object once; widgets are

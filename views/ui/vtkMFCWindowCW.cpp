@@ -72,16 +72,7 @@ vtkMFCWindowCW::vtkMFCWindowCW(plat::WindowBase* parentCell, int cellIndex, int 
   renderer_->AddActor2D(valueText_);
   rightLabel_ = vtkSmartPointer<vtkTextActor>::New();
   leftLabel_ = vtkSmartPointer<vtkTextActor>::New();
-  for (vtkTextActor* side : {rightLabel_.Get(), leftLabel_.Get()}) {
-    side->GetTextProperty()->SetFontSize(19);
-    side->GetTextProperty()->SetFontFamilyAsString("Times");
-    side->GetPositionCoordinate()->SetCoordinateSystemToNormalizedViewport();
-    renderer_->AddActor2D(side);
-  }
-  rightLabel_->SetPosition(0.95, 0.5);
-  rightLabel_->GetTextProperty()->SetJustificationToRight();
-  leftLabel_->SetPosition(0.05, 0.5);
-  leftLabel_->GetTextProperty()->SetJustificationToLeft();
+  viewinput::AddSideLabels(renderer_, rightLabel_, leftLabel_);
 
   imageActor_ = vtkSmartPointer<vtkImageActor>::New();
   if (vtkRenderWindowInteractor* interactor = GetInteractor()) {
