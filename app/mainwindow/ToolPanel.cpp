@@ -29,14 +29,14 @@ namespace {
 
 constexpr COLORREF kTransparent = 0xFF00FF;
 
-struct ButtonSpec {
+struct ButtonEntry {
   int id;
   int bitmap;
   bool check;
   UINT menu;  // 0: none
 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonEntry kButtons[] = {
     {1022, 161, true, 0},    {1023, 162, true, 0},    {1024, 163, true, 0},
     {1025, 164, true, 0},    {1034, 165, false, 223}, {1027, 466, false, 142},
     {1335, 569, true, 0},    {1470, 255, false, 0},   {1031, 467, true, 0},
@@ -53,12 +53,12 @@ constexpr ButtonSpec kButtons[] = {
     {1398, 573, false, 0},   {1404, 575, false, 0},   {1399, 574, false, 229},
 };
 
-struct GroupSpec {
+struct GroupEntry {
   int id;
   const wchar_t* caption;  // built-in; the language file replaces it
 };
 
-constexpr GroupSpec kGroups[] = {
+constexpr GroupEntry kGroups[] = {
     {1015, L"浏览"}, {1016, L"测量"},     {1017, L"三维观察"}, {1047, L"种植"},
     {1046, L"全景"}, {1067, L"神经标记"}, {1080, L"3D渲染"},
 };
@@ -103,19 +103,19 @@ void ToolPanel::CreateControls() {
   created_ = true;
   RegisterToolMenus();
   // Boxes first: the buttons made later lie above them and take the clicks.
-  for (const GroupSpec& spec : kGroups) {
-    auto* group = new CGroup(&window_, spec.id);
-    group->SetWindowText(QString::fromWCharArray(spec.caption));
-    groups_[spec.id] = group;
+  for (const GroupEntry& entry : kGroups) {
+    auto* group = new CGroup(&window_, entry.id);
+    group->SetWindowText(QString::fromWCharArray(entry.caption));
+    groups_[entry.id] = group;
   }
   const HWND owner = window_.GetSafeHwnd();
-  for (const ButtonSpec& spec : kButtons) {
-    auto* button = new plat::CButtonST(&window_, spec.id);
-    button->SetBitmaps(LoadToolIcon(spec.bitmap), kTransparent);
-    button->SetCheckBox(spec.check);
-    if (spec.menu != 0) button->SetMenu(spec.menu, owner);
+  for (const ButtonEntry& entry : kButtons) {
+    auto* button = new plat::CButtonST(&window_, entry.id);
+    button->SetBitmaps(LoadToolIcon(entry.bitmap), kTransparent);
+    button->SetCheckBox(entry.check);
+    if (entry.menu != 0) button->SetMenu(entry.menu, owner);
     button->resize(kToolButtonSize, kToolButtonSize);
-    buttons_[spec.id] = button;
+    buttons_[entry.id] = button;
   }
   for (int id : {1088, 1089, 1090, kWindowLevelSlider})
     sliders_[id] = new plat::CRangeSlider(&window_, id);

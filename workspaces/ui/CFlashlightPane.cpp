@@ -37,17 +37,18 @@ CFlashlightPane::CFlashlightPane(plat::WindowBase* parent) : plat::Dialog(IDD, p
   group_ = new QGroupBox(QStringLiteral("Process"), this);
   plat::SetControlId(group_, kGroupId);
 
-  struct Spec {
+  struct ModeRow {
     int mode, buttonId;
     const char* name;
     int sliderId, sliderMax, textId;
     float* value;
-  } specs[6] = {{1, kGammaButton, "Gamma", kGammaSlider, 200, kGammaText, &gamma_},
-                {2, kEmbossButton, "Enboss", 0, 0, 0, nullptr},
-                {3, kEqualizeButton, "Equalize", 0, 0, 0, nullptr},
-                {4, kBlurButton, "Gaussian Blur", kBlurSlider, 2000, kBlurText, &blur_},
-                {5, kSharpenButton, "USM Sharpen", kSharpenSlider, 2000, kSharpenText, &sharpen_},
-                {6, kInverseButton, "Inverse Color", 0, 0, 0, nullptr}};
+  } modeRows[6] = {
+      {1, kGammaButton, "Gamma", kGammaSlider, 200, kGammaText, &gamma_},
+      {2, kEmbossButton, "Enboss", 0, 0, 0, nullptr},
+      {3, kEqualizeButton, "Equalize", 0, 0, 0, nullptr},
+      {4, kBlurButton, "Gaussian Blur", kBlurSlider, 2000, kBlurText, &blur_},
+      {5, kSharpenButton, "USM Sharpen", kSharpenSlider, 2000, kSharpenText, &sharpen_},
+      {6, kInverseButton, "Inverse Color", 0, 0, 0, nullptr}};
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(3, 3, 3, 3);
   const int rows = 7;
@@ -56,7 +57,7 @@ CFlashlightPane::CFlashlightPane(plat::WindowBase* parent) : plat::Dialog(IDD, p
   // Rows in the order the dialog shows them: Gamma, Enboss, Equalize, Blur, Sharpen, Inverse.
   int row = 1;
   for (int k = 0; k < 6; ++k) {
-    const Spec& s = specs[k];
+    const ModeRow& s = modeRows[k];
     ModeControls& controls = modes_[k];
     controls.mode = s.mode;
     controls.buttonId = s.buttonId;
