@@ -8,6 +8,7 @@
 
 #include "platform/core/WinTypes.h"
 
+class vtkPlaneCollection;
 class vtkProp;
 class vtkRenderer;
 namespace plat {
@@ -59,6 +60,9 @@ class ICtPage {
   virtual void SetShareButton(bool shown) {}
   /// Reloads the tool-button tips of the four view panes from the language file.
   virtual void UpdateButtonTips() {}
+  /// The slice-plane outline of slice 0 axial, 1 sagittal, 2 coronal in the 3D view; null
+  /// before the page has made it.
+  virtual vtkProp* GetSlicePlaneProp(int slice) const { return nullptr; }
 };
 
 /// The 2D X-ray page.
@@ -136,6 +140,9 @@ class I3DViewControl {
   virtual void OnRenderMode(int mode, bool previous) {}
   /// UM_3D_ACTORS_READY on the UI thread; true when the control put its props in the view.
   virtual bool OnActorsReady() { return false; }
+  /// The clipping planes of the 3D view's volume mappers (cropping removed); null does
+  /// nothing, an empty collection unclips. The caller keeps its own reference.
+  virtual void SetClippingPlanes3D(vtkPlaneCollection* planes) {}
 };
 
 /// The measurement tool manager and its windows.
