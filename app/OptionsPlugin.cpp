@@ -2,13 +2,19 @@
 
 #include "app/core/StudyInfo.h"
 #include "app/options/OptionsDialog.h"
+#include "app/ui/CScenePropertyDlg.h"
 
 namespace {
 
 class OptionsPlugin final : public IOptionsDialog {
  public:
   int DoModal(plat::WindowBase* parent) override {
-    return RunOptionsDialog(parent, StudyInfo.Settings);
+    OptionsServices services;
+    services.openSceneProperties = [](plat::WindowBase* page) {
+      CScenePropertyDlg dialog(&StudyInfo.Settings, page);
+      dialog.DoModal();
+    };
+    return RunOptionsDialog(parent, StudyInfo.Settings, services);
   }
 };
 

@@ -138,6 +138,10 @@ void CTolvaneDlg::MapPrivateMessages() {
   bind(UM_3D_ACTORS_READY, &CTolvaneDlg::On3DActorsReady);
   bind(UM_3D_RENDER_MODE, &CTolvaneDlg::On3DRenderMode);
   bind(UM_3D_APPEARANCE_CHANGED, &CTolvaneDlg::On3DAppearanceChanged);
+  bind(UM_ISO_SURFACE, &CTolvaneDlg::OnIsoSurface);
+  bind(UM_STL_OBJECT_CHANGED, &CTolvaneDlg::OnStlObjectChanged);
+  bind(UM_BITE_MODEL_BUILD, &CTolvaneDlg::OnBiteModelBuild);
+  bind(UM_BITE_MODEL_SPLIT, &CTolvaneDlg::OnBiteModelSplit);
   bind(UM_HISTORY_REMOVE, &CTolvaneDlg::OnHistoryRemove);
 }
 

@@ -150,6 +150,10 @@ class CTolvaneDlg : public plat::Dialog {
   LRESULT On3DActorsReady(WPARAM wParam, LPARAM lParam);
   LRESULT On3DRenderMode(WPARAM wParam, LPARAM lParam);
   LRESULT On3DAppearanceChanged(WPARAM wParam, LPARAM lParam);
+  LRESULT OnIsoSurface(WPARAM wParam, LPARAM lParam);
+  LRESULT OnStlObjectChanged(WPARAM wParam, LPARAM lParam);
+  LRESULT OnBiteModelBuild(WPARAM wParam, LPARAM lParam);
+  LRESULT OnBiteModelSplit(WPARAM wParam, LPARAM lParam);
   LRESULT OnHistoryRemove(WPARAM wParam, LPARAM lParam);
 
   void OnLanguageCommand(int index);

@@ -204,6 +204,26 @@ LRESULT CTolvaneDlg::On3DAppearanceChanged(WPARAM, LPARAM) {
   return 1;
 }
 
+LRESULT CTolvaneDlg::OnIsoSurface(WPARAM wParam, LPARAM lParam) {
+  if (view3D_) view3D_->OnIsoSurface(wParam, lParam);
+  return 1;
+}
+
+LRESULT CTolvaneDlg::OnStlObjectChanged(WPARAM wParam, LPARAM lParam) {
+  if (view3D_) view3D_->OnStlObjectChanged(static_cast<int>(wParam), static_cast<int>(lParam));
+  return 1;
+}
+
+LRESULT CTolvaneDlg::OnBiteModelBuild(WPARAM, LPARAM) {
+  if (view3D_) view3D_->OnBiteModelBuild();
+  return 0;
+}
+
+LRESULT CTolvaneDlg::OnBiteModelSplit(WPARAM, LPARAM) {
+  if (view3D_) view3D_->OnBiteModelSplit();
+  return 0;
+}
+
 LRESULT CTolvaneDlg::OnHistoryRemove(WPARAM wParam, LPARAM lParam) {
   if (lParam < 0) return 0;
   if (wParam != kHistoryPanCurves && wParam != kHistoryNerves && wParam != kHistoryImplants)

@@ -5,10 +5,13 @@
 // A missing part is simply not called. Operations with a body do nothing by default, so
 // a part implements only what it has.
 #include <memory>
+#include <string>
 
 #include "platform/core/WinTypes.h"
 
+class vtkActor;
 class vtkPlaneCollection;
+class vtkPolyData;
 class vtkProp;
 class vtkRenderer;
 namespace plat {
@@ -143,6 +146,39 @@ class I3DViewControl {
   /// The clipping planes of the 3D view's volume mappers (cropping removed); null does
   /// nothing, an empty collection unclips. The caller keeps its own reference.
   virtual void SetClippingPlanes3D(vtkPlaneCollection* planes) {}
+  /// UM_ISO_SURFACE: wParam -1 shows (lParam not 0) or hides the surface; 0 recolours it and
+  /// 1 rebuilds it from the pane, then lParam is the pane (an IIsoSurfacePane*, sent on the UI
+  /// thread).
+  virtual void OnIsoSurface(WPARAM wParam, LPARAM lParam) {}
+  /// UM_STL_OBJECT_CHANGED: kind 1 added, 2 refreshed, 0 removed; an index outside the list
+  /// changes nothing.
+  virtual void OnStlObjectChanged(int index, int kind) {}
+  /// UM_BITE_MODEL_BUILD and UM_BITE_MODEL_SPLIT of the occlusion test.
+  virtual void OnBiteModelBuild() {}
+  virtual void OnBiteModelSplit() {}
+  /// True while a surface is being extracted (the surface-model pane waits).
+  virtual bool IsSurfaceBusy() const { return false; }
+};
+
+/// The surface-model pane's iso-surface parameters, as UM_ISO_SURFACE reads them.
+class IIsoSurfacePane {
+ public:
+  virtual ~IIsoSurfacePane() = default;
+  virtual int ThresholdPosition() const = 0;   ///< grey value
+  virtual int OpacityPosition() const = 0;     ///< 0..100
+  virtual COLORREF SurfaceColour() const = 0;  ///< 0x00BBGGRR
+  virtual bool ShowChecked() const = 0;
+};
+
+/// The STL surface objects of the 3D view (StlObjectList).
+class IStlObjects {
+ public:
+  virtual ~IStlObjects() = default;
+  virtual int Count() const = 0;
+  /// The object's actor; null outside 0..Count()-1.
+  virtual vtkActor* Actor(int index) const = 0;
+  /// A new object named name for the surface (it keeps its own reference).
+  virtual void AddStlObject(const std::wstring& name, vtkPolyData* surface) {}
 };
 
 /// The measurement tool manager and its windows.
@@ -207,6 +243,16 @@ class IOcclusionTest {
   /// Disables the test widget, removes the clipping planes, renders the 3D view.
   virtual void StopSliceTest() {}
   virtual void ComputeDistanceMap() {}
+  /// True once the scene exists.
+  virtual bool SceneExists() const { return false; }
+  /// The scene's surface model from the CT page's extracted tooth-band volume.
+  virtual void BuildSurfaceModel() {}
+  /// The 3D pane becomes pane kind 11; the jaws split at the wizard's two picked points.
+  virtual void SplitJaws() {}
+  /// The scene's part of a 3D render mode (0, 1 volume; 2 CAD): its surface actor in or out
+  /// of the renderer, its jaw and test widgets, the 3D pane's kind, and the 3D measurement
+  /// and implant handle widgets. Called only while the scene exists.
+  virtual void ApplyRenderMode(int mode, vtkRenderer* renderer) {}
 };
 
 /// The view tools that work by clicks: magnifier, airway, tooth-outline implant.
@@ -227,4 +273,5 @@ struct MainWindowPlugins {
   std::unique_ptr<IMainDialogs> dialogs;
   std::unique_ptr<IOcclusionTest> occlusion;
   std::unique_ptr<IViewTools> viewTools;
+  std::unique_ptr<IStlObjects> stlObjects;
 };

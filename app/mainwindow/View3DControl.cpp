@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <QGuiApplication>
+
 #include <vtkActor.h>
 #include <vtkCamera.h>
 #include <vtkColorTransferFunction.h>
@@ -11,6 +13,8 @@
 #include <vtkImageData.h>
 #include <vtkImageShrink3D.h>
 #include <vtkPiecewiseFunction.h>
+#include <vtkPlaneCollection.h>
+#include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindow.h>
@@ -21,8 +25,10 @@
 #include "app/core/AppConfig.h"
 #include "app/core/AppPaths.h"
 #include "app/core/CfgFile.h"
+#include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/CTolvaneDlg.h"
+#include "app/ui/CConfirmDlg.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/Trace.h"
@@ -45,6 +51,15 @@ std::string AppearancePath(int file) {
       .string();
 }
 
+/// The wait cursor for the life of a long step.
+class WaitCursor {
+ public:
+  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 }  // namespace
 
 View3DControl::View3DControl(Links links) : links_(std::move(links)) {
@@ -59,6 +74,11 @@ View3DControl::View3DControl(Links links) : links_(std::move(links)) {
   shrink_ = vtkSmartPointer<vtkImageShrink3D>::New();
   mode_ = StudyInfo.Settings.CurrentRenderType3D;
   previousMode_ = mode_;
+  if (!links_.confirmSave)
+    links_.confirmSave = [window] {
+      CConfirmDlg dialog(LoadLangString(L"ID_TEXT_IN_3DAP_CONFIRMDLG"), window);
+      return dialog.DoModal() == IDOK;
+    };
 }
 
 View3DControl::~View3DControl() {
@@ -235,6 +255,8 @@ void View3DControl::ApplyRenderModeProps(int mode) {
   } else {
     renderer->RemoveViewProp(volume);
   }
+  IOcclusionTest* occlusion = links_.window->Plugins().occlusion.get();
+  if (occlusion && occlusion->SceneExists()) occlusion->ApplyRenderMode(mode, renderer);
   Render();
 }
 
@@ -269,6 +291,7 @@ void View3DControl::ResetRenderModeLabel() {
 void View3DControl::OnCommand(UINT commandId) {
   switch (commandId) {
     case 1036: ToggleBox(box_ && !box_->GetEnabled()); break;
+    case 1037: ToggleSlicePlanes(); break;
     case 1039: WholeVolume(); break;
     case 1345: ReadAppearance(0); break;
     case 1398: ReadAppearance(1); break;
@@ -330,6 +353,27 @@ void View3DControl::ShowVolumeHalf(int which) {
   Render();
 }
 
+ICtPage* View3DControl::CtPage() const {
+  return links_.ctPage ? links_.ctPage() : links_.window->CtPage();
+}
+
+void View3DControl::ToggleSlicePlanes() {
+  ICtPage* page = CtPage();
+  vtkProp* first = page ? page->GetSlicePlaneProp(0) : nullptr;
+  if (!first) return;
+  const bool show = !first->GetVisibility();
+  for (int slice = 0; slice < 3; ++slice)
+    if (vtkProp* plane = page->GetSlicePlaneProp(slice)) plane->SetVisibility(show);
+  Render();
+}
+
+void View3DControl::SetClippingPlanes3D(vtkPlaneCollection* planes) {
+  if (!planes) return;
+  volume3d::RemoveVolumeCropping(objects_);
+  for (vtkVolumeMapper* mapper : objects_.ClippedMappers()) mapper->SetClippingPlanes(planes);
+  Render();
+}
+
 bool View3DControl::ReadAppearance(int file) {
   AppSettings& settings = StudyInfo.Settings;
   const auto result = volume3d::ReadAppearanceFile(AppearancePath(file), settings);
@@ -368,6 +412,68 @@ void View3DControl::UpdateIsoSurface(int threshold, float opacity, int colorRef,
   const auto rgb = volume3d::ColorRefToRgb(colorRef);
   surfaceActor_->GetProperty()->SetColor(rgb[0], rgb[1], rgb[2]);
   surfaceActor_->GetProperty()->SetOpacity(opacity);
+  Render();
+}
+
+void View3DControl::OnIsoSurface(WPARAM wParam, LPARAM lParam) {
+  const auto command = static_cast<int>(wParam);  // -1 travels as all ones
+  if (command == -1) {
+    const bool show = lParam != 0;
+    surfaceActor_->SetVisibility(show);
+    Render();
+    auto* mapper = vtkPolyDataMapper::SafeDownCast(surfaceActor_->GetMapper());
+    vtkPolyData* surface = mapper ? mapper->GetInput() : nullptr;
+    IStlObjects* stl = links_.window->Plugins().stlObjects.get();
+    if (show && isoObjectsAllowed_ != 0 && surface && stl) {
+      --isoObjectsAllowed_;
+      stl->AddStlObject(L"ISO_OBJECT", surface);
+    }
+    return;
+  }
+  const auto* pane = reinterpret_cast<const IIsoSurfacePane*>(lParam);
+  if (!pane || (command != 0 && command != 1)) return;
+  const float opacity = static_cast<float>(pane->OpacityPosition()) / 100.0f;
+  const auto colour = static_cast<int>(pane->SurfaceColour());
+  if (command == 0)
+    UpdateIsoSurface(0, opacity, colour, false);
+  else
+    UpdateIsoSurface(pane->ThresholdPosition(), opacity, colour, true);
+}
+
+void View3DControl::OnStlObjectChanged(int index, int kind) {
+  IStlObjects* stl = links_.window->Plugins().stlObjects.get();
+  if (!stl || index < 0 || index >= stl->Count()) return;
+  vtkActor* actor = stl->Actor(index);
+  vtkRenderer* renderer = Renderer();
+  if (!actor || !renderer) return;
+  if (kind == 1 || kind == 2) {
+    if (!renderer->HasViewProp(actor)) renderer->AddViewProp(actor);
+    actor->PickableOff();
+  } else if (kind == 0) {
+    renderer->RemoveViewProp(actor);
+  }
+  Render();
+}
+
+void View3DControl::OnBiteModelBuild() {
+  IOcclusionTest* occlusion = links_.window->Plugins().occlusion.get();
+  if (!occlusion) return;
+  WaitCursor wait;
+  occlusion->BuildSurfaceModel();
+}
+
+void View3DControl::OnBiteModelSplit() {
+  IOcclusionTest* occlusion = links_.window->Plugins().occlusion.get();
+  if (!occlusion) return;
+  WaitCursor wait;
+  occlusion->SplitJaws();
+  // The mode label now cycles through CAD too, and stands on it.
+  StudyInfo.Settings.NUM_OF_3D_RENDER_TYPE = 3;
+  vtkMFCWindowZE* view = links_.view ? links_.view() : nullptr;
+  if (vtkZeTextWidget* label = view ? view->GetModeLabel() : nullptr) {
+    label->ClickCount = 2;
+    if (vtkZeTextRepresentation* text = label->GetTextRepresentation()) text->SetText(L"CAD");
+  }
   Render();
 }
 

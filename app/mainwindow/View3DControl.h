@@ -36,8 +36,11 @@ class View3DControl : public I3DViewControl {
     std::function<std::wstring()> configFile;
     /// Shows a language text (key) in a message box.
     std::function<void(const wchar_t* key)> showMessage;
-    /// Asks before the custom appearance is overwritten; true to go on.
+    /// Asks before the custom appearance is overwritten; true to go on. Empty: the
+    /// confirmation dialog with ID_TEXT_IN_3DAP_CONFIRMDLG.
     std::function<bool()> confirmSave;
+    /// The CT page (its slice-plane props); the main window's when empty.
+    std::function<ICtPage*()> ctPage;
     /// The render volume; the main window's when empty.
     std::function<vtkSmartPointer<vtkImageData>()> volume;
   };
@@ -53,6 +56,12 @@ class View3DControl : public I3DViewControl {
   void ResetRenderModeLabel() override;
   void OnRenderMode(int mode, bool previous) override;
   bool OnActorsReady() override;
+  void SetClippingPlanes3D(vtkPlaneCollection* planes) override;
+  void OnIsoSurface(WPARAM wParam, LPARAM lParam) override;
+  void OnStlObjectChanged(int index, int kind) override;
+  void OnBiteModelBuild() override;
+  void OnBiteModelSplit() override;
+  bool IsSurfaceBusy() const override { return surfaceBusy_.load(); }
 
   /// Which 0..5: the left, right, front, back, upper or lower half of the volume.
   void ShowVolumeHalf(int which);
@@ -83,6 +92,9 @@ class View3DControl : public I3DViewControl {
   void ApplyDefaultCamera();
   void ToggleBox(bool on);
   void WholeVolume();
+  /// 1037: the CT page's three slice-plane props all hidden when the first shows, else shown.
+  void ToggleSlicePlanes();
+  ICtPage* CtPage() const;
 
   Links links_;
   View3DObjects objects_;
@@ -103,4 +115,6 @@ class View3DControl : public I3DViewControl {
   std::atomic<bool> surfaceBusy_{false};
   int mode_ = 0;
   int previousMode_ = 0;
+  /// Automatic "ISO_OBJECT" surface objects still allowed in this run.
+  int isoObjectsAllowed_ = 1;
 };

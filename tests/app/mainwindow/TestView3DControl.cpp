@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include <vtkActor.h>
 #include <vtkCamera.h>
 #include <vtkImageData.h>
 #include <vtkPlaneCollection.h>
@@ -22,9 +23,13 @@
 #include "app/core/CfgFile.h"
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/CTolvaneDlg.h"
+#include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/View3DControl.h"
 #include "support/ScratchFolder.h"
 #include "views/ViewTestRig.h"
+#include "platform/core/PrivateMessages.h"
+#include "views/text/vtkZeTextRepresentation.h"
+#include "views/text/vtkZeTextWidget.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "views/volume/vtkZeBoxWidget.h"
 #include "views/volume/vtkZeSmartVolumeMapper.h"
@@ -46,6 +51,61 @@ vtkSmartPointer<vtkImageData> BlockVolume() {
         *p++ = (x > 4 && x < 15 && y > 4 && y < 15 && z > 2 && z < 8) ? 1000 : -1000;
   return image;
 }
+
+/// The CT page's three slice-plane props, as the CT page shows them in the 3D view.
+class FakeCtPage : public ICtPage {
+ public:
+  void SetCursorWidgetEnabled(bool) override {}
+  void UpdatePanCurveWidget() override {}
+  void Attach3DView() override {}
+  void RenderViews() override {}
+  vtkProp* GetSlicePlaneProp(int slice) const override {
+    return hasPlanes && slice >= 0 && slice < 3 ? planes[slice].Get() : nullptr;
+  }
+  vtkNew<vtkActor> planes[3];
+  bool hasPlanes = true;
+};
+
+/// StlObjectList: two objects, and what was added.
+class FakeStlObjects : public IStlObjects {
+ public:
+  int Count() const override { return 2; }
+  vtkActor* Actor(int index) const override {
+    return index >= 0 && index < 2 ? actors[index].Get() : nullptr;
+  }
+  void AddStlObject(const std::wstring& name, vtkPolyData* surface) override {
+    added.push_back(name);
+    surfaces.push_back(surface);
+  }
+  vtkNew<vtkActor> actors[2];
+  std::vector<std::wstring> added;
+  std::vector<vtkPolyData*> surfaces;
+};
+
+/// The occlusion test: records the calls the 3D view control makes.
+class FakeOcclusion : public IOcclusionTest {
+ public:
+  bool SceneExists() const override { return scene; }
+  void BuildSurfaceModel() override { calls.push_back(L"build"); }
+  void SplitJaws() override { calls.push_back(L"split"); }
+  void ApplyRenderMode(int mode, vtkRenderer*) override {
+    calls.push_back(L"mode" + std::to_wstring(mode));
+  }
+  bool scene = false;
+  std::vector<std::wstring> calls;
+};
+
+/// The surface-model pane's values.
+class FakeIsoPane : public IIsoSurfacePane {
+ public:
+  int ThresholdPosition() const override { return threshold; }
+  int OpacityPosition() const override { return opacity; }
+  COLORREF SurfaceColour() const override { return colour; }
+  bool ShowChecked() const override { return true; }
+  int threshold = 0;
+  int opacity = 50;
+  COLORREF colour = 0x00FF0000;
+};
 
 class View3DControlTest : public ::testing::Test {
  protected:
@@ -81,11 +141,19 @@ class View3DControlTest : public ::testing::Test {
     links.configFile = [this] { return configFile_; };
     links.showMessage = [this](const wchar_t* key) { messages_.push_back(key); };
     links.volume = [this] { return volume_; };
-    control_ = std::make_unique<View3DControl>(links);
+    links.ctPage = [this] { return &ctPage_; };
+    links.confirmSave = [this] {
+      ++confirmations_;
+      return confirmAnswer_;
+    };
+    auto control = std::make_unique<View3DControl>(links);
+    control_ = control.get();
+    // The window's message map reaches the control.
+    ASSERT_TRUE(window_->Set3DViewControl(std::move(control)));
     control_->SetupVoiBox();
   }
   void TearDown() override {
-    control_.reset();
+    control_ = nullptr;
     window_.reset();
     view_.reset();
     rig_.reset();
@@ -109,8 +177,11 @@ class View3DControlTest : public ::testing::Test {
   std::unique_ptr<vtkMFCWindowZE> view_;
   std::unique_ptr<CTolvaneDlg> window_;
   vtkSmartPointer<vtkImageData> volume_;
-  std::unique_ptr<View3DControl> control_;
+  View3DControl* control_ = nullptr;  ///< owned by the window
   std::vector<std::wstring> messages_;
+  FakeCtPage ctPage_;
+  int confirmations_ = 0;
+  bool confirmAnswer_ = true;
 };
 
 TEST_F(View3DControlTest, WorkerComputesAndTheUiThreadShows) {
@@ -244,6 +315,15 @@ TEST_F(View3DControlTest, CustomAppearanceRoundTripAndShortFile) {
   EXPECT_EQ(StudyInfo.Settings.MODEL_OPACITY_3D[3], written.MODEL_OPACITY_3D[3]);
   EXPECT_EQ(StudyInfo.Settings.MODEL_COLOR_3D[0], written.MODEL_COLOR_3D[0]);
   EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(confirmations_, 1);
+
+  // Refused: the file keeps what it had.
+  confirmAnswer_ = false;
+  StudyInfo.Settings.MODEL_COLOR_3D[0] = 0x00FF00;
+  control_->OnCommand(32908);
+  control_->OnCommand(32909);
+  EXPECT_EQ(StudyInfo.Settings.MODEL_COLOR_3D[0], written.MODEL_COLOR_3D[0]);
+  EXPECT_EQ(confirmations_, 2);
 
   std::ofstream(scratch_.Path() / "Resource" / "Default3DApParams" / "3DApCustom.info",
                 std::ios::binary | std::ios::trunc)
@@ -315,6 +395,131 @@ TEST_F(View3DControlTest, IsoSurfaceRebuiltAtTheThresholdWithColourAndOpacity) {
   vtkPolyData* built = mapper->GetInput();
   control_->UpdateIsoSurface(500, 0.5f, 0xFF0000, false);  // colour only: same surface
   EXPECT_EQ(mapper->GetInput(), built);
+}
+
+TEST_F(View3DControlTest, SlicePlanesHiddenWhenTheFirstShowsElseAllShown) {
+  Build();
+  struct Case {
+    bool before[3];
+    bool after;
+  } cases[] = {{{true, true, true}, false},
+               {{false, false, false}, true},
+               {{false, true, true}, true},
+               {{true, false, false}, false}};
+  for (const Case& c : cases) {
+    for (int i = 0; i < 3; ++i) ctPage_.planes[i]->SetVisibility(c.before[i]);
+    control_->OnCommand(1037);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ctPage_.planes[i]->GetVisibility() != 0, c.after) << i;
+  }
+  // Before the page has its planes: nothing.
+  ctPage_.hasPlanes = false;
+  control_->OnCommand(1037);
+  EXPECT_FALSE(ctPage_.planes[0]->GetVisibility());
+}
+
+TEST_F(View3DControlTest, ClippingPlanesReplaceCroppingOnEveryMapper) {
+  Build();
+  control_->OnCommand(32886);  // upper half: cropping on
+  vtkNew<vtkPlaneCollection> planes;
+  planes->AddItem(vtkSmartPointer<vtkPlane>::New());
+  control_->SetClippingPlanes3D(nullptr);  // nothing
+  for (vtkVolumeMapper* mapper : control_->Objects().ClippedMappers())
+    EXPECT_TRUE(mapper->GetCropping());
+  control_->SetClippingPlanes3D(planes);
+  ASSERT_FALSE(control_->Objects().ClippedMappers().empty());
+  for (vtkVolumeMapper* mapper : control_->Objects().ClippedMappers()) {
+    EXPECT_FALSE(mapper->GetCropping());
+    EXPECT_EQ(mapper->GetClippingPlanes(), planes.Get());
+  }
+  vtkNew<vtkPlaneCollection> none;
+  control_->SetClippingPlanes3D(none);
+  for (vtkVolumeMapper* mapper : control_->Objects().ClippedMappers())
+    EXPECT_EQ(mapper->GetClippingPlanes()->GetNumberOfItems(), 0);
+}
+
+TEST_F(View3DControlTest, IsoSurfaceMessagesShowRebuildAndAddOneIsoObject) {
+  auto stl = std::make_unique<FakeStlObjects>();
+  FakeStlObjects* objects = stl.get();
+  window_->Plugins().stlObjects = std::move(stl);
+  Build();
+  vtkActor* surface = control_->GetSurfaceActor();
+  auto* mapper = vtkPolyDataMapper::SafeDownCast(surface->GetMapper());
+  ASSERT_NE(mapper, nullptr);
+
+  control_->OnIsoSurface(WPARAM(-1), 1);
+  EXPECT_TRUE(surface->GetVisibility());
+  control_->OnIsoSurface(WPARAM(-1), 0);
+  EXPECT_FALSE(surface->GetVisibility());
+  control_->OnIsoSurface(WPARAM(-1), 1);
+  ASSERT_EQ(objects->added.size(), 1u);  // one in the whole run
+  EXPECT_EQ(objects->added[0], L"ISO_OBJECT");
+  EXPECT_EQ(objects->surfaces[0], mapper->GetInput());
+
+  FakeIsoPane pane;
+  pane.threshold = 2000;  // above every voxel
+  pane.opacity = 40;
+  pane.colour = 0x0000FF;
+  vtkPolyData* before = mapper->GetInput();
+  control_->OnIsoSurface(0, reinterpret_cast<LPARAM>(&pane));  // colour and opacity only
+  EXPECT_EQ(mapper->GetInput(), before);
+  EXPECT_DOUBLE_EQ(surface->GetProperty()->GetOpacity(), 0.4f);
+  double rgb[3];
+  surface->GetProperty()->GetDiffuseColor(rgb);
+  EXPECT_DOUBLE_EQ(rgb[0], 1.0);
+  control_->OnIsoSurface(1, reinterpret_cast<LPARAM>(&pane));
+  EXPECT_EQ(mapper->GetInput()->GetNumberOfPoints(), 0);
+  pane.threshold = 0;
+  control_->OnIsoSurface(1, reinterpret_cast<LPARAM>(&pane));
+  EXPECT_GT(mapper->GetInput()->GetNumberOfPoints(), 0);
+  EXPECT_FALSE(control_->IsSurfaceBusy());
+
+  // Through the main window's message map.
+  plat::SendMessage(window_->GetSafeHwnd(), UM_ISO_SURFACE, WPARAM(-1), 0);
+  EXPECT_FALSE(surface->GetVisibility());
+}
+
+TEST_F(View3DControlTest, StlObjectsAddedRefreshedRemovedAndIndexOutsideChangesNothing) {
+  auto stl = std::make_unique<FakeStlObjects>();
+  FakeStlObjects* objects = stl.get();
+  window_->Plugins().stlObjects = std::move(stl);
+  Build();
+  const int propsBefore = Renderer()->GetViewProps()->GetNumberOfItems();
+  for (auto [index, kind] : {std::pair{2, 1}, {-1, 1}, {5, 0}}) {
+    EXPECT_EQ(plat::SendMessage(window_->GetSafeHwnd(), UM_STL_OBJECT_CHANGED, WPARAM(index), kind),
+              1);
+    EXPECT_EQ(Renderer()->GetViewProps()->GetNumberOfItems(), propsBefore) << index;
+  }
+  control_->OnStlObjectChanged(1, 1);
+  EXPECT_TRUE(Shows(objects->actors[1]));
+  EXPECT_FALSE(objects->actors[1]->GetPickable());
+  control_->OnStlObjectChanged(1, 2);  // refreshed: still once in the view
+  EXPECT_EQ(Renderer()->GetViewProps()->GetNumberOfItems(), propsBefore + 1);
+  control_->OnStlObjectChanged(1, 0);
+  EXPECT_FALSE(Shows(objects->actors[1]));
+  EXPECT_FALSE(Shows(objects->actors[0]));
+}
+
+TEST_F(View3DControlTest, OcclusionSceneFollowsTheModeAndTheSplitTurnsTheLabelToCad) {
+  auto occlusion = std::make_unique<FakeOcclusion>();
+  FakeOcclusion* scene = occlusion.get();
+  window_->Plugins().occlusion = std::move(occlusion);
+  StudyInfo.Settings.NUM_OF_3D_RENDER_TYPE = 2;
+  Build();
+  EXPECT_TRUE(scene->calls.empty());  // no scene yet
+  scene->scene = true;
+  control_->OnRenderMode(2, false);
+  control_->OnRenderMode(0, false);
+  EXPECT_EQ(scene->calls, (std::vector<std::wstring>{L"mode2", L"mode0"}));
+
+  scene->calls.clear();
+  EXPECT_EQ(plat::SendMessage(window_->GetSafeHwnd(), UM_BITE_MODEL_BUILD, 0, 0), 0);
+  EXPECT_EQ(plat::SendMessage(window_->GetSafeHwnd(), UM_BITE_MODEL_SPLIT, 0, 0), 0);
+  EXPECT_EQ(scene->calls, (std::vector<std::wstring>{L"build", L"split"}));
+  EXPECT_EQ(StudyInfo.Settings.NUM_OF_3D_RENDER_TYPE, 3);
+  vtkZeTextWidget* label = view_->GetModeLabel();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->ClickCount, 2);
+  EXPECT_EQ(std::u16string(label->GetTextRepresentation()->GetText()), u"CAD");
 }
 
 }  // namespace
