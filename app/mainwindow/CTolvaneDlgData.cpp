@@ -200,6 +200,8 @@ LRESULT CTolvaneDlg::On3DAppearanceChanged(WPARAM, LPARAM) {
   AppSettings& settings = StudyInfo.Settings;
   settings.MODEL_OPACITY_3D[2] =
       std::max(settings.MODEL_OPACITY_3D[2], settings.MODEL_OPACITY_3D[1]);
+  if (toolPanel_)
+    toolPanel_->SetOpacityInterval3D(settings.MODEL_OPACITY_3D[1], settings.MODEL_OPACITY_3D[2]);
   if (view3D_) view3D_->Rebuild3DTransferFunctions();
   return 1;
 }

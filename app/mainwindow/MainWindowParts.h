@@ -118,6 +118,8 @@ class IToolPanel {
   /// The 3D rendering sliders and appearance buttons for render mode 0..2: set from the
   /// mode's appearance and enabled for VR and MIP, disabled for CAD.
   virtual void Update3DRenderControls(int mode) {}
+  /// The interval of the 3D opacity slider (1090): 3D_MODEL_OPACITY_2 to _3.
+  virtual void SetOpacityInterval3D(double lower, double upper) {}
 };
 
 /// The 3D view control and its view window (view 3051).

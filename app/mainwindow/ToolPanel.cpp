@@ -235,6 +235,11 @@ void ToolPanel::Update3DRenderControls(int mode) {
   for (int id : {1088, 1089, 1090, 1345, 1398, 1404, 1399}) EnableControl(id, enabled);
 }
 
+void ToolPanel::SetOpacityInterval3D(double lower, double upper) {
+  if (plat::CRangeSlider* slider = created_ ? Slider(1090) : nullptr)
+    slider->SetRange(lower, upper);
+}
+
 void ToolPanel::EnableControl(int id, bool enabled) {
   if (QWidget* control = window_.GetDlgItem(id)) control->setEnabled(enabled);
 }

@@ -43,6 +43,7 @@ class ToolPanel : public IToolPanel {
   /// Re-applies the language texts of the buttons' drop-down menus.
   void InitMenuText() override;
   void Update3DRenderControls(int mode) override;
+  void SetOpacityInterval3D(double lower, double upper) override;
 
   /// Disables the planning buttons 1052, 1054-1057, 1178, 1179, 1068-1071.
   void DisablePlanningButtons();

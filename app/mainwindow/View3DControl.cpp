@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 
 #include <vtkActor.h>
@@ -290,7 +291,13 @@ void View3DControl::ResetRenderModeLabel() {
 
 void View3DControl::OnCommand(UINT commandId) {
   switch (commandId) {
-    case 1036: ToggleBox(box_ && !box_->GetEnabled()); break;
+    case 1036: {
+      // The check button's state when the panel has it, so the two never disagree.
+      const auto* button = qobject_cast<const QAbstractButton*>(links_.window->GetDlgItem(1036));
+      ToggleBox(button && button->isCheckable() ? button->isChecked()
+                                                : box_ && !box_->GetEnabled());
+      break;
+    }
     case 1037: ToggleSlicePlanes(); break;
     case 1039: WholeVolume(); break;
     case 1345: ReadAppearance(0); break;

@@ -862,6 +862,22 @@ TEST(ToolPanel, Sliders3DStorePositionsOfTheRenderMode) {
   });
 }
 
+TEST(ToolPanel, AppearanceChangeRaisesOpacityThreeAndSetsTheOpacitySlider) {
+  PanelRig rig;
+  rig.Run([&] {
+    float* opacity = StudyInfo.Settings.MODEL_OPACITY_3D;
+    opacity[1] = 0.6f;
+    opacity[2] = 0.4f;
+    plat::SendMessage(rig.window->GetSafeHwnd(), UM_3D_APPEARANCE_CHANGED, 0, 0);
+    EXPECT_FLOAT_EQ(opacity[2], 0.6f);
+    double lower = 0, upper = 0;
+    rig.panel->Slider(1090)->GetRange(lower, upper);
+    EXPECT_FLOAT_EQ(static_cast<float>(lower), 0.6f);
+    EXPECT_FLOAT_EQ(static_cast<float>(upper), 0.6f);
+    EXPECT_EQ(std::count(rig.calls.begin(), rig.calls.end(), "3d transfer"), 1);
+  });
+}
+
 TEST(ToolPanel, WindowLevelSliderOnA2DImageSetsThePage) {
   PanelRig rig(kDataKindPanoramic);
   rig.Run([&] {

@@ -1,6 +1,7 @@
 // The 3D view control on a real 3D view window under Xvfb: the build on a worker thread, the
 // mode switches on the UI thread, halves, viewing directions, appearance files, the shrink
 // factor and the volume-of-interest box.
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "support/ScratchFolder.h"
 #include "views/ViewTestRig.h"
 #include "platform/core/PrivateMessages.h"
+#include "platform/ui/ControlId.h"
 #include "views/text/vtkZeTextRepresentation.h"
 #include "views/text/vtkZeTextWidget.h"
 #include "views/ui/vtkMFCWindowZE.h"
@@ -395,6 +397,18 @@ TEST_F(View3DControlTest, IsoSurfaceRebuiltAtTheThresholdWithColourAndOpacity) {
   vtkPolyData* built = mapper->GetInput();
   control_->UpdateIsoSurface(500, 0.5f, 0xFF0000, false);  // colour only: same surface
   EXPECT_EQ(mapper->GetInput(), built);
+}
+
+TEST_F(View3DControlTest, BoxFollowsTheCheckStateOfThePanelButton) {
+  Build();
+  auto* button = new QPushButton(window_.get());  // owned by the window
+  button->setCheckable(true);
+  plat::SetControlId(button, 1036);
+  for (bool checked : {true, true, false, false, true}) {
+    button->setChecked(checked);
+    control_->OnCommand(1036);
+    EXPECT_EQ(control_->GetBox()->GetEnabled() != 0, checked);
+  }
 }
 
 TEST_F(View3DControlTest, SlicePlanesHiddenWhenTheFirstShowsElseAllShown) {
