@@ -1,6 +1,7 @@
 #pragma once
 // The tool windows of the image workspaces that the view panes open: the post-processing
-// pane (232) and the lens pane (239). Other dialog ids are not offered here.
+// pane (232), the lens pane (239) and the slab-thickness slider (206). Other dialog ids are
+// not offered here.
 #include "views/ui/PaneTools.h"
 
 class WorkspaceToolFactory : public PaneToolFactory {
