@@ -4,10 +4,12 @@
 // 3D view control, the measurement tools and the dialogs and tools its commands open.
 // A missing part is simply not called. Operations with a body do nothing by default, so
 // a part implements only what it has.
+#include <functional>
 #include <memory>
 
 #include "platform/core/WinTypes.h"
 
+class vtkImageData;
 class vtkPlaneCollection;
 class vtkProp;
 class vtkRenderer;
@@ -143,6 +145,9 @@ class I3DViewControl {
   /// The clipping planes of the 3D view's volume mappers (cropping removed); null does
   /// nothing, an empty collection unclips. The caller keeps its own reference.
   virtual void SetClippingPlanes3D(vtkPlaneCollection* planes) {}
+  /// The input of the 3D view's volume mappers: volume (the airway tool's extraction), or
+  /// with null the render volume again (shrunk as on load when it is large).
+  virtual void SetVolumeInput(vtkImageData* volume) {}
 };
 
 /// The measurement tool manager and its windows.
@@ -221,10 +226,25 @@ class IViewTools {
   virtual void OnToothOutline(bool pressed) {}
 };
 
+/// The airway region grower (VolumeSegmenter) that the airway tool drives.
+class IAirwaySegmenter {
+ public:
+  virtual ~IAirwaySegmenter() = default;
+  /// The tool is armed: extraction mode, the next seed into slot 0.
+  virtual void PrepareExtraction() {}
+  /// The region connected to seed (world mm of the volume) whose grey values lie in
+  /// low..high, at fill, every other voxel at the scalar minimum; flag as the tool passes it
+  /// (1). The result stays the segmenter's; null when nothing was extracted yet.
+  virtual vtkImageData* ExtractFromSeed(const double seed[3], int flag, int low, int high,
+                                        int fill) = 0;
+};
+
 /// The later parts the main window's commands reach; each may stay empty.
 struct MainWindowPlugins {
   std::unique_ptr<IOptionsDialog> options;
   std::unique_ptr<IMainDialogs> dialogs;
   std::unique_ptr<IOcclusionTest> occlusion;
   std::unique_ptr<IViewTools> viewTools;
+  /// Makes the airway segmenter for the render volume; empty: the airway tool extracts nothing.
+  std::function<std::unique_ptr<IAirwaySegmenter>(vtkImageData* volume)> makeAirwaySegmenter;
 };
