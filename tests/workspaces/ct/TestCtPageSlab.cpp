@@ -4,6 +4,9 @@
 // tables, the reference sagittal slab is a copy, the panoramic view goes to its hook.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QSlider>
+#include <QtTest/QTest>
 #include <cmath>
 #include <memory>
 
@@ -26,12 +29,15 @@
 #include "platform/ui/Window.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "views/ViewIds.h"
+#include "views/ui/PaneTools.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeCrossRepresentation.h"
 #include "widgets/vtkZeCrossWidget.h"
 #include "workspaces/ct/SliceGeometry.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
+#include "workspaces/slab/ui/CThicknessDialog.h"
+#include "workspaces/ui/WorkspaceToolFactory.h"
 
 namespace {
 
@@ -141,6 +147,29 @@ TEST_F(CtPageSlabTest, ThicknessMessageSwitchesTheAxialSlabOnAndOff) {
             page_->Slices().ColorMap(kAxial)->GetOutputPort());
   EXPECT_FALSE(Renderer(IDC_VIEW_SAGITTAL)->HasViewProp(Model().LineActors[kAxialInSagittalActor]));
   EXPECT_FALSE(Renderer(IDC_VIEW_CORONAL)->HasViewProp(Model().LineActors[kAxialInCoronalActor]));
+}
+
+TEST_F(CtPageSlabTest, PaneSliderReleaseSetsTheViewsSlab) {
+  WorkspaceToolFactory factory;
+  SetPaneToolFactory(&factory);
+  vtkMFCWindowZE* coronal = page_->GetViewWindow(IDC_VIEW_CORONAL);
+  // The pane's thickness button, as it reaches the view.
+  plat::SendMessage(coronal->GetSafeHwnd(), UM_SLAB_THICKNESS, 0, 0);
+  ASSERT_TRUE(coronal->IsThicknessDialogOpen());
+  CThicknessDialog* dialog = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* found = dynamic_cast<CThicknessDialog*>(widget)) dialog = found;
+  ASSERT_NE(dialog, nullptr);
+  QSlider* slider = dialog->GetSlider();
+  EXPECT_EQ(slider->minimum(), 1000);  // the pixel spacing, in thousandths
+  slider->setValue(10000);
+  QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, slider->rect().center());
+  EXPECT_TRUE(plat::test::WaitUntil([&] { return page_->GetSlabHalfThickness(kCoronal) == 5; }));
+  EXPECT_DOUBLE_EQ(coronal->slabThickness, 10);
+  EXPECT_TRUE(ShowsSlab(kCoronal));
+  plat::SendMessage(coronal->GetSafeHwnd(), UM_SLAB_THICKNESS, 0, 0);  // the button again
+  EXPECT_FALSE(coronal->IsThicknessDialogOpen());
+  SetPaneToolFactory(nullptr);
 }
 
 TEST_F(CtPageSlabTest, ThicknessOfEachSliceViewAndThePanoramaHook) {
