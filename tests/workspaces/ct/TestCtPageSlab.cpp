@@ -215,6 +215,25 @@ TEST_F(CtPageSlabTest, LinesFollowTheCrossAndTheSlabIsRebuiltAtDragEnd) {
   EXPECT_TRUE(ShowsSlab(kAxial));
 }
 
+TEST_F(CtPageSlabTest, ALoadKeepsTheSlabAndRebuildsItFromTheNewVolume) {
+  SetThickness(IDC_VIEW_AXIAL, 4000);
+  double before[2];
+  Model().SlabImages[kAxial]->GetScalarRange(before);
+  // The same ramp raised by 1000: the slab follows it.
+  auto raised = MakeRampVolume();
+  auto* v = static_cast<short*>(raised->GetScalarPointer());
+  for (vtkIdType i = 0; i < raised->GetNumberOfPoints(); ++i)
+    v[i] = static_cast<short>(v[i] + 1000);
+  plat::SendMessage(page_->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(raised),
+                    0);
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return loadSolutions_ > 1; }));
+  EXPECT_DOUBLE_EQ(page_->GetSlabHalfThickness(kAxial), 2);
+  double after[2];
+  Model().SlabImages[kAxial]->GetScalarRange(after);
+  EXPECT_NEAR(after[1], before[1] + 1000, 1);
+  EXPECT_TRUE(ShowsSlab(kAxial));
+}
+
 TEST_F(CtPageSlabTest, HiddenMarkersHideTheLinesOfTheirView) {
   SetThickness(IDC_VIEW_AXIAL, 4000);
   SetThickness(IDC_VIEW_CORONAL, 4000);

@@ -143,6 +143,8 @@ void C3DDialog::SlabOnDataLoaded() {
   slabModel_.SetVolumeView(this);
   slabModel_.SetWindowLevel(CurrentWindowLevel.Width, CurrentWindowLevel.Center);
   slabReference_.Reset();
+  // Slabs stay on across a load; they show the new data set, not the last one.
+  slabModel_.UpdateAll();
 }
 
 void C3DDialog::SlabAfterReslice(int slice) {
