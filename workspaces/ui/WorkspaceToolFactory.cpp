@@ -1,6 +1,7 @@
 #include "workspaces/ui/WorkspaceToolFactory.h"
 
 #include "views/ui/vtkMFCWindowZE.h"
+#include "workspaces/slab/ui/CLayoutDlg.h"
 #include "workspaces/slab/ui/CThicknessDialog.h"
 #include "workspaces/ui/CFlashlightPane.h"
 #include "workspaces/ui/CImgPSModeDlg.h"
@@ -88,4 +89,12 @@ std::unique_ptr<PaneToolWindow> WorkspaceToolFactory::CreateToolWindow(
   return nullptr;
 }
 
-LayoutChoice WorkspaceToolFactory::RunLayoutChooser(QWidget*, const QPoint&) { return {}; }
+LayoutChoice WorkspaceToolFactory::RunLayoutChooser(QWidget* parent, const QPoint& anchor) {
+  CLayoutDlg dialog(dynamic_cast<plat::WindowBase*>(parent));
+  dialog.SetAnchor(anchor.x(), anchor.y());
+  const int result = dialog.DoModal();
+  LayoutChoice choice;
+  // Escape, "X" and a click beside the cells leave the grid as it is.
+  if (dialog.GetChoice(result, choice.columns, choice.rows)) choice.result = 0;
+  return choice;
+}

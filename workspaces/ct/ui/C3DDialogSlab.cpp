@@ -68,7 +68,8 @@ double C3DDialog::FirstPixelSpacing() { return StudyInfo.PixelSpacing[0]; }
 
 // IViewPage
 
-bool C3DDialog::HasThickSlabModel() const { return true; }
+// The wheel steps slice views once their pipelines exist.
+bool C3DDialog::HasThickSlabModel() const { return slices_.Built(); }
 
 double C3DDialog::GetSlabHalfThickness(int slice) const {
   return slice >= 0 && slice < 3 ? slabModel_.GetHalfThickness(slice) : 0;
