@@ -31,6 +31,7 @@
 #include "views/ViewIds.h"
 #include "views/ui/PaneTools.h"
 #include "views/ui/vtkMFCWindowZE.h"
+#include "widgets/vtkZeCrossEvents.h"
 #include "widgets/vtkZeCrossRepresentation.h"
 #include "widgets/vtkZeCrossWidget.h"
 #include "workspaces/ct/SliceGeometry.h"
@@ -213,6 +214,20 @@ TEST_F(CtPageSlabTest, LinesFollowTheCrossAndTheSlabIsRebuiltAtDragEnd) {
   ExpectSlabCentredAt(kAxial, origin);
   ExpectLinesAtCross(kAxialInSagittalTransform, kSagittal);
   EXPECT_TRUE(ShowsSlab(kAxial));
+}
+
+TEST_F(CtPageSlabTest, TurningAMarkerTurnsTheLinesDrawnInItsView) {
+  SetThickness(IDC_VIEW_CORONAL, 4000);
+  // Transforms 0 (coronal lines in the axial view) and 5 (in the sagittal view).
+  const double sagittalBefore = Model().LineTransforms[5]->GetOrientation()[2];
+  vtkZeCrossRepresentation* rep = page_->GetCrossRepresentation(kAxial);
+  for (int step = 0; step < 2; ++step) {
+    rep->dAngle = 15;
+    page_->GetCrossWidget(kAxial)->InvokeEvent(vtkZeCrossEvents::CrossRotatedEvent, nullptr);
+  }
+  EXPECT_NEAR(Model().LineTransforms[0]->GetOrientation()[2], 30, 1e-6);
+  EXPECT_NEAR(Model().LineTransforms[5]->GetOrientation()[2], sagittalBefore, 1e-6);
+  ExpectLinesAtCross(0, kAxial);
 }
 
 TEST_F(CtPageSlabTest, ALoadKeepsTheSlabAndRebuildsItFromTheNewVolume) {
