@@ -11,6 +11,8 @@
 #include "views/ui/vtkMFCWindowZE.h"
 #include "workspaces/ct/ui/View3DWindow.h"
 #include "workspaces/ui/WorkspacePages.h"
+#include "workspaces/ui/MainDialogs.h"
+#include "workspaces/ui/ViewTools.h"
 #include "workspaces/ui/WorkspaceToolFactory.h"
 #include "platform/core/ThreadMessageBus.h"
 #include "platform/ui/QtMessageBus.h"
@@ -36,6 +38,8 @@ void RunMainWindow() {
     CTolvaneDlg mainWindow(std::move(services));
     mainWindow.SetRole(plat::WindowRole::Main);
     mainWindow.Plugins().options = MakeOptionsPlugin();
+    mainWindow.Plugins().dialogs = std::make_unique<MainDialogs>();
+    mainWindow.Plugins().viewTools = MakeViewTools(mainWindow);
     ContrastEnhancement::Links contrast;
     contrast.mainWindow = &mainWindow;
     contrast.page2D = [&mainWindow] { return dynamic_cast<I2DPage*>(mainWindow.Get2DPage()); };

@@ -4,12 +4,14 @@
 // 3D view control, the measurement tools and the dialogs and tools its commands open.
 // A missing part is simply not called. Operations with a body do nothing by default, so
 // a part implements only what it has.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/core/WinTypes.h"
 
 class vtkActor;
+class vtkImageData;
 class vtkPlaneCollection;
 class vtkPolyData;
 class vtkProp;
@@ -160,6 +162,9 @@ class I3DViewControl {
   virtual void OnBiteModelSplit() {}
   /// True while a surface is being extracted (the surface-model pane waits).
   virtual bool IsSurfaceBusy() const { return false; }
+  /// The input of the 3D view's volume mappers: volume (the airway tool's extraction), or
+  /// with null the render volume again (shrunk as on load when it is large).
+  virtual void SetVolumeInput(vtkImageData* volume) {}
 };
 
 /// The surface-model pane's iso-surface parameters, as UM_ISO_SURFACE reads them.
@@ -269,6 +274,19 @@ class IViewTools {
   virtual void OnToothOutline(bool pressed) {}
 };
 
+/// The airway region grower (VolumeSegmenter) that the airway tool drives.
+class IAirwaySegmenter {
+ public:
+  virtual ~IAirwaySegmenter() = default;
+  /// The tool is armed: extraction mode, the next seed into slot 0.
+  virtual void PrepareExtraction() {}
+  /// The region connected to seed (world mm of the volume) whose grey values lie in
+  /// low..high, at fill, every other voxel at the scalar minimum; flag as the tool passes it
+  /// (1). The result stays the segmenter's; null when nothing was extracted yet.
+  virtual vtkImageData* ExtractFromSeed(const double seed[3], int flag, int low, int high,
+                                        int fill) = 0;
+};
+
 /// The later parts the main window's commands reach; each may stay empty.
 struct MainWindowPlugins {
   std::unique_ptr<IOptionsDialog> options;
@@ -276,4 +294,6 @@ struct MainWindowPlugins {
   std::unique_ptr<IOcclusionTest> occlusion;
   std::unique_ptr<IViewTools> viewTools;
   std::unique_ptr<IStlObjects> stlObjects;
+  /// Makes the airway segmenter for the render volume; empty: the airway tool extracts nothing.
+  std::function<std::unique_ptr<IAirwaySegmenter>(vtkImageData* volume)> makeAirwaySegmenter;
 };

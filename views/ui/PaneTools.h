@@ -34,6 +34,7 @@ class PaneToolWindow {
 struct PaneToolRequest {
   QWidget* parent = nullptr;  ///< the pane (or null for the thickness dialog's own window)
   HWND target = 0;            ///< the view the window works on
+  QWidget* owner = nullptr;   ///< thickness slider: the view window that opens it
   bool filterActive = false;  ///< post-processing: the view's filter state
   int filterMode = 0;
   int filterAmount = 0;

@@ -718,6 +718,7 @@ void vtkMFCWindowZE::ToggleThicknessDialog() {
   if (!factory) return;
   PaneToolRequest request;
   request.target = GetSafeHwnd();
+  request.owner = this;
   thicknessDialog_ = factory->CreateToolWindow(IDD_THICKNESS_DIALOG, request);
   if (!thicknessDialog_ || !thicknessDialog_->GetWidget()) {
     thicknessDialog_.reset();

@@ -1,8 +1,12 @@
 #include "workspaces/ui/WorkspaceToolFactory.h"
 
+#include "views/ui/vtkMFCWindowZE.h"
+#include "workspaces/slab/ui/CLayoutDlg.h"
+#include "workspaces/slab/ui/CThicknessDialog.h"
 #include "workspaces/ui/CFlashlightPane.h"
 #include "workspaces/ui/CImgPSModeDlg.h"
 
+#include <QPointer>
 #include <type_traits>
 
 namespace {
@@ -25,6 +29,38 @@ class DialogToolWindow : public PaneToolWindow {
   std::unique_ptr<DialogType> dialog_;
 };
 
+/// The view window that opened the thickness slider, as the slider sees it.
+class ViewThicknessOwner : public ThicknessOwner {
+ public:
+  explicit ViewThicknessOwner(vtkMFCWindowZE* view) : view_(view) {}
+  int GetViewId() const override { return view_ ? view_->GetViewId() : 0; }
+  double GetSlabThickness() const override { return view_ ? view_->slabThickness : 0; }
+  void SetSlabThickness(double mm) override {
+    if (view_) view_->slabThickness = mm;
+  }
+  HWND GetOwnerHandle() const override { return view_ ? view_->GetSafeHwnd() : 0; }
+  HWND GetPageHandle() const override {
+    plat::WindowBase* page = view_ ? view_->GetPage() : nullptr;
+    return page ? page->GetSafeHwnd() : 0;
+  }
+
+ private:
+  QPointer<vtkMFCWindowZE> view_;
+};
+
+/// The thickness slider with the owner it reads; the slider goes first.
+class ThicknessToolWindow : public PaneToolWindow {
+ public:
+  explicit ThicknessToolWindow(vtkMFCWindowZE* view)
+      : owner_(view), dialog_(std::make_unique<CThicknessDialog>(&owner_)) {}
+  QWidget* GetWidget() override { return dialog_.get(); }
+  CThicknessDialog& Dialog() { return *dialog_; }
+
+ private:
+  ViewThicknessOwner owner_;
+  std::unique_ptr<CThicknessDialog> dialog_;
+};
+
 }  // namespace
 
 std::unique_ptr<PaneToolWindow> WorkspaceToolFactory::CreateToolWindow(
@@ -36,6 +72,13 @@ std::unique_ptr<PaneToolWindow> WorkspaceToolFactory::CreateToolWindow(
     pane->Create();
     return std::make_unique<DialogToolWindow<CFlashlightPane>>(std::move(pane));
   }
+  if (dialogId == IDD_THICKNESS_DIALOG) {
+    auto* view = dynamic_cast<vtkMFCWindowZE*>(request.owner);
+    if (!view) return nullptr;
+    auto window = std::make_unique<ThicknessToolWindow>(view);
+    if (!window->Dialog().Create()) return nullptr;
+    return window;
+  }
   if (dialogId == IDD_POST_PROCESSING) {
     auto dialog = std::make_unique<CImgPSModeDlg>(parent);
     dialog->SetViewFilter(request.target, request.filterMode, request.filterAmount,
@@ -46,4 +89,12 @@ std::unique_ptr<PaneToolWindow> WorkspaceToolFactory::CreateToolWindow(
   return nullptr;
 }
 
-LayoutChoice WorkspaceToolFactory::RunLayoutChooser(QWidget*, const QPoint&) { return {}; }
+LayoutChoice WorkspaceToolFactory::RunLayoutChooser(QWidget* parent, const QPoint& anchor) {
+  CLayoutDlg dialog(dynamic_cast<plat::WindowBase*>(parent));
+  dialog.SetAnchor(anchor.x(), anchor.y());
+  const int result = dialog.DoModal();
+  LayoutChoice choice;
+  // Escape, "X" and a click beside the cells leave the grid as it is.
+  if (dialog.GetChoice(result, choice.columns, choice.rows)) choice.result = 0;
+  return choice;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The tool windows of the image workspaces that the view panes open: the post-processing
-// pane (232) and the lens pane (239). Other dialog ids are not offered here.
+// pane (232), the lens pane (239) and the slab-thickness slider (206), and the layout
+// chooser (216). Other dialog ids are not offered here.
 #include "views/ui/PaneTools.h"
 
 class WorkspaceToolFactory : public PaneToolFactory {
@@ -8,6 +9,7 @@ class WorkspaceToolFactory : public PaneToolFactory {
   /// Created (not shown); null for another id.
   std::unique_ptr<PaneToolWindow> CreateToolWindow(int dialogId,
                                                    const PaneToolRequest& request) override;
-  /// No layout chooser here: result 1 changes nothing.
+  /// Runs the layout chooser modally; result 0 with the chosen counts only for a click on a
+  /// cell, else result 1 (nothing changes).
   LayoutChoice RunLayoutChooser(QWidget* parent, const QPoint& anchor) override;
 };

@@ -132,10 +132,12 @@ void C3DDialog::InstallMessageMap() {
   // A worker's slice is on its view's chain: the cross follows the plane, the view repaints.
   MapMessage(UM_SLICE_UPDATED, [this](WPARAM w, LPARAM) { return OnSliceUpdated(w); });
   MapMessage(UM_VIEW_PICK_HOVER, [this](WPARAM w, LPARAM) { return OnViewPickHover(w); });
+  InstallSlabMessages();
   // The tool panel posts the slider's values to the reslice threads and to the page; the page
   // keeps them for the requests that follow.
   MapMessage(UM_WINDOW_LEVEL, [this](WPARAM w, LPARAM l) -> LRESULT {
     slices_.PublishWindowLevel(ctslices::WindowFromParam(w), ctslices::LevelFromParam(l));
+    slabModel_.SetWindowLevel(ctslices::WindowFromParam(w), ctslices::LevelFromParam(l));
     return 1;
   });
 }
@@ -383,6 +385,7 @@ LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
   StudyInfo.CameraScale2D = ctslices::CameraScale2D(
       bounds, StudyInfo.DataKind, StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR);
   slices_.SetVolume(volume, CurrentWindowLevel.Width, CurrentWindowLevel.Center);
+  SlabOnDataLoaded();
   for (int slice = 0; slice < 3; ++slice) {
     if (vtkMFCWindowZE* view = SliceView(slice)) {
       // Each view's slice comes centred on its own origin, seen from +z.
@@ -427,6 +430,7 @@ void C3DDialog::OnTimer(UINT timerId) {
   loadSolutionPosted_ = true;
   for (int slice = 0; slice < 3; ++slice) PlaceCross(slice);
   UpdateSliceScrollBars();
+  InitSlabLines();
   if (plat::WindowBase* main = GetMainWindow())
     plat::PostMessage(main->GetSafeHwnd(), UM_LOAD_SOLUTION, 0, 0);
 }
@@ -442,6 +446,7 @@ void C3DDialog::PlaceCross(int slice) {
   double p[3];
   ctslices::WorldToDisplay(slices_.Frame(slice), slices_.State().cross, p);
   crossReps_[slice]->SetWorldPosition(p);
+  SlabAfterReslice(slice);
   view->Render();
 }
 
@@ -505,6 +510,7 @@ void C3DDialog::ResetViews() {
   UpdateSliceScrollBars();
   cursorActor_->SetPosition(0, 0, 0);
   SetDefaultSideLetters();
+  SlabOnResetViews();
 }
 
 ThreadId C3DDialog::SliceThreadId(int view) const {
@@ -542,6 +548,7 @@ void C3DDialog::OnCrossWidgetEvent(vtkObject* caller, unsigned long event, void*
   const double* cross = page->slices_.State().cross;
   page->cursorActor_->SetPosition(cross[0], cross[1], cross[2]);
   page->UpdateSliceScrollBars();
+  page->SlabOnCrossEvent(slice, event, rep->GetdAngle());
 }
 
 // ICtPage
@@ -605,6 +612,7 @@ void C3DDialog::Move3DCursor(const Point3& point) {
 void C3DDialog::ShowSliceMarkers(int slice, bool shown) {
   if (slice < 0 || slice > 2) return;
   if (crossWidgets_[slice]->GetInteractor()) crossWidgets_[slice]->SetEnabled(shown ? 1 : 0);
+  ShowSlabLines(slice, shown);
 }
 
 void C3DDialog::RenderView(int viewId) {

@@ -6,6 +6,7 @@
 // page keeps guarded pointers to them. VTK objects are kept by counted reference.
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <vtkSmartPointer.h>
@@ -16,6 +17,9 @@
 #include "workspaces/ct/CtPageGeometry.h"
 #include "workspaces/ct/SlicePipelines.h"
 #include "workspaces/ct/SliceWorkers.h"
+#include "workspaces/slab/SlabPage.h"
+#include "workspaces/slab/SlabReference.h"
+#include "workspaces/slab/ThickSlabModel.h"
 
 class ChildWnd;
 class PaneSplitter;
@@ -28,6 +32,7 @@ class vtkCollection;
 class vtkCursor3D;
 class vtkCutter;
 class vtkImageData;
+class vtkMatrix4x4;
 class vtkMFCWindowCW;
 class vtkMFCWindowZE;
 class vtkObject;
@@ -35,10 +40,11 @@ class vtkOutlineFilter;
 class vtkPlane;
 class vtkPolyData;
 class vtkPolyDataMapper;
+class vtkRenderer;
 class vtkZeCrossRepresentation;
 class vtkZeCrossWidget;
 
-class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
+class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage, public SlabPage {
  public:
   static constexpr int kSplitterId = 150;
   static constexpr int kPaneIds[4] = {210, 211, 212, 213};
@@ -109,9 +115,9 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   void SetCrossPoint(const Point3& point) override;
   Point3 GetSliceNormal(int slice) const override;
   void Move3DCursor(const Point3& point) override;
-  bool HasThickSlabModel() const override { return false; }
-  double GetSlabHalfThickness(int) const override { return 0; }
-  void UpdateSlabLines() override {}
+  bool HasThickSlabModel() const override;
+  double GetSlabHalfThickness(int slice) const override;
+  void UpdateSlabLines() override;
   void ShowSliceMarkers(int slice, bool shown) override;
   void UpdateSliceScrollBars() override;
   void UpdatePanScrollBar() override {}
@@ -128,6 +134,44 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   void UpdateViewMeasurements(int) override {}
   void RenderView(int viewId) override;
   bool IsPanoramaInverted() const override { return false; }
+
+  // --- slab ---
+  /// Sets the axial slab to thickness (mm) and renders the slice views (the panoramic-curve
+  /// messages and the arch detection use it).
+  void SetSlabThickness(double thickness);
+  /// The reference sagittal slab (a copy of its own), built the first time after a load;
+  /// null before the slice views have a volume.
+  vtkImageData* InitSlabLines();
+  ThickSlabModel& GetThickSlabModel() { return slabModel_; }
+  /// The panorama side of the slab and of the magnifier, until the panorama code fills them.
+  /// Empty hooks do nothing / give no image.
+  struct PanoramaSlabHooks {
+    /// UM_SLAB_THICKNESS of the panoramic view: regenerate the panorama (with its slab width)
+    /// when a curve is current.
+    std::function<void()> regeneratePanorama;
+    /// The magnifier's image of the pan base view (3059), the panoramic view (3060; onMove:
+    /// by the view's mode) or cross-section cell `cell` (3083).
+    std::function<vtkImageData*(int viewId, bool onMove, int cell)> magnifierImage;
+  };
+  PanoramaSlabHooks& GetPanoramaSlabHooks() { return panoramaSlabHooks_; }
+  /// The image the magnifier reads for a view id: the slice reslice outputs, the panorama
+  /// hook's for 3059, 3060 and 3083; null for other views or before a volume.
+  vtkImageData* GetMagnifierImage(int viewId, bool onMove, int cell);
+  /// Cross handle centre and reslice axes (row-major 4 x 4) of slice view 0, 1 or 2; false
+  /// for another index or before a volume.
+  bool GetSliceSeedFrame(int slice, double handleCentre[3], double resliceAxes[16]) const;
+  // ICtPage (slab lines follow the markers and the inverse video)
+  void SetInverseVideo(bool inverse) override;
+  bool IsCrossMarkerEnabled(int view) const override;
+  void SetCrossMarkerEnabled(int view, bool enabled) override;
+  // SlabPage
+  vtkImageData* Volume() override;
+  void GetCrossPoint(double point[3]) override;
+  vtkMatrix4x4* ResliceAxes(int view) override;
+  vtkMatrix4x4* CrossHandleMatrix(int view) override;
+  vtkImageActor* ImageActor(int view) override;
+  vtkAlgorithmOutput* SliceColorOutput(int view) override;
+  double FirstPixelSpacing() override;
 
  protected:
   void OnInitDialog() override;
@@ -188,6 +232,30 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
 
   int layoutMode_ = 0;
   bool panoramaLayout_ = false;
+
+  // --- slab ---
+  void InstallSlabMessages();
+  LRESULT OnSlabThickness(WPARAM viewId, LPARAM thousandths);
+  /// The model's slice positions from the three cross handle centres.
+  void SetSlabPositionsFromCrosses();
+  vtkRenderer* SliceRenderer(int slice) const;
+  void RenderSliceViews();
+  /// A new data set: the slab tables take its window/level, the reference is built again.
+  void SlabOnDataLoaded();
+  /// After a reslice replaced the view's picture: a view with a slab shows its slab again,
+  /// and the lines follow the crosses.
+  void SlabAfterReslice(int slice);
+  /// The cross observer's part: lines follow every event, turn with the marker, and the
+  /// other views' slabs are rebuilt at the end of a drag.
+  void SlabOnCrossEvent(int slice, unsigned long event, double angle);
+  /// Reset of the views: every slab rebuilt, its lines re-anchored.
+  void SlabOnResetViews();
+  /// The two boundary-line actors drawn in a slice view on or off.
+  void ShowSlabLines(int slice, bool shown);
+  ThickSlabModel slabModel_;
+  SlabReference slabReference_;
+  PanoramaSlabHooks panoramaSlabHooks_;
+  std::array<vtkSmartPointer<vtkMatrix4x4>, 3> slabAxes_;
 
   // Last: the workers stop before anything they send to goes.
   ctslices::SlicePipelines slices_{GetSafeHwnd()};
