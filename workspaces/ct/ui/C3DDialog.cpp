@@ -33,6 +33,7 @@
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/Trace.h"
+#include "platform/ui/MessageBox.h"
 #include "views/ViewPickInfo.h"
 #include "views/ViewIds.h"
 #include "views/vtkZeInteractorStyleImage.h"
@@ -132,12 +133,7 @@ void C3DDialog::InstallMessageMap() {
   // A worker's slice is on its view's chain: the cross follows the plane, the view repaints.
   MapMessage(UM_SLICE_UPDATED, [this](WPARAM w, LPARAM) { return OnSliceUpdated(w); });
   MapMessage(UM_VIEW_PICK_HOVER, [this](WPARAM w, LPARAM) { return OnViewPickHover(w); });
-  // The tool panel posts the slider's values to the reslice threads and to the page; the page
-  // keeps them for the requests that follow.
-  MapMessage(UM_WINDOW_LEVEL, [this](WPARAM w, LPARAM l) -> LRESULT {
-    slices_.PublishWindowLevel(ctslices::WindowFromParam(w), ctslices::LevelFromParam(l));
-    return 1;
-  });
+  InstallViewSyncMessages();
 }
 
 void C3DDialog::OnInitDialog() {
@@ -375,7 +371,8 @@ vtkMFCWindowZE* C3DDialog::SliceView(int slice) const {
 LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
   vtkSmartPointer<vtkImageData> volume = zect::zd::VolumeFromMessageParam(wParam);
   if (!volume) {
-    plat::TraceUtf8("3DDialog:ImageData Pointer is NULL");
+    plat::MessageBox(GetSafeHwnd(), std::wstring(L"3DDialog:ImageData Pointer is NULL"),
+                     std::wstring(), MB_OK);
     return 0;
   }
   double bounds[6];
@@ -383,6 +380,7 @@ LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
   StudyInfo.CameraScale2D = ctslices::CameraScale2D(
       bounds, StudyInfo.DataKind, StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR);
   slices_.SetVolume(volume, CurrentWindowLevel.Width, CurrentWindowLevel.Center);
+  Show3DViewProps();
   for (int slice = 0; slice < 3; ++slice) {
     if (vtkMFCWindowZE* view = SliceView(slice)) {
       // Each view's slice comes centred on its own origin, seen from +z.
@@ -503,7 +501,8 @@ void C3DDialog::ResetViews() {
     PlaceCross(slice);
   }
   UpdateSliceScrollBars();
-  cursorActor_->SetPosition(0, 0, 0);
+  const double* cross = slices_.State().cross;
+  cursorActor_->SetPosition(cross[0], cross[1], cross[2]);
   SetDefaultSideLetters();
 }
 
@@ -522,7 +521,9 @@ void C3DDialog::OnCrossWidgetEvent(vtkObject* caller, unsigned long event, void*
   if (slice < 0) return;
   ctslices::SliceState state = page->slices_.State();
   const auto others = ctslices::OtherSlices(slice);
-  if (event == vtkCommand::InteractionEvent) {
+  if (event == vtkCommand::StartInteractionEvent || event == vtkCommand::EndInteractionEvent) {
+    page->OnCrossDragEdge(slice, event);
+  } else if (event == vtkCommand::InteractionEvent) {
     double p[3];
     rep->GetHandleCenter(p);
     ctslices::DisplayToWorld(page->slices_.Frame(slice), p, state.cross);
@@ -538,10 +539,7 @@ void C3DDialog::OnCrossWidgetEvent(vtkObject* caller, unsigned long event, void*
       page->UpdateOrientationLabels(xAxis, page->SliceView(other), -1);
     }
   }
-  for (int other : others) page->slices_.PostRefresh(other);
-  const double* cross = page->slices_.State().cross;
-  page->cursorActor_->SetPosition(cross[0], cross[1], cross[2]);
-  page->UpdateSliceScrollBars();
+  page->PostCrossFollowUps(slice, rep->MoveAxis);
 }
 
 // ICtPage

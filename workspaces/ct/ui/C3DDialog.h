@@ -35,6 +35,7 @@ class vtkOutlineFilter;
 class vtkPlane;
 class vtkPolyData;
 class vtkPolyDataMapper;
+class vtkProp;
 class vtkZeCrossRepresentation;
 class vtkZeCrossWidget;
 
@@ -129,6 +130,16 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   void RenderView(int viewId) override;
   bool IsPanoramaInverted() const override { return false; }
 
+  // --- slice views and the 3D view ---
+  /// The slice-plane outline actor of slice 0 axial, 1 sagittal, 2 coronal in the 3D view.
+  vtkProp* GetSlicePlaneProp(int slice) const override;
+  /// Default axes and CrossPoint (0, 0, z); the state before is kept as SavedViewAxes. The
+  /// three views follow with their queued refreshes.
+  void ResetViewsAtLevel(double z);
+  const ctslices::SliceState& GetSavedViewAxes() const { return savedViewAxes_; }
+  /// The normals the 3D view's outlines were last cut with (axial, sagittal, coronal).
+  const double* GetOutlineNormals() const { return outlineNormals_; }
+
  protected:
   void OnInitDialog() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -153,6 +164,24 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   /// Places a slice view's cross marker at CrossPoint and renders the view.
   void PlaceCross(int slice);
   vtkMFCWindowZE* SliceView(int slice) const;
+
+  // --- slice views and the 3D view ---
+  void InstallViewSyncMessages();
+  /// The outline actors and the 3D cursor in the 3D view, the outlines through the volume's
+  /// centre (every load).
+  void Show3DViewProps();
+  void UpdateSlicePlaneOutlines(const double* origin);
+  LRESULT On3DSlicePlanes();
+  LRESULT On3DClipUpdate(WPARAM viewId, LPARAM lParam);
+  LRESULT OnViewZoomSync(WPARAM viewId, LPARAM scale);
+  LRESULT OnImageFilter(WPARAM wParam, LPARAM lParam);
+  LRESULT OnImageFilterOff(WPARAM viewId);
+  LRESULT OnWindowLevel(WPARAM width, LPARAM centre);
+  /// Drag start and end of a cross marker, and what every event of it posts afterwards.
+  void OnCrossDragEdge(int slice, unsigned long event);
+  void PostCrossFollowUps(int slice, LPARAM moveAxis);
+  ctslices::SliceState savedViewAxes_{};
+  double outlineNormals_[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
 
   std::unique_ptr<PaneSplitter> splitter_;
   std::array<std::unique_ptr<ChildWnd>, 4> panes_;
