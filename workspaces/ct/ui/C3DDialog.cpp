@@ -23,6 +23,7 @@
 #include <vtkProperty.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
+#include <vtkTextActor.h>
 #include <vtkTransform.h>
 
 #include "app/core/AppGlobals.h"
@@ -40,6 +41,7 @@
 #include "views/ui/ChildWnd.h"
 #include "views/ui/PaneSplitter.h"
 #include "views/ui/vtkMFCWindowCW.h"
+#include "views/ui/ViewInput.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeCrossEvents.h"
 #include "widgets/vtkZeCrossRepresentation.h"
@@ -58,6 +60,11 @@ constexpr UINT kNoEffectMessages[] = {WM_USER + 1257, WM_USER + 1261, WM_USER + 
 
 // Slice index 0 axial, 1 sagittal, 2 coronal -> view id.
 constexpr int kSliceViewIds[3] = {IDC_VIEW_AXIAL, IDC_VIEW_SAGITTAL, IDC_VIEW_CORONAL};
+
+std::wstring LetterText(vtkTextActor* actor) {
+  const char* text = actor ? actor->GetInput() : nullptr;
+  return text ? QString::fromUtf8(text).toStdWString() : std::wstring();
+}
 
 void SetImageStyleMode(vtkRenderWindowInteractor* interactor, int mode) {
   if (!interactor) return;
@@ -284,17 +291,21 @@ void C3DDialog::UpdateOrientationLabels(const double xAxis[3], vtkMFCWindowZE* v
   if (!view) return;
   const double* up = view->GetActiveCamera()->GetViewUp();
   const SideLetters letters = SideLettersForView(xAxis, up);
-  view->SetRightLabel(letters.right, labelFlag);
-  view->SetLeftLabel(letters.left, labelFlag);
+  // Setting a letter renders the view: only a changed one is set (a turn rarely changes them).
+  if (labelFlag >= 0 || LetterText(view->GetRightLabelActor()) != letters.right)
+    view->SetRightLabel(letters.right, labelFlag);
+  if (labelFlag >= 0 || LetterText(view->GetLeftLabelActor()) != letters.left)
+    view->SetLeftLabel(letters.left, labelFlag);
 }
 
 void C3DDialog::SetDefaultSideLetters() {
+  // The texts only: the views render with their next slice or camera, not once per letter.
   vtkMFCWindowZE* views[3] = {axial_, sagittal_, coronal_};
   for (int slice = 0; slice < 3; ++slice) {
     if (!views[slice]) continue;
     const SideLetters letters = DefaultSideLetters(slice);
-    views[slice]->SetRightLabel(letters.right, -1);
-    views[slice]->SetLeftLabel(letters.left, -1);
+    viewinput::SetActorText(views[slice]->GetRightLabelActor(), letters.right);
+    viewinput::SetActorText(views[slice]->GetLeftLabelActor(), letters.left);
   }
 }
 
@@ -397,6 +408,7 @@ LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
   for (int slice : {ctslices::kAxial, ctslices::kSagittal, ctslices::kCoronal})
     workers_.RequestReslice(slice);
   loadSolutionPosted_ = false;
+  firstSlicesTraced_ = false;
   SetTimer(100, 50);
   return 1;
 }
@@ -415,6 +427,10 @@ LRESULT C3DDialog::OnSliceUpdated(WPARAM viewId) {
   }
   PlaceCross(slice);
   if (slice == ctslices::kCoronal) UpdateSliceScrollBars();
+  if (!firstSlicesTraced_ && slices_.FirstSlicesShown()) {
+    firstSlicesTraced_ = true;
+    plat::TraceUtf8("CT page: the three first slices are shown");
+  }
   return 1;
 }
 
@@ -488,6 +504,7 @@ void C3DDialog::UpdateSliceScrollBars() {
 void C3DDialog::ResetViews() {
   if (!slices_.Built()) return;
   slices_.Publish(ctslices::DefaultSliceState());
+  SetDefaultSideLetters();  // shown with the renders below
   for (int slice = 0; slice < 3; ++slice) {
     slices_.ResliceNow(slice);
     crossReps_[slice]->ResetHandle();
@@ -503,7 +520,6 @@ void C3DDialog::ResetViews() {
   UpdateSliceScrollBars();
   const double* cross = slices_.State().cross;
   cursorActor_->SetPosition(cross[0], cross[1], cross[2]);
-  SetDefaultSideLetters();
 }
 
 ThreadId C3DDialog::SliceThreadId(int view) const {

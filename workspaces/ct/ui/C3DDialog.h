@@ -110,7 +110,9 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   void SetCrossPoint(const Point3& point) override;
   Point3 GetSliceNormal(int slice) const override;
   void Move3DCursor(const Point3& point) override;
-  bool HasThickSlabModel() const override { return false; }
+  // The slab model comes with the pipelines; until its slabs are wired every view's half
+  // thickness is 0 (plain slices), which is what the wheel's step reads.
+  bool HasThickSlabModel() const override { return slices_.Built(); }
   double GetSlabHalfThickness(int) const override { return 0; }
   void UpdateSlabLines() override {}
   void ShowSliceMarkers(int slice, bool shown) override;
@@ -195,6 +197,7 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
 
   std::array<bool, 3> sliceActorShown_{};  // the image actor is in its view's renderer
   bool loadSolutionPosted_ = false;
+  bool firstSlicesTraced_ = false;  // the load's three first slices were traced
 
   // axial, sagittal, coronal
   std::array<vtkSmartPointer<vtkZeCrossWidget>, 3> crossWidgets_;
