@@ -484,6 +484,8 @@ LRESULT C3DDialog::OnViewPickHover(WPARAM wParam) {
   double world[3];
   ctslices::DisplayToWorld(slices_.Frame(slice), p, world);
   view->SetValueText(ctslices::HoverText(inside, ctslices::VolumeValueAt(slices_.Volume(), world)));
+  // The view's invalidation repaints the widget, not the VTK scene: the text shows once rendered.
+  view->Render();
   return 1;
 }
 
