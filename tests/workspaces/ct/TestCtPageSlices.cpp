@@ -485,4 +485,40 @@ TEST_F(CtPageSlicesTest, ResetAtALevelKeepsTheStateBefore) {
   }
 }
 
+TEST_F(CtPageSlicesTest, SideLettersFollowATurnOneStepLate) {
+  Load();
+  vtkZeCrossRepresentation* rep = page_->GetCrossRepresentation(ctslices::kAxial);
+  const auto shownX = [&](int slice) {
+    const double* axes = page_->Slices().ShownAxes(slice);
+    return std::array<double, 3>{axes[0], axes[4], axes[8]};
+  };
+  const auto letterText = [](vtkTextActor* actor) {
+    const char* text = actor->GetInput();
+    return QString::fromUtf8(text ? text : "").toStdWString();
+  };
+  bool changed = false;
+  // 90 degrees in steps of 10; each step's refreshes run before the next.
+  for (int step = 0; step < 9; ++step) {
+    std::array<std::array<double, 3>, 3> before{};
+    for (int slice : ctslices::OtherSlices(ctslices::kAxial)) before[slice] = shownX(slice);
+    rep->dAngle = 10;
+    page_->GetCrossWidget(ctslices::kAxial)
+        ->InvokeEvent(vtkZeCrossEvents::CrossRotatedEvent, nullptr);
+    for (int slice : ctslices::OtherSlices(ctslices::kAxial)) {
+      vtkMFCWindowZE* view = page_->GetViewWindow(ctslices::ViewIdOfSlice(slice));
+      const SideLetters expected =
+          SideLettersForView(before[slice].data(), view->GetActiveCamera()->GetViewUp());
+      EXPECT_EQ(letterText(view->GetRightLabelActor()), expected.right) << step << " " << slice;
+      EXPECT_EQ(letterText(view->GetLeftLabelActor()), expected.left) << step << " " << slice;
+      changed = changed || expected != DefaultSideLetters(slice);
+      const Point3 n = page_->GetSliceNormal(slice);
+      ASSERT_TRUE(plat::test::WaitUntil([&] {
+        const double* axes = page_->Slices().ShownAxes(slice);
+        return std::abs(axes[2] - n[0]) < 1e-9 && std::abs(axes[6] - n[1]) < 1e-9;
+      })) << step;
+    }
+  }
+  EXPECT_TRUE(changed) << "a quarter turn changes the letters of the other views";
+}
+
 }  // namespace
