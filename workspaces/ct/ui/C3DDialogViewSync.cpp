@@ -88,7 +88,9 @@ LRESULT C3DDialog::On3DClipUpdate(WPARAM viewId, LPARAM lParam) {
   if (StudyInfo.Settings.CUT_PLANE_FROM_2D_3D == 0) return 1;
   vtkSmartPointer<vtkPlaneCollection> planes =
       ctslices::ClipPlanes(slices_.State(), viewId, lParam);
-  if (auto* main = dynamic_cast<CTolvaneDlg*>(GetMainWindow()))
+  // The main window is the parent of the page's tab control.
+  plat::WindowBase* tab = GetParentWindow();
+  if (auto* main = dynamic_cast<CTolvaneDlg*>(tab ? tab->GetParentWindow() : nullptr))
     if (I3DViewControl* view = main->Get3DViewControl()) view->SetClippingPlanes3D(planes);
   return 1;
 }
