@@ -2,12 +2,14 @@
 // slice views: the three planes resliced (cubic) and rendered. Plain VTK (three connected
 // reslice -> colour map -> image actor chains, one renderer per view) beside the CT page's
 // slice chains: the dragged view resliced on this thread, the two others by their workers,
-// every view rendered once its new slice is shown. Needs an X display (xvfb-run).
+// every view rendered once its new slice is shown; and beside the page itself, the move given
+// to the axial cross widget and the page's queued refreshes run. Needs an X display (xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include <vtkCamera.h>
 #include <vtkImageActor.h>
@@ -21,10 +23,30 @@
 #include <vtkSmartPointer.h>
 #include <vtkWindowLevelLookupTable.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <memory>
+
+#include <vtkCommand.h>
+
+#include "app/core/AppGlobals.h"
+#include "app/core/StudyInfo.h"
+#include "data/CurrentVolume.h"
+#include "platform/core/PrivateMessages.h"
 #include "platform/core/ThreadMessageBus.h"
 #include "platform/core/Threads.h"
+#include "platform/ui/QtMessageBus.h"
+#include "platform/ui/SurfaceFormat.h"
+#include "platform/ui/Window.h"
+#include "views/ViewIds.h"
+#include "views/ui/vtkMFCWindowZE.h"
+#include "widgets/vtkZeCrossRepresentation.h"
+#include "widgets/vtkZeCrossWidget.h"
 #include "workspaces/ct/SlicePipelines.h"
 #include "workspaces/ct/SliceWorkers.h"
+#include "workspaces/ct/ui/C3DDialog.h"
+#include "workspaces/ct/ui/View3DWindow.h"
 
 using namespace ctslices;
 
@@ -178,5 +200,99 @@ void BM_CrossMove_Pipelines(benchmark::State& state) {
   state.counters["threads"] = plat::UsableCpuCount();
 }
 BENCHMARK(BM_CrossMove_Pipelines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+/// Runs Qt's events until done, at most timeoutMs.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+/// The program's Qt application and window messages, made once.
+QApplication& Application() {
+  static int argc = 1;
+  static char name[] = "bench_cross_move";
+  static char* argv[] = {name, nullptr};
+  static std::unique_ptr<QApplication> app = [] {
+    plat::SetDefaultSurfaceFormat();
+    return std::make_unique<QApplication>(argc, argv);
+  }();
+  return *app;
+}
+
+void BM_CrossMove_Page(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs an X display");
+    return;
+  }
+  Application();
+  plat::ThreadMessageBus threads;
+  plat::QtMessageBus bus(&threads);
+  plat::InstallMessageBus(&bus);
+  StudyInfo.Settings.CROSS_WINDOW_COL = 1;
+  StudyInfo.Settings.CROSS_WINDOW_ROW = 1;
+  StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR = 1.0f;
+  StudyInfo.DataKind = kDataKindCT;
+  CurrentWindowLevel.Width = 2000;
+  CurrentWindowLevel.Center = 500;
+  {
+    auto main = std::make_unique<plat::Window>();
+    main->SetRole(plat::WindowRole::Main);
+    main->resize(1700, 1000);
+    auto* tab = new plat::Window(main.get());
+    tab->setGeometry(0, 0, 1700, 1000);
+    auto page = std::make_unique<C3DDialog>(tab);
+    page->Create();
+    page->ShowWindow(SW_SHOW);
+    main->show();
+    PumpUntil([&] {
+      vtkMFCWindowZE* axial = page->GetViewWindow(IDC_VIEW_AXIAL);
+      return axial && axial->IsSetupDone() && View3DWindow && View3DWindow->IsSetupDone();
+    });
+    std::array<vtkMFCWindowZE*, 3> views{};
+    for (int v = 0; v < 3; ++v) {
+      views[v] = page->GetViewWindow(ViewIdOfSlice(v));
+      views[v]->setGeometry(0, 0, 800, 800);
+    }
+    plat::SendMessage(page->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(Volume()),
+                      0);
+    SlicePipelines& slices = page->Slices();
+    PumpUntil([&] { return slices.FirstSlicesShown(); });
+    vtkZeCrossWidget* widget = page->GetCrossWidget(kAxial);
+    vtkZeCrossRepresentation* rep = page->GetCrossRepresentation(kAxial);
+    int k = 0;
+    for (auto _ : state) {
+      double cross[3];
+      CrossOfMove(k++, cross);
+      // The widget's move step: the handle placed, its events, its own view rendered.
+      double display[3];
+      WorldToDisplay(slices.Frame(kAxial), cross, display);
+      rep->SetWorldPosition(display);
+      widget->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
+      widget->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
+      views[kAxial]->Render();
+      const double* moved = slices.State().cross;
+      const auto shownAt = [&](int v) {
+        const double* axes = slices.ShownAxes(v);
+        return axes[3] == moved[0] && axes[7] == moved[1];
+      };
+      // The queued refreshes reslice and render the other two views.
+      PumpUntil([&] { return shownAt(kSagittal) && shownAt(kCoronal); });
+    }
+    widget->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+    page->StopSliceThreads();
+    page.reset();
+    main.reset();
+  }
+  plat::InstallMessageBus(nullptr);
+  state.counters["updates_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["threads"] = plat::UsableCpuCount();
+}
+BENCHMARK(BM_CrossMove_Page)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vtkNew.h>
 #include <vtkOutlineFilter.h>
 #include <vtkPlane.h>
+#include <vtkPlaneCollection.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
@@ -114,6 +115,19 @@ std::vector<int> ClipPlaneSlices(WPARAM viewId, LPARAM lParam) {
   }
   if (lParam == 2) return {slice};
   return {};
+}
+
+vtkSmartPointer<vtkPlaneCollection> ClipPlanes(const SliceState& state, WPARAM viewId,
+                                               LPARAM lParam) {
+  auto planes = vtkSmartPointer<vtkPlaneCollection>::New();
+  for (int slice : ClipPlaneSlices(viewId, lParam)) {
+    vtkNew<vtkPlane> plane;
+    plane->SetOrigin(state.cross[0], state.cross[1], state.cross[2]);
+    const double* n = state.axes[slice].normal;
+    plane->SetNormal(n[0], n[1], n[2]);
+    planes->AddItem(plane);
+  }
+  return planes;
 }
 
 std::vector<int> ZoomSyncSlices(WPARAM viewId) {

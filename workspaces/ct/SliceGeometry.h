@@ -15,6 +15,7 @@
 
 class vtkImageData;
 class vtkMatrix4x4;
+class vtkPlaneCollection;
 class vtkPoints;
 class vtkPolyData;
 class vtkTransform;
@@ -69,6 +70,10 @@ void RotateOtherViews(SliceState& state, int slice, double angleDegrees);
 /// Clip planes that UM_3D_CLIP_UPDATE adds: lParam -1 the two other views' planes, lParam 2
 /// the view's own plane, nothing for any other ViewId or lParam.
 std::vector<int> ClipPlaneSlices(WPARAM viewId, LPARAM lParam);
+/// The clipping planes of UM_3D_CLIP_UPDATE: one plane through CrossPoint per slice of
+/// ClipPlaneSlices, with that view's normal (an empty collection unclips).
+vtkSmartPointer<vtkPlaneCollection> ClipPlanes(const SliceState& state, WPARAM viewId,
+                                               LPARAM lParam);
 
 /// The slices whose cameras follow a zoom of viewId (none for other ViewIds).
 std::vector<int> ZoomSyncSlices(WPARAM viewId);

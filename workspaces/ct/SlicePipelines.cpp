@@ -15,6 +15,7 @@
 
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/VolumeLock.h"
+#include "workspaces/ct/SliceFilter.h"
 
 namespace ctslices {
 
@@ -119,6 +120,32 @@ void SlicePipelines::Show(int slice, const SliceImage& image) {
   view.shown = image.image;
   std::copy(image.axes, image.axes + 16, view.shownAxes);
   view.shownLoad = image.load;
+  if (view.filterColorMap) ApplyFilter(view);
+}
+
+bool SlicePipelines::SetFilter(int slice, int amount) {
+  if (!Built() || slice < 0 || slice > 2 || !views_[slice].shown) return false;
+  View& view = views_[slice];
+  if (!view.filterColorMap) view.filterColorMap = vtkSmartPointer<vtkImageMapToColors>::New();
+  view.filterAmount = amount;
+  ApplyFilter(view);
+  return true;
+}
+
+void SlicePipelines::ApplyFilter(View& view) {
+  vtkSmartPointer<vtkImageData> filtered = FilterSlice(view.shown, view.filterAmount);
+  if (!filtered) return;
+  view.filterColorMap->SetLookupTable(view.table);
+  view.filterColorMap->SetInputData(filtered);
+  view.actor->GetMapper()->SetInputConnection(view.filterColorMap->GetOutputPort());
+}
+
+void SlicePipelines::ClearFilter(int slice) {
+  if (!Built() || slice < 0 || slice > 2) return;
+  View& view = views_[slice];
+  view.actor->GetMapper()->SetInputConnection(view.colorMap->GetOutputPort());
+  view.filterColorMap = nullptr;
+  view.filterAmount = 0;
 }
 
 void SlicePipelines::ApplyWindowLevel(int slice, const WindowLevelValues& values) {

@@ -79,6 +79,15 @@ class SlicePipelines : public plat::MessageTarget {
   /// Window/level on one view's table (the table's width is at least 0.00001).
   void ApplyWindowLevel(int slice, const WindowLevelValues& values);
 
+  /// The view's filter (FilterSlice) with amount: a filter colour map on the view's table takes
+  /// the filtered slice and feeds the actor. Every later slice of the view is filtered too.
+  /// False before the view's first slice.
+  bool SetFilter(int slice, int amount);
+  /// The actor takes the view's own colour map again; the filter colour map goes.
+  void ClearFilter(int slice);
+  /// Null while the view is not filtered.
+  vtkImageMapToColors* FilterColorMap(int slice) const { return views_[slice].filterColorMap; }
+
   vtkImageReslice* Reslice(int slice) const { return views_[slice].reslice; }
   vtkWindowLevelLookupTable* LookupTable(int slice) const { return views_[slice].table; }
   vtkImageMapToColors* ColorMap(int slice) const { return views_[slice].colorMap; }
@@ -110,12 +119,15 @@ class SlicePipelines : public plat::MessageTarget {
     vtkSmartPointer<vtkWindowLevelLookupTable> table;
     vtkSmartPointer<vtkImageMapToColors> colorMap;
     vtkSmartPointer<vtkImageActor> actor;
+    vtkSmartPointer<vtkImageMapToColors> filterColorMap;
+    int filterAmount = 0;
     vtkSmartPointer<vtkImageData> shown;
     double shownAxes[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     int shownLoad = 0;
     WindowLevelValues lastWindowLevel;
   };
   void Build();
+  void ApplyFilter(View& view);
 
   HWND page_ = 0;
   std::array<View, 3> views_;

@@ -74,8 +74,9 @@ void SliceWorkers::Handle(int slice, const plat::ThreadMessage& message) {
       if (hooks_.implantsChanged && pipelines_.Snapshot().volume) hooks_.implantsChanged(slice);
       return;
     case UM_NERVES_CHANGED:
-      if (!pipelines_.Snapshot().volume) return;
-      if (hooks_.nervesChanged) hooks_.nervesChanged(slice);
+      // Without the nerve manager nothing is cut: no repaint (a drag posts one per move).
+      if (!hooks_.nervesChanged || !pipelines_.Snapshot().volume) return;
+      hooks_.nervesChanged(slice);
       plat::SendMessage(page_, UM_VIEW_REFRESH, viewId, 1);
       return;
     case UM_NERVE_HANDLES_CHANGED:

@@ -273,6 +273,10 @@ TEST_F(CtPageSlabTest, HiddenMarkersHideTheLinesOfTheirView) {
 TEST_F(CtPageSlabTest, WindowLevelAndInverseVideoReachTheSlabTables) {
   EXPECT_DOUBLE_EQ(Model().Window, 2000);  // the data set's on load
   EXPECT_DOUBLE_EQ(Model().Level, 1000);
+  // As the main window does: the members first, then the message (whose values the page
+  // does not read).
+  CurrentWindowLevel.Width = 400;
+  CurrentWindowLevel.Center = -100;
   plat::SendMessage(page_->GetSafeHwnd(), UM_WINDOW_LEVEL, 400, -100);
   EXPECT_DOUBLE_EQ(Model().Window, 400);
   for (auto& table : Model().SlabLookupTables) {

@@ -3,11 +3,23 @@
 // reaches the tables, hover texts, scroll bars, ResetViews and the threads' end.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+#include <QPushButton>
+
 #include <cmath>
 #include <memory>
 
+#include <vtkActor.h>
 #include <vtkCamera.h>
+#include <vtkImageActor.h>
+#include <vtkImageMapToColors.h>
+#include <vtkImageMapper3D.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkRenderer.h>
 #include <vtkCommand.h>
+#include <vtkDataArray.h>
 #include <vtkImageData.h>
 #include <vtkPointData.h>
 #include <vtkTextActor.h>
@@ -20,6 +32,7 @@
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
+#include "tests/platform/ui/ModalAnswerer.h"
 #include "platform/ui/Window.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "views/ViewIds.h"
@@ -28,6 +41,7 @@
 #include "widgets/vtkZeCrossEvents.h"
 #include "widgets/vtkZeCrossRepresentation.h"
 #include "widgets/vtkZeCrossWidget.h"
+#include "workspaces/ct/SliceFilter.h"
 #include "workspaces/ct/SliceGeometry.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
@@ -151,7 +165,16 @@ TEST_F(CtPageSlicesTest, LoadShowsTheThreeDefaultPlanesThroughTheWorkers) {
 }
 
 TEST_F(CtPageSlicesTest, NullVolumeDoesNothing) {
+  std::wstring shown;
+  plat::test::ModalAnswerer answer([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) return false;
+    shown = box->text().toStdWString();
+    box->button(QMessageBox::Ok)->click();
+    return true;
+  });
   EXPECT_EQ(plat::SendMessage(page_->GetSafeHwnd(), UM_DATA_LOADED, 0, 0), 0);
+  EXPECT_EQ(shown, L"3DDialog:ImageData Pointer is NULL");
   plat::test::PumpEventsFor(150);
   EXPECT_EQ(loadSolutions_, 0);
   EXPECT_FALSE(page_->Slices().Built());
@@ -251,9 +274,12 @@ TEST_F(CtPageSlicesTest, TurnedStateReachesTheOtherViewsAndResetRestoresDefaults
 
 TEST_F(CtPageSlicesTest, WindowLevelOfTheToolPanelReachesTheTables) {
   Load();
-  // As the tool panel posts it: to the three reslice threads and to the page.
+  // As the tool panel posts it: CurrentWindowLevel set, then the values to the three reslice
+  // threads and the message to the page, which reads CurrentWindowLevel.
   const WPARAM width = 400;
   const LPARAM centre = -100;
+  CurrentWindowLevel.Width = 400;
+  CurrentWindowLevel.Center = -100;
   for (int slice = 0; slice < 3; ++slice)
     ASSERT_TRUE(
         plat::PostThreadMessage(page_->SliceThreadId(slice), UM_WINDOW_LEVEL, width, centre));
@@ -305,6 +331,194 @@ TEST_F(CtPageSlicesTest, StoppedThreadsTakeNoMoreRequests) {
   plat::SendMessage(page_->GetSafeHwnd(), UM_VIEW_REFRESH, IDC_VIEW_SAGITTAL, 0);
   const double cross[3] = {0, 0, 4};
   ExpectShownOrigin(*page_, ctslices::kSagittal, cross);
+}
+
+/// The points of the outline actor of a slice in the 3D view.
+vtkPoints* OutlinePoints(C3DDialog& page, int slice) {
+  auto* actor = vtkActor::SafeDownCast(page.GetSlicePlaneProp(slice));
+  if (!actor || !actor->GetMapper()) return nullptr;
+  auto* polyData = vtkPolyData::SafeDownCast(actor->GetMapper()->GetInput());
+  return polyData ? polyData->GetPoints() : nullptr;
+}
+
+TEST_F(CtPageSlicesTest, OutlinesAndCursorInThe3DViewFollowTheEndOfADrag) {
+  Load();
+  vtkRenderer* renderer = View3DWindow->GetRenderer();
+  for (int slice = 0; slice < 3; ++slice) {
+    vtkProp* prop = page_->GetSlicePlaneProp(slice);
+    ASSERT_NE(prop, nullptr);
+    EXPECT_TRUE(renderer->HasViewProp(prop)) << slice;
+    EXPECT_TRUE(prop->GetVisibility()) << slice;
+    // Through the volume's centre: the box cut by a plane, four corners in a closed loop.
+    ASSERT_NE(OutlinePoints(*page_, slice), nullptr);
+    EXPECT_EQ(OutlinePoints(*page_, slice)->GetNumberOfPoints(), 4) << slice;
+  }
+  EXPECT_TRUE(renderer->HasViewProp(page_->Get3DCursorActor()));
+  EXPECT_EQ(page_->GetSlicePlaneProp(3), nullptr);
+
+  // A drag of the axial cross: press, one move, release.
+  vtkZeCrossWidget* widget = page_->GetCrossWidget(ctslices::kAxial);
+  vtkZeCrossRepresentation* rep = page_->GetCrossRepresentation(ctslices::kAxial);
+  widget->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
+  double display[3] = {3, -2, 0};
+  rep->SetWorldPosition(display);
+  widget->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
+  const Point3 cross = page_->GetCrossPoint();
+  // The outlines stay until the drag ends.
+  plat::test::PumpEventsFor(30);
+  EXPECT_NEAR(OutlinePoints(*page_, ctslices::kSagittal)->GetPoint(0)[0], 0, 1e-9);
+  widget->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+  ASSERT_TRUE(plat::test::WaitUntil([&] {
+    vtkPoints* points = OutlinePoints(*page_, ctslices::kSagittal);
+    return points && std::abs(points->GetPoint(0)[0] - cross[0]) < 1e-9;
+  }));
+  // Each outline lies in its plane through the new cross point.
+  for (int slice = 0; slice < 3; ++slice) {
+    vtkPoints* points = OutlinePoints(*page_, slice);
+    const Point3 n = page_->GetSliceNormal(slice);
+    for (vtkIdType i = 0; i < points->GetNumberOfPoints(); ++i) {
+      const double* p = points->GetPoint(i);
+      double d = 0;
+      for (int k = 0; k < 3; ++k) d += (p[k] - cross[k]) * n[k];
+      EXPECT_NEAR(d, 0, 1e-9) << slice;
+    }
+  }
+  const double* cursor = page_->Get3DCursorActor()->GetPosition();
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(cursor[k], cross[k], 1e-9);
+}
+
+TEST_F(CtPageSlicesTest, ZoomOfOneSliceViewReachesTheOtherTwo) {
+  Load();
+  struct Case {
+    int viewId;
+    std::array<int, 2> followers;
+  };
+  const Case cases[] = {{IDC_VIEW_AXIAL, {IDC_VIEW_CORONAL, IDC_VIEW_SAGITTAL}},
+                        {IDC_VIEW_SAGITTAL, {IDC_VIEW_AXIAL, IDC_VIEW_CORONAL}},
+                        {IDC_VIEW_CORONAL, {IDC_VIEW_AXIAL, IDC_VIEW_SAGITTAL}}};
+  double scale = 11;
+  for (const Case& c : cases) {
+    const double own = page_->GetViewWindow(c.viewId)->GetActiveCamera()->GetParallelScale();
+    EXPECT_EQ(plat::SendMessage(page_->GetSafeHwnd(), UM_VIEW_ZOOM_SYNC, c.viewId,
+                                static_cast<LPARAM>(scale)),
+              1);
+    for (int follower : c.followers)
+      EXPECT_DOUBLE_EQ(page_->GetViewWindow(follower)->GetActiveCamera()->GetParallelScale(), scale)
+          << c.viewId << " -> " << follower;
+    EXPECT_DOUBLE_EQ(page_->GetViewWindow(c.viewId)->GetActiveCamera()->GetParallelScale(), own);
+    scale += 4;
+  }
+  // The 3D view's zoom is its own.
+  plat::SendMessage(page_->GetSafeHwnd(), UM_VIEW_ZOOM_SYNC, IDC_VIEW_3D, 99);
+  EXPECT_DOUBLE_EQ(page_->GetViewWindow(IDC_VIEW_AXIAL)->GetActiveCamera()->GetParallelScale(),
+                   scale - 4);
+}
+
+TEST_F(CtPageSlicesTest, FilteredViewFiltersEveryNewSliceUntilSwitchedOff) {
+  Load();
+  ctslices::SlicePipelines& slices = page_->Slices();
+  const auto packed = [](int amount, int mode) {
+    return static_cast<LPARAM>((static_cast<uint64_t>(static_cast<uint16_t>(amount)) << 16) |
+                               static_cast<uint16_t>(mode));
+  };
+  const auto actorInput = [&](int slice) {
+    return slices.Actor(slice)->GetMapper()->GetInputAlgorithm();
+  };
+  const auto expectFiltered = [&](int slice, int amount) {
+    vtkImageMapToColors* filter = slices.FilterColorMap(slice);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(actorInput(slice), filter);
+    EXPECT_EQ(filter->GetLookupTable(), slices.LookupTable(slice));
+    vtkSmartPointer<vtkImageData> expected =
+        ctslices::FilterSlice(slices.ShownImage(slice), amount);
+    auto* input = vtkImageData::SafeDownCast(filter->GetInputDataObject(0, 0));
+    ASSERT_NE(input, nullptr);
+    vtkDataArray* a = input->GetPointData()->GetScalars();
+    vtkDataArray* b = expected->GetPointData()->GetScalars();
+    ASSERT_EQ(a->GetNumberOfTuples(), b->GetNumberOfTuples());
+    for (vtkIdType k = 0; k < a->GetNumberOfTuples(); ++k)
+      ASSERT_DOUBLE_EQ(a->GetComponent(k, 0), b->GetComponent(k, 0)) << k;
+  };
+  // A mode other than 0 is ignored.
+  plat::SendMessage(page_->GetSafeHwnd(), UM_IMAGE_FILTER, IDC_VIEW_AXIAL, packed(3, 1));
+  EXPECT_EQ(slices.FilterColorMap(ctslices::kAxial), nullptr);
+  EXPECT_EQ(actorInput(ctslices::kAxial), slices.ColorMap(ctslices::kAxial));
+
+  plat::SendMessage(page_->GetSafeHwnd(), UM_IMAGE_FILTER, IDC_VIEW_AXIAL, packed(3, 0));
+  expectFiltered(ctslices::kAxial, 3);
+  plat::SendMessage(page_->GetSafeHwnd(), UM_IMAGE_FILTER, IDC_VIEW_CORONAL, packed(-20, 0));
+  expectFiltered(ctslices::kCoronal, -20);
+  EXPECT_EQ(slices.FilterColorMap(ctslices::kSagittal), nullptr);
+
+  // A new slice of the filtered view is filtered with the same amount.
+  page_->SetCrossPoint({0, 0, 3});
+  plat::SendMessage(page_->GetSafeHwnd(), UM_VIEW_REFRESH, IDC_VIEW_AXIAL, 0);
+  const double cross[3] = {0, 0, 3};
+  ExpectShownOrigin(*page_, ctslices::kAxial, cross);
+  expectFiltered(ctslices::kAxial, 3);
+
+  plat::SendMessage(page_->GetSafeHwnd(), UM_IMAGE_FILTER_OFF, IDC_VIEW_AXIAL, 0);
+  EXPECT_EQ(slices.FilterColorMap(ctslices::kAxial), nullptr);
+  EXPECT_EQ(actorInput(ctslices::kAxial), slices.ColorMap(ctslices::kAxial));
+  expectFiltered(ctslices::kCoronal, -20);
+}
+
+TEST_F(CtPageSlicesTest, ResetAtALevelKeepsTheStateBefore) {
+  Load();
+  ctslices::SliceState turned = page_->Slices().State();
+  ctslices::RotateOtherViews(turned, ctslices::kAxial, 20);
+  turned.cross[0] = 1;
+  page_->Slices().Publish(turned);
+  page_->ResetViewsAtLevel(-4);
+  const ctslices::SliceState& saved = page_->GetSavedViewAxes();
+  EXPECT_DOUBLE_EQ(saved.cross[0], 1);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_DOUBLE_EQ(saved.axes[ctslices::kSagittal].normal[i],
+                     turned.axes[ctslices::kSagittal].normal[i]);
+  const double level[3] = {0, 0, -4};
+  const ctslices::SliceState defaults = ctslices::DefaultSliceState();
+  for (int slice = 0; slice < 3; ++slice) {
+    ASSERT_TRUE(WaitShownAt(slice, level)) << slice;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_DOUBLE_EQ(page_->GetViewAxes(slice).normal[i], defaults.axes[slice].normal[i]);
+    ExpectShowsPlane(*page_, slice);
+  }
+}
+
+TEST_F(CtPageSlicesTest, SideLettersFollowATurnOneStepLate) {
+  Load();
+  vtkZeCrossRepresentation* rep = page_->GetCrossRepresentation(ctslices::kAxial);
+  const auto shownX = [&](int slice) {
+    const double* axes = page_->Slices().ShownAxes(slice);
+    return std::array<double, 3>{axes[0], axes[4], axes[8]};
+  };
+  const auto letterText = [](vtkTextActor* actor) {
+    const char* text = actor->GetInput();
+    return QString::fromUtf8(text ? text : "").toStdWString();
+  };
+  bool changed = false;
+  // 90 degrees in steps of 10; each step's refreshes run before the next.
+  for (int step = 0; step < 9; ++step) {
+    std::array<std::array<double, 3>, 3> before{};
+    for (int slice : ctslices::OtherSlices(ctslices::kAxial)) before[slice] = shownX(slice);
+    rep->dAngle = 10;
+    page_->GetCrossWidget(ctslices::kAxial)
+        ->InvokeEvent(vtkZeCrossEvents::CrossRotatedEvent, nullptr);
+    for (int slice : ctslices::OtherSlices(ctslices::kAxial)) {
+      vtkMFCWindowZE* view = page_->GetViewWindow(ctslices::ViewIdOfSlice(slice));
+      const SideLetters expected =
+          SideLettersForView(before[slice].data(), view->GetActiveCamera()->GetViewUp());
+      EXPECT_EQ(letterText(view->GetRightLabelActor()), expected.right) << step << " " << slice;
+      EXPECT_EQ(letterText(view->GetLeftLabelActor()), expected.left) << step << " " << slice;
+      changed = changed || expected != DefaultSideLetters(slice);
+      const Point3 n = page_->GetSliceNormal(slice);
+      ASSERT_TRUE(plat::test::WaitUntil([&] {
+        const double* axes = page_->Slices().ShownAxes(slice);
+        return std::abs(axes[2] - n[0]) < 1e-9 && std::abs(axes[6] - n[1]) < 1e-9;
+      })) << step;
+    }
+  }
+  EXPECT_TRUE(changed) << "a quarter turn changes the letters of the other views";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <vtkCellArray.h>
 #include <vtkIdList.h>
 #include <vtkNew.h>
+#include <vtkPlane.h>
+#include <vtkPlaneCollection.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkTransform.h>
@@ -100,6 +102,30 @@ TEST(SliceGeometry, CallbackTables) {
   EXPECT_EQ(ZoomSyncSlices(3049), (std::vector<int>{kAxial, kCoronal}));
   EXPECT_EQ(ZoomSyncSlices(3050), (std::vector<int>{kAxial, kSagittal}));
   EXPECT_TRUE(ZoomSyncSlices(3060).empty());
+}
+
+TEST(SliceGeometry, ClipPlanesPassThroughTheCrossWithTheViewsNormals) {
+  SliceState state = DefaultSliceState();
+  RotateOtherViews(state, kAxial, 30);
+  state.cross[0] = 2;
+  state.cross[1] = -1;
+  state.cross[2] = 5;
+  vtkSmartPointer<vtkPlaneCollection> planes = ClipPlanes(state, 3048, -1);
+  ASSERT_EQ(planes->GetNumberOfItems(), 2);
+  const int expected[2] = {kSagittal, kCoronal};
+  for (int i = 0; i < 2; ++i) {
+    vtkPlane* plane = planes->GetItem(i);
+    ExpectVector(plane->GetOrigin(), {2, -1, 5});
+    const double* n = state.axes[expected[i]].normal;
+    ExpectVector(plane->GetNormal(), {n[0], n[1], n[2]});
+  }
+  // The wheel's own plane; an unknown view or lParam unclips (empty collection).
+  planes = ClipPlanes(state, 3050, 2);
+  ASSERT_EQ(planes->GetNumberOfItems(), 1);
+  const double* coronal = state.axes[kCoronal].normal;
+  ExpectVector(planes->GetItem(0)->GetNormal(), {coronal[0], coronal[1], coronal[2]});
+  EXPECT_EQ(ClipPlanes(state, 3051, -1)->GetNumberOfItems(), 0);
+  EXPECT_EQ(ClipPlanes(state, 3048, 0)->GetNumberOfItems(), 0);
 }
 
 TEST(SliceGeometry, ValueUnderTheMouseAndItsText) {

@@ -23,6 +23,7 @@
 #include <vtkProperty.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
+#include <vtkTextActor.h>
 #include <vtkTransform.h>
 
 #include "app/core/AppGlobals.h"
@@ -33,12 +34,14 @@
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/Trace.h"
+#include "platform/ui/MessageBox.h"
 #include "views/ViewPickInfo.h"
 #include "views/ViewIds.h"
 #include "views/vtkZeInteractorStyleImage.h"
 #include "views/ui/ChildWnd.h"
 #include "views/ui/PaneSplitter.h"
 #include "views/ui/vtkMFCWindowCW.h"
+#include "views/ui/ViewInput.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeCrossEvents.h"
 #include "widgets/vtkZeCrossRepresentation.h"
@@ -57,6 +60,11 @@ constexpr UINT kNoEffectMessages[] = {WM_USER + 1257, WM_USER + 1261, WM_USER + 
 
 // Slice index 0 axial, 1 sagittal, 2 coronal -> view id.
 constexpr int kSliceViewIds[3] = {IDC_VIEW_AXIAL, IDC_VIEW_SAGITTAL, IDC_VIEW_CORONAL};
+
+std::wstring LetterText(vtkTextActor* actor) {
+  const char* text = actor ? actor->GetInput() : nullptr;
+  return text ? QString::fromUtf8(text).toStdWString() : std::wstring();
+}
 
 void SetImageStyleMode(vtkRenderWindowInteractor* interactor, int mode) {
   if (!interactor) return;
@@ -133,13 +141,7 @@ void C3DDialog::InstallMessageMap() {
   MapMessage(UM_SLICE_UPDATED, [this](WPARAM w, LPARAM) { return OnSliceUpdated(w); });
   MapMessage(UM_VIEW_PICK_HOVER, [this](WPARAM w, LPARAM) { return OnViewPickHover(w); });
   InstallSlabMessages();
-  // The tool panel posts the slider's values to the reslice threads and to the page; the page
-  // keeps them for the requests that follow.
-  MapMessage(UM_WINDOW_LEVEL, [this](WPARAM w, LPARAM l) -> LRESULT {
-    slices_.PublishWindowLevel(ctslices::WindowFromParam(w), ctslices::LevelFromParam(l));
-    slabModel_.SetWindowLevel(ctslices::WindowFromParam(w), ctslices::LevelFromParam(l));
-    return 1;
-  });
+  InstallViewSyncMessages();
 }
 
 void C3DDialog::OnInitDialog() {
@@ -290,17 +292,21 @@ void C3DDialog::UpdateOrientationLabels(const double xAxis[3], vtkMFCWindowZE* v
   if (!view) return;
   const double* up = view->GetActiveCamera()->GetViewUp();
   const SideLetters letters = SideLettersForView(xAxis, up);
-  view->SetRightLabel(letters.right, labelFlag);
-  view->SetLeftLabel(letters.left, labelFlag);
+  // Setting a letter renders the view: only a changed one is set (a turn rarely changes them).
+  if (labelFlag >= 0 || LetterText(view->GetRightLabelActor()) != letters.right)
+    view->SetRightLabel(letters.right, labelFlag);
+  if (labelFlag >= 0 || LetterText(view->GetLeftLabelActor()) != letters.left)
+    view->SetLeftLabel(letters.left, labelFlag);
 }
 
 void C3DDialog::SetDefaultSideLetters() {
+  // The texts only: the views render with their next slice or camera, not once per letter.
   vtkMFCWindowZE* views[3] = {axial_, sagittal_, coronal_};
   for (int slice = 0; slice < 3; ++slice) {
     if (!views[slice]) continue;
     const SideLetters letters = DefaultSideLetters(slice);
-    views[slice]->SetRightLabel(letters.right, -1);
-    views[slice]->SetLeftLabel(letters.left, -1);
+    viewinput::SetActorText(views[slice]->GetRightLabelActor(), letters.right);
+    viewinput::SetActorText(views[slice]->GetLeftLabelActor(), letters.left);
   }
 }
 
@@ -377,7 +383,8 @@ vtkMFCWindowZE* C3DDialog::SliceView(int slice) const {
 LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
   vtkSmartPointer<vtkImageData> volume = zect::zd::VolumeFromMessageParam(wParam);
   if (!volume) {
-    plat::TraceUtf8("3DDialog:ImageData Pointer is NULL");
+    plat::MessageBox(GetSafeHwnd(), std::wstring(L"3DDialog:ImageData Pointer is NULL"),
+                     std::wstring(), MB_OK);
     return 0;
   }
   double bounds[6];
@@ -386,6 +393,7 @@ LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
       bounds, StudyInfo.DataKind, StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR);
   slices_.SetVolume(volume, CurrentWindowLevel.Width, CurrentWindowLevel.Center);
   SlabOnDataLoaded();
+  Show3DViewProps();
   for (int slice = 0; slice < 3; ++slice) {
     if (vtkMFCWindowZE* view = SliceView(slice)) {
       // Each view's slice comes centred on its own origin, seen from +z.
@@ -402,6 +410,7 @@ LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
   for (int slice : {ctslices::kAxial, ctslices::kSagittal, ctslices::kCoronal})
     workers_.RequestReslice(slice);
   loadSolutionPosted_ = false;
+  firstSlicesTraced_ = false;
   SetTimer(100, 50);
   return 1;
 }
@@ -420,6 +429,10 @@ LRESULT C3DDialog::OnSliceUpdated(WPARAM viewId) {
   }
   PlaceCross(slice);
   if (slice == ctslices::kCoronal) UpdateSliceScrollBars();
+  if (!firstSlicesTraced_ && slices_.FirstSlicesShown()) {
+    firstSlicesTraced_ = true;
+    plat::TraceUtf8("CT page: the three first slices are shown");
+  }
   return 1;
 }
 
@@ -475,6 +488,8 @@ LRESULT C3DDialog::OnViewPickHover(WPARAM wParam) {
   double world[3];
   ctslices::DisplayToWorld(slices_.Frame(slice), p, world);
   view->SetValueText(ctslices::HoverText(inside, ctslices::VolumeValueAt(slices_.Volume(), world)));
+  // The view's invalidation repaints the widget, not the VTK scene: the text shows once rendered.
+  view->Render();
   return 1;
 }
 
@@ -495,6 +510,7 @@ void C3DDialog::UpdateSliceScrollBars() {
 void C3DDialog::ResetViews() {
   if (!slices_.Built()) return;
   slices_.Publish(ctslices::DefaultSliceState());
+  SetDefaultSideLetters();  // shown with the renders below
   for (int slice = 0; slice < 3; ++slice) {
     slices_.ResliceNow(slice);
     crossReps_[slice]->ResetHandle();
@@ -508,8 +524,8 @@ void C3DDialog::ResetViews() {
     PlaceCross(slice);
   }
   UpdateSliceScrollBars();
-  cursorActor_->SetPosition(0, 0, 0);
-  SetDefaultSideLetters();
+  const double* cross = slices_.State().cross;
+  cursorActor_->SetPosition(cross[0], cross[1], cross[2]);
   SlabOnResetViews();
 }
 
@@ -528,7 +544,9 @@ void C3DDialog::OnCrossWidgetEvent(vtkObject* caller, unsigned long event, void*
   if (slice < 0) return;
   ctslices::SliceState state = page->slices_.State();
   const auto others = ctslices::OtherSlices(slice);
-  if (event == vtkCommand::InteractionEvent) {
+  if (event == vtkCommand::StartInteractionEvent || event == vtkCommand::EndInteractionEvent) {
+    page->OnCrossDragEdge(slice, event);
+  } else if (event == vtkCommand::InteractionEvent) {
     double p[3];
     rep->GetHandleCenter(p);
     ctslices::DisplayToWorld(page->slices_.Frame(slice), p, state.cross);
@@ -544,10 +562,7 @@ void C3DDialog::OnCrossWidgetEvent(vtkObject* caller, unsigned long event, void*
       page->UpdateOrientationLabels(xAxis, page->SliceView(other), -1);
     }
   }
-  for (int other : others) page->slices_.PostRefresh(other);
-  const double* cross = page->slices_.State().cross;
-  page->cursorActor_->SetPosition(cross[0], cross[1], cross[2]);
-  page->UpdateSliceScrollBars();
+  page->PostCrossFollowUps(slice, rep->MoveAxis);
   page->SlabOnCrossEvent(slice, event, rep->GetdAngle());
 }
 

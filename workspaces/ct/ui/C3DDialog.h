@@ -41,6 +41,7 @@ class vtkPlane;
 class vtkPolyData;
 class vtkPolyDataMapper;
 class vtkRenderer;
+class vtkProp;
 class vtkZeCrossRepresentation;
 class vtkZeCrossWidget;
 
@@ -172,6 +173,15 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage, public
   vtkImageActor* ImageActor(int view) override;
   vtkAlgorithmOutput* SliceColorOutput(int view) override;
   double FirstPixelSpacing() override;
+  // --- slice views and the 3D view ---
+  /// The slice-plane outline actor of slice 0 axial, 1 sagittal, 2 coronal in the 3D view.
+  vtkProp* GetSlicePlaneProp(int slice) const override;
+  /// Default axes and CrossPoint (0, 0, z); the state before is kept as SavedViewAxes. The
+  /// three views follow with their queued refreshes.
+  void ResetViewsAtLevel(double z);
+  const ctslices::SliceState& GetSavedViewAxes() const { return savedViewAxes_; }
+  /// The normals the 3D view's outlines were last cut with (axial, sagittal, coronal).
+  const double* GetOutlineNormals() const { return outlineNormals_; }
 
  protected:
   void OnInitDialog() override;
@@ -198,6 +208,24 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage, public
   void PlaceCross(int slice);
   vtkMFCWindowZE* SliceView(int slice) const;
 
+  // --- slice views and the 3D view ---
+  void InstallViewSyncMessages();
+  /// The outline actors and the 3D cursor in the 3D view, the outlines through the volume's
+  /// centre (every load).
+  void Show3DViewProps();
+  void UpdateSlicePlaneOutlines(const double* origin);
+  LRESULT On3DSlicePlanes();
+  LRESULT On3DClipUpdate(WPARAM viewId, LPARAM lParam);
+  LRESULT OnViewZoomSync(WPARAM viewId, LPARAM scale);
+  LRESULT OnImageFilter(WPARAM wParam, LPARAM lParam);
+  LRESULT OnImageFilterOff(WPARAM viewId);
+  LRESULT OnWindowLevel(WPARAM width, LPARAM centre);
+  /// Drag start and end of a cross marker, and what every event of it posts afterwards.
+  void OnCrossDragEdge(int slice, unsigned long event);
+  void PostCrossFollowUps(int slice, LPARAM moveAxis);
+  ctslices::SliceState savedViewAxes_{};
+  double outlineNormals_[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+
   std::unique_ptr<PaneSplitter> splitter_;
   std::array<std::unique_ptr<ChildWnd>, 4> panes_;
 
@@ -210,6 +238,7 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage, public
 
   std::array<bool, 3> sliceActorShown_{};  // the image actor is in its view's renderer
   bool loadSolutionPosted_ = false;
+  bool firstSlicesTraced_ = false;  // the load's three first slices were traced
 
   // axial, sagittal, coronal
   std::array<vtkSmartPointer<vtkZeCrossWidget>, 3> crossWidgets_;
