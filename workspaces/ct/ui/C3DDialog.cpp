@@ -143,6 +143,7 @@ void C3DDialog::InstallMessageMap() {
   // A worker's slice is on its view's chain: the cross follows the plane, the view repaints.
   MapMessage(UM_SLICE_UPDATED, [this](WPARAM w, LPARAM) { return OnSliceUpdated(w); });
   MapMessage(UM_VIEW_PICK_HOVER, [this](WPARAM w, LPARAM) { return OnViewPickHover(w); });
+  InstallCrossGridMessages();
   // The tool panel posts the slider's values to the reslice threads and to the page; the page
   // keeps them for the requests that follow.
   MapMessage(UM_WINDOW_LEVEL, [this](WPARAM w, LPARAM l) -> LRESULT {
@@ -238,6 +239,7 @@ void C3DDialog::CreateViews() {
 }
 
 void C3DDialog::DestroyCrossSectionWindows() {
+  ReleaseCellWidgets();
   for (auto& window : crossSections_) {
     delete window.data();  // owned by its grid cell; the cell may already have taken it
     window = nullptr;
@@ -264,6 +266,7 @@ void C3DDialog::CreateCrossSectionWindows(int columns, int rows) {
       if (!cell) continue;  // the pane's grid is smaller than asked
       crossSections_[i] = new vtkMFCWindowCW(cell, i, gridColumns_, gridRows_,
                                              axial_ ? axial_->GetInteractionMode() : 0);
+      cellInteractors_[i] = crossSections_[i]->GetInteractor();
     }
   }
   if (crossSections_[0]) pane.SetViewHwnd(crossSections_[0]->GetSafeHwnd());

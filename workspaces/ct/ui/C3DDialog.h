@@ -7,13 +7,16 @@
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <vtkSmartPointer.h>
 
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/TabPageDialog.h"
 #include "views/IViewPage.h"
+#include "workspaces/ct/CrossSectionGrid.h"
 #include "workspaces/ct/CtPageGeometry.h"
+#include "workspaces/ct/PageMeasurementList.h"
 #include "workspaces/ct/SlicePipelines.h"
 #include "workspaces/ct/SliceWorkers.h"
 
@@ -41,6 +44,9 @@ class vtkOutlineFilter;
 class vtkPlane;
 class vtkPolyData;
 class vtkPolyDataMapper;
+class vtkRenderer;
+class vtkRenderWindowInteractor;
+class vtkPoints;
 class vtkZeCrossRepresentation;
 class vtkZeCrossWidget;
 class vtkZeFinalPointActionContourWidget;
@@ -189,7 +195,7 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   /// Shows the panoramic image of mode 0 (image) or 1 (maximum image); other modes are kept.
   LRESULT OnSlabMode(int mode);
   /// Contrast enhancement of the panoramic image (PAN_PROCESSED).
-  void EnhancePanoramaImage(vtkImageData* image);
+  bool EnhancePanoramaImage(vtkImageData* image);
 
   // IViewPage, the pan slice view's wheel and scroll bar.
   void UpdatePanScrollBar() override;
@@ -202,6 +208,28 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   Point3 GetPanResliceOrigin() const override;
   void SetPanResliceOrigin(const Point3& origin) override;
   bool IsPanoramaInverted() const override;
+
+  // --- cross-section grid ---
+  /// The main window's measurement list the grid and the panoramic view show from; null
+  /// (the default) shows none.
+  void SetMeasurementList(PageMeasurementList* list) { measurementList_ = list; }
+  /// Makes the pan slice and panoramic markers match count cross-sections.
+  void RebuildCrossSectionMarkers(int count);
+  /// For every grid window in index order: render, hide its line actors, clear its widgets,
+  /// clear its handle widgets.
+  void RenderCrossSectionWindows();
+  void UpdateCrossSectionOverlays();
+  void ClearCrossSectionNerves();
+  void ClearCrossSectionImplants();
+  /// Shows image centred on the origin in the panoramic view through its table (window at
+  /// least 0.00001); the panoramic measurements follow the current curve. Null: nothing.
+  void ShowPanoramaImage(vtkImageData* image, int window, int level);
+  /// The model's layer line from one display offset curve, shown in renderer.
+  void ShowPanLayerCurve(vtkPoints* curve, vtkRenderer* renderer);
+  /// Makes a layer's curve the panoramic curve, decimated to the pan-slice widget's node
+  /// count, and regenerates everything from it. Null or empty: nothing.
+  void AdoptPanLayerCurve(vtkPolyData* curve);
+  static void ResampleCurveNodes(vtkPolyData* polyData, int nodeCount);
 
  protected:
   void OnInitDialog() override;
@@ -305,6 +333,23 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   int panoramaMode_ = 0;
   bool curveAdjusting_ = false;
   ctslices::SliceState savedViews_ = ctslices::DefaultSliceState();
+
+  // --- cross-section grid ---
+  void InstallCrossGridMessages();
+  LRESULT OnCrossGridLayout(int columns, int rows);
+  LRESULT OnCrossSectionSeek(double x, double y);
+  LRESULT OnCrossSectionScrolled(bool fast);
+  LRESULT OnCrossSectionHover(int index);
+  LRESULT OnCrossCameraSync(int index);
+  LRESULT OnPanLayerSelect(int layer);
+  /// Cell widgets off and cleared, and every listed measurement let go of a cell's
+  /// interactor, before the cells go.
+  void ReleaseCellWidgets();
+  /// The first count grid windows with what they show.
+  std::vector<crossgrid::GridCell> ShownCells(int count) const;
+  PageMeasurementList* measurementList_ = nullptr;
+  // Counted: a pane destroys its cells before the page hears of a new grid.
+  std::array<vtkSmartPointer<vtkRenderWindowInteractor>, kMaxCrossSectionWindows> cellInteractors_;
 
   // Last: the workers stop before anything they send to goes.
   ctslices::SlicePipelines slices_{GetSafeHwnd()};
