@@ -211,7 +211,8 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
 
   // --- cross-section grid ---
   /// The main window's measurement list the grid and the panoramic view show from; null
-  /// (the default) shows none.
+  /// (the default) shows none. The list must outlive the page or be unset first: the page
+  /// walks it when its cells go.
   void SetMeasurementList(PageMeasurementList* list) { measurementList_ = list; }
   /// Makes the pan slice and panoramic markers match count cross-sections.
   void RebuildCrossSectionMarkers(int count);
