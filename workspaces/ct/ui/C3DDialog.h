@@ -166,6 +166,11 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   void SetPanoramaSlab(double mm);
   void StopCurveDrawing() override;
   void UpdatePanCurveWidget() override;
+  PanCurveRecordSink* GetPanCurveSink() override;
+  const PanCurveRecordSource* GetPanCurveSource() const override;
+  /// After a project load: the current curve's plane, widget, panorama (nearest samples, the
+  /// grid's scroll kept for the layout) and across line.
+  void ShowLoadedPanCurve() override;
 
   PanCurveModel* GetPanCurveModel() const { return panModel_.get(); }
   vtkZeFinalPointActionContourWidget* GetCurveWidget(int index) const;
