@@ -10,6 +10,8 @@
 
 #include "platform/core/WinTypes.h"
 
+class PanCurveRecordSink;
+class PanCurveRecordSource;
 class vtkActor;
 class vtkImageData;
 class vtkPlaneCollection;
@@ -68,6 +70,12 @@ class ICtPage {
   /// The slice-plane outline of slice 0 axial, 1 sagittal, 2 coronal in the 3D view; null
   /// before the page has made it.
   virtual vtkProp* GetSlicePlaneProp(int slice) const { return nullptr; }
+  /// The page's panoramic curves as the implant project reads and fills them; null when the
+  /// page has none.
+  virtual PanCurveRecordSink* GetPanCurveSink() { return nullptr; }
+  virtual const PanCurveRecordSource* GetPanCurveSource() const { return nullptr; }
+  /// After a project load: shows the current curve as after a drawing (nothing without one).
+  virtual void ShowLoadedPanCurve() {}
 };
 
 /// The 2D X-ray page.

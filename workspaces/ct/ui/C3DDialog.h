@@ -8,13 +8,16 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <vtkSmartPointer.h>
 
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/TabPageDialog.h"
 #include "views/IViewPage.h"
+#include "workspaces/ct/CrossSectionGrid.h"
 #include "workspaces/ct/CtPageGeometry.h"
+#include "workspaces/ct/PageMeasurementList.h"
 #include "workspaces/ct/SlicePipelines.h"
 #include "workspaces/ct/SliceWorkers.h"
 #include "workspaces/slab/SlabPage.h"
@@ -31,6 +34,12 @@ class vtkCellArray;
 class vtkCollection;
 class vtkCursor3D;
 class vtkCutter;
+class vtkHandleWidget;
+class vtkImageActor;
+class vtkImageChangeInformation;
+class vtkImageMapToColors;
+class vtkImageReslice;
+class vtkWindowLevelLookupTable;
 class vtkImageData;
 class vtkMatrix4x4;
 class vtkMFCWindowCW;
@@ -42,8 +51,14 @@ class vtkPolyData;
 class vtkPolyDataMapper;
 class vtkRenderer;
 class vtkProp;
+class vtkRenderWindowInteractor;
+class vtkPoints;
 class vtkZeCrossRepresentation;
 class vtkZeCrossWidget;
+class vtkZeFinalPointActionContourWidget;
+class vtkZePanAcrossLineRepresentation;
+class PanCurveModel;
+struct PanNode;
 
 class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage, public SlabPage {
  public:
@@ -103,7 +118,6 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage, public
 
   // ICtPage
   void SetCursorWidgetEnabled(bool enabled) override;
-  void UpdatePanCurveWidget() override;
   void Attach3DView() override;
   void RenderViews() override;
   ThreadId SliceThreadId(int view) const override;
@@ -121,20 +135,113 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage, public
   void UpdateSlabLines() override;
   void ShowSliceMarkers(int slice, bool shown) override;
   void UpdateSliceScrollBars() override;
-  void UpdatePanScrollBar() override {}
   ThreadId GetSliceThreadId(int slice) const override;
   void RedrawImplantSections(int) override {}
-  bool HasPanBaseObjects() const override { return false; }
-  Point3 GetPanHandleCentre() const override { return {0, 0, 0}; }
-  void SetPanHandlePosition(const Point3&) override {}
-  void GetVolumePropYBounds(double& y0, double& y1) const override { y0 = y1 = 0; }
-  Point3 GetPanCurveDirection() const override { return {0, 0, 0}; }
-  Point3 GetPanCurveDrawingOrigin() const override { return {0, 0, 0}; }
-  Point3 GetPanResliceOrigin() const override { return {0, 0, 0}; }
-  void SetPanResliceOrigin(const Point3&) override {}
   void UpdateViewMeasurements(int) override {}
   void RenderView(int viewId) override;
-  bool IsPanoramaInverted() const override { return false; }
+
+  // --- panorama ---
+  static constexpr double kCurveWidgetPriority = 0.1;
+  static constexpr double kNewPanoramaSlabMm = 24;
+  /// Pane kinds of the first three panes per layout: 0 slices, 1 panorama, 2 oblique.
+  static constexpr int kLayoutPaneKinds[3][3] = {{8, 8, 8}, {5, 9, 7}, {0, 0, 0}};
+  /// Curve widget index: 0 axial, 1 sagittal, 2 coronal, 3 pan slice.
+  static constexpr int kPanSliceCurveWidget = 3;
+
+  /// Gives the three first panes their kinds and views for layout mode 0 slices, 1 panorama,
+  /// 2 oblique. Leaving layout 1 keeps the cross-section pane's scroll position and maximum,
+  /// coming back restores them.
+  void SetLayout(int mode);
+  int GetLayoutMode() const { return layoutMode_; }
+  /// Switches between the slice and the panorama layout and inverts *flag (null: the page's
+  /// own panorama-layout flag). Going to the panorama layout needs a curve.
+  void TogglePanoramaLayout(bool* flag = nullptr);
+  bool IsPanoramaLayoutShown() const { return panoramaLayout_; }
+  /// Everything of the current curve from the curve the widget holds: the curve in the model,
+  /// band, panoramic image, side letters, cross-section count and (updateCrossSections) grid.
+  /// fast: nearest-voxel sampling; showLayout: the panorama layout is on screen.
+  void GeneratePanorama(vtkZeFinalPointActionContourWidget* widget, bool fast, bool showLayout,
+                        bool updateCrossSections);
+  /// The across-line handle at (0, h, 0), h = +-|p . n| by the side of the curve origin.
+  void PlacePanAcrossHandle();
+  /// Keeps CrossPoint and the slice axes for RestoreSavedViews (ResetViewsAtLevel calls it).
+  void KeepSavedViews();
+  /// CrossPoint and the slice axes kept by KeepSavedViews, re-sliced and refreshed.
+  void RestoreSavedViews();
+  /// The slab thickness of the panoramic view, mm.
+  void SetPanoramaSlab(double mm);
+  void StopCurveDrawing() override;
+  void UpdatePanCurveWidget() override;
+  PanCurveRecordSink* GetPanCurveSink() override;
+  const PanCurveRecordSource* GetPanCurveSource() const override;
+  /// After a project load: the current curve's plane, widget, panorama (nearest samples, the
+  /// grid's scroll kept for the layout) and across line.
+  void ShowLoadedPanCurve() override;
+
+  PanCurveModel* GetPanCurveModel() const { return panModel_.get(); }
+  vtkZeFinalPointActionContourWidget* GetCurveWidget(int index) const;
+  vtkHandleWidget* GetPanAcrossWidget() const;
+  vtkZePanAcrossLineRepresentation* GetPanAcrossRepresentation() const;
+  vtkImageReslice* GetPanSliceReslice() const;
+  vtkImageActor* GetPanSliceActor() const;
+  vtkImageActor* GetPanoramaActor() const;
+  vtkWindowLevelLookupTable* GetPanSliceTable() const;
+  vtkWindowLevelLookupTable* GetPanoramaTable() const;
+  vtkImageMapToColors* GetPanSliceColorMap() const;
+  vtkImageMapToColors* GetPanoramaColorMap() const;
+  int GetDrawingView() const { return drawingView_; }
+  bool IsDrawingCurve() const { return drawingCurve_; }
+  int GetPanoramaMode() const { return panoramaMode_; }
+  bool IsCurveAdjusting() const { return curveAdjusting_; }
+  void SetCurveAdjusting(bool adjusting) { curveAdjusting_ = adjusting; }
+  int GetSavedCrossScrollPos() const { return savedCrossScrollPos_; }
+  int GetSavedCrossScrollMax() const { return savedCrossScrollMax_; }
+  void SetSavedCrossScroll(int position, int maximum);
+
+  // Cross-section grid and panoramic image display (C3DDialogCrossGrid.cpp).
+  /// Regenerates the shown cross-sections of the third pane and their markers.
+  void UpdateCrossSections(ChildWnd* pane, bool fast, bool showLayout);
+  /// The layer scroll bar of the panoramic view's pane from the thick panorama's layers.
+  void UpdatePanLayerScrollBar();
+  /// Shows the panoramic image of mode 0 (image) or 1 (maximum image); other modes are kept.
+  LRESULT OnSlabMode(int mode);
+  /// Contrast enhancement of the panoramic image (PAN_PROCESSED).
+  bool EnhancePanoramaImage(vtkImageData* image);
+
+  // IViewPage, the pan slice view's wheel and scroll bar.
+  void UpdatePanScrollBar() override;
+  bool HasPanBaseObjects() const override;
+  Point3 GetPanHandleCentre() const override;
+  void SetPanHandlePosition(const Point3& position) override;
+  void GetVolumePropYBounds(double& y0, double& y1) const override;
+  Point3 GetPanCurveDirection() const override;
+  Point3 GetPanCurveDrawingOrigin() const override;
+  Point3 GetPanResliceOrigin() const override;
+  void SetPanResliceOrigin(const Point3& origin) override;
+  bool IsPanoramaInverted() const override;
+
+  // --- cross-section grid ---
+  /// The main window's measurement list the grid and the panoramic view show from; null
+  /// (the default) shows none. The list must outlive the page or be unset first: the page
+  /// walks it when its cells go.
+  void SetMeasurementList(PageMeasurementList* list) { measurementList_ = list; }
+  /// Makes the pan slice and panoramic markers match count cross-sections.
+  void RebuildCrossSectionMarkers(int count);
+  /// For every grid window in index order: render, hide its line actors, clear its widgets,
+  /// clear its handle widgets.
+  void RenderCrossSectionWindows();
+  void UpdateCrossSectionOverlays();
+  void ClearCrossSectionNerves();
+  void ClearCrossSectionImplants();
+  /// Shows image centred on the origin in the panoramic view through its table (window at
+  /// least 0.00001); the panoramic measurements follow the current curve. Null: nothing.
+  void ShowPanoramaImage(vtkImageData* image, int window, int level);
+  /// The model's layer line from one display offset curve, shown in renderer.
+  void ShowPanLayerCurve(vtkPoints* curve, vtkRenderer* renderer);
+  /// Makes a layer's curve the panoramic curve, decimated to the pan-slice widget's node
+  /// count, and regenerates everything from it. Null or empty: nothing.
+  void AdoptPanLayerCurve(vtkPolyData* curve);
+  static void ResampleCurveNodes(vtkPolyData* polyData, int nodeCount);
 
   // --- slab ---
   /// Sets the axial slab to thickness (mm) and renders the slice views (the panoramic-curve
@@ -179,7 +286,7 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage, public
   /// Default axes and CrossPoint (0, 0, z); the state before is kept as SavedViewAxes. The
   /// three views follow with their queued refreshes.
   void ResetViewsAtLevel(double z);
-  const ctslices::SliceState& GetSavedViewAxes() const { return savedViewAxes_; }
+  const ctslices::SliceState& GetSavedViewAxes() const { return savedViews_; }
   /// The normals the 3D view's outlines were last cut with (axial, sagittal, coronal).
   const double* GetOutlineNormals() const { return outlineNormals_; }
 
@@ -223,7 +330,6 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage, public
   /// Drag start and end of a cross marker, and what every event of it posts afterwards.
   void OnCrossDragEdge(int slice, unsigned long event);
   void PostCrossFollowUps(int slice, LPARAM moveAxis);
-  ctslices::SliceState savedViewAxes_{};
   double outlineNormals_[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
 
   std::unique_ptr<PaneSplitter> splitter_;
@@ -285,6 +391,65 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage, public
   SlabReference slabReference_;
   PanoramaSlabHooks panoramaSlabHooks_;
   std::array<vtkSmartPointer<vtkMatrix4x4>, 3> slabAxes_;
+  // --- panorama ---
+  void InstallPanoramaMessages();
+  /// Curve widgets and the across-line handle off, before the views that host them go.
+  void StopPanoramaWidgets();
+  /// BuildPipelines for the pan slice and panoramic views: their chains (once), the pan
+  /// slice reslice on the volume, the curve widgets, the across-line handle, the cameras.
+  void BuildPanoramaPipelines();
+  /// Reslices the pan slice view at the reslice's axes under VolumeLock and shows the
+  /// resulting image (a copy of its own) in the view.
+  void ReslicePanSlice();
+  vtkMFCWindowZE* CurveWidgetView(int index) const;
+  LRESULT OnPanDrawStart();
+  LRESULT OnPanDrawStop(WPARAM viewId);
+  LRESULT OnPanAdjust();
+  LRESULT OnPanDelete();
+  /// Shows a curve that becomes current: the pan slice at its plane, its widget, its
+  /// panorama and the across line.
+  void ShowPanCurve(PanNode& node);
+  /// The axial slab back to one pixel spacing (the slab model's part of UM_PAN_ADJUST).
+  void AxialSlabOff();
+  void EnableCurveWidget(int index, bool enabled);
+  bool IsCurveWidgetEnabled(int index) const;
+  static void OnCurveWidgetEvent(vtkObject* caller, unsigned long event, void* client, void*);
+  static void OnPanCurveEdited(vtkObject* caller, unsigned long event, void* client, void*);
+  static void OnPanAcrossHandleEvent(vtkObject* caller, unsigned long event, void* client, void*);
+
+  std::unique_ptr<PanCurveModel> panModel_;
+  vtkSmartPointer<vtkImageActor> panSliceActor_, panoramaActor_;
+  vtkSmartPointer<vtkImageReslice> panSliceReslice_;
+  vtkSmartPointer<vtkImageData> panSliceImage_;
+  vtkSmartPointer<vtkWindowLevelLookupTable> panSliceTable_, panoramaTable_;
+  vtkSmartPointer<vtkImageMapToColors> panSliceColorMap_, panoramaColorMap_;
+  std::array<vtkSmartPointer<vtkZeFinalPointActionContourWidget>, 4> curveWidgets_;
+  vtkSmartPointer<vtkHandleWidget> panAcrossWidget_;
+  vtkSmartPointer<vtkZePanAcrossLineRepresentation> panAcrossRep_;
+  int drawingView_ = 0;
+  bool drawingCurve_ = false;  // set by the draw start, cleared by the first stop
+  int savedCrossScrollPos_ = 0;
+  int savedCrossScrollMax_ = 0;
+  int panoramaMode_ = 0;
+  bool curveAdjusting_ = false;
+  ctslices::SliceState savedViews_ = ctslices::DefaultSliceState();
+
+  // --- cross-section grid ---
+  void InstallCrossGridMessages();
+  LRESULT OnCrossGridLayout(int columns, int rows);
+  LRESULT OnCrossSectionSeek(double x, double y);
+  LRESULT OnCrossSectionScrolled(bool fast);
+  LRESULT OnCrossSectionHover(int index);
+  LRESULT OnCrossCameraSync(int index);
+  LRESULT OnPanLayerSelect(int layer);
+  /// Cell widgets off and cleared, and every listed measurement let go of a cell's
+  /// interactor, before the cells go.
+  void ReleaseCellWidgets();
+  /// The first count grid windows with what they show.
+  std::vector<crossgrid::GridCell> ShownCells(int count) const;
+  PageMeasurementList* measurementList_ = nullptr;
+  // Counted: a pane destroys its cells before the page hears of a new grid.
+  std::array<vtkSmartPointer<vtkRenderWindowInteractor>, kMaxCrossSectionWindows> cellInteractors_;
 
   // Last: the workers stop before anything they send to goes.
   ctslices::SlicePipelines slices_{GetSafeHwnd()};

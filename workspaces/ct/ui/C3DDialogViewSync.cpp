@@ -148,7 +148,7 @@ LRESULT C3DDialog::OnWindowLevel(WPARAM, LPARAM) {
 }
 
 void C3DDialog::ResetViewsAtLevel(double z) {
-  savedViewAxes_ = slices_.State();
+  KeepSavedViews();
   slices_.Publish(ctslices::SliceStateAtLevel(z));
   // A refresh reslices its view at the published state when it runs.
   for (int slice = 0; slice < 3; ++slice) slices_.PostRefresh(slice);
