@@ -7,6 +7,7 @@
 #include <vtkBezierContourLineInterpolator.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
+#include <vtkCellArray.h>
 #include <vtkCommand.h>
 #include <vtkHandleWidget.h>
 #include <vtkImageActor.h>
@@ -124,6 +125,13 @@ void C3DDialog::BuildPanoramaPipelines() {
     panoramaActor_->GetMapper()->SetInputConnection(panoramaColorMap_->GetOutputPort());
     panoramaActor_->VisibilityOff();
     vtkNew<vtkPolyData> noCurve;
+    vtkNew<vtkPoints> point;
+    point->InsertNextPoint(0, 0, 0);
+    vtkNew<vtkCellArray> vertex;
+    const vtkIdType id = 0;
+    vertex->InsertNextCell(1, &id);
+    noCurve->SetPoints(point);
+    noCurve->SetVerts(vertex);
     panModel_->CurveSurfaceExtrusion()->SetInputData(noCurve);
     panModel_->CurveSurfaceActor()->VisibilityOff();
   }
@@ -536,6 +544,7 @@ void C3DDialog::PlacePanAcrossHandle() {
                         0};
   panAcrossRep_->SetWorldPosition(position);
   UpdatePanScrollBar();
+  if (panorama_) panorama_->Render();
 }
 
 void C3DDialog::OnPanAcrossHandleEvent(vtkObject*, unsigned long event, void* client, void*) {
