@@ -15,6 +15,8 @@
 #include <vtkMath.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
+#include <vtkObjectFactory.h>
+#include <vtkOutputWindow.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkRenderWindowInteractor.h>
@@ -40,6 +42,19 @@
 
 namespace {
 
+// Counts VTK's error output: the page's pipelines must never report one.
+class CountingOutput : public vtkOutputWindow {
+ public:
+  static CountingOutput* New();
+  vtkTypeMacro(CountingOutput, vtkOutputWindow);
+  void DisplayErrorText(const char* text) override {
+    ++errors;
+    vtkOutputWindow::DisplayErrorText(text);
+  }
+  int errors = 0;
+};
+vtkStandardNewMacro(CountingOutput);
+
 struct Point2 {
   double x, y;
 };
@@ -50,6 +65,8 @@ class CtPagePanoramaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+    previousOutput_ = vtkOutputWindow::GetInstance();
+    vtkOutputWindow::SetInstance(output_);
     saved_ = StudyInfo;
     savedWindowLevel_ = CurrentWindowLevel;
     StudyInfo.Settings.CROSS_WINDOW_COL = 5;
@@ -95,6 +112,10 @@ class CtPagePanoramaTest : public ::testing::Test {
   void TearDown() override {
     page_.reset();
     main_.reset();
+    if (previousOutput_) {
+      EXPECT_EQ(output_->errors, 0) << "VTK reported errors";
+      vtkOutputWindow::SetInstance(previousOutput_);
+    }
     StudyInfo = saved_;
     CurrentWindowLevel = savedWindowLevel_;
   }
@@ -143,6 +164,8 @@ class CtPagePanoramaTest : public ::testing::Test {
   vtkSmartPointer<vtkImageData> volume_;
   int loadSolutions_ = 0;
   int drawDone_ = 0;
+  vtkNew<CountingOutput> output_;
+  vtkSmartPointer<vtkOutputWindow> previousOutput_;
 };
 
 TEST_F(CtPagePanoramaTest, PipelinesAndWidgetsAfterTheLoad) {

@@ -7,6 +7,7 @@
 #include <vtkBezierContourLineInterpolator.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
+#include <vtkCellArray.h>
 #include <vtkCommand.h>
 #include <vtkHandleWidget.h>
 #include <vtkImageActor.h>
@@ -20,7 +21,9 @@
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkOrientedGlyphContourRepresentation.h>
+#include <vtkPointData.h>
 #include <vtkPoints.h>
+#include <vtkDataArray.h>
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindowInteractor.h>
@@ -112,8 +115,24 @@ void C3DDialog::BuildPanoramaPipelines() {
     panSliceColorMap_->SetLookupTable(panSliceTable_);
     panoramaColorMap_ = vtkSmartPointer<vtkImageMapToColors>::New();
     panoramaColorMap_->SetLookupTable(panoramaTable_);
-    // Nothing to draw before the first curve.
+    // Before the first curve the panorama and the curve surface draw from empty inputs: a
+    // render never runs a pipeline without one.
+    vtkNew<vtkImageData> blank;
+    blank->SetDimensions(1, 1, 1);
+    blank->AllocateScalars(VTK_SHORT, 1);
+    blank->GetPointData()->GetScalars()->Fill(-1024);
+    panoramaColorMap_->SetInputData(blank);
+    panoramaActor_->GetMapper()->SetInputConnection(panoramaColorMap_->GetOutputPort());
     panoramaActor_->VisibilityOff();
+    vtkNew<vtkPolyData> noCurve;
+    vtkNew<vtkPoints> point;
+    point->InsertNextPoint(0, 0, 0);
+    vtkNew<vtkCellArray> vertex;
+    const vtkIdType id = 0;
+    vertex->InsertNextCell(1, &id);
+    noCurve->SetPoints(point);
+    noCurve->SetVerts(vertex);
+    panModel_->CurveSurfaceExtrusion()->SetInputData(noCurve);
     panModel_->CurveSurfaceActor()->VisibilityOff();
   }
 
@@ -525,6 +544,7 @@ void C3DDialog::PlacePanAcrossHandle() {
                         0};
   panAcrossRep_->SetWorldPosition(position);
   UpdatePanScrollBar();
+  if (panorama_) panorama_->Render();
 }
 
 void C3DDialog::OnPanAcrossHandleEvent(vtkObject*, unsigned long event, void* client, void*) {
