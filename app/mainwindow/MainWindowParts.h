@@ -63,6 +63,9 @@ class ICtPage {
   /// The slice-plane outline of slice 0 axial, 1 sagittal, 2 coronal in the 3D view; null
   /// before the page has made it.
   virtual vtkProp* GetSlicePlaneProp(int slice) const { return nullptr; }
+  /// The oblique slice tool was released: back to the slice (or panorama) layout, the
+  /// oblique views hidden and their handle off.
+  virtual void LeaveObliqueLayout() {}
 };
 
 /// The 2D X-ray page.

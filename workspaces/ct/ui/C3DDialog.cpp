@@ -132,6 +132,8 @@ void C3DDialog::InstallMessageMap() {
   // A worker's slice is on its view's chain: the cross follows the plane, the view repaints.
   MapMessage(UM_SLICE_UPDATED, [this](WPARAM w, LPARAM) { return OnSliceUpdated(w); });
   MapMessage(UM_VIEW_PICK_HOVER, [this](WPARAM w, LPARAM) { return OnViewPickHover(w); });
+  InstallToolMessages();
+  InstallObliqueMessages();
   // The tool panel posts the slider's values to the reslice threads and to the page; the page
   // keeps them for the requests that follow.
   MapMessage(UM_WINDOW_LEVEL, [this](WPARAM w, LPARAM l) -> LRESULT {
@@ -383,6 +385,7 @@ LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
   StudyInfo.CameraScale2D = ctslices::CameraScale2D(
       bounds, StudyInfo.DataKind, StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR);
   slices_.SetVolume(volume, CurrentWindowLevel.Width, CurrentWindowLevel.Center);
+  BuildObliquePipelines();
   for (int slice = 0; slice < 3; ++slice) {
     if (vtkMFCWindowZE* view = SliceView(slice)) {
       // Each view's slice comes centred on its own origin, seen from +z.
@@ -421,6 +424,7 @@ LRESULT C3DDialog::OnSliceUpdated(WPARAM viewId) {
 }
 
 void C3DDialog::OnTimer(UINT timerId) {
+  OnBlinkTimer(timerId);
   if (timerId != 100) return;
   if (!slices_.FirstSlicesShown() || loadSolutionPosted_) return;
   KillTimer(100);

@@ -7,13 +7,20 @@
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <vtkSmartPointer.h>
 
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/TabPageDialog.h"
+#include "data/archive/PositionRecords.h"
 #include "views/IViewPage.h"
 #include "workspaces/ct/CtPageGeometry.h"
+#include "workspaces/ct/CtToolPorts.h"
+#include "workspaces/ct/MeasurementBlink.h"
+#include "workspaces/ct/ObliquePipelines.h"
+#include "workspaces/ct/ObliqueReslice.h"
 #include "workspaces/ct/SlicePipelines.h"
 #include "workspaces/ct/SliceWorkers.h"
 
@@ -28,6 +35,7 @@ class vtkCollection;
 class vtkCursor3D;
 class vtkCutter;
 class vtkImageData;
+class vtkMatrix4x4;
 class vtkMFCWindowCW;
 class vtkMFCWindowZE;
 class vtkObject;
@@ -35,10 +43,17 @@ class vtkOutlineFilter;
 class vtkPlane;
 class vtkPolyData;
 class vtkPolyDataMapper;
+class vtkRenderer;
 class vtkZeCrossRepresentation;
 class vtkZeCrossWidget;
+struct ViewPickInfo;
 
-class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
+class C3DDialog : public TabPageDialog,
+                  public ICtPage,
+                  public IViewPage,
+                  public PositionRecordSource,
+                  public PositionRecordSink,
+                  public ctslices::ObliqueViewHost {
  public:
   static constexpr int kSplitterId = 150;
   static constexpr int kPaneIds[4] = {210, 211, 212, 213};
@@ -125,9 +140,51 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
   Point3 GetPanCurveDrawingOrigin() const override { return {0, 0, 0}; }
   Point3 GetPanResliceOrigin() const override { return {0, 0, 0}; }
   void SetPanResliceOrigin(const Point3&) override {}
-  void UpdateViewMeasurements(int) override {}
+  void UpdateViewMeasurements(int viewId) override;
   void RenderView(int viewId) override;
   bool IsPanoramaInverted() const override { return false; }
+
+  // --- tools ---
+  /// The measurement list, implant manager and nerve drawing the click tools reach; any may
+  /// be null (its tool then does nothing). Not owned: they outlive the page.
+  void SetToolPorts(MeasurementListSource* measurements, ImplantPlacer* implants,
+                    NervePointSink* nerves);
+  /// The world point of a pick; false when the view maps no point (the click is ignored).
+  bool PickToWorld(const ViewPickInfo& pick, double world[3]) const;
+  /// Shows each measurement of a view only where it belongs (slice and pan slice views: on
+  /// the plane it was made on).
+  void UpdateViewMeasurements(const std::vector<MeasurementNode>& list, int viewId);
+  /// CrossPoint and the three slice views' axes such that view viewId shows the matrix's plane.
+  void SetViewAxesFromMatrix(vtkMatrix4x4* matrix, int viewId);
+  /// Jumps to a measurement and blinks it; 1 for a null node, else 0.
+  int ShowMeasurement(const MeasurementNode* node);
+  const ctslices::MeasurementBlink& Blink() const { return blink_; }
+
+  // --- positions ---
+  std::vector<SPosData>& Positions() { return positions_; }
+  /// Applies saved position index; out-of-range indices do nothing.
+  void RestorePosition(int index);
+  /// ResliceView for a slice view with the saved cross marker matrix (16 doubles, row-major).
+  void RestoreViewFromPosition(int viewId, const double markerMatrix[16]);
+  /// Removes saved position index; out-of-range indices do nothing.
+  void DeletePosition(int index);
+  /// A record of the page's current state with that remark (what the position list adds).
+  SPosData CurrentPosition(const std::string& remark) const;
+  // PositionRecordSource / PositionRecordSink
+  bool HasCtPage() const override { return true; }
+  std::vector<SPosData> PositionRecords() const override { return positions_; }
+  void AppendPosition(const SPosData& record) override { positions_.push_back(record); }
+
+  // --- oblique ---
+  /// Leaves the oblique layout: the slice (or panorama) views come back, the oblique views
+  /// hide and the handle is switched off.
+  void LeaveObliqueLayout() override;
+  bool InObliqueLayout() const { return layoutMode_ == 2; }
+  ctslices::ObliqueReslice& ObliqueTool() { return obliqueTool_; }
+  // ObliqueViewHost
+  ctslices::ObliquePipelines& ObliqueChains() override { return obliqueChains_; }
+  vtkRenderer* ObliqueRenderer(int view) override;
+  void RenderObliqueView(int view) override;
 
  protected:
   void OnInitDialog() override;
@@ -188,6 +245,29 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage {
 
   int layoutMode_ = 0;
   bool panoramaLayout_ = false;
+
+  // --- tools ---
+  void InstallToolMessages();
+  LRESULT OnImplantPlaceAt(WPARAM pick);
+  LRESULT OnNervePointAdd(WPARAM pick);
+  LRESULT OnNerveHandlesChanged(WPARAM viewId, LPARAM flag);
+  void OnBlinkTimer(UINT timerId);
+  MeasurementListSource* measurements_ = nullptr;
+  ImplantPlacer* implants_ = nullptr;
+  NervePointSink* nerves_ = nullptr;
+  ctslices::MeasurementBlink blink_;
+
+  // --- positions ---
+  std::vector<SPosData> positions_;
+
+  // --- oblique ---
+  void InstallObliqueMessages();
+  /// BuildPipelines step 8: the oblique chains, their cameras, the implant section handle.
+  void BuildObliquePipelines();
+  LRESULT OnObliqueSlicePoint(WPARAM pick);
+  void ShowObliqueViews(bool shown);
+  ctslices::ObliquePipelines obliqueChains_;
+  ctslices::ObliqueReslice obliqueTool_;
 
   // Last: the workers stop before anything they send to goes.
   ctslices::SlicePipelines slices_{GetSafeHwnd()};
