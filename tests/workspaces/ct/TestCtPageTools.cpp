@@ -7,12 +7,14 @@
 #include <vector>
 
 #include <vtkActor.h>
+#include <vtkCommand.h>
 #include <vtkHandleWidget.h>
 #include <vtkImageData.h>
 #include <vtkImageReslice.h>
 #include <vtkMath.h>
 #include <vtkMatrix4x4.h>
 #include <vtkPointHandleRepresentation3D.h>
+#include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 #include <vtkTransform.h>
 
@@ -352,6 +354,33 @@ TEST_F(CtPageToolsTest, AxialObliqueClickShowsTheClickedPlaneWithTheHandleAtTheC
   EXPECT_NEAR(vtkMath::Dot(n2, m) - vtkMath::Dot(n2, o2), 0, 1e-9);
   ASSERT_NE(page_->ObliqueRenderer(1), nullptr);
   EXPECT_TRUE(page_->ObliqueRenderer(1)->HasViewProp(tool.MarkerActor()));
+
+  // A right drag on the disc along a quarter circle turns the handle and the third plane.
+  vtkRenderer* renderer = page_->ObliqueRenderer(0);
+  vtkRenderWindowInteractor* interactor = tool.Widget()->GetInteractor();
+  ASSERT_NE(interactor, nullptr);
+  renderer->SetWorldPoint(h[0], h[1], h[2], 1);
+  renderer->WorldToDisplay();
+  const double* disc = renderer->GetDisplayPoint();
+  const int cx = static_cast<int>(std::lround(disc[0]));
+  const int cy = static_cast<int>(std::lround(disc[1]));
+  const double before = tool.Representation()->RotationAngle;
+  interactor->SetEventInformation(cx, cy);
+  interactor->InvokeEvent(vtkCommand::RightButtonPressEvent);
+  for (int r = 4; r <= 60; r += 8) {
+    interactor->SetEventInformation(cx + r, cy);
+    interactor->InvokeEvent(vtkCommand::MouseMoveEvent);
+  }
+  for (int degrees = 0; degrees <= 90; degrees += 5) {
+    const double a = vtkMath::RadiansFromDegrees(static_cast<double>(degrees));
+    interactor->SetEventInformation(cx + static_cast<int>(std::lround(60 * std::cos(a))),
+                                    cy + static_cast<int>(std::lround(60 * std::sin(a))));
+    interactor->InvokeEvent(vtkCommand::MouseMoveEvent);
+  }
+  interactor->InvokeEvent(vtkCommand::RightButtonReleaseEvent);
+  EXPECT_NEAR(tool.Representation()->RotationAngle - before, 90, 3);
+  chains.Axes(2, third);
+  EXPECT_NEAR(std::abs(third[4]), 1, 0.01) << "the third plane's x now runs along world y";
 
   page_->LeaveObliqueLayout();
   EXPECT_FALSE(page_->InObliqueLayout());
