@@ -14,6 +14,10 @@
 #include <vtkCursor3D.h>
 #include <vtkCutter.h>
 #include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkHandleWidget.h>
+#include <vtkImageActor.h>
+#include <vtkImageMapToColors.h>
+#include <vtkImageReslice.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkOutlineFilter.h>
@@ -24,6 +28,7 @@
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 #include <vtkTransform.h>
+#include <vtkWindowLevelLookupTable.h>
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
@@ -31,6 +36,7 @@
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/ui/DialogLanguage.h"
 #include "data/CurrentVolume.h"
+#include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/Trace.h"
 #include "views/ViewPickInfo.h"
@@ -43,6 +49,8 @@
 #include "widgets/vtkZeCrossEvents.h"
 #include "widgets/vtkZeCrossRepresentation.h"
 #include "widgets/vtkZeCrossWidget.h"
+#include "widgets/vtkZeFinalPointActionContourWidget.h"
+#include "widgets/vtkZePanAcrossLineRepresentation.h"
 #include "workspaces/ct/ui/View3DWindow.h"
 
 namespace {
@@ -108,6 +116,7 @@ C3DDialog::C3DDialog(plat::WindowBase* tabControl) : TabPageDialog(IDD_CT_PAGE, 
     o.actor->VisibilityOff();
   }
   crossSectionColorMaps_ = vtkSmartPointer<vtkCollection>::New();
+  panModel_ = std::make_unique<PanCurveModel>();
 
   // Enter on any control of the page is kept from it, before the control sees it.
   qApp->installEventFilter(this);
@@ -121,12 +130,14 @@ C3DDialog::~C3DDialog() {
   // Off before the views that host them go.
   for (auto& widget : crossWidgets_)
     if (widget && widget->GetInteractor()) widget->SetEnabled(0);
+  StopPanoramaWidgets();
   DestroyCrossSectionWindows();
   if (View3DWindow && View3DWindow->GetParentWindow() == panes_[3].get()) View3DWindow = nullptr;
 }
 
 void C3DDialog::InstallMessageMap() {
   for (UINT message : kNoEffectMessages) MapMessage(message, [](WPARAM, LPARAM) { return 1; });
+  InstallPanoramaMessages();
   MapMessage(UM_DATA_LOADED, [this](WPARAM w, LPARAM) { return OnDataLoaded(w); });
   MapMessage(UM_VIEW_REFRESH, [this](WPARAM w, LPARAM l) { return OnViewRefresh(w, l); });
   // A worker's slice is on its view's chain: the cross follows the plane, the view repaints.
@@ -385,6 +396,7 @@ LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
   StudyInfo.CameraScale2D = ctslices::CameraScale2D(
       bounds, StudyInfo.DataKind, StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR);
   slices_.SetVolume(volume, CurrentWindowLevel.Width, CurrentWindowLevel.Center);
+  BuildPanoramaPipelines();
   BuildObliquePipelines();
   for (int slice = 0; slice < 3; ++slice) {
     if (vtkMFCWindowZE* view = SliceView(slice)) {
@@ -551,8 +563,6 @@ void C3DDialog::OnCrossWidgetEvent(vtkObject* caller, unsigned long event, void*
 // ICtPage
 
 void C3DDialog::SetCursorWidgetEnabled(bool enabled) { cursorActor_->SetVisibility(enabled); }
-
-void C3DDialog::UpdatePanCurveWidget() {}
 
 void C3DDialog::Attach3DView() {
   vtkMFCWindowZE* view = View3DWindow;

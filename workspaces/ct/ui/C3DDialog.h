@@ -34,6 +34,12 @@ class vtkCellArray;
 class vtkCollection;
 class vtkCursor3D;
 class vtkCutter;
+class vtkHandleWidget;
+class vtkImageActor;
+class vtkImageChangeInformation;
+class vtkImageMapToColors;
+class vtkImageReslice;
+class vtkWindowLevelLookupTable;
 class vtkImageData;
 class vtkMatrix4x4;
 class vtkMFCWindowCW;
@@ -47,6 +53,10 @@ class vtkRenderer;
 class vtkZeCrossRepresentation;
 class vtkZeCrossWidget;
 struct ViewPickInfo;
+class vtkZeFinalPointActionContourWidget;
+class vtkZePanAcrossLineRepresentation;
+class PanCurveModel;
+struct PanNode;
 
 class C3DDialog : public TabPageDialog,
                   public ICtPage,
@@ -111,7 +121,6 @@ class C3DDialog : public TabPageDialog,
 
   // ICtPage
   void SetCursorWidgetEnabled(bool enabled) override;
-  void UpdatePanCurveWidget() override;
   void Attach3DView() override;
   void RenderViews() override;
   ThreadId SliceThreadId(int view) const override;
@@ -129,20 +138,85 @@ class C3DDialog : public TabPageDialog,
   void UpdateSlabLines() override {}
   void ShowSliceMarkers(int slice, bool shown) override;
   void UpdateSliceScrollBars() override;
-  void UpdatePanScrollBar() override {}
   ThreadId GetSliceThreadId(int slice) const override;
   void RedrawImplantSections(int) override {}
-  bool HasPanBaseObjects() const override { return false; }
-  Point3 GetPanHandleCentre() const override { return {0, 0, 0}; }
-  void SetPanHandlePosition(const Point3&) override {}
-  void GetVolumePropYBounds(double& y0, double& y1) const override { y0 = y1 = 0; }
-  Point3 GetPanCurveDirection() const override { return {0, 0, 0}; }
-  Point3 GetPanCurveDrawingOrigin() const override { return {0, 0, 0}; }
-  Point3 GetPanResliceOrigin() const override { return {0, 0, 0}; }
-  void SetPanResliceOrigin(const Point3&) override {}
   void UpdateViewMeasurements(int viewId) override;
   void RenderView(int viewId) override;
-  bool IsPanoramaInverted() const override { return false; }
+
+  // --- panorama ---
+  static constexpr double kCurveWidgetPriority = 0.1;
+  static constexpr double kNewPanoramaSlabMm = 24;
+  /// Pane kinds of the first three panes per layout: 0 slices, 1 panorama, 2 oblique.
+  static constexpr int kLayoutPaneKinds[3][3] = {{8, 8, 8}, {5, 9, 7}, {0, 0, 0}};
+  /// Curve widget index: 0 axial, 1 sagittal, 2 coronal, 3 pan slice.
+  static constexpr int kPanSliceCurveWidget = 3;
+
+  /// Gives the three first panes their kinds and views for layout mode 0 slices, 1 panorama,
+  /// 2 oblique. Leaving layout 1 keeps the cross-section pane's scroll position and maximum,
+  /// coming back restores them.
+  void SetLayout(int mode);
+  int GetLayoutMode() const { return layoutMode_; }
+  /// Switches between the slice and the panorama layout and inverts *flag (null: the page's
+  /// own panorama-layout flag). Going to the panorama layout needs a curve.
+  void TogglePanoramaLayout(bool* flag = nullptr);
+  bool IsPanoramaLayoutShown() const { return panoramaLayout_; }
+  /// Everything of the current curve from the curve the widget holds: the curve in the model,
+  /// band, panoramic image, side letters, cross-section count and (updateCrossSections) grid.
+  /// fast: nearest-voxel sampling; showLayout: the panorama layout is on screen.
+  void GeneratePanorama(vtkZeFinalPointActionContourWidget* widget, bool fast, bool showLayout,
+                        bool updateCrossSections);
+  /// The across-line handle at (0, h, 0), h = +-|p . n| by the side of the curve origin.
+  void PlacePanAcrossHandle();
+  /// Keeps CrossPoint and the slice axes for RestoreSavedViews (ResetViewsAtLevel calls it).
+  void KeepSavedViews();
+  /// CrossPoint and the slice axes kept by KeepSavedViews, re-sliced and refreshed.
+  void RestoreSavedViews();
+  /// The slab thickness of the panoramic view, mm.
+  void SetPanoramaSlab(double mm);
+  void StopCurveDrawing() override;
+  void UpdatePanCurveWidget() override;
+
+  PanCurveModel* GetPanCurveModel() const { return panModel_.get(); }
+  vtkZeFinalPointActionContourWidget* GetCurveWidget(int index) const;
+  vtkHandleWidget* GetPanAcrossWidget() const;
+  vtkZePanAcrossLineRepresentation* GetPanAcrossRepresentation() const;
+  vtkImageReslice* GetPanSliceReslice() const;
+  vtkImageActor* GetPanSliceActor() const;
+  vtkImageActor* GetPanoramaActor() const;
+  vtkWindowLevelLookupTable* GetPanSliceTable() const;
+  vtkWindowLevelLookupTable* GetPanoramaTable() const;
+  vtkImageMapToColors* GetPanSliceColorMap() const;
+  vtkImageMapToColors* GetPanoramaColorMap() const;
+  int GetDrawingView() const { return drawingView_; }
+  bool IsDrawingCurve() const { return drawingCurve_; }
+  int GetPanoramaMode() const { return panoramaMode_; }
+  bool IsCurveAdjusting() const { return curveAdjusting_; }
+  void SetCurveAdjusting(bool adjusting) { curveAdjusting_ = adjusting; }
+  int GetSavedCrossScrollPos() const { return savedCrossScrollPos_; }
+  int GetSavedCrossScrollMax() const { return savedCrossScrollMax_; }
+  void SetSavedCrossScroll(int position, int maximum);
+
+  // Cross-section grid and panoramic image display (C3DDialogCrossGrid.cpp).
+  /// Regenerates the shown cross-sections of the third pane and their markers.
+  void UpdateCrossSections(ChildWnd* pane, bool fast, bool showLayout);
+  /// The layer scroll bar of the panoramic view's pane from the thick panorama's layers.
+  void UpdatePanLayerScrollBar();
+  /// Shows the panoramic image of mode 0 (image) or 1 (maximum image); other modes are kept.
+  LRESULT OnSlabMode(int mode);
+  /// Contrast enhancement of the panoramic image (PAN_PROCESSED).
+  void EnhancePanoramaImage(vtkImageData* image);
+
+  // IViewPage, the pan slice view's wheel and scroll bar.
+  void UpdatePanScrollBar() override;
+  bool HasPanBaseObjects() const override;
+  Point3 GetPanHandleCentre() const override;
+  void SetPanHandlePosition(const Point3& position) override;
+  void GetVolumePropYBounds(double& y0, double& y1) const override;
+  Point3 GetPanCurveDirection() const override;
+  Point3 GetPanCurveDrawingOrigin() const override;
+  Point3 GetPanResliceOrigin() const override;
+  void SetPanResliceOrigin(const Point3& origin) override;
+  bool IsPanoramaInverted() const override;
 
   // --- tools ---
   /// The measurement list, implant manager and nerve drawing the click tools reach; any may
@@ -158,6 +232,8 @@ class C3DDialog : public TabPageDialog,
   void SetViewAxesFromMatrix(vtkMatrix4x4* matrix, int viewId);
   /// Jumps to a measurement and blinks it; 1 for a null node, else 0.
   int ShowMeasurement(const MeasurementNode* node);
+  /// Makes curve index (its record) current and shows it with its measurements.
+  void ShowPanForMeasurement(int index, PanNode* record);
   const ctslices::MeasurementBlink& Blink() const { return blink_; }
 
   // --- positions ---
@@ -245,6 +321,49 @@ class C3DDialog : public TabPageDialog,
 
   int layoutMode_ = 0;
   bool panoramaLayout_ = false;
+
+  // --- panorama ---
+  void InstallPanoramaMessages();
+  /// Curve widgets and the across-line handle off, before the views that host them go.
+  void StopPanoramaWidgets();
+  /// BuildPipelines for the pan slice and panoramic views: their chains (once), the pan
+  /// slice reslice on the volume, the curve widgets, the across-line handle, the cameras.
+  void BuildPanoramaPipelines();
+  /// Reslices the pan slice view at the reslice's axes under VolumeLock and shows the
+  /// resulting image (a copy of its own) in the view.
+  void ReslicePanSlice();
+  vtkMFCWindowZE* CurveWidgetView(int index) const;
+  LRESULT OnPanDrawStart();
+  LRESULT OnPanDrawStop(WPARAM viewId);
+  LRESULT OnPanAdjust();
+  LRESULT OnPanDelete();
+  /// Shows a curve that becomes current: the pan slice at its plane, its widget, its
+  /// panorama and the across line.
+  void ShowPanCurve(PanNode& node);
+  /// The axial slab back to one pixel spacing (the slab model's part of UM_PAN_ADJUST).
+  void AxialSlabOff();
+  void EnableCurveWidget(int index, bool enabled);
+  bool IsCurveWidgetEnabled(int index) const;
+  static void OnCurveWidgetEvent(vtkObject* caller, unsigned long event, void* client, void*);
+  static void OnPanCurveEdited(vtkObject* caller, unsigned long event, void* client, void*);
+  static void OnPanAcrossHandleEvent(vtkObject* caller, unsigned long event, void* client, void*);
+
+  std::unique_ptr<PanCurveModel> panModel_;
+  vtkSmartPointer<vtkImageActor> panSliceActor_, panoramaActor_;
+  vtkSmartPointer<vtkImageReslice> panSliceReslice_;
+  vtkSmartPointer<vtkImageData> panSliceImage_;
+  vtkSmartPointer<vtkWindowLevelLookupTable> panSliceTable_, panoramaTable_;
+  vtkSmartPointer<vtkImageMapToColors> panSliceColorMap_, panoramaColorMap_;
+  std::array<vtkSmartPointer<vtkZeFinalPointActionContourWidget>, 4> curveWidgets_;
+  vtkSmartPointer<vtkHandleWidget> panAcrossWidget_;
+  vtkSmartPointer<vtkZePanAcrossLineRepresentation> panAcrossRep_;
+  int drawingView_ = 0;
+  bool drawingCurve_ = false;  // set by the draw start, cleared by the first stop
+  int savedCrossScrollPos_ = 0;
+  int savedCrossScrollMax_ = 0;
+  int panoramaMode_ = 0;
+  bool curveAdjusting_ = false;
+  ctslices::SliceState savedViews_ = ctslices::DefaultSliceState();
 
   // --- tools ---
   void InstallToolMessages();

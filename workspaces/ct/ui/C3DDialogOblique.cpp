@@ -70,26 +70,23 @@ void C3DDialog::RenderObliqueView(int view) {
 }
 
 void C3DDialog::ShowObliqueViews(bool shown) {
-  vtkMFCWindowZE* slices[3] = {axial_, sagittal_, coronal_};
-  for (int i = 0; i < 3; ++i) {
-    vtkMFCWindowZE* oblique = oblique_[i];
-    vtkMFCWindowZE* slice = slices[i];
-    if (!oblique || !slice) continue;
-    ChildWnd& pane = *panes_[i];
-    if (shown) pane.SetPaneKind(0);
-    pane.SetViewHwnd(shown ? oblique->GetSafeHwnd() : slice->GetSafeHwnd());
-    oblique->ShowWindow(shown ? SW_SHOW : SW_HIDE);
-    slice->ShowWindow(shown ? SW_HIDE : SW_SHOW);
-    if (!shown) pane.SetPaneKind(kPaneKinds[i]);
-    FitViewsToPane(pane);
-  }
+  // The oblique views take the first three panes from the slice or panorama views; leaving,
+  // the layout the page was in before comes back (the panorama one when its flag is set).
+  SetLayout(shown ? 2 : (panoramaLayout_ ? 1 : 0));
+  for (vtkMFCWindowZE* view : {oblique_[0].data(), oblique_[1].data(), oblique_[2].data()})
+    if (view) view->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+  for (vtkMFCWindowZE* view : {axial_.data(), sagittal_.data(), coronal_.data()})
+    if (view) view->ShowWindow(!shown && !panoramaLayout_ ? SW_SHOW : SW_HIDE);
+  for (vtkMFCWindowZE* view : {panSlice_.data(), panorama_.data()})
+    if (view) view->ShowWindow(!shown && panoramaLayout_ ? SW_SHOW : SW_HIDE);
+  panes_[2]->ShowGridCells(!shown && panoramaLayout_);
+  for (int i = 0; i < 3; ++i) FitViewsToPane(*panes_[i]);
 }
 
 void C3DDialog::LeaveObliqueLayout() {
   if (layoutMode_ != 2) return;
   obliqueTool_.DisableHandle();
   ShowObliqueViews(false);
-  layoutMode_ = 0;
   RenderViews();
 }
 
@@ -101,10 +98,7 @@ LRESULT C3DDialog::OnObliqueSlicePoint(WPARAM wParam) {
   // Only the slice views have a plane to start from.
   if (slice < 0 || !volume || !slices_.ShownImage(slice) || !oblique_[0]) return 1;
 
-  if (layoutMode_ != 2) {
-    layoutMode_ = 2;
-    ShowObliqueViews(true);
-  }
+  if (layoutMode_ != 2) ShowObliqueViews(true);
   for (int i = 0; i < 3; ++i) {
     vtkRenderer* renderer = ObliqueRenderer(i);
     if (renderer && !renderer->HasViewProp(obliqueChains_.Actor(i)))

@@ -1,18 +1,36 @@
 // The CT page's click tools (implant placement, nerve points), the nerve handles the reslice
 // threads make, measurement visibility per view and the jump to a measurement with its blink.
+#include <algorithm>
+
+#include <vtkHandleWidget.h>
+#include <vtkImageReslice.h>
 #include <vtkMatrix4x4.h>
+#include <vtkNew.h>
 #include <vtkRenderWindowInteractor.h>
 
 #include "app/mainwindow/PostedRecordCopy.h"
+#include "panorama/PanCurveModel.h"
+#include "panorama/PanGeometry.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
+#include "views/ui/ChildWnd.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeCrossRepresentation.h"
+#include "widgets/vtkZeFinalPointActionContourWidget.h"
 #include "widgets/vtkZeMeasurementFields.h"
 #include "workspaces/ct/CtToolGeometry.h"
 #include "workspaces/ct/ui/C3DDialog.h"
+
+namespace {
+
+/// The curve points between two cross-sections (below 1 counts as 1).
+int SectionSpacingOf(const PanCurveModel& model) {
+  return model.crossSectionSpacing < 1 ? 1 : model.crossSectionSpacing;
+}
+
+}  // namespace
 
 void C3DDialog::InstallToolMessages() {
   MapMessage(UM_IMPLANT_PLACE_AT, [this](WPARAM w, LPARAM) { return OnImplantPlaceAt(w); });
@@ -38,9 +56,28 @@ bool C3DDialog::PickToWorld(const ViewPickInfo& pick, double world[3]) const {
     ctslices::SlicePickToWorld(slices_.ShownAxes(slice), centre, p, world);
     return true;
   }
-  // The pan slice view, the panoramic view and the cross-section cells map through the
-  // current panoramic curve, which this page does not hold yet.
-  return false;
+  // The other views map through the current panoramic curve.
+  if (!panModel_ || panModel_->currentIndex < 0) return false;
+  switch (pick.viewId) {
+    case IDC_VIEW_PAN_SLICE: {
+      if (!panSliceReslice_ || !panSliceReslice_->GetResliceAxes()) return false;
+      const double in[4] = {p[0], p[1], p[2], 1};
+      double out[4];
+      panSliceReslice_->GetResliceAxes()->MultiplyPoint(in, out);
+      for (int i = 0; i < 3; ++i) world[i] = out[i];
+      return true;
+    }
+    case IDC_VIEW_PANORAMA:
+      return MapPanPointToWorld(p[0], p[1], panModel_->viewDirection, panModel_->WorldCurve(),
+                                world) != 0;
+    case IDC_VIEW_CROSS_CELL: {
+      const int first = panes_[2]->GetScrollBarPos();
+      TransformCrossSectionPoint(p, (first + pick.cellIndex) * SectionSpacingOf(*panModel_),
+                                 panModel_->viewDirection, panModel_->WorldCurve(), world);
+      return true;
+    }
+    default: return false;
+  }
 }
 
 LRESULT C3DDialog::OnImplantPlaceAt(WPARAM wParam) {
@@ -89,9 +126,25 @@ void C3DDialog::UpdateViewMeasurements(int viewId) {
 }
 
 void C3DDialog::UpdateViewMeasurements(const std::vector<MeasurementNode>& list, int viewId) {
+  if (viewId == IDC_VIEW_PANORAMA) {
+    const int current = panModel_ ? panModel_->currentIndex : -1;
+    for (const MeasurementNode& node : list) {
+      vtkZeMeasurementFields* fields = MeasurementFieldsOf(node.widget);
+      if (!fields || fields->ViewId != viewId || !node.widget->GetInteractor()) continue;
+      node.widget->SetEnabled(fields->PanIndex == current ? 1 : 0);
+    }
+    return;
+  }
   const int slice = ctslices::SliceOfViewId(viewId);
-  if (slice < 0 || !slices_.Built()) return;
-  const double* shown = slices_.ShownAxes(slice);
+  double shown[16];
+  if (slice >= 0 && slices_.Built()) {
+    std::copy(slices_.ShownAxes(slice), slices_.ShownAxes(slice) + 16, shown);
+  } else if (viewId == IDC_VIEW_PAN_SLICE && panSliceReslice_ &&
+             panSliceReslice_->GetResliceAxes()) {
+    vtkMatrix4x4::DeepCopy(shown, panSliceReslice_->GetResliceAxes());
+  } else {
+    return;  // the grid's measurements follow its cross-sections
+  }
   for (const MeasurementNode& node : list) {
     vtkZeMeasurementFields* fields = MeasurementFieldsOf(node.widget);
     // A node without its matrix copy has no plane to compare: it is left as it is.
@@ -117,6 +170,7 @@ int C3DDialog::ShowMeasurement(const MeasurementNode* node) {
   const vtkZeMeasurementFields* fields = MeasurementFieldsOf(node->widget);
   if (!fields) return 0;
   if (IsSliceView(fields->ViewId) && node->matrix && slices_.Built()) {
+    if (panoramaLayout_) TogglePanoramaLayout();
     SetViewAxesFromMatrix(node->matrix, fields->ViewId);
     std::vector<MeasurementNode> list;
     if (measurements_) list = measurements_->Measurements();
@@ -127,8 +181,48 @@ int C3DDialog::ShowMeasurement(const MeasurementNode* node) {
     }
     const double* cross = slices_.State().cross;
     cursorActor_->SetPosition(cross[0], cross[1], cross[2]);
+    return 0;
+  }
+  const int viewId = fields->ViewId;
+  if (viewId != IDC_VIEW_PAN_SLICE && viewId != IDC_VIEW_PANORAMA && viewId != IDC_VIEW_CROSS_CELL)
+    return 0;
+  if (!panModel_) return 0;
+  // A curve deleted since the measurement was made has no record: the measurement only blinks.
+  const int index = fields->PanIndex;
+  PanNode* record =
+      index >= 0 && index < panModel_->ListLength() ? panModel_->GetPan(index) : nullptr;
+  if (!record) return 0;
+  if (!panoramaLayout_) TogglePanoramaLayout();
+  if (viewId == IDC_VIEW_PAN_SLICE && node->matrix) record->matrix->DeepCopy(node->matrix);
+  ShowPanForMeasurement(index, record);
+  if (viewId == IDC_VIEW_CROSS_CELL) {
+    panes_[2]->SetScrollBarPos(fields->SectionIndex);
+    UpdateCrossSections(panes_[2].get(), true, true);
   }
   return 0;
+}
+
+void C3DDialog::ShowPanForMeasurement(int index, PanNode* record) {
+  if (!record || !panModel_ || !panSliceReslice_) return;
+  panModel_->currentIndex = index;
+  vtkNew<vtkMatrix4x4> axes;
+  axes->DeepCopy(record->matrix);
+  panSliceReslice_->SetResliceAxes(axes);
+  ReslicePanSlice();
+  vtkZeFinalPointActionContourWidget* curve = curveWidgets_[kPanSliceCurveWidget];
+  EnableCurveWidget(kPanSliceCurveWidget, true);
+  if (curve) curve->Initialize(record->nodes, 1);
+  const bool guideLines = record->record.ShowBand != 0;
+  if (!guideLines) EnableCurveWidget(kPanSliceCurveWidget, false);
+  GeneratePanorama(curve, false, true, true);
+  PlacePanAcrossHandle();
+  UpdatePanScrollBar();
+  if (!guideLines && panAcrossWidget_ && panAcrossWidget_->GetInteractor())
+    panAcrossWidget_->SetEnabled(1);
+  std::vector<MeasurementNode> list;
+  if (measurements_) list = measurements_->Measurements();
+  UpdateViewMeasurements(list, IDC_VIEW_PAN_SLICE);
+  UpdateViewMeasurements(list, IDC_VIEW_PANORAMA);
 }
 
 void C3DDialog::OnBlinkTimer(UINT timerId) {

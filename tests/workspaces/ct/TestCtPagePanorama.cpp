@@ -1,0 +1,356 @@
+// The panorama layout of the CT page under Xvfb: a curve drawn with synthetic events on the
+// axial view becomes a panoramic curve record, its 24 mm panorama and the panorama layout; the
+// drawing flag, stops without a curve, deletion, adjustment and the across line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <vtkHandleWidget.h>
+#include <vtkImageActor.h>
+#include <vtkImageData.h>
+#include <vtkImageReslice.h>
+#include <vtkInteractorObserver.h>
+#include <vtkMath.h>
+#include <vtkMatrix4x4.h>
+#include <vtkPoints.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
+
+#include "app/core/AppGlobals.h"
+#include "app/core/StudyInfo.h"
+#include "data/CurrentVolume.h"
+#include "panorama/PanCurveModel.h"
+#include "platform/core/PrivateMessages.h"
+#include "platform/ui/GuiTestApp.h"
+#include "platform/ui/Window.h"
+#include "tests/support/VtkEventWindow.h"
+#include "tests/workspaces/ct/RampVolume.h"
+#include "views/ViewIds.h"
+#include "views/ui/ChildWnd.h"
+#include "views/ui/vtkMFCWindowZE.h"
+#include "widgets/vtkZeFinalPointActionContourWidget.h"
+#include "widgets/vtkZePanAcrossLineRepresentation.h"
+#include "workspaces/ct/ui/C3DDialog.h"
+#include "workspaces/ct/ui/View3DWindow.h"
+
+namespace {
+
+struct Point2 {
+  double x, y;
+};
+// An arch across the axial view (scene mm).
+const std::vector<Point2> kArch = {{-7, -4}, {-4, 3}, {0, 5}, {4, 3}, {7, -4}};
+
+class CtPagePanoramaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+    saved_ = StudyInfo;
+    savedWindowLevel_ = CurrentWindowLevel;
+    StudyInfo.Settings.CROSS_WINDOW_COL = 5;
+    StudyInfo.Settings.CROSS_WINDOW_ROW = 1;
+    StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR = 0.5f;
+    StudyInfo.Settings.SLICE_LENGTH = 30;
+    StudyInfo.Settings.SLICE_SPACEBETWEEN = 4;
+    StudyInfo.Settings.PAN_CURVE_SURFACE_COLOR = 0x00336699;
+    StudyInfo.Settings.PAN_PROCESSED = false;
+    StudyInfo.Settings.EXACT_MOVE_PAN = 0;
+    StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 1.0;
+    StudyInfo.DataKind = kDataKindCT;
+    CurrentWindowLevel.Width = 2000;
+    CurrentWindowLevel.Center = 1000;
+    main_ = std::make_unique<plat::Window>();
+    main_->SetRole(plat::WindowRole::Main);
+    main_->resize(1000, 800);
+    main_->MapMessage(UM_LOAD_SOLUTION, [this](WPARAM, LPARAM) {
+      ++loadSolutions_;
+      return 0;
+    });
+    main_->MapMessage(UM_PAN_DRAW_DONE, [this](WPARAM, LPARAM) {
+      ++drawDone_;
+      return 0;
+    });
+    tab_ = new plat::Window(main_.get());
+    tab_->setGeometry(0, 0, 1000, 800);
+    page_ = std::make_unique<C3DDialog>(tab_);
+    ASSERT_TRUE(page_->Create());
+    page_->ShowWindow(SW_SHOW);
+    main_->show();
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      vtkMFCWindowZE* axial = page_->GetViewWindow(IDC_VIEW_AXIAL);
+      vtkMFCWindowZE* panorama = page_->GetViewWindow(IDC_VIEW_PANORAMA);
+      return axial && axial->IsSetupDone() && panorama && panorama->IsSetupDone() && View3DWindow &&
+             View3DWindow->IsSetupDone();
+    }));
+    volume_ = ctslicestest::MakeRampVolume();
+    plat::SendMessage(page_->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(volume_),
+                      0);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return loadSolutions_ > 0; }));
+  }
+  void TearDown() override {
+    page_.reset();
+    main_.reset();
+    StudyInfo = saved_;
+    CurrentWindowLevel = savedWindowLevel_;
+  }
+
+  PanCurveModel& Model() { return *page_->GetPanCurveModel(); }
+  vtkMFCWindowZE* View(int id) { return page_->GetViewWindow(id); }
+  void Send(UINT message, WPARAM w = 0) { plat::SendMessage(page_->GetSafeHwnd(), message, w, 0); }
+  void Settle() { plat::test::PumpEventsFor(100); }
+
+  /// Mouse event at a scene point of the axial view.
+  void Mouse(unsigned long event, Point2 p) {
+    vtkMFCWindowZE* axial = View(IDC_VIEW_AXIAL);
+    double d[4];
+    vtkInteractorObserver::ComputeWorldToDisplay(axial->GetRenderer(), p.x, p.y, 0, d);
+    testsupport::SendMouse(axial->GetInteractor(), event, static_cast<int>(std::lround(d[0])),
+                           static_cast<int>(std::lround(d[1])));
+  }
+  /// Clicks the points of the arch on the axial view; rightClick ends the curve there.
+  void DrawArch(size_t points, bool rightClick) {
+    for (size_t i = 0; i < points; ++i) {
+      Mouse(vtkCommand::MouseMoveEvent, kArch[i]);
+      Mouse(vtkCommand::LeftButtonPressEvent, kArch[i]);
+      Mouse(vtkCommand::LeftButtonReleaseEvent, kArch[i]);
+    }
+    if (rightClick) {
+      Mouse(vtkCommand::RightButtonPressEvent, kArch[points - 1]);
+      Mouse(vtkCommand::RightButtonReleaseEvent, kArch[points - 1]);
+    }
+  }
+  /// A whole curve: start, the arch, the right click, then the main window's stop of the
+  /// released button.
+  void NewCurve() {
+    Send(UM_PAN_DRAW_START);
+    DrawArch(kArch.size(), true);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return !page_->IsDrawingCurve(); }));
+    Send(UM_PAN_DRAW_STOP, 0);
+  }
+  bool CurveWidgetOn(int i) { return page_->GetCurveWidget(i)->GetEnabled() != 0; }
+  int PaneKind(int pane) { return page_->GetPane(pane)->GetPaneKind(); }
+
+  StudyInfoRecord saved_;
+  WindowLevel savedWindowLevel_;
+  std::unique_ptr<plat::Window> main_;
+  plat::Window* tab_ = nullptr;
+  std::unique_ptr<C3DDialog> page_;
+  vtkSmartPointer<vtkImageData> volume_;
+  int loadSolutions_ = 0;
+  int drawDone_ = 0;
+};
+
+TEST_F(CtPagePanoramaTest, PipelinesAndWidgetsAfterTheLoad) {
+  for (int i = 0; i < 4; ++i) {
+    vtkZeFinalPointActionContourWidget* widget = page_->GetCurveWidget(i);
+    ASSERT_NE(widget, nullptr) << i;
+    EXPECT_EQ(widget->GetEnabled(), 0) << i;
+    EXPECT_EQ(widget->GetFollowCursor(), 1) << i;
+    EXPECT_FLOAT_EQ(widget->GetPriority(), 0.1f) << i;
+  }
+  EXPECT_EQ(page_->GetCurveWidget(0)->ViewId, IDC_VIEW_AXIAL);
+  EXPECT_EQ(page_->GetCurveWidget(2)->ViewId, IDC_VIEW_CORONAL);
+  EXPECT_EQ(page_->GetCurveWidget(3)->ViewId, IDC_VIEW_PAN_SLICE);
+  EXPECT_EQ(page_->GetPanAcrossWidget()->GetInteractor(), View(IDC_VIEW_PANORAMA)->GetInteractor());
+  EXPECT_TRUE(View(IDC_VIEW_PAN_SLICE)->GetRenderer()->HasViewProp(page_->GetPanSliceActor()));
+  EXPECT_TRUE(View(IDC_VIEW_PAN_SLICE)->GetRenderer()->HasViewProp(Model().BandActor()));
+  EXPECT_TRUE(View(IDC_VIEW_PANORAMA)->GetRenderer()->HasViewProp(page_->GetPanoramaActor()));
+  EXPECT_TRUE(View3DWindow->GetRenderer()->HasViewProp(Model().CurveSurfaceActor()));
+  EXPECT_TRUE(View(IDC_VIEW_PANORAMA)->GetActiveCamera()->GetParallelProjection());
+  EXPECT_EQ(page_->GetLayoutMode(), 0);
+  // Toggling with no curve keeps the slice layout.
+  page_->TogglePanoramaLayout();
+  EXPECT_FALSE(page_->IsPanoramaLayoutShown());
+}
+
+TEST_F(CtPagePanoramaTest, ACurveDrawnOnTheAxialViewBecomesThePanorama) {
+  // The axial plane through (2, 1, 3): the curve's plane origin is the foot of the world
+  // origin, (0, 0, 3).
+  page_->SetCrossPoint({2, 1, 3});
+  page_->Slices().ResliceNow(0);
+  Send(UM_PAN_DRAW_START);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(CurveWidgetOn(i)) << i;
+  DrawArch(kArch.size(), true);
+  // Drawing began on the axial view: the two others went off at its first node.
+  EXPECT_FALSE(CurveWidgetOn(1));
+  EXPECT_FALSE(CurveWidgetOn(2));
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return page_->IsPanoramaLayoutShown(); }));
+  // The released button's stop comes after the widget's: still one curve.
+  Send(UM_PAN_DRAW_STOP, 0);
+  Settle();
+  EXPECT_EQ(drawDone_, 1);
+  ASSERT_EQ(Model().totalPanCount, 1);
+  EXPECT_EQ(Model().currentIndex, 0);
+  EXPECT_EQ(page_->GetDrawingView(), IDC_VIEW_AXIAL);
+
+  // Layout, pane kinds and the views shown.
+  EXPECT_EQ(page_->GetLayoutMode(), 1);
+  EXPECT_EQ(PaneKind(0), 5);
+  EXPECT_EQ(PaneKind(1), 9);
+  EXPECT_EQ(PaneKind(2), 7);
+  EXPECT_EQ(page_->GetPane(0)->GetViewHwnd(), View(IDC_VIEW_PAN_SLICE)->GetSafeHwnd());
+  EXPECT_EQ(page_->GetPane(1)->GetViewHwnd(), View(IDC_VIEW_PANORAMA)->GetSafeHwnd());
+  EXPECT_FALSE(View(IDC_VIEW_AXIAL)->IsWindowVisible());
+  EXPECT_FALSE(View(IDC_VIEW_CORONAL)->IsWindowVisible());
+  EXPECT_TRUE(View(IDC_VIEW_PAN_SLICE)->IsWindowVisible());
+  EXPECT_TRUE(View(IDC_VIEW_PANORAMA)->IsWindowVisible());
+  EXPECT_TRUE(View3DWindow->IsWindowVisible());
+  EXPECT_TRUE(page_->GetPane(2)->GetGridCell(0)->isVisible());
+
+  // The record.
+  const SPanLineData record = Model().PanRecord(0);
+  EXPECT_EQ(record.CrossSectionLength, 30);
+  EXPECT_EQ(record.CrossSectionSpacing, 4);
+  EXPECT_EQ(record.SurfaceColor[0], 0x99);
+  EXPECT_EQ(record.SurfaceColor[1], 0x66);
+  EXPECT_EQ(record.SurfaceColor[2], 0x33);
+  const double expected[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 3, 0, 0, 0, 1};
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(record.PlaneMatrix[i], expected[i], 1e-9) << i;
+  EXPECT_GE(Model().PanNodes(0)->GetNumberOfPoints(), 5);
+
+  // A 24 mm panorama of the curve, the cross-sections, the handle on the curve's plane.
+  EXPECT_DOUBLE_EQ(View(IDC_VIEW_PANORAMA)->slabThickness, 24);
+  EXPECT_DOUBLE_EQ(Model().slabWidth, 24);
+  int dims[3];
+  Model().PanImage()->GetDimensions(dims);
+  EXPECT_EQ(dims[0], Model().WorldCurve()->GetNumberOfPoints());
+  EXPECT_GT(dims[1], 1);
+  EXPECT_EQ(Model().shownCrossSections, std::min(Model().CrossSectionTotal(), 5));
+  EXPECT_TRUE(page_->GetCurveWidget(3)->GetEnabled());
+  EXPECT_TRUE(page_->GetPanAcrossWidget()->GetEnabled());
+  double p[3];
+  Model().WorldCurve()->GetPoint(0, p);
+  const double* n = Model().viewDirection;
+  const double h = vtkMath::Dot(Model().viewOrigin, n) > 0 ? std::abs(vtkMath::Dot(p, n))
+                                                           : -std::abs(vtkMath::Dot(p, n));
+  EXPECT_NEAR(std::abs(h), 3, 1e-6);
+  double handle[3];
+  page_->GetPanAcrossRepresentation()->GetWorldPosition(handle);
+  EXPECT_NEAR(handle[0], 0, 1e-9);
+  EXPECT_NEAR(handle[1], h, 1e-9);
+  EXPECT_NEAR(handle[2], 0, 1e-9);
+
+  // The pan slice shows the drawing plane, origin at the foot of the world origin.
+  double origin[3];
+  page_->GetPanSliceReslice()->GetResliceAxesOrigin(origin);
+  EXPECT_NEAR(origin[0], 0, 1e-9);
+  EXPECT_NEAR(origin[1], 0, 1e-9);
+  EXPECT_NEAR(origin[2], 3, 1e-9);
+}
+
+TEST_F(CtPagePanoramaTest, StopsWithoutACurve) {
+  // The button pressed and released without drawing: no curve, widgets off.
+  Send(UM_PAN_DRAW_START);
+  Send(UM_PAN_DRAW_STOP, 0);
+  EXPECT_EQ(Model().totalPanCount, 0);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(CurveWidgetOn(i)) << i;
+  EXPECT_EQ(page_->GetLayoutMode(), 0);
+  // A stop while not drawing does nothing.
+  Send(UM_PAN_DRAW_STOP, IDC_VIEW_AXIAL);
+  EXPECT_EQ(Model().totalPanCount, 0);
+
+  // Released in the middle of a curve: the part drawn is kept; a stop naming a view without a
+  // curve widget counts as the button's.
+  Send(UM_PAN_DRAW_START);
+  DrawArch(3, false);
+  Send(UM_PAN_DRAW_STOP, IDC_VIEW_PANORAMA);
+  EXPECT_EQ(Model().totalPanCount, 1);
+  EXPECT_FALSE(CurveWidgetOn(0));
+  EXPECT_TRUE(page_->IsPanoramaLayoutShown());
+
+  // A curve shorter than the pixel spacing is dropped.
+  Send(UM_PAN_DRAW_START);
+  EXPECT_FALSE(page_->IsPanoramaLayoutShown());
+  Mouse(vtkCommand::MouseMoveEvent, {1, 1});
+  Mouse(vtkCommand::LeftButtonPressEvent, {1, 1});
+  Mouse(vtkCommand::LeftButtonReleaseEvent, {1, 1});
+  Send(UM_PAN_DRAW_STOP, 0);
+  EXPECT_EQ(Model().totalPanCount, 1);
+}
+
+TEST_F(CtPagePanoramaTest, DeletingCurves) {
+  for (int length : {11, 22, 33}) {
+    StudyInfo.Settings.SLICE_LENGTH = length;
+    NewCurve();
+  }
+  ASSERT_EQ(Model().totalPanCount, 3);
+  // The second current: it goes and the last becomes current, thin.
+  Model().currentIndex = 1;
+  Send(UM_PAN_DELETE);
+  ASSERT_EQ(Model().totalPanCount, 2);
+  EXPECT_EQ(Model().currentIndex, 1);
+  EXPECT_EQ(Model().PanRecord(0).CrossSectionLength, 11);
+  EXPECT_EQ(Model().PanRecord(1).CrossSectionLength, 33);
+  EXPECT_DOUBLE_EQ(View(IDC_VIEW_PANORAMA)->slabThickness, 1.0);
+  EXPECT_TRUE(page_->IsPanoramaLayoutShown());
+  EXPECT_FALSE(Model().CurveSurfaceActor()->GetVisibility());
+
+  Send(UM_PAN_DELETE);
+  Send(UM_PAN_DELETE);
+  EXPECT_EQ(Model().totalPanCount, 0);
+  EXPECT_EQ(Model().currentIndex, -1);
+  EXPECT_EQ(page_->GetLayoutMode(), 0);
+  EXPECT_FALSE(page_->IsPanoramaLayoutShown());
+  EXPECT_TRUE(View(IDC_VIEW_AXIAL)->IsWindowVisible());
+  EXPECT_FALSE(View(IDC_VIEW_PANORAMA)->IsWindowVisible());
+  // Nothing left to delete.
+  Send(UM_PAN_DELETE);
+  EXPECT_EQ(Model().totalPanCount, 0);
+}
+
+TEST_F(CtPagePanoramaTest, AdjustTogglesOnlyWithACurve) {
+  Send(UM_PAN_ADJUST);
+  EXPECT_EQ(page_->GetLayoutMode(), 0);
+  NewCurve();
+  ASSERT_TRUE(page_->IsPanoramaLayoutShown());
+  Send(UM_PAN_ADJUST);
+  EXPECT_EQ(page_->GetLayoutMode(), 0);
+  Send(UM_PAN_ADJUST);
+  EXPECT_EQ(page_->GetLayoutMode(), 1);
+}
+
+TEST_F(CtPagePanoramaTest, TheAcrossLineMovesThePanSlice) {
+  NewCurve();
+  ASSERT_EQ(Model().totalPanCount, 1);
+  const double* n = Model().viewDirection;
+  double before[3];
+  page_->GetPanSliceReslice()->GetResliceAxesOrigin(before);
+  double handle[3];
+  page_->GetPanAcrossRepresentation()->GetWorldPosition(handle);
+  handle[1] += 2;
+  page_->GetPanAcrossRepresentation()->SetWorldPosition(handle);
+  page_->GetPanAcrossWidget()->InvokeEvent(vtkCommand::InteractionEvent);
+  double after[3];
+  page_->GetPanSliceReslice()->GetResliceAxesOrigin(after);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(after[i], before[i] + 2 * n[i], 1e-9) << i;
+
+  // The pan slice pane's scroll bar: -d .. d + 1 with d half the panorama's height.
+  const double* bounds = page_->GetPanoramaActor()->GetBounds();
+  const int d = static_cast<int>(std::trunc(std::abs(bounds[3] - bounds[2]) / 2));
+  int minimum = 0;
+  int maximum = 0;
+  page_->GetPane(0)->GetScrollBarRange(minimum, maximum);
+  EXPECT_EQ(minimum, -d);
+  EXPECT_EQ(maximum, d + 1);
+  EXPECT_EQ(page_->GetPane(0)->GetScrollBarPos(),
+            static_cast<int>(std::trunc(std::max(bounds[3], bounds[2]) - handle[1])) - d);
+}
+
+TEST_F(CtPagePanoramaTest, LeavingThePanoramaKeepsTheGridScroll) {
+  NewCurve();
+  ChildWnd& grid = *page_->GetPane(2);
+  grid.SetScrollBarRange(0, 7);
+  grid.SetScrollBarPos(3);
+  page_->TogglePanoramaLayout();
+  EXPECT_EQ(page_->GetSavedCrossScrollPos(), 3);
+  EXPECT_EQ(page_->GetSavedCrossScrollMax(), 7);
+  grid.SetScrollBarRange(0, 50);
+  grid.SetScrollBarPos(40);
+  page_->TogglePanoramaLayout();
+  EXPECT_EQ(grid.GetScrollBarPos(), 3);
+  EXPECT_EQ(grid.GetScrollBarMax(), 7);
+}
+
+}  // namespace
