@@ -21,10 +21,13 @@
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/PostedRecordCopy.h"
+#include "panorama/PanCurveModel.h"
+#include "panorama/PanGeometry.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"
+#include "tests/support/VtkEventWindow.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
@@ -86,6 +89,10 @@ class CtPageToolsTest : public ::testing::Test {
     StudyInfo.Settings.CROSS_WINDOW_COL = 1;
     StudyInfo.Settings.CROSS_WINDOW_ROW = 1;
     StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR = 0.5f;
+    StudyInfo.Settings.SLICE_LENGTH = 30;
+    StudyInfo.Settings.SLICE_SPACEBETWEEN = 4;
+    StudyInfo.Settings.PAN_PROCESSED = false;
+    StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 1.0;
     StudyInfo.DataKind = kDataKindCT;
     CurrentWindowLevel.Width = 2000;
     CurrentWindowLevel.Center = 1000;
@@ -155,6 +162,30 @@ class CtPageToolsTest : public ::testing::Test {
     auto matrix = vtkSmartPointer<vtkMatrix4x4>::New();
     matrix->DeepCopy(page_->Slices().ShownAxes(ctslices::kAxial));
     return {widget, matrix};
+  }
+
+  /// A panoramic curve drawn on the axial view as the curve tool makes it; the page then
+  /// shows the panorama layout.
+  void DrawCurve() {
+    const double arch[5][2] = {{-7, -4}, {-4, 3}, {0, 5}, {4, 3}, {7, -4}};
+    vtkMFCWindowZE* axial = page_->GetViewWindow(IDC_VIEW_AXIAL);
+    const auto mouse = [&](unsigned long event, const double* p) {
+      double d[4];
+      vtkInteractorObserver::ComputeWorldToDisplay(axial->GetRenderer(), p[0], p[1], 0, d);
+      testsupport::SendMouse(axial->GetInteractor(), event, static_cast<int>(std::lround(d[0])),
+                             static_cast<int>(std::lround(d[1])));
+    };
+    plat::SendMessage(page_->GetSafeHwnd(), UM_PAN_DRAW_START, 0, 0);
+    for (const auto& p : arch) {
+      mouse(vtkCommand::MouseMoveEvent, p);
+      mouse(vtkCommand::LeftButtonPressEvent, p);
+      mouse(vtkCommand::LeftButtonReleaseEvent, p);
+    }
+    mouse(vtkCommand::RightButtonPressEvent, arch[4]);
+    mouse(vtkCommand::RightButtonReleaseEvent, arch[4]);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return !page_->IsDrawingCurve(); }));
+    plat::SendMessage(page_->GetSafeHwnd(), UM_PAN_DRAW_STOP, 0, 0);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return page_->IsPanoramaLayoutShown(); }));
   }
 
   StudyInfoRecord saved_;
@@ -386,6 +417,58 @@ TEST_F(CtPageToolsTest, AxialObliqueClickShowsTheClickedPlaneWithTheHandleAtTheC
   EXPECT_FALSE(page_->InObliqueLayout());
   EXPECT_FALSE(tool.Widget()->GetEnabled());
   EXPECT_TRUE(page_->GetViewWindow(IDC_VIEW_AXIAL)->isVisible());
+  EXPECT_FALSE(page_->GetViewWindow(IDC_VIEW_OBLIQUE1)->isVisible());
+}
+
+TEST_F(CtPageToolsTest, PanViewsMapThroughTheCurrentCurveOnly) {
+  double world[3];
+  for (int viewId : {IDC_VIEW_PAN_SLICE, IDC_VIEW_PANORAMA, IDC_VIEW_CROSS_CELL}) {
+    ViewPickInfo pick;
+    pick.viewId = viewId;
+    EXPECT_FALSE(page_->PickToWorld(pick, world)) << "no curve yet, view " << viewId;
+  }
+  // A pan slice measurement of a curve that does not exist only blinks.
+  auto widget = vtkSmartPointer<MeasuredHandle>::New();
+  widget->ViewId = IDC_VIEW_PAN_SLICE;
+  widget->PanIndex = 4;
+  widget->MeasurementTypeCode = 1;
+  const MeasurementNode orphan{widget, vtkSmartPointer<vtkMatrix4x4>::New()};
+  EXPECT_EQ(page_->ShowMeasurement(&orphan), 0);
+  EXPECT_TRUE(page_->Blink().Running());
+  EXPECT_EQ(page_->GetLayoutMode(), 0);
+
+  DrawCurve();
+  PanCurveModel& model = *page_->GetPanCurveModel();
+  ASSERT_EQ(model.currentIndex, 0);
+  ViewPickInfo pick;
+  pick.viewId = IDC_VIEW_PAN_SLICE;
+  pick.worldX = 1.5;
+  pick.worldY = -2;
+  ASSERT_TRUE(page_->PickToWorld(pick, world));
+  double expected[4];
+  const double in[4] = {1.5, -2, 0, 1};
+  page_->GetPanSliceReslice()->GetResliceAxes()->MultiplyPoint(in, expected);
+  ExpectNear3(world, expected, 1e-12, "pan slice");
+  // The panoramic view: on the curve, or ignored beyond its ends.
+  pick.viewId = IDC_VIEW_PANORAMA;
+  pick.worldX = 0;
+  pick.worldY = 1;
+  EXPECT_TRUE(page_->PickToWorld(pick, world));
+  pick.worldX = 500;
+  EXPECT_FALSE(page_->PickToWorld(pick, world));
+
+  // The oblique tool used from here goes back to the panorama layout.
+  page_->SetLayout(0);
+  page_->GetViewWindow(IDC_VIEW_AXIAL)->ShowWindow(SW_SHOW);
+  ASSERT_TRUE(
+      PostRecordCopy(page_->GetSafeHwnd(), UM_OBLIQUE_SLICE_POINT, Pick(IDC_VIEW_AXIAL, 0, 0), 0));
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return page_->InObliqueLayout(); }));
+  EXPECT_FALSE(page_->GetViewWindow(IDC_VIEW_PANORAMA)->isVisible());
+  page_->LeaveObliqueLayout();
+  EXPECT_EQ(page_->GetLayoutMode(), 1);
+  EXPECT_TRUE(page_->GetViewWindow(IDC_VIEW_PANORAMA)->isVisible());
+  EXPECT_TRUE(page_->GetViewWindow(IDC_VIEW_PAN_SLICE)->isVisible());
+  EXPECT_FALSE(page_->GetViewWindow(IDC_VIEW_AXIAL)->isVisible());
   EXPECT_FALSE(page_->GetViewWindow(IDC_VIEW_OBLIQUE1)->isVisible());
 }
 
