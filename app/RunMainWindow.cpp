@@ -4,6 +4,7 @@
 #include "app/OptionsPlugin.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/ContrastEnhancement.h"
+#include "app/mainwindow/ProjectSolution.h"
 #include "app/mainwindow/TabPageDialog.h"
 #include "app/mainwindow/View3DControl.h"
 #include "app/core/LanguageText.h"
@@ -31,9 +32,18 @@ void RunMainWindow() {
       std::unique_ptr<TabPageDialog> page = MakeWorkspacePage(idd, tabControl);
       return page ? std::move(page) : plainPages(idd, tabControl);
     };
+    // The project runs on the window, which exists only below.
+    CTolvaneDlg* projectWindow = nullptr;
+    services.loadSolution = [&projectWindow] {
+      if (projectWindow) LoadProjectSolution(*projectWindow);
+    };
+    services.saveSolution = [&projectWindow] {
+      if (projectWindow) SaveProjectSolution(*projectWindow);
+    };
     WorkspaceToolFactory toolWindows;
     SetPaneToolFactory(&toolWindows);
     CTolvaneDlg mainWindow(std::move(services));
+    projectWindow = &mainWindow;
     mainWindow.SetRole(plat::WindowRole::Main);
     mainWindow.Plugins().options = MakeOptionsPlugin();
     ContrastEnhancement::Links contrast;

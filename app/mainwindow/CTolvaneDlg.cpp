@@ -131,6 +131,10 @@ void CTolvaneDlg::MapPrivateMessages() {
     MapMessage(message, [this, handler](WPARAM w, LPARAM l) { return (this->*handler)(w, l); });
   };
   bind(UM_DATA_LOADED, &CTolvaneDlg::OnDataLoaded);
+  MapMessage(UM_LOAD_SOLUTION, [this](WPARAM, LPARAM) -> LRESULT {
+    if (services_.loadSolution) services_.loadSolution();
+    return 1;
+  });
   bind(UM_LOAD_PROGRESS, &CTolvaneDlg::OnLoadProgress);
   bind(UM_PROGRESS, &CTolvaneDlg::OnProgress);
   bind(UM_PROGRESS_WAIT_TEXT, &CTolvaneDlg::OnProgressWaitText);

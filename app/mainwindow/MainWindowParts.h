@@ -8,6 +8,10 @@
 
 #include "platform/core/WinTypes.h"
 
+class PanCurveRecordSink;
+class PanCurveRecordSource;
+class PositionRecordSink;
+class PositionRecordSource;
 class vtkPlaneCollection;
 class vtkProp;
 class vtkRenderer;
@@ -66,6 +70,15 @@ class ICtPage {
   /// The oblique slice tool was released: back to the slice (or panorama) layout, the
   /// oblique views hidden and their handle off.
   virtual void LeaveObliqueLayout() {}
+  /// The page's panoramic curves as the implant project reads and fills them; null when the
+  /// page has none.
+  virtual PanCurveRecordSink* GetPanCurveSink() { return nullptr; }
+  virtual const PanCurveRecordSource* GetPanCurveSource() const { return nullptr; }
+  /// After a project load: shows the current curve as after a drawing (nothing without one).
+  virtual void ShowLoadedPanCurve() {}
+  /// The page's saved view positions as the implant project reads and fills them.
+  virtual PositionRecordSink* GetPositionSink() { return nullptr; }
+  virtual const PositionRecordSource* GetPositionSource() const { return nullptr; }
 };
 
 /// The 2D X-ray page.

@@ -24,6 +24,8 @@ struct MainWindowServices {
   std::function<void()> writeConfig;
   /// Saves the implant project of the loaded data set; empty while no project model exists.
   std::function<void()> saveSolution;
+  /// Loads the implant project of the loaded data set (UM_LOAD_SOLUTION); empty: nothing.
+  std::function<void()> loadSolution;
   /// The configuration file that the graphics-memory failure turns SHOW_3D_MODEL off in.
   /// Default: the install root's "Config/Tolvane.cfg".
   std::function<std::wstring()> configFilePath;

@@ -14,7 +14,9 @@
 #include <vtkInteractorObserver.h>
 #include <vtkMath.h>
 #include <vtkMatrix4x4.h>
+#include <vtkNew.h>
 #include <vtkPoints.h>
+#include <vtkPolyData.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 
@@ -32,6 +34,7 @@
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeFinalPointActionContourWidget.h"
 #include "widgets/vtkZePanAcrossLineRepresentation.h"
+#include "workspaces/ct/PanHandleGeometry.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
 
@@ -351,6 +354,43 @@ TEST_F(CtPagePanoramaTest, LeavingThePanoramaKeepsTheGridScroll) {
   page_->TogglePanoramaLayout();
   EXPECT_EQ(grid.GetScrollBarPos(), 3);
   EXPECT_EQ(grid.GetScrollBarMax(), 7);
+}
+
+TEST_F(CtPagePanoramaTest, ALoadedCurveIsShownAsAfterADrawing) {
+  NewCurve();
+  const SPanLineData record = Model().PanRecord(0);
+  vtkNew<vtkPolyData> nodes;
+  nodes->DeepCopy(Model().PanNodes(0));
+  page_->TogglePanoramaLayout();
+  ASSERT_EQ(page_->GetLayoutMode(), 0);
+
+  // The project loader fills the model through the page's sink, then the main window asks.
+  PanCurveRecordSink* sink = page_->GetPanCurveSink();
+  ASSERT_NE(sink, nullptr);
+  sink->BeginDefaultPans();
+  sink->AppendProjectPan(record, nodes);
+  sink->PansLoaded();
+  page_->GetPanAcrossWidget()->SetEnabled(0);
+  page_->GetCurveWidget(3)->SetEnabled(0);
+  page_->ShowLoadedPanCurve();
+
+  EXPECT_EQ(page_->GetLayoutMode(), 0);
+  EXPECT_TRUE(page_->GetCurveWidget(3)->GetEnabled());
+  EXPECT_TRUE(page_->GetPanAcrossWidget()->GetEnabled());
+  EXPECT_EQ(page_->GetSavedCrossScrollPos(), 0);
+  EXPECT_EQ(Model().shownCrossSections, std::min(Model().CrossSectionTotal(), 5));
+  double origin[3];
+  page_->GetPanSliceReslice()->GetResliceAxesOrigin(origin);
+  EXPECT_NEAR(origin[2], record.PlaneMatrix[11], 1e-9);
+  double first[3];
+  Model().WorldCurve()->GetPoint(0, first);
+  double handle[3];
+  page_->GetPanAcrossRepresentation()->GetWorldPosition(handle);
+  EXPECT_NEAR(handle[1], LoadedPanHandleHeight(Model().viewOrigin, Model().viewDirection, first),
+              1e-9);
+  // Turning to the panorama shows it.
+  page_->TogglePanoramaLayout();
+  EXPECT_EQ(page_->GetLayoutMode(), 1);
 }
 
 }  // namespace

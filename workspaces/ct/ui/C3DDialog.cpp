@@ -396,6 +396,7 @@ LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
   StudyInfo.CameraScale2D = ctslices::CameraScale2D(
       bounds, StudyInfo.DataKind, StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR);
   slices_.SetVolume(volume, CurrentWindowLevel.Width, CurrentWindowLevel.Center);
+  positions_.clear();  // the saved positions belong to the data set before
   BuildPanoramaPipelines();
   BuildObliquePipelines();
   for (int slice = 0; slice < 3; ++slice) {

@@ -175,6 +175,11 @@ class C3DDialog : public TabPageDialog,
   void SetPanoramaSlab(double mm);
   void StopCurveDrawing() override;
   void UpdatePanCurveWidget() override;
+  PanCurveRecordSink* GetPanCurveSink() override;
+  const PanCurveRecordSource* GetPanCurveSource() const override;
+  /// After a project load: the current curve's plane, widget, panorama (nearest samples, the
+  /// grid's scroll kept for the layout) and across line.
+  void ShowLoadedPanCurve() override;
 
   PanCurveModel* GetPanCurveModel() const { return panModel_.get(); }
   vtkZeFinalPointActionContourWidget* GetCurveWidget(int index) const;
@@ -250,6 +255,8 @@ class C3DDialog : public TabPageDialog,
   bool HasCtPage() const override { return true; }
   std::vector<SPosData> PositionRecords() const override { return positions_; }
   void AppendPosition(const SPosData& record) override { positions_.push_back(record); }
+  PositionRecordSink* GetPositionSink() override { return this; }
+  const PositionRecordSource* GetPositionSource() const override { return this; }
 
   // --- oblique ---
   /// Leaves the oblique layout: the slice (or panorama) views come back, the oblique views

@@ -40,6 +40,7 @@
 #include "widgets/vtkZeFinalPointActionContourWidget.h"
 #include "widgets/vtkZePanAcrossLineRepresentation.h"
 #include "widgets/vtkZeWidgetEvents.h"
+#include "workspaces/ct/PanHandleGeometry.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/CrossSectionPaneAdapter.h"
 #include "workspaces/ct/ui/View3DWindow.h"
@@ -518,11 +519,10 @@ void C3DDialog::OnPanCurveEdited(vtkObject* caller, unsigned long, void* client,
 void C3DDialog::PlacePanAcrossHandle() {
   vtkPoints* world = panModel_->WorldCurve();
   if (!panAcrossRep_ || world->GetNumberOfPoints() == 0) return;
-  const double* n = panModel_->viewDirection;
-  double p[3];
-  world->GetPoint(0, p);
-  const double height = std::abs(vtkMath::Dot(p, n));
-  double position[3] = {0, vtkMath::Dot(panModel_->viewOrigin, n) > 0 ? height : -height, 0};
+  double first[3];
+  world->GetPoint(0, first);
+  double position[3] = {0, PanHandleHeight(panModel_->viewOrigin, panModel_->viewDirection, first),
+                        0};
   panAcrossRep_->SetWorldPosition(position);
   UpdatePanScrollBar();
 }
@@ -634,6 +634,36 @@ void C3DDialog::UpdatePanCurveWidget() {
       panModel_->currentIndex >= 0 ? panModel_->GetPan(panModel_->currentIndex) : nullptr;
   const bool shown = panoramaLayout_ && node && node->record.ShowBand == 1;
   EnableCurveWidget(kPanSliceCurveWidget, shown);
+}
+
+PanCurveRecordSink* C3DDialog::GetPanCurveSink() { return panModel_.get(); }
+
+const PanCurveRecordSource* C3DDialog::GetPanCurveSource() const { return panModel_.get(); }
+
+void C3DDialog::ShowLoadedPanCurve() {
+  PanCurveModel& model = *panModel_;
+  PanNode* node = model.totalPanCount > 0 && model.currentIndex >= 0
+                      ? model.GetPan(model.currentIndex)
+                      : nullptr;
+  if (!node || !panSliceReslice_) return;
+  vtkNew<vtkMatrix4x4> panAxes;
+  panAxes->DeepCopy(node->matrix);
+  panSliceReslice_->SetResliceAxes(panAxes);
+  ReslicePanSlice();
+  // Shown once the user turns to the panorama layout.
+  panSliceActor_->VisibilityOn();
+  panoramaActor_->VisibilityOn();
+  EnableCurveWidget(kPanSliceCurveWidget, true);
+  curveWidgets_[kPanSliceCurveWidget]->Initialize(node->nodes, 1);
+  GeneratePanorama(curveWidgets_[kPanSliceCurveWidget], true, false, true);
+  if (panorama_) panAcrossWidget_->SetCurrentRenderer(panorama_->GetRenderer());
+  if (panAcrossWidget_->GetInteractor()) panAcrossWidget_->SetEnabled(1);
+  vtkPoints* world = model.WorldCurve();
+  if (world->GetNumberOfPoints() == 0) return;
+  double first[3];
+  world->GetPoint(0, first);
+  double position[3] = {0, LoadedPanHandleHeight(model.viewOrigin, model.viewDirection, first), 0};
+  panAcrossRep_->SetWorldPosition(position);
 }
 
 // ---- IViewPage: the pan slice view's wheel and scroll bar ----

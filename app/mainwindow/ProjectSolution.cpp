@@ -1,0 +1,92 @@
+#include "app/mainwindow/ProjectSolution.h"
+
+#include <filesystem>
+#include <string>
+
+#include "app/core/AppSettings.h"
+#include "app/core/LanguageText.h"
+#include "app/core/StudyInfo.h"
+#include "app/mainwindow/CTolvaneDlg.h"
+#include "app/mainwindow/MainWindowParts.h"
+#include "data/archive/SolutionLoader.h"
+#include "data/archive/SolutionModels.h"
+#include "data/archive/SolutionSaver.h"
+#include "data/archive/SolutionUi.h"
+#include "platform/core/Paths.h"
+#include "platform/core/PrivateMessages.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+class MainWindowSolutionUi : public SolutionUi {
+ public:
+  explicit MainWindowSolutionUi(CTolvaneDlg& window) : window_(window) {}
+  std::wstring LangText(const char* key) override {
+    const std::string narrow(key);
+    return LoadLangString(std::wstring(narrow.begin(), narrow.end()));
+  }
+  // The project is small: the window shows no progress of its own while it loads.
+  void ShowProgress(const std::wstring&) override {}
+  void HideProgress() override {}
+  void ShowMessage(const std::wstring& text) override {
+    plat::MessageBox(window_.GetSafeHwnd(), text, std::wstring(), MB_OK);
+  }
+  void NotifyNervesChanged(int viewId) override {
+    plat::PostMessage(window_.GetSafeHwnd(), UM_NERVES_CHANGED, static_cast<WPARAM>(viewId), 0);
+  }
+  void NotifyImplantsChanged() override {
+    plat::PostMessage(window_.GetSafeHwnd(), UM_IMPLANTS_CHANGED, 0, 0);
+  }
+
+ private:
+  CTolvaneDlg& window_;
+};
+
+SolutionPlace CurrentPlace() {
+  SolutionPlace place;
+  place.installRoot = std::filesystem::path(plat::InstallRoot());
+  place.binFolder = place.installRoot / "Bin";
+  place.seriesInstanceUid = StudyInfo.SeriesInstanceUID;
+  place.patientName = StudyInfo.PatientName;
+  return place;
+}
+
+SolutionStoreConfig CurrentStores() {
+  const AppSettings& s = StudyInfo.Settings;
+  SolutionStoreConfig stores;
+  stores.mode = s.SAVE_SOLUTION_IN_SERVER;
+  stores.serverHost = s.NET_IP_ADDRESS;
+  if (s.NET_IP_PORT > 0) stores.serverPort = s.NET_IP_PORT;
+  stores.serverUser = s.MYSQL_USER;
+  stores.serverPassword = s.MYSQL_PASSWORD;
+  stores.shareServer = s.NET_SHARE_IP_ADDRESS;
+  stores.shareName = s.NET_SHARE_HOST_DIR;
+  stores.shareUser = s.NET_SHARE_USER;
+  stores.sharePassword = s.NET_SHARE_PWD;
+  stores.shareDriveLetter = s.NET_SHARE_LOCAL_DIRVER;
+  return stores;
+}
+
+}  // namespace
+
+void LoadProjectSolution(CTolvaneDlg& mainWindow) {
+  ICtPage* page = mainWindow.CtPage();
+  SolutionSinks sinks;
+  sinks.pans = page ? page->GetPanCurveSink() : nullptr;
+  sinks.positions = page ? page->GetPositionSink() : nullptr;
+  MainWindowSolutionUi ui(mainWindow);
+  SolutionLoader loader(CurrentPlace(), CurrentStores(), ui);
+  (void)loader.Load(sinks, StudyInfo.DataKind);
+  if (page && StudyInfo.DataKind == kDataKindCT) page->ShowLoadedPanCurve();
+}
+
+void SaveProjectSolution(CTolvaneDlg& mainWindow) {
+  ICtPage* page = mainWindow.CtPage();
+  SolutionSources sources;
+  sources.pans = page ? page->GetPanCurveSource() : nullptr;
+  sources.positions = page ? page->GetPositionSource() : nullptr;
+  MainWindowSolutionUi ui(mainWindow);
+  SolutionSaver saver(CurrentPlace(), CurrentStores(), ui);
+  // The saver shows its own failures; quitting goes on whatever it reported.
+  (void)saver.Save(sources);
+}
