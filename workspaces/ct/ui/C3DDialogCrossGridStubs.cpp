@@ -1,6 +1,9 @@
 // Placeholders of the cross-section grid and the panoramic image display until they come: the
 // panoramic view shows the image of the mode, nothing else happens.
 #include <vtkImageActor.h>
+#include <vtkImageChangeInformation.h>
+#include <vtkImageData.h>
+#include <vtkNew.h>
 #include <vtkImageMapToColors.h>
 #include <vtkImageMapper3D.h>
 
@@ -18,7 +21,14 @@ LRESULT C3DDialog::OnSlabMode(int mode) {
   int extent[6];
   image->GetExtent(extent);
   if (extent[1] < extent[0] || extent[3] < extent[2]) return 1;
-  panoramaColorMap_->SetInputData(image);
+  // Centred on the origin, where the panoramic view's camera looks.
+  vtkNew<vtkImageChangeInformation> centre;
+  centre->SetInputData(image);
+  centre->CenterImageOn();
+  centre->Update();
+  auto centred = vtkSmartPointer<vtkImageData>::New();
+  centred->DeepCopy(centre->GetOutput());
+  panoramaColorMap_->SetInputData(centred);
   panoramaActor_->GetMapper()->SetInputConnection(panoramaColorMap_->GetOutputPort());
   return 1;
 }

@@ -20,7 +20,9 @@
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkOrientedGlyphContourRepresentation.h>
+#include <vtkPointData.h>
 #include <vtkPoints.h>
+#include <vtkDataArray.h>
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindowInteractor.h>
@@ -112,8 +114,17 @@ void C3DDialog::BuildPanoramaPipelines() {
     panSliceColorMap_->SetLookupTable(panSliceTable_);
     panoramaColorMap_ = vtkSmartPointer<vtkImageMapToColors>::New();
     panoramaColorMap_->SetLookupTable(panoramaTable_);
-    // Nothing to draw before the first curve.
+    // Before the first curve the panorama and the curve surface draw from empty inputs: a
+    // render never runs a pipeline without one.
+    vtkNew<vtkImageData> blank;
+    blank->SetDimensions(1, 1, 1);
+    blank->AllocateScalars(VTK_SHORT, 1);
+    blank->GetPointData()->GetScalars()->Fill(-1024);
+    panoramaColorMap_->SetInputData(blank);
+    panoramaActor_->GetMapper()->SetInputConnection(panoramaColorMap_->GetOutputPort());
     panoramaActor_->VisibilityOff();
+    vtkNew<vtkPolyData> noCurve;
+    panModel_->CurveSurfaceExtrusion()->SetInputData(noCurve);
     panModel_->CurveSurfaceActor()->VisibilityOff();
   }
 
