@@ -30,6 +30,7 @@
 #include "platform/ui/CButtonST.h"
 #include "platform/ui/MessageBox.h"
 #include "views/ViewMouseMode.h"
+#include "views/ViewPickInfo.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ void MainCommands::MapCommands() {
   for (UINT id : {1022u,  1023u,  1024u,  1025u,  32791u, 32792u, 32793u, 1335u,  1470u,  1031u,
                   1032u,  1033u,  32797u, 32798u, 32795u, 32796u, 32900u, 32901u, 32902u, 32923u,
                   32859u, 32860u, 32867u, 32868u, 32869u, 1396u,  1048u,  1049u,  1050u,  1051u,
-                  1456u,  1056u,  1109u,  32828u, 32878u, 32890u, 32903u, 32913u, 32914u, 32910u,
-                  32912u, 32918u, 32919u, 32921u, 32920u, 32905u, 32830u})
+                  1456u,  1178u,  1056u,  1109u,  32828u, 32878u, 32890u, 32903u, 32913u, 32914u,
+                  32910u, 32912u, 32918u, 32919u, 32921u, 32920u, 32905u, 32830u})
     bind(id);
   for (UINT id : k3DCommands) bind(id);
 }
@@ -125,6 +126,7 @@ bool MainCommands::Run(UINT commandId) {
     case 1048: PanDrawing(); break;
     case 1049: PostToCtPage(UM_PAN_DELETE); break;
     case 1050: PanAdjust(); break;
+    case 1178: ObliqueTool(); break;
     case 1051:
       if (plugins.dialogs) plugins.dialogs->ShowPanCurveList(&window);
       break;
@@ -300,6 +302,22 @@ void MainCommands::PanDrawing() {
   panel_.ReleaseDrawingTools();
   panel_.SetPressed(1048, true);
   PostToCtPage(UM_PAN_DRAW_START);
+}
+
+void MainCommands::ObliqueTool() {
+  if (panel_.IsPressed(1178)) {
+    // The other tools let go as for the curve drawing; releasing the drawing tools also
+    // releases this button, which is pressed again.
+    panel_.ResetMeasureButtons();
+    panel_.ReleaseViewModeButtons();
+    panel_.ReleaseDrawingTools();
+    panel_.SetPressed(1178, true);
+    CurrentTool.store(kToolObliquePoint);
+    return;
+  }
+  const int tool = CurrentTool.load();
+  if (tool == kToolObliquePoint || tool == -kToolObliquePoint) CurrentTool.store(0);
+  if (ICtPage* page = panel_.Window().CtPage()) page->LeaveObliqueLayout();
 }
 
 void MainCommands::PanAdjust() {

@@ -48,6 +48,8 @@ class MainCommands {
   void Magnifier();
   void PanDrawing();
   void PanAdjust();
+  /// Button 1178: the oblique slice tool armed (CurrentTool 2374) or, released, put away.
+  void ObliqueTool();
   void Restore();
   void Options();
   void PrintToggle(UINT command);

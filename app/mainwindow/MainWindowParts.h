@@ -12,6 +12,8 @@
 
 class PanCurveRecordSink;
 class PanCurveRecordSource;
+class PositionRecordSink;
+class PositionRecordSource;
 class vtkActor;
 class vtkImageData;
 class vtkPlaneCollection;
@@ -70,12 +72,18 @@ class ICtPage {
   /// The slice-plane outline of slice 0 axial, 1 sagittal, 2 coronal in the 3D view; null
   /// before the page has made it.
   virtual vtkProp* GetSlicePlaneProp(int slice) const { return nullptr; }
+  /// The oblique slice tool was released: back to the slice (or panorama) layout, the
+  /// oblique views hidden and their handle off.
+  virtual void LeaveObliqueLayout() {}
   /// The page's panoramic curves as the implant project reads and fills them; null when the
   /// page has none.
   virtual PanCurveRecordSink* GetPanCurveSink() { return nullptr; }
   virtual const PanCurveRecordSource* GetPanCurveSource() const { return nullptr; }
   /// After a project load: shows the current curve as after a drawing (nothing without one).
   virtual void ShowLoadedPanCurve() {}
+  /// The page's saved view positions as the implant project reads and fills them.
+  virtual PositionRecordSink* GetPositionSink() { return nullptr; }
+  virtual const PositionRecordSource* GetPositionSource() const { return nullptr; }
 };
 
 /// The 2D X-ray page.

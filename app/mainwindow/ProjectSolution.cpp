@@ -73,6 +73,7 @@ void LoadProjectSolution(CTolvaneDlg& mainWindow) {
   ICtPage* page = mainWindow.CtPage();
   SolutionSinks sinks;
   sinks.pans = page ? page->GetPanCurveSink() : nullptr;
+  sinks.positions = page ? page->GetPositionSink() : nullptr;
   MainWindowSolutionUi ui(mainWindow);
   SolutionLoader loader(CurrentPlace(), CurrentStores(), ui);
   (void)loader.Load(sinks, StudyInfo.DataKind);
@@ -83,6 +84,7 @@ void SaveProjectSolution(CTolvaneDlg& mainWindow) {
   ICtPage* page = mainWindow.CtPage();
   SolutionSources sources;
   sources.pans = page ? page->GetPanCurveSource() : nullptr;
+  sources.positions = page ? page->GetPositionSource() : nullptr;
   MainWindowSolutionUi ui(mainWindow);
   SolutionSaver saver(CurrentPlace(), CurrentStores(), ui);
   // The saver shows its own failures; quitting goes on whatever it reported.

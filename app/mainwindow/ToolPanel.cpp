@@ -320,7 +320,8 @@ void ToolPanel::EnablePanelControls() {
   }
   enableAll({1109, 1065, 1022, 1023, 1024, 1025, 1034, 1027, 1335, 1470, 1031, 1028, 1032, 1033,
              1029, 1151, 1030, 1396},
-            on);
+            on);  // The oblique slice tool works on CT data.
+  EnableControl(1178, on);
 }
 
 void ToolPanel::DisablePlanningButtons() {

@@ -77,6 +77,7 @@ class RecordingCtPage final : public TabPageDialog, public ICtPage {
     calls_.push_back("measurements " + std::to_string(viewId));
   }
   void AutoDetectArchCurve() override { calls_.push_back("arch"); }
+  void LeaveObliqueLayout() override { calls_.push_back("leave oblique"); }
   void SetShareButton(bool shown) override {
     calls_.push_back(shown ? "ct share on" : "ct share off");
   }
@@ -394,8 +395,8 @@ TEST(ToolPanel, EnablePanelControlsByTabAndDataKind) {
   PanelRig rig;
   rig.Run([&] {
     ToolPanel& panel = *rig.panel;
-    const std::set<int> ctByTab = {1109, 1065, 1022, 1023, 1024, 1025, 1034, 1027, 1335,
-                                   1470, 1031, 1028, 1032, 1033, 1029, 1151, 1030, 1396};
+    const std::set<int> ctByTab = {1109, 1065, 1022, 1023, 1024, 1025, 1034, 1027, 1335, 1470,
+                                   1031, 1028, 1032, 1033, 1029, 1151, 1030, 1396, 1178};
     const std::set<int> alwaysOff2D = {1027, 1335, 1470, 1033, 1151, 1178, 1179, 1056, 1057};
     const auto enabled = [&](int id) { return rig.window->GetDlgItem(id)->isEnabled(); };
 
@@ -631,6 +632,27 @@ TEST(ToolPanel, CommandSequences) {
        {},
        {},
        {"reset views", "measurements 3048", "measurements 3050", "page slice planes 0 0"},
+       {}},
+      // The button is a check box: pressed first, then its command.
+      {"oblique slice tool",
+       {"press 1178"},
+       {"click 1022", "menu 1178"},
+       2374,
+       {},
+       {},
+       {1178},
+       {1022},
+       {"ct mode 3076", "ct mode 3075"},
+       {"leave oblique"}},
+      {"oblique slice tool released",
+       {},
+       {"menu 1178"},
+       0,
+       {},
+       {},
+       {},
+       {1178},
+       {"leave oblique"},
        {}},
       {"arch and airway",
        {},

@@ -154,6 +154,8 @@ void C3DDialog::InstallMessageMap() {
   InstallSlabMessages();
   InstallViewSyncMessages();
   InstallCrossGridMessages();
+  InstallToolMessages();
+  InstallObliqueMessages();
 }
 
 void C3DDialog::OnInitDialog() {
@@ -406,8 +408,10 @@ LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
   StudyInfo.CameraScale2D = ctslices::CameraScale2D(
       bounds, StudyInfo.DataKind, StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR);
   slices_.SetVolume(volume, CurrentWindowLevel.Width, CurrentWindowLevel.Center);
+  positions_.clear();  // the saved positions belong to the data set before
   SlabOnDataLoaded();
   BuildPanoramaPipelines();
+  BuildObliquePipelines();
   Show3DViewProps();
   for (int slice = 0; slice < 3; ++slice) {
     if (vtkMFCWindowZE* view = SliceView(slice)) {
@@ -452,6 +456,7 @@ LRESULT C3DDialog::OnSliceUpdated(WPARAM viewId) {
 }
 
 void C3DDialog::OnTimer(UINT timerId) {
+  OnBlinkTimer(timerId);
   if (timerId != 100) return;
   if (!slices_.FirstSlicesShown() || loadSolutionPosted_) return;
   KillTimer(100);

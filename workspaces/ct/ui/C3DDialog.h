@@ -8,16 +8,22 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <vtkSmartPointer.h>
 
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/TabPageDialog.h"
+#include "data/archive/PositionRecords.h"
 #include "views/IViewPage.h"
 #include "workspaces/ct/CrossSectionGrid.h"
 #include "workspaces/ct/CtPageGeometry.h"
 #include "workspaces/ct/PageMeasurementList.h"
+#include "workspaces/ct/CtToolPorts.h"
+#include "workspaces/ct/MeasurementBlink.h"
+#include "workspaces/ct/ObliquePipelines.h"
+#include "workspaces/ct/ObliqueReslice.h"
 #include "workspaces/ct/SlicePipelines.h"
 #include "workspaces/ct/SliceWorkers.h"
 #include "workspaces/slab/SlabPage.h"
@@ -55,12 +61,19 @@ class vtkRenderWindowInteractor;
 class vtkPoints;
 class vtkZeCrossRepresentation;
 class vtkZeCrossWidget;
+struct ViewPickInfo;
 class vtkZeFinalPointActionContourWidget;
 class vtkZePanAcrossLineRepresentation;
 class PanCurveModel;
 struct PanNode;
 
-class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage, public SlabPage {
+class C3DDialog : public TabPageDialog,
+                  public ICtPage,
+                  public IViewPage,
+                  public SlabPage,
+                  public PositionRecordSource,
+                  public PositionRecordSink,
+                  public ctslices::ObliqueViewHost {
  public:
   static constexpr int kSplitterId = 150;
   static constexpr int kPaneIds[4] = {210, 211, 212, 213};
@@ -137,7 +150,7 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage, public
   void UpdateSliceScrollBars() override;
   ThreadId GetSliceThreadId(int slice) const override;
   void RedrawImplantSections(int) override {}
-  void UpdateViewMeasurements(int) override {}
+  void UpdateViewMeasurements(int viewId) override;
   void RenderView(int viewId) override;
 
   // --- panorama ---
@@ -289,6 +302,51 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage, public
   const ctslices::SliceState& GetSavedViewAxes() const { return savedViews_; }
   /// The normals the 3D view's outlines were last cut with (axial, sagittal, coronal).
   const double* GetOutlineNormals() const { return outlineNormals_; }
+  // --- tools ---
+  /// The measurement list, implant manager and nerve drawing the click tools reach; any may
+  /// be null (its tool then does nothing). Not owned: they outlive the page.
+  void SetToolPorts(MeasurementListSource* measurements, ImplantPlacer* implants,
+                    NervePointSink* nerves);
+  /// The world point of a pick; false when the view maps no point (the click is ignored).
+  bool PickToWorld(const ViewPickInfo& pick, double world[3]) const;
+  /// Shows each measurement of a view only where it belongs (slice and pan slice views: on
+  /// the plane it was made on).
+  void UpdateViewMeasurements(const std::vector<MeasurementNode>& list, int viewId);
+  /// CrossPoint and the three slice views' axes such that view viewId shows the matrix's plane.
+  void SetViewAxesFromMatrix(vtkMatrix4x4* matrix, int viewId);
+  /// Jumps to a measurement and blinks it; 1 for a null node, else 0.
+  int ShowMeasurement(const MeasurementNode* node);
+  /// Makes curve index (its record) current and shows it with its measurements.
+  void ShowPanForMeasurement(int index, PanNode* record);
+  const ctslices::MeasurementBlink& Blink() const { return blink_; }
+
+  // --- positions ---
+  std::vector<SPosData>& Positions() { return positions_; }
+  /// Applies saved position index; out-of-range indices do nothing.
+  void RestorePosition(int index);
+  /// ResliceView for a slice view with the saved cross marker matrix (16 doubles, row-major).
+  void RestoreViewFromPosition(int viewId, const double markerMatrix[16]);
+  /// Removes saved position index; out-of-range indices do nothing.
+  void DeletePosition(int index);
+  /// A record of the page's current state with that remark (what the position list adds).
+  SPosData CurrentPosition(const std::string& remark) const;
+  // PositionRecordSource / PositionRecordSink
+  bool HasCtPage() const override { return true; }
+  std::vector<SPosData> PositionRecords() const override { return positions_; }
+  void AppendPosition(const SPosData& record) override { positions_.push_back(record); }
+  PositionRecordSink* GetPositionSink() override { return this; }
+  const PositionRecordSource* GetPositionSource() const override { return this; }
+
+  // --- oblique ---
+  /// Leaves the oblique layout: the slice (or panorama) views come back, the oblique views
+  /// hide and the handle is switched off.
+  void LeaveObliqueLayout() override;
+  bool InObliqueLayout() const { return layoutMode_ == 2; }
+  ctslices::ObliqueReslice& ObliqueTool() { return obliqueTool_; }
+  // ObliqueViewHost
+  ctslices::ObliquePipelines& ObliqueChains() override { return obliqueChains_; }
+  vtkRenderer* ObliqueRenderer(int view) override;
+  void RenderObliqueView(int view) override;
 
  protected:
   void OnInitDialog() override;
@@ -450,6 +508,28 @@ class C3DDialog : public TabPageDialog, public ICtPage, public IViewPage, public
   PageMeasurementList* measurementList_ = nullptr;
   // Counted: a pane destroys its cells before the page hears of a new grid.
   std::array<vtkSmartPointer<vtkRenderWindowInteractor>, kMaxCrossSectionWindows> cellInteractors_;
+  // --- tools ---
+  void InstallToolMessages();
+  LRESULT OnImplantPlaceAt(WPARAM pick);
+  LRESULT OnNervePointAdd(WPARAM pick);
+  LRESULT OnNerveHandlesChanged(WPARAM viewId, LPARAM flag);
+  void OnBlinkTimer(UINT timerId);
+  MeasurementListSource* measurements_ = nullptr;
+  ImplantPlacer* implants_ = nullptr;
+  NervePointSink* nerves_ = nullptr;
+  ctslices::MeasurementBlink blink_;
+
+  // --- positions ---
+  std::vector<SPosData> positions_;
+
+  // --- oblique ---
+  void InstallObliqueMessages();
+  /// BuildPipelines step 8: the oblique chains, their cameras, the implant section handle.
+  void BuildObliquePipelines();
+  LRESULT OnObliqueSlicePoint(WPARAM pick);
+  void ShowObliqueViews(bool shown);
+  ctslices::ObliquePipelines obliqueChains_;
+  ctslices::ObliqueReslice obliqueTool_;
 
   // Last: the workers stop before anything they send to goes.
   ctslices::SlicePipelines slices_{GetSafeHwnd()};
