@@ -147,6 +147,15 @@ void CTolvaneDlg::MapPrivateMessages() {
   bind(UM_BITE_MODEL_BUILD, &CTolvaneDlg::OnBiteModelBuild);
   bind(UM_BITE_MODEL_SPLIT, &CTolvaneDlg::OnBiteModelSplit);
   bind(UM_HISTORY_REMOVE, &CTolvaneDlg::OnHistoryRemove);
+  // The CT page has finished a curve or its adjustment: the tool's button lets go.
+  MapMessage(UM_PAN_DRAW_DONE, [this](WPARAM, LPARAM) -> LRESULT {
+    if (toolPanel_) toolPanel_->SetButtonPressed(1048, false);
+    return 1;
+  });
+  MapMessage(UM_PAN_ADJUST_DONE, [this](WPARAM, LPARAM) -> LRESULT {
+    if (toolPanel_) toolPanel_->SetButtonPressed(1050, false);
+    return 1;
+  });
 }
 
 void CTolvaneDlg::SetToolPanel(std::unique_ptr<IToolPanel> panel) { toolPanel_ = std::move(panel); }

@@ -138,6 +138,8 @@ class IToolPanel {
   virtual void Update3DRenderControls(int mode) {}
   /// The interval of the 3D opacity slider (1090): 3D_MODEL_OPACITY_2 to _3.
   virtual void SetOpacityInterval3D(double lower, double upper) {}
+  /// A check-style tool button shown pressed or released, without running its command.
+  virtual void SetButtonPressed(int buttonId, bool pressed) {}
 };
 
 /// The 3D view control and its view window (view 3051).

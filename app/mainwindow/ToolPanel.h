@@ -63,6 +63,7 @@ class ToolPanel : public IToolPanel {
   CGroup* Group(int id) const;
   bool IsPressed(int buttonId) const;
   void SetPressed(int buttonId, bool pressed);
+  void SetButtonPressed(int buttonId, bool pressed) override { SetPressed(buttonId, pressed); }
 
   /// VIEW_MODE_NONE at construction.
   int ViewMode() const { return viewMode_; }

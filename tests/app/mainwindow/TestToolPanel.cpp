@@ -900,6 +900,24 @@ TEST(ToolPanel, AppearanceChangeRaisesOpacityThreeAndSetsTheOpacitySlider) {
   });
 }
 
+TEST(ToolPanel, FinishedCurveAndAdjustmentReleaseTheirButtons) {
+  PanelRig rig;
+  rig.Run([&] {
+    const struct {
+      UINT message;
+      int button;
+    } cases[] = {{UM_PAN_DRAW_DONE, 1048}, {UM_PAN_ADJUST_DONE, 1050}};
+    for (const auto& c : cases) {
+      rig.panel->SetPressed(c.button, true);
+      const size_t callsBefore = rig.calls.size();
+      plat::SendMessage(rig.window->GetSafeHwnd(), c.message, 0, 0);
+      EXPECT_FALSE(rig.panel->IsPressed(c.button)) << c.button;
+      // Only the button: its command (which would post a stop to the page) does not run.
+      EXPECT_EQ(rig.calls.size(), callsBefore) << c.button;
+    }
+  });
+}
+
 TEST(ToolPanel, WindowLevelSliderOnA2DImageSetsThePage) {
   PanelRig rig(kDataKindPanoramic);
   rig.Run([&] {
