@@ -1,6 +1,7 @@
 #include "platform/ui/VtkViewHost.h"
 
 #include <QImage>
+#include <QTimer>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkNew.h>
 #include <vtkRenderWindowInteractor.h>
@@ -31,5 +32,17 @@ void VtkViewHost::Render() {
 QImage VtkViewHost::GrabFrame() { return grabFramebuffer(); }
 
 void VtkViewHost::closeEvent(QCloseEvent* event) { RouteCloseEvent(event); }
+
+void VtkViewHost::showEvent(QShowEvent* event) {
+  QVTKOpenGLNativeWidget::showEvent(event);
+  // The first show paints the first frame anyway; a later one would show the frame from
+  // before the view was hidden, though its scene changed meanwhile (a layout switch).
+  if (shownBefore_) {
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible()) Render();
+    });
+  }
+  shownBefore_ = true;
+}
 
 }  // namespace plat

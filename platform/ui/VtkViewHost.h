@@ -29,6 +29,11 @@ class VtkViewHost : public QVTKOpenGLNativeWidget, public WindowBase {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  /// A view shown again renders once: what it kept from before it was hidden may be stale.
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool shownBefore_ = false;
 };
 
 }  // namespace plat

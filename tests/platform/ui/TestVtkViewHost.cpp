@@ -9,6 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vtkActor.h>
+#include <vtkCallbackCommand.h>
+#include <vtkCommand.h>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkNew.h>
 #include <vtkPolyDataMapper.h>
@@ -52,6 +54,32 @@ TEST(VtkViewHost, RendersASceneInACompatibilityProfile) {
   ASSERT_NE(host.context(), nullptr);
   EXPECT_EQ(host.context()->format().profile(), QSurfaceFormat::CompatibilityProfile);
   EXPECT_EQ(host.GetDlgCtrlID(), 3051);
+}
+
+// A view hidden while its scene changes (a page switching layouts) renders when shown again;
+// otherwise it would show the frame it held before.
+TEST(VtkViewHost, AViewShownAgainRendersOnce) {
+  VtkViewHost host(nullptr, 3048);
+  host.resize(80, 60);
+  vtkNew<vtkRenderer> renderer;
+  host.GetRenderWindow()->AddRenderer(renderer);
+  int renders = 0;
+  vtkNew<vtkCallbackCommand> counter;
+  counter->SetClientData(&renders);
+  counter->SetCallback(
+      [](vtkObject*, unsigned long, void* count, void*) { ++*static_cast<int*>(count); });
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  host.Render();
+  QTest::qWait(50);
+  host.GetRenderWindow()->AddObserver(vtkCommand::EndEvent, counter);
+  host.hide();
+  renderer->SetBackground(1, 0, 0);
+  QTest::qWait(20);
+  EXPECT_EQ(renders, 0);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return renders > 0; }, 2000));
 }
 
 // Qt input on the host reaches its interactor at the same pixel in VTK's frame (rows from the

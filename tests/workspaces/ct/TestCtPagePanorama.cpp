@@ -210,6 +210,14 @@ TEST_F(CtPagePanoramaTest, ACurveDrawnOnTheAxialViewBecomesThePanorama) {
   ASSERT_EQ(Model().totalPanCount, 1);
   EXPECT_EQ(Model().currentIndex, 0);
   EXPECT_EQ(page_->GetDrawingView(), IDC_VIEW_AXIAL);
+  // The finished curve lives on in the pan slice view only: none is left in a slice view.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(CurveWidgetOn(i)) << i;
+    EXPECT_FALSE(page_->GetViewWindow(page_->GetCurveWidget(i)->ViewId)
+                     ->GetRenderer()
+                     ->HasViewProp(page_->GetCurveWidget(i)->GetRepresentation()))
+        << i;
+  }
 
   // Layout, pane kinds and the views shown.
   EXPECT_EQ(page_->GetLayoutMode(), 1);
