@@ -3,8 +3,8 @@
 // the shared volume, a window/level lookup table, a colour map and an image actor. A reslice
 // runs only under VolumeLock and yields an image of its own (centred on the view's origin); the
 // colour map takes that image as data, so rendering a view never runs a reslice. The reslice
-// workers (SliceWorkers.h) send their images and window/level values here; the page gets the
-// Part's UM_SLICE_UPDATED and UM_VIEW_REFRESH once the chain shows them.
+// workers (SliceWorkers.h) send their images and window/level values here; the page gets
+// UM_SLICE_UPDATED and UM_VIEW_REFRESH once the chain shows them.
 #include <array>
 #include <atomic>
 #include <mutex>

@@ -209,6 +209,22 @@ TEST_F(CtPageCrossGridTest, FillingAndScrollNumbers) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(page_->GetCrossSectionWindow(i)->GetSectionNumber(), 3 + i);
 }
 
+TEST_F(CtPageCrossGridTest, TheMagnifierReadsTheClickedCellsSection) {
+  StraightCurve(100, 10);
+  page_->UpdateCrossSections(&Grid(), true, true);
+  // Scrolled: the cells show sections 3 to 7, and the magnifier reads what a cell shows.
+  Grid().SetScrollBarPos(3);
+  Send(UM_CROSS_SECTION_SCROLLED, 0);
+  for (int i = 0; i < 5; ++i) {
+    vtkMFCWindowCW* cell = page_->GetCrossSectionWindow(i);
+    ASSERT_EQ(cell->GetSectionNumber(), 3 + i);
+    EXPECT_EQ(page_->GetMagnifierImage(IDC_VIEW_CROSS_CELL, false, i), cell->GetImage()) << i;
+    EXPECT_EQ(page_->GetMagnifierImage(IDC_VIEW_CROSS_CELL, true, i), cell->GetImage()) << i;
+  }
+  for (int cell : {-1, 5, 99})
+    EXPECT_EQ(page_->GetMagnifierImage(IDC_VIEW_CROSS_CELL, false, cell), nullptr) << cell;
+}
+
 TEST_F(CtPageCrossGridTest, HoverReddensOneMarkerInBothViews) {
   StraightCurve(100, 10);
   page_->UpdateCrossSections(&Grid(), true, true);

@@ -1,15 +1,20 @@
 // The panorama layout of the CT page under Xvfb: a curve drawn with synthetic events on the
 // axial view becomes a panoramic curve record, its 24 mm panorama and the panorama layout; the
-// drawing flag, stops without a curve, deletion, adjustment and the across line.
+// drawing flag, stops without a curve, deletion, adjustment and the across line; the slab,
+// window/level, inverse video, magnifier, reset and image filter of the panorama views.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include <vtkCamera.h>
+#include <vtkDataArray.h>
 #include <vtkHandleWidget.h>
 #include <vtkImageActor.h>
 #include <vtkImageData.h>
+#include <vtkImageMapToColors.h>
+#include <vtkImageMapper3D.h>
 #include <vtkImageReslice.h>
 #include <vtkInteractorObserver.h>
 #include <vtkMath.h>
@@ -17,10 +22,12 @@
 #include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkOutputWindow.h>
+#include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
+#include <vtkWindowLevelLookupTable.h>
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
@@ -33,6 +40,7 @@
 #include "tests/workspaces/ct/RampVolume.h"
 #include "views/ViewIds.h"
 #include "views/ui/ChildWnd.h"
+#include "views/ui/vtkMFCWindowCW.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeFinalPointActionContourWidget.h"
 #include "widgets/vtkZePanAcrossLineRepresentation.h"
@@ -422,6 +430,160 @@ TEST_F(CtPagePanoramaTest, ALoadedCurveIsShownAsAfterADrawing) {
   // Turning to the panorama shows it.
   page_->TogglePanoramaLayout();
   EXPECT_EQ(page_->GetLayoutMode(), 1);
+}
+
+TEST_F(CtPagePanoramaTest, AdjustingOrLosingTheCurveSwitchesTheAxialSlabOff) {
+  auto axialSlab = [&](LPARAM thousandths) {
+    plat::SendMessage(page_->GetSafeHwnd(), UM_SLAB_THICKNESS, IDC_VIEW_AXIAL, thousandths);
+  };
+  NewCurve();
+  axialSlab(4000);
+  ASSERT_DOUBLE_EQ(page_->GetSlabHalfThickness(0), 2);
+  Send(UM_PAN_ADJUST);
+  EXPECT_DOUBLE_EQ(page_->GetSlabHalfThickness(0), 0);
+  EXPECT_EQ(page_->GetLayoutMode(), 0);
+
+  // Deleting the last curve while adjusting it: the slab goes too.
+  axialSlab(4000);
+  page_->SetCurveAdjusting(true);
+  Send(UM_PAN_DELETE);
+  EXPECT_EQ(Model().totalPanCount, 0);
+  EXPECT_DOUBLE_EQ(page_->GetSlabHalfThickness(0), 0);
+  EXPECT_FALSE(page_->IsCurveAdjusting());
+}
+
+TEST_F(CtPagePanoramaTest, ThePanoramicSliderRegeneratesThePanoramaAtItsWidth) {
+  NewCurve();
+  ASSERT_DOUBLE_EQ(Model().slabWidth, C3DDialog::kNewPanoramaSlabMm);
+  const int wideLayers = Model().OffsetCurves3D()->GetNumberOfItems();
+  const vtkMTimeType before = Model().PanImage()->GetMTime();
+  // The slider dialog stores the width in the view, then the page hears of the release.
+  View(IDC_VIEW_PANORAMA)->slabThickness = 10;
+  plat::SendMessage(page_->GetSafeHwnd(), UM_SLAB_THICKNESS, IDC_VIEW_PANORAMA, 10000);
+  EXPECT_DOUBLE_EQ(Model().slabWidth, 10);
+  EXPECT_GT(Model().PanImage()->GetMTime(), before);
+  EXPECT_GT(Model().OffsetCurves3D()->GetNumberOfItems(), 0);
+  EXPECT_LT(Model().OffsetCurves3D()->GetNumberOfItems(), wideLayers);
+  for (int slice = 0; slice < 3; ++slice) EXPECT_DOUBLE_EQ(page_->GetSlabHalfThickness(slice), 0);
+  // The shown picture is the new one.
+  page_->GetPanoramaColorMap()->Update();
+  int shown[3], made[3];
+  vtkImageData::SafeDownCast(page_->GetPanoramaColorMap()->GetInput())->GetDimensions(shown);
+  Model().PanImage()->GetDimensions(made);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(shown[i], made[i]) << i;
+}
+
+TEST_F(CtPagePanoramaTest, WindowLevelAndInverseVideoReachThePanAndObliqueTables) {
+  NewCurve();
+  std::vector<vtkWindowLevelLookupTable*> tables = {
+      page_->GetPanSliceTable(), page_->GetPanoramaTable(), page_->ObliqueTool().LookupTable()};
+  ASSERT_TRUE(page_->ObliqueChains().Built());
+  for (int view = 0; view < 3; ++view) tables.push_back(page_->ObliqueChains().LookupTable(view));
+  CurrentWindowLevel.Width = 400;
+  CurrentWindowLevel.Center = -100;
+  Send(UM_WINDOW_LEVEL);
+  for (size_t i = 0; i < tables.size(); ++i) {
+    ASSERT_NE(tables[i], nullptr) << i;
+    EXPECT_DOUBLE_EQ(tables[i]->GetWindow(), 400) << i;
+    EXPECT_DOUBLE_EQ(tables[i]->GetLevel(), -100) << i;
+  }
+
+  tables.erase(tables.begin() + 2);  // the oblique tool's table takes no inverse video
+  auto cellTable = [&](int i) {
+    vtkMFCWindowCW* cell = page_->GetCrossSectionWindow(i);
+    auto* colors =
+        vtkImageMapToColors::SafeDownCast(cell->GetImageActor()->GetMapper()->GetInputAlgorithm());
+    return vtkWindowLevelLookupTable::SafeDownCast(colors->GetLookupTable());
+  };
+  for (bool inverse : {true, false}) {
+    page_->SetInverseVideo(inverse);
+    EXPECT_EQ(Model().invert, inverse ? 1 : 0);
+    EXPECT_EQ(page_->IsPanoramaInverted(), inverse);
+    for (size_t i = 0; i < tables.size(); ++i)
+      EXPECT_EQ(tables[i]->GetInverseVideo() != 0, inverse) << i;
+    for (int i = 0; i < Model().shownCrossSections; ++i)
+      EXPECT_EQ(cellTable(i)->GetInverseVideo() != 0, inverse) << "cell " << i;
+  }
+}
+
+TEST_F(CtPagePanoramaTest, TheMagnifierReadsThePanoramaTheViewShows) {
+  NewCurve();
+  EXPECT_EQ(page_->GetMagnifierImage(IDC_VIEW_PAN_SLICE, false, 0),
+            page_->GetPanSliceColorMap()->GetInput());
+  // A click always reads the panoramic image; a move what the view's mode shows.
+  struct {
+    int mode;
+    vtkImageData *click, *move;
+  } cases[] = {{0, Model().PanImage(), Model().PanImage()},
+               {1, Model().PanImage(), Model().MaxImage()},
+               {2, Model().PanImage(), nullptr}};
+  for (const auto& c : cases) {
+    Send(UM_SLAB_MODE, c.mode);
+    EXPECT_EQ(page_->GetMagnifierImage(IDC_VIEW_PANORAMA, false, 0), c.click) << c.mode;
+    EXPECT_EQ(page_->GetMagnifierImage(IDC_VIEW_PANORAMA, true, 0), c.move) << c.mode;
+  }
+  EXPECT_GT(Model().PanImage()->GetNumberOfPoints(), 0);
+}
+
+TEST_F(CtPagePanoramaTest, ResetPutsThePanSliceBackOnItsCurve) {
+  NewCurve();
+  PanNode* node = Model().GetPan(Model().currentIndex);
+  ASSERT_NE(node, nullptr);
+  double handle[3];
+  page_->GetPanAcrossRepresentation()->GetWorldPosition(handle);
+  handle[1] += 3;
+  page_->GetPanAcrossRepresentation()->SetWorldPosition(handle);
+  page_->GetPanAcrossWidget()->InvokeEvent(vtkCommand::InteractionEvent);
+  View(IDC_VIEW_PANORAMA)->GetActiveCamera()->SetParallelScale(2);
+  View(IDC_VIEW_PAN_SLICE)->GetActiveCamera()->SetParallelScale(3);
+
+  page_->ResetViews();
+  double origin[3];
+  page_->GetPanSliceReslice()->GetResliceAxesOrigin(origin);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(origin[i], node->matrix->GetElement(i, 3), 1e-9) << i;
+  double first[3];
+  Model().WorldCurve()->GetPoint(0, first);
+  page_->GetPanAcrossRepresentation()->GetWorldPosition(handle);
+  EXPECT_NEAR(handle[1], LoadedPanHandleHeight(Model().viewOrigin, Model().viewDirection, first),
+              1e-9);
+  EXPECT_TRUE(page_->GetPanAcrossWidget()->GetEnabled());
+  for (int id : {IDC_VIEW_PANORAMA, IDC_VIEW_PAN_SLICE})
+    EXPECT_DOUBLE_EQ(View(id)->GetActiveCamera()->GetParallelScale(), StudyInfo.CameraScale2D)
+        << id;
+
+  // A curve whose band is hidden keeps the across line off.
+  node->record.ShowBand = 0;
+  page_->ResetViews();
+  EXPECT_FALSE(page_->GetPanAcrossWidget()->GetEnabled());
+}
+
+TEST_F(CtPagePanoramaTest, ImageFilterOfThePanoramicView) {
+  NewCurve();
+  vtkImageMapper3D* mapper = page_->GetPanoramaActor()->GetMapper();
+  vtkAlgorithmOutput* own = page_->GetPanoramaColorMap()->GetOutputPort();
+  ASSERT_EQ(mapper->GetInputConnection(0, 0), own);
+  const auto filter = [&](int amount) {
+    const LPARAM l = static_cast<LPARAM>(static_cast<uint16_t>(amount)) << 16;
+    return plat::SendMessage(page_->GetSafeHwnd(), UM_IMAGE_FILTER, IDC_VIEW_PANORAMA, l);
+  };
+  EXPECT_EQ(filter(-2), 0);
+  ASSERT_NE(mapper->GetInputConnection(0, 0), own);
+  auto* filtered = vtkImageMapToColors::SafeDownCast(mapper->GetInputAlgorithm());
+  ASSERT_NE(filtered, nullptr);
+  EXPECT_EQ(filtered->GetLookupTable(), page_->GetPanoramaTable());
+  filtered->Update();
+  auto* smooth = vtkImageData::SafeDownCast(filtered->GetInput());
+  auto* plain = vtkImageData::SafeDownCast(page_->GetPanoramaColorMap()->GetInput());
+  ASSERT_NE(smooth, plain);
+  ASSERT_EQ(smooth->GetNumberOfPoints(), plain->GetNumberOfPoints());
+  double difference = 0;
+  for (vtkIdType i = 0; i < plain->GetNumberOfPoints(); ++i)
+    difference += std::abs(smooth->GetPointData()->GetScalars()->GetTuple1(i) -
+                           plain->GetPointData()->GetScalars()->GetTuple1(i));
+  EXPECT_GT(difference, 0);
+
+  EXPECT_EQ(plat::SendMessage(page_->GetSafeHwnd(), UM_IMAGE_FILTER_OFF, IDC_VIEW_PANORAMA, 0), 0);
+  EXPECT_EQ(mapper->GetInputConnection(0, 0), own);
 }
 
 }  // namespace

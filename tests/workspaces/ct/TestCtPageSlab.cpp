@@ -1,7 +1,7 @@
 // The CT page's thick slabs under Xvfb: the thickness message switches a view's slab on and
 // off, the lines follow the cross markers and hide with them, the other views' slabs are
 // rebuilt at the end of a drag and on reset, window/level and inverse video reach the slab
-// tables, the reference sagittal slab is a copy, the panoramic view goes to its hook.
+// tables, the reference sagittal slab is a copy, the panoramic slider needs a curve.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,6 +24,7 @@
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
 #include "data/CurrentVolume.h"
+#include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"
@@ -173,9 +174,7 @@ TEST_F(CtPageSlabTest, PaneSliderReleaseSetsTheViewsSlab) {
   SetPaneToolFactory(nullptr);
 }
 
-TEST_F(CtPageSlabTest, ThicknessOfEachSliceViewAndThePanoramaHook) {
-  int panoramaCalls = 0;
-  page_->GetPanoramaSlabHooks().regeneratePanorama = [&] { ++panoramaCalls; };
+TEST_F(CtPageSlabTest, ThicknessOfEachSliceViewAndThePanoramaWithoutACurve) {
   SetThickness(IDC_VIEW_SAGITTAL, 4000);
   SetThickness(IDC_VIEW_CORONAL, 6000);
   EXPECT_DOUBLE_EQ(page_->GetSlabHalfThickness(kSagittal), 2);
@@ -183,10 +182,11 @@ TEST_F(CtPageSlabTest, ThicknessOfEachSliceViewAndThePanoramaHook) {
   EXPECT_DOUBLE_EQ(page_->GetSlabHalfThickness(kAxial), 0);
   EXPECT_TRUE(ShowsSlab(kSagittal));
   EXPECT_TRUE(ShowsSlab(kCoronal));
-  EXPECT_EQ(panoramaCalls, 0);
+  // No curve is current: the panoramic slider makes no panorama and touches no slab.
   SetThickness(IDC_VIEW_PANORAMA, 8000);
-  EXPECT_EQ(panoramaCalls, 1);
+  EXPECT_EQ(page_->GetPanCurveModel()->PanImage()->GetNumberOfPoints(), 0);
   EXPECT_DOUBLE_EQ(page_->GetSlabHalfThickness(kAxial), 0);
+  EXPECT_DOUBLE_EQ(page_->GetSlabHalfThickness(kSagittal), 2);
 }
 
 TEST_F(CtPageSlabTest, LinesFollowTheCrossAndTheSlabIsRebuiltAtDragEnd) {
@@ -214,6 +214,30 @@ TEST_F(CtPageSlabTest, LinesFollowTheCrossAndTheSlabIsRebuiltAtDragEnd) {
   ExpectSlabCentredAt(kAxial, origin);
   ExpectLinesAtCross(kAxialInSagittalTransform, kSagittal);
   EXPECT_TRUE(ShowsSlab(kAxial));
+}
+
+TEST_F(CtPageSlabTest, OtherViewsShowPlainSlicesWhileAMarkerIsDragged) {
+  SetThickness(IDC_VIEW_AXIAL, 4000);
+  SetThickness(IDC_VIEW_CORONAL, 4000);
+  vtkZeCrossWidget* sagittal = page_->GetCrossWidget(kSagittal);
+  sagittal->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
+  EXPECT_FALSE(ShowsSlab(kAxial));
+  EXPECT_FALSE(ShowsSlab(kCoronal));
+  vtkZeCrossRepresentation* rep = page_->GetCrossRepresentation(kSagittal);
+  double display[3] = {2, 3, 0};
+  rep->SetWorldPosition(display);
+  sagittal->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
+  sagittal->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
+  plat::test::PumpEventsFor(100);  // the other views' refreshes reslice them
+  EXPECT_FALSE(ShowsSlab(kAxial));
+  EXPECT_FALSE(ShowsSlab(kCoronal));
+
+  sagittal->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+  EXPECT_TRUE(ShowsSlab(kAxial));
+  EXPECT_TRUE(ShowsSlab(kCoronal));
+  plat::test::PumpEventsFor(100);  // later refreshes keep the slabs
+  EXPECT_TRUE(ShowsSlab(kAxial));
+  EXPECT_TRUE(ShowsSlab(kCoronal));
 }
 
 TEST_F(CtPageSlabTest, TurningAMarkerTurnsTheLinesDrawnInItsView) {
@@ -315,16 +339,11 @@ TEST_F(CtPageSlabTest, ReferenceSagittalSlabIsAKeptCopy) {
 TEST_F(CtPageSlabTest, MagnifierImagesAndSeedFrames) {
   EXPECT_EQ(page_->GetMagnifierImage(IDC_VIEW_SAGITTAL, false, 0),
             page_->Slices().ShownImage(kSagittal));
-  EXPECT_EQ(page_->GetMagnifierImage(IDC_VIEW_PANORAMA, false, 0), nullptr);
   EXPECT_EQ(page_->GetMagnifierImage(IDC_VIEW_3D, false, 0), nullptr);
-  vtkNew<vtkImageData> panorama;
-  int askedCell = -1;
-  page_->GetPanoramaSlabHooks().magnifierImage = [&](int viewId, bool, int cell) {
-    askedCell = cell;
-    return viewId == IDC_VIEW_CROSS_CELL ? panorama.Get() : nullptr;
-  };
-  EXPECT_EQ(page_->GetMagnifierImage(IDC_VIEW_CROSS_CELL, true, 4), panorama.Get());
-  EXPECT_EQ(askedCell, 4);
+  // Before a curve the pan views and the grid give nothing to magnify.
+  for (int viewId : {IDC_VIEW_PANORAMA, IDC_VIEW_CROSS_CELL})
+    for (bool onMove : {false, true})
+      EXPECT_EQ(page_->GetMagnifierImage(viewId, onMove, 0), nullptr) << viewId;
 
   double centre[3], axes[16];
   EXPECT_FALSE(page_->GetSliceSeedFrame(3, centre, axes));

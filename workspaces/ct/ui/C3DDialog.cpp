@@ -543,7 +543,11 @@ void C3DDialog::ResetViews() {
     }
     PlaceCross(slice);
   }
+  ResetPanSliceView();
+  // Each does nothing in the other layout.
+  UpdatePanScrollBar();
   UpdateSliceScrollBars();
+  ResetPanoramaCameras();
   const double* cross = slices_.State().cross;
   cursorActor_->SetPosition(cross[0], cross[1], cross[2]);
   SlabOnResetViews();

@@ -6,7 +6,6 @@
 // page keeps guarded pointers to them. VTK objects are kept by counted reference.
 #include <QPointer>
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -264,19 +263,9 @@ class C3DDialog : public TabPageDialog,
   /// null before the slice views have a volume.
   vtkImageData* InitSlabLines();
   ThickSlabModel& GetThickSlabModel() { return slabModel_; }
-  /// The panorama side of the slab and of the magnifier, until the panorama code fills them.
-  /// Empty hooks do nothing / give no image.
-  struct PanoramaSlabHooks {
-    /// UM_SLAB_THICKNESS of the panoramic view: regenerate the panorama (with its slab width)
-    /// when a curve is current.
-    std::function<void()> regeneratePanorama;
-    /// The magnifier's image of the pan base view (3059), the panoramic view (3060; onMove:
-    /// by the view's mode) or cross-section cell `cell` (3083).
-    std::function<vtkImageData*(int viewId, bool onMove, int cell)> magnifierImage;
-  };
-  PanoramaSlabHooks& GetPanoramaSlabHooks() { return panoramaSlabHooks_; }
-  /// The image the magnifier reads for a view id: the slice reslice outputs, the panorama
-  /// hook's for 3059, 3060 and 3083; null for other views or before a volume.
+  /// The image the magnifier reads for a view id: the slice views' and the pan slice view's
+  /// shown images, the panoramic image (on a move: the one of the view's mode 0 or 1, none in
+  /// another mode) and cross-section cell `cell`'s image; null for other views or before one.
   vtkImageData* GetMagnifierImage(int viewId, bool onMove, int cell);
   /// Cross handle centre and reslice axes (row-major 4 x 4) of slice view 0, 1 or 2; false
   /// for another index or before a volume.
@@ -447,7 +436,7 @@ class C3DDialog : public TabPageDialog,
   void ShowSlabLines(int slice, bool shown);
   ThickSlabModel slabModel_;
   SlabReference slabReference_;
-  PanoramaSlabHooks panoramaSlabHooks_;
+  int slabDragSlice_ = -1;  // the slice whose marker is being dragged, -1 for none
   std::array<vtkSmartPointer<vtkMatrix4x4>, 3> slabAxes_;
   // --- panorama ---
   void InstallPanoramaMessages();
@@ -469,6 +458,13 @@ class C3DDialog : public TabPageDialog,
   void ShowPanCurve(PanNode& node);
   /// The axial slab back to one pixel spacing (the slab model's part of UM_PAN_ADJUST).
   void AxialSlabOff();
+  /// Reset of the views: the pan slice at the current curve's plane and the across line on it.
+  void ResetPanSliceView();
+  /// Cameras of the pan slice and panoramic views back to their starting view.
+  void ResetPanoramaCameras();
+  /// UM_IMAGE_FILTER / UM_IMAGE_FILTER_OFF of the panoramic view.
+  void FilterPanorama(int amount);
+  void ClearPanoramaFilter();
   void EnableCurveWidget(int index, bool enabled);
   bool IsCurveWidgetEnabled(int index) const;
   static void OnCurveWidgetEvent(vtkObject* caller, unsigned long event, void* client, void*);
@@ -481,6 +477,7 @@ class C3DDialog : public TabPageDialog,
   vtkSmartPointer<vtkImageData> panSliceImage_;
   vtkSmartPointer<vtkWindowLevelLookupTable> panSliceTable_, panoramaTable_;
   vtkSmartPointer<vtkImageMapToColors> panSliceColorMap_, panoramaColorMap_;
+  vtkSmartPointer<vtkImageMapToColors> panoramaFilterColorMap_;  // null while no filter is on
   std::array<vtkSmartPointer<vtkZeFinalPointActionContourWidget>, 4> curveWidgets_;
   vtkSmartPointer<vtkHandleWidget> panAcrossWidget_;
   vtkSmartPointer<vtkZePanAcrossLineRepresentation> panAcrossRep_;

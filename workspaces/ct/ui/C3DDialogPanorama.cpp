@@ -44,6 +44,7 @@
 #include "widgets/vtkZePanAcrossLineRepresentation.h"
 #include "widgets/vtkZeWidgetEvents.h"
 #include "workspaces/ct/PanHandleGeometry.h"
+#include "workspaces/ct/SliceFilter.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/CrossSectionPaneAdapter.h"
 #include "workspaces/ct/ui/View3DWindow.h"
@@ -597,8 +598,72 @@ LRESULT C3DDialog::OnPanAdjust() {
   return 1;
 }
 
-void C3DDialog::AxialSlabOff() {
-  // The axial slab goes back to one pixel spacing once the slab model is on the page.
+void C3DDialog::AxialSlabOff() { SetSlabThickness(FirstPixelSpacing()); }
+
+void C3DDialog::ResetPanSliceView() {
+  PanCurveModel& model = *panModel_;
+  PanNode* node = model.currentIndex >= 0 && model.currentIndex < model.totalPanCount
+                      ? model.GetPan(model.currentIndex)
+                      : nullptr;
+  if (!node || !panSliceReslice_ || !panAcrossRep_) return;
+  vtkPoints* world = model.WorldCurve();
+  if (world->GetNumberOfPoints() > 0) {
+    double first[3];
+    world->GetPoint(0, first);
+    double position[3] = {0, LoadedPanHandleHeight(model.viewOrigin, model.viewDirection, first),
+                          0};
+    panAcrossRep_->SetWorldPosition(position);
+  }
+  if (panAcrossWidget_->GetInteractor()) {
+    if (panorama_) panAcrossWidget_->SetCurrentRenderer(panorama_->GetRenderer());
+    panAcrossWidget_->SetEnabled(node->record.ShowBand != 0 ? 1 : 0);
+  }
+  vtkNew<vtkMatrix4x4> panAxes;
+  panAxes->DeepCopy(node->matrix);
+  panSliceReslice_->SetResliceAxes(panAxes);
+  ReslicePanSlice();
+}
+
+void C3DDialog::ResetPanoramaCameras() {
+  if (panSlice_ && panSlice_->GetRenderer()) {
+    vtkCamera* camera = panSlice_->GetActiveCamera();
+    camera->SetParallelScale(StudyInfo.CameraScale2D);
+    camera->SetPosition(0, 0, 1);
+    camera->SetViewUp(0, 1, 0);
+    camera->SetFocalPoint(0, 0, 0);
+    panSlice_->Render();
+  }
+  if (panorama_ && panorama_->GetRenderer()) {
+    vtkCamera* camera = panorama_->GetActiveCamera();
+    camera->SetViewUp(0, 1, 0);
+    camera->SetFocalPoint(0, 0, 0);
+    camera->SetPosition(0, 0, 5);
+    camera->SetThickness(10);
+    panorama_->GetRenderer()->ResetCamera(-35, 35, -35, 35, -35, 35);
+    camera->SetParallelScale(StudyInfo.CameraScale2D);
+    panorama_->Render();
+  }
+}
+
+void C3DDialog::FilterPanorama(int amount) {
+  // The panoramic image as shown (centred) is what the colour map reads.
+  auto* shown =
+      panoramaColorMap_ ? vtkImageData::SafeDownCast(panoramaColorMap_->GetInput()) : nullptr;
+  vtkSmartPointer<vtkImageData> filtered = ctslices::FilterSlice(shown, amount);
+  if (!filtered) return;
+  if (!panoramaFilterColorMap_)
+    panoramaFilterColorMap_ = vtkSmartPointer<vtkImageMapToColors>::New();
+  panoramaFilterColorMap_->SetLookupTable(panoramaTable_);
+  panoramaFilterColorMap_->SetInputData(filtered);
+  panoramaActor_->GetMapper()->SetInputConnection(panoramaFilterColorMap_->GetOutputPort());
+  if (panorama_) panorama_->Render();
+}
+
+void C3DDialog::ClearPanoramaFilter() {
+  if (!panoramaActor_) return;
+  panoramaActor_->GetMapper()->SetInputConnection(panoramaColorMap_->GetOutputPort());
+  panoramaFilterColorMap_ = nullptr;
+  if (panorama_) panorama_->Render();
 }
 
 LRESULT C3DDialog::OnPanDelete() {

@@ -2,7 +2,10 @@
 // message, and the slab lines following the cross markers.
 #include "workspaces/ct/ui/C3DDialog.h"
 
+#include <vector>
+
 #include <vtkActor.h>
+#include <vtkCollection.h>
 #include <vtkCommand.h>
 #include <vtkImageActor.h>
 #include <vtkImageData.h>
@@ -14,6 +17,7 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
+#include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
 #include "views/ui/vtkMFCWindowZE.h"
@@ -130,7 +134,11 @@ LRESULT C3DDialog::OnSlabThickness(WPARAM viewId, LPARAM thousandths) {
       slabModel_.SetThickness2(thickness, SliceRenderer(0), SliceRenderer(1));
       break;
     case IDC_VIEW_PANORAMA:
-      if (panoramaSlabHooks_.regeneratePanorama) panoramaSlabHooks_.regeneratePanorama();
+      // The panorama takes the new width from its view, where the slider dialog put it.
+      if (panModel_->currentIndex >= 0) {
+        GeneratePanorama(GetCurveWidget(kPanSliceCurveWidget), false, false, false);
+        if (StudyInfo.Settings.PAN_PROCESSED) EnhancePanoramaImage(panModel_->PanImage());
+      }
       break;
     default: break;
   }
@@ -150,7 +158,9 @@ void C3DDialog::SlabOnDataLoaded() {
 
 void C3DDialog::SlabAfterReslice(int slice) {
   if (slice < 0 || slice > 2 || !slices_.Built()) return;
-  if (slabModel_.IsSlabOn(slice)) {
+  // While another view's marker is dragged the slab would be stale: the plain slice shows.
+  const bool dragElsewhere = slabDragSlice_ >= 0 && slabDragSlice_ != slice;
+  if (slabModel_.IsSlabOn(slice) && !dragElsewhere) {
     vtkImageMapToColors* slab = slabModel_.SlabColorMaps[ThickSlabModel::AcsIndex(slice)];
     vtkImageMapper3D* mapper = slices_.Actor(slice)->GetMapper();
     if (mapper->GetInputConnection(0, 0) != slab->GetOutputPort())
@@ -166,14 +176,23 @@ void C3DDialog::SlabOnCrossEvent(int slice, unsigned long event, double angle) {
     if (slice == ThickSlabModel::kSagittal) slabModel_.RotateLines1(angle);
     if (slice == ThickSlabModel::kCoronal) slabModel_.RotateLines2(angle);
   }
+  if (event == vtkCommand::StartInteractionEvent) {
+    slabDragSlice_ = slice;
+    for (int other : ctslices::SlabSlices(slice))
+      if (slabModel_.IsSlabOn(other))
+        slices_.Actor(other)->GetMapper()->SetInputConnection(
+            slices_.ColorMap(other)->GetOutputPort());
+  }
   // The dragged view's own reslice replaced its picture.
   SlabAfterReslice(slice);
   if (event != vtkCommand::EndInteractionEvent) return;
+  slabDragSlice_ = -1;
   for (int other : ctslices::SlabSlices(slice))
     if (slabModel_.IsSlabOn(other)) slabModel_.BuildSlabImage(other);
 }
 
 void C3DDialog::SlabOnResetViews() {
+  slabDragSlice_ = -1;
   SetSlabPositionsFromCrosses();
   slabModel_.UpdateAll();
   slabModel_.UpdateLineTransforms();
@@ -194,12 +213,24 @@ vtkImageData* C3DDialog::GetMagnifierImage(int viewId, bool onMove, int cell) {
       const int slice = ctslices::SliceOfViewId(viewId);
       return slices_.Built() && slices_.Volume() ? slices_.ShownImage(slice) : nullptr;
     }
-    case IDC_VIEW_PAN_SLICE:
-    case IDC_VIEW_PANORAMA:
-    case IDC_VIEW_CROSS_CELL:
-      return panoramaSlabHooks_.magnifierImage
-                 ? panoramaSlabHooks_.magnifierImage(viewId, onMove, cell)
-                 : nullptr;
+    case IDC_VIEW_PAN_SLICE: return slices_.Volume() ? panSliceImage_.Get() : nullptr;
+    case IDC_VIEW_PANORAMA: {
+      // A click reads the panoramic image; a move reads what the view shows.
+      vtkImageData* image = nullptr;
+      if (!onMove || panoramaMode_ == 0)
+        image = panModel_->PanImage();
+      else if (panoramaMode_ == 1)
+        image = panModel_->MaxImage();
+      return image && image->GetNumberOfPoints() > 0 ? image : nullptr;
+    }
+    case IDC_VIEW_CROSS_CELL: {
+      // The model holds the shown cells' images in grid order.
+      vtkCollection* images = panModel_->CrossSectionImages();
+      if (cell < 0 || cell >= gridColumns_ * gridRows_ || cell >= images->GetNumberOfItems())
+        return nullptr;
+      auto* image = vtkImageData::SafeDownCast(images->GetItemAsObject(cell));
+      return image && image->GetNumberOfPoints() > 0 ? image : nullptr;
+    }
     default: return nullptr;
   }
 }
@@ -215,13 +246,30 @@ bool C3DDialog::GetSliceSeedFrame(int slice, double handleCentre[3], double resl
 // ICtPage
 
 void C3DDialog::SetInverseVideo(bool inverse) {
-  for (auto& table : slabModel_.SlabLookupTables) {
+  // The cross-section cells take the model's flag with their next image.
+  panModel_->invert = inverse ? 1 : 0;
+  std::vector<vtkWindowLevelLookupTable*> tables = {panSliceTable_, panoramaTable_};
+  for (auto& table : slabModel_.SlabLookupTables) tables.push_back(table);
+  if (obliqueChains_.Built())
+    for (int view = 0; view < 3; ++view) tables.push_back(obliqueChains_.LookupTable(view));
+  for (int i = 0; i < crossSectionColorMaps_->GetNumberOfItems(); ++i) {
+    auto* colorMap = vtkImageMapToColors::SafeDownCast(crossSectionColorMaps_->GetItemAsObject(i));
+    tables.push_back(colorMap ? vtkWindowLevelLookupTable::SafeDownCast(colorMap->GetLookupTable())
+                              : nullptr);
+  }
+  for (vtkWindowLevelLookupTable* table : tables) {
+    if (!table) continue;
     table->SetInverseVideo(inverse);
     table->Build();
   }
+  // The slice tables are rebuilt by their views' colour maps (their threads set window/level).
   if (slices_.Built())
     for (int slice = 0; slice < 3; ++slice) slices_.LookupTable(slice)->SetInverseVideo(inverse);
-  RenderSliceViews();
+  for (vtkMFCWindowZE* view :
+       {axial_.data(), sagittal_.data(), coronal_.data(), panSlice_.data(), panorama_.data(),
+        oblique_[0].data(), oblique_[1].data(), oblique_[2].data()})
+    if (view) view->SetOverlayTextBlack(inverse);
+  RenderViews();
 }
 
 bool C3DDialog::IsCrossMarkerEnabled(int view) const {

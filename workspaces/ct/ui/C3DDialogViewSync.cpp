@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include <vtkActor.h>
 #include <vtkCamera.h>
@@ -108,7 +109,10 @@ LRESULT C3DDialog::OnViewZoomSync(WPARAM viewId, LPARAM scale) {
 LRESULT C3DDialog::OnImageFilter(WPARAM wParam, LPARAM lParam) {
   const std::optional<ctslices::FilterRequest> request = ctslices::FilterRequestOf(wParam, lParam);
   if (!request) return 0;
-  // The panoramic view (3060) filters its own image with the panorama layout.
+  if (request->viewId == IDC_VIEW_PANORAMA) {
+    FilterPanorama(request->amount);
+    return 0;
+  }
   const int slice = ctslices::SliceOfViewId(request->viewId);
   if (slice < 0 || !slices_.SetFilter(slice, request->amount)) return 0;
   if (vtkMFCWindowZE* view = SliceView(slice)) view->Render();
@@ -116,6 +120,10 @@ LRESULT C3DDialog::OnImageFilter(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT C3DDialog::OnImageFilterOff(WPARAM viewId) {
+  if (viewId == IDC_VIEW_PANORAMA) {
+    ClearPanoramaFilter();
+    return 0;
+  }
   const int slice = ctslices::SliceOfViewId(viewId);
   if (slice < 0) return 0;
   slices_.ClearFilter(slice);
@@ -130,6 +138,16 @@ LRESULT C3DDialog::OnWindowLevel(WPARAM, LPARAM) {
   const double centre = CurrentWindowLevel.Center;
   slices_.PublishWindowLevel(width, centre);
   slabModel_.SetWindowLevel(width, centre);
+  std::vector<vtkWindowLevelLookupTable*> tables = {panSliceTable_, panoramaTable_,
+                                                    obliqueTool_.LookupTable()};
+  if (obliqueChains_.Built())
+    for (int view = 0; view < 3; ++view) tables.push_back(obliqueChains_.LookupTable(view));
+  for (vtkWindowLevelLookupTable* table : tables) {
+    if (!table) continue;
+    table->SetWindow(ctslices::TableWindow(width));
+    table->SetLevel(centre);
+    table->Build();
+  }
   for (int i = 0; i < crossSectionColorMaps_->GetNumberOfItems(); ++i) {
     auto* colorMap = vtkImageMapToColors::SafeDownCast(crossSectionColorMaps_->GetItemAsObject(i));
     auto* table =
