@@ -12,13 +12,16 @@
 #include <vtkContourFilter.h>
 #include <vtkGPUVolumeRayCastMapper.h>
 #include <vtkImageData.h>
+#include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkImageShrink3D.h>
+#include <vtkInteractorStyle.h>
 #include <vtkPiecewiseFunction.h>
 #include <vtkPlaneCollection.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 #include <vtkVolume.h>
 #include <vtkVolumeProperty.h>
@@ -92,7 +95,25 @@ vtkRenderer* View3DControl::Renderer() {
 }
 
 void View3DControl::Render() {
-  if (vtkMFCWindowZE* view = links_.view ? links_.view() : nullptr) view->Render();
+  vtkMFCWindowZE* view = links_.view ? links_.view() : nullptr;
+  if (!view) return;
+  ApplyFrameRates(view);
+  view->Render();
+}
+
+void View3DControl::ApplyFrameRates(vtkMFCWindowZE* view) {
+  vtkRenderWindowInteractor* interactor = view->GetInteractor();
+  vtkRenderWindow* window = view->GetRenderWindow();
+  if (!interactor || !window) return;
+  // VTK's 15 frames/s would give the software ray caster 66 ms a frame.
+  interactor->SetDesiredUpdateRate(kDragUpdateRate);
+  // A drag (the camera style or a widget) sets the interactor's rate when it starts and the
+  // still rate when it ends. Every other frame, the first included, gets the still rate: the
+  // ray caster then draws at full image resolution instead of guessing coarse blocks.
+  auto* style = vtkInteractorStyle::SafeDownCast(interactor->GetInteractorStyle());
+  const bool dragging = (style && style->GetState() != VTKIS_NONE) ||
+                        window->GetDesiredUpdateRate() == interactor->GetDesiredUpdateRate();
+  if (!dragging) window->SetDesiredUpdateRate(interactor->GetStillUpdateRate());
 }
 
 // ---- the 3D render thread ----
@@ -161,6 +182,17 @@ vtkImageData* View3DControl::RenderInput() {
   return renderInput_;
 }
 
+vtkImageData* View3DControl::MapperInput() {
+  return volumeInput_ ? volumeInput_.Get() : RenderInput();
+}
+
+void View3DControl::SetVolumeInput(vtkImageData* volume) {
+  volumeInput_ = volume;
+  // Before the actors exist the render thread owns the mapper; OnRenderMode applies it then.
+  if (!actorsBuilt_.load()) return;
+  objects_.SmartVolumeMapper->SetInputData(MapperInput());
+}
+
 void View3DControl::SetupVolumeRendering() {
   if (vrSetupDone_ || !volume_) return;
   const AppSettings& settings = StudyInfo.Settings;
@@ -217,6 +249,8 @@ void View3DControl::OnRenderMode(int mode, bool previous) {
   mode_ = next;
   if (next == 0) SetupVolumeRendering();
   if (next == 1) SetupMipRendering();
+  // A first set-up gives the render volume; the airway's volume stays until it is taken back.
+  if (volumeInput_) objects_.SmartVolumeMapper->SetInputData(volumeInput_);
   ApplyRenderModeProps(next);
   if (IToolPanel* panel = links_.window->GetToolPanel()) panel->Update3DRenderControls(next);
 }

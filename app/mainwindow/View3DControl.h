@@ -28,6 +28,9 @@ class vtkZeBoxWidget;
 
 class View3DControl : public I3DViewControl {
  public:
+  /// Frames per second the 3D view's interactor asks while a drag turns the volume.
+  static constexpr double kDragUpdateRate = 30.0;
+
   struct Links {
     CTolvaneDlg* window = nullptr;
     /// The 3D view window, or null while it does not exist.
@@ -62,6 +65,7 @@ class View3DControl : public I3DViewControl {
   void OnBiteModelBuild() override;
   void OnBiteModelSplit() override;
   bool IsSurfaceBusy() const override { return surfaceBusy_.load(); }
+  void SetVolumeInput(vtkImageData* volume) override;
 
   /// Which 0..5: the left, right, front, back, upper or lower half of the volume.
   void ShowVolumeHalf(int which);
@@ -95,6 +99,10 @@ class View3DControl : public I3DViewControl {
   /// 1037: the CT page's three slice-plane props all hidden when the first shows, else shown.
   void ToggleSlicePlanes();
   ICtPage* CtPage() const;
+  /// The volume the mappers draw: the one SetVolumeInput gave, else the render volume.
+  vtkImageData* MapperInput();
+  /// Drags ask the interactor's rate; any other frame the still rate (full image resolution).
+  void ApplyFrameRates(vtkMFCWindowZE* view);
 
   Links links_;
   View3DObjects objects_;
@@ -104,6 +112,7 @@ class View3DControl : public I3DViewControl {
   vtkSmartPointer<vtkImageShrink3D> shrink_;
   vtkSmartPointer<vtkImageData> volume_;       ///< counted reference of the render volume
   vtkSmartPointer<vtkImageData> renderInput_;  ///< the mapper's input (maybe shrunk)
+  vtkSmartPointer<vtkImageData> volumeInput_;  ///< SetVolumeInput's volume; UI thread only
   vtkSmartPointer<vtkZeBoxWidget> box_;
   vtkSmartPointer<vtkZeVOICallback> voiCallback_;
   bool boxFirstUse_ = true;
