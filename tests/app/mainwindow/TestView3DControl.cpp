@@ -201,6 +201,7 @@ class View3DControlTest : public ::testing::Test {
 };
 
 TEST_F(View3DControlTest, WorkerComputesAndTheUiThreadShows) {
+  StudyInfo.Settings.SCENE_AMBIENT_3D = 0.25f;
   std::thread worker([this] { control_->Init3DActor(); });
   worker.join();
   const View3DObjects& objects = control_->Objects();
@@ -209,15 +210,22 @@ TEST_F(View3DControlTest, WorkerComputesAndTheUiThreadShows) {
   EXPECT_FALSE(Shows(control_->GetSurfaceActor()));
   EXPECT_EQ(objects.SmartVolumeMapper->GetInput(), volume_.Get());
   EXPECT_EQ(objects.SmartVolumeMapper->GetBlendMode(), vtkVolumeMapper::COMPOSITE_BLEND);
+  // The surface is computed, but its actor takes it on the UI thread.
+  EXPECT_EQ(control_->GetSurfaceActor()->GetMapper(), nullptr);
+  EXPECT_FALSE(control_->IsSurfaceBusy());
+
+  control_->OnRenderMode(0, false);
+  EXPECT_TRUE(Shows(objects.MainVolume));
+  control_->OnActorsReady();
+  EXPECT_TRUE(Shows(control_->GetSurfaceActor()));
+  EXPECT_FALSE(control_->GetSurfaceActor()->GetVisibility());
   auto* surface = vtkPolyDataMapper::SafeDownCast(control_->GetSurfaceActor()->GetMapper());
   ASSERT_NE(surface, nullptr);
   EXPECT_GT(surface->GetInput()->GetNumberOfPoints(), 0);
-
-  control_->OnRenderMode(0, false);
-  control_->OnActorsReady();
-  EXPECT_TRUE(Shows(objects.MainVolume));
-  EXPECT_TRUE(Shows(control_->GetSurfaceActor()));
-  EXPECT_FALSE(control_->GetSurfaceActor()->GetVisibility());
+  // with the scene's lighting
+  EXPECT_DOUBLE_EQ(control_->GetSurfaceActor()->GetProperty()->GetAmbient(),
+                   StudyInfo.Settings.SCENE_AMBIENT_3D);
+  EXPECT_DOUBLE_EQ(control_->GetSurfaceActor()->GetProperty()->GetOpacity(), 0.5);
   vtkCamera* camera = Renderer()->GetActiveCamera();
   EXPECT_TRUE(camera->GetParallelProjection());
   EXPECT_DOUBLE_EQ(camera->GetViewUp()[2], 1.0);
@@ -607,6 +615,11 @@ TEST_F(View3DControlTest, FramesOutsideADragAreStillAndADragAsksThirtyFramesPerS
   control_->OnCommand(32807);
   ASSERT_FALSE(frames.rates.empty());
   EXPECT_EQ(frames.rates.back(), still);
+
+  // A mode switch draws the volume once, with the new mode's props in place.
+  frames.rates.clear();
+  control_->OnRenderMode(1, false);
+  EXPECT_EQ(frames.rates.size(), 1u);
 }
 
 TEST_F(View3DControlTest, VolumeInputIsTheGivenVolumeUntilNullGivesTheRenderVolumeBack) {
