@@ -12,13 +12,16 @@
 #include <vtkContourFilter.h>
 #include <vtkGPUVolumeRayCastMapper.h>
 #include <vtkImageData.h>
+#include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkImageShrink3D.h>
+#include <vtkInteractorStyle.h>
 #include <vtkPiecewiseFunction.h>
 #include <vtkPlaneCollection.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 #include <vtkVolume.h>
 #include <vtkVolumeProperty.h>
@@ -72,7 +75,6 @@ View3DControl::View3DControl(Links links) : links_(std::move(links)) {
   propertyVr_ = window->GetVolumeProperty(0);
   propertyMip_ = window->GetVolumeProperty(1);
   surfaceActor_ = window->GetSurfaceActor();
-  shrink_ = vtkSmartPointer<vtkImageShrink3D>::New();
   mode_ = StudyInfo.Settings.CurrentRenderType3D;
   previousMode_ = mode_;
   if (!links_.confirmSave)
@@ -92,7 +94,25 @@ vtkRenderer* View3DControl::Renderer() {
 }
 
 void View3DControl::Render() {
-  if (vtkMFCWindowZE* view = links_.view ? links_.view() : nullptr) view->Render();
+  vtkMFCWindowZE* view = links_.view ? links_.view() : nullptr;
+  if (!view) return;
+  ApplyFrameRates(view);
+  view->Render();
+}
+
+void View3DControl::ApplyFrameRates(vtkMFCWindowZE* view) {
+  vtkRenderWindowInteractor* interactor = view->GetInteractor();
+  vtkRenderWindow* window = view->GetRenderWindow();
+  if (!interactor || !window) return;
+  // VTK's 15 frames/s would give the software ray caster 66 ms a frame.
+  interactor->SetDesiredUpdateRate(kDragUpdateRate);
+  // A drag (the camera style or a widget) sets the interactor's rate when it starts and the
+  // still rate when it ends. Every other frame, the first included, gets the still rate: the
+  // ray caster then draws at full image resolution instead of guessing coarse blocks.
+  auto* style = vtkInteractorStyle::SafeDownCast(interactor->GetInteractorStyle());
+  const bool dragging = (style && style->GetState() != VTKIS_NONE) ||
+                        window->GetDesiredUpdateRate() == interactor->GetDesiredUpdateRate();
+  if (!dragging) window->SetDesiredUpdateRate(interactor->GetStillUpdateRate());
 }
 
 // ---- the 3D render thread ----
@@ -103,7 +123,6 @@ void View3DControl::Init3DActor() {
   volume_ =
       links_.volume ? links_.volume() : vtkSmartPointer<vtkImageData>(links_.window->GetVolume());
   if (!volume_) return;
-  BuildSurfaceActor();
   const int mode = settings.MODEL_TYPE_3D;
   if (mode == 0) SetupVolumeRendering();
   if (mode == 1) SetupMipRendering();
@@ -112,6 +131,9 @@ void View3DControl::Init3DActor() {
     objects_.SmartVolumeMapper->PrepareSoftwareRendering(objects_.MainVolume);
   actorsBuilt_.store(true);
   plat::PostMessage(links_.window->GetSafeHwnd(), UM_3D_RENDER_MODE, mode, 0);
+  // The surface shows only in CAD mode and as the iso-surface: it is extracted while the
+  // volume already shows, and reaches its actor with UM_3D_ACTORS_READY.
+  BuildSurface();
 }
 
 vtkSmartPointer<vtkImageData> View3DControl::ShrinkForRendering(vtkImageData* volume) {
@@ -122,25 +144,32 @@ vtkSmartPointer<vtkImageData> View3DControl::ShrinkForRendering(vtkImageData* vo
     config.ReadInt(kSectionCT3DView, L"SHRINK_FACTOR", value);
   }
   const int factor = volume3d::ShrinkFactorFromSetting(value);
-  shrink_->SetInputData(volume);
-  shrink_->SetShrinkFactors(factor, factor, factor);
-  shrink_->Update();
-  // A copy of its own: the next shrink replaces the filter's output.
+  // A filter per call: the render thread's surface and the UI thread's iso-surface may shrink
+  // at the same time.
+  vtkNew<vtkImageShrink3D> shrink;
+  shrink->SetInputData(volume);
+  shrink->SetShrinkFactors(factor, factor, factor);
+  shrink->Update();
   auto copy = vtkSmartPointer<vtkImageData>::New();
-  copy->ShallowCopy(shrink_->GetOutput());
-  shrink_->SetInputData(nullptr);
+  copy->ShallowCopy(shrink->GetOutput());
   return copy;
 }
 
-void View3DControl::BuildSurfaceActor() {
-  if (surfaceBuilt_) return;
+void View3DControl::BuildSurface() {
+  if (surfaceBuilt_.load()) return;
   surfaceBusy_.store(true);
   vtkNew<vtkContourFilter> contour;
   contour->SetInputData(ShrinkForRendering(volume_));
   contour->SetValue(0, kSurfaceContourValue);
   contour->Update();
+  builtSurface_ = contour->GetOutput();
+  surfaceBusy_.store(false);
+}
+
+void View3DControl::ShowBuiltSurface() {
+  if (surfaceBuilt_.load() || !builtSurface_) return;
   vtkNew<vtkPolyDataMapper> mapper;
-  mapper->SetInputData(contour->GetOutput());
+  mapper->SetInputData(builtSurface_);
   mapper->ScalarVisibilityOff();
   vtkNew<vtkProperty> property;
   property->SetColor(1, 1, 1);
@@ -148,8 +177,9 @@ void View3DControl::BuildSurfaceActor() {
   surfaceActor_->SetMapper(mapper);
   surfaceActor_->SetProperty(property);
   surfaceActor_->VisibilityOff();
-  surfaceBuilt_ = true;
-  surfaceBusy_.store(false);
+  ApplySurfaceLighting();
+  builtSurface_ = nullptr;
+  surfaceBuilt_.store(true);
 }
 
 vtkImageData* View3DControl::RenderInput() {
@@ -159,6 +189,17 @@ vtkImageData* View3DControl::RenderInput() {
         volume3d::NeedsShrinkForRendering(sizeKiB) ? ShrinkForRendering(volume_) : volume_;
   }
   return renderInput_;
+}
+
+vtkImageData* View3DControl::MapperInput() {
+  return volumeInput_ ? volumeInput_.Get() : RenderInput();
+}
+
+void View3DControl::SetVolumeInput(vtkImageData* volume) {
+  volumeInput_ = volume;
+  // Before the actors exist the render thread owns the mapper; OnRenderMode applies it then.
+  if (!actorsBuilt_.load()) return;
+  objects_.SmartVolumeMapper->SetInputData(MapperInput());
 }
 
 void View3DControl::SetupVolumeRendering() {
@@ -203,6 +244,7 @@ void View3DControl::SetupMipRendering() {
 bool View3DControl::OnActorsReady() {
   vtkRenderer* renderer = Renderer();
   if (!renderer || !actorsBuilt_.load()) return true;
+  ShowBuiltSurface();
   if (!renderer->HasViewProp(surfaceActor_)) renderer->AddViewProp(surfaceActor_);
   Render();
   return true;
@@ -217,6 +259,8 @@ void View3DControl::OnRenderMode(int mode, bool previous) {
   mode_ = next;
   if (next == 0) SetupVolumeRendering();
   if (next == 1) SetupMipRendering();
+  // A first set-up gives the render volume; the airway's volume stays until it is taken back.
+  if (volumeInput_) objects_.SmartVolumeMapper->SetInputData(volumeInput_);
   ApplyRenderModeProps(next);
   if (IToolPanel* panel = links_.window->GetToolPanel()) panel->Update3DRenderControls(next);
 }
@@ -242,7 +286,8 @@ void View3DControl::ApplyDefaultCamera() {
 
 void View3DControl::ApplyRenderModeProps(int mode) {
   vtkRenderer* renderer = Renderer();
-  Rebuild3DTransferFunctions();
+  // One frame, with the mode's props in place: none before they are.
+  UpdateTransferFunctions();
   if (!renderer) return;
   vtkVolume* volume = objects_.MainVolume;
   renderer->RemoveViewProp(objects_.Type2Volume);
@@ -262,6 +307,11 @@ void View3DControl::ApplyRenderModeProps(int mode) {
 }
 
 void View3DControl::Rebuild3DTransferFunctions() {
+  UpdateTransferFunctions();
+  Render();
+}
+
+void View3DControl::UpdateTransferFunctions() {
   const AppSettings& settings = StudyInfo.Settings;
   if (mode_ == 0 || mode_ == 1) {
     vtkVolumeProperty* property = mode_ == 0 ? propertyVr_ : propertyMip_;
@@ -270,13 +320,17 @@ void View3DControl::Rebuild3DTransferFunctions() {
     volume3d::FillAppearanceFunctions(settings, mode_, colours, opacity);
     if (mode_ == 0) volume3d::ApplySceneLighting(settings, property);
   }
+  ApplySurfaceLighting();
+}
+
+void View3DControl::ApplySurfaceLighting() {
+  const AppSettings& settings = StudyInfo.Settings;
   vtkProperty* surface = surfaceActor_->GetProperty();
   surface->SetShading(settings.SHADE_3D_MODEL);
   surface->SetAmbient(settings.SCENE_AMBIENT_3D);
   surface->SetDiffuse(settings.SCENE_DIFFUSE_3D);
   surface->SetSpecular(settings.SCENE_SPECULAR_3D);
   surface->SetSpecularPower(settings.SCENE_SPECULARPOWER_3D);
-  Render();
 }
 
 void View3DControl::ResetRenderModeLabel() {

@@ -4,10 +4,11 @@
 // appearance files, crops, clips and halves the volume, sets the viewing directions, and runs
 // the volume-of-interest box.
 //
-// Threads: Init3DActor runs on the 3D render thread and only computes (shrunk copy, surface,
-// transfer functions, mapper input, the software ray caster's one-time work) on objects no view
-// shows yet. Renderer additions, the camera and the settings writes happen on the UI thread
-// when UM_3D_RENDER_MODE and UM_3D_ACTORS_READY arrive.
+// Threads: Init3DActor runs on the 3D render thread and only computes (shrunk copy, transfer
+// functions, mapper input, the software ray caster's one-time work) on objects no view shows
+// yet; it posts UM_3D_RENDER_MODE and then extracts the surface, which the surface actor takes
+// with UM_3D_ACTORS_READY. Renderer additions, the camera and the settings writes happen on the
+// UI thread when those two messages arrive.
 #include <atomic>
 #include <functional>
 #include <string>
@@ -20,14 +21,17 @@
 class CTolvaneDlg;
 class vtkActor;
 class vtkImageData;
-class vtkImageShrink3D;
 class vtkMFCWindowZE;
+class vtkPolyData;
 class vtkVolume;
 class vtkVolumeProperty;
 class vtkZeBoxWidget;
 
 class View3DControl : public I3DViewControl {
  public:
+  /// Frames per second the 3D view's interactor asks while a drag turns the volume.
+  static constexpr double kDragUpdateRate = 30.0;
+
   struct Links {
     CTolvaneDlg* window = nullptr;
     /// The 3D view window, or null while it does not exist.
@@ -62,6 +66,7 @@ class View3DControl : public I3DViewControl {
   void OnBiteModelBuild() override;
   void OnBiteModelSplit() override;
   bool IsSurfaceBusy() const override { return surfaceBusy_.load(); }
+  void SetVolumeInput(vtkImageData* volume) override;
 
   /// Which 0..5: the left, right, front, back, upper or lower half of the volume.
   void ShowVolumeHalf(int which);
@@ -86,7 +91,13 @@ class View3DControl : public I3DViewControl {
  private:
   void SetupVolumeRendering();
   void SetupMipRendering();
-  void BuildSurfaceActor();
+  /// Render thread: the surface of the shrunk volume, kept for the UI thread.
+  void BuildSurface();
+  /// UI thread: the surface actor takes the built surface (once).
+  void ShowBuiltSurface();
+  void ApplySurfaceLighting();
+  /// The transfer functions of the mode in force and the lighting, without a render.
+  void UpdateTransferFunctions();
   vtkImageData* RenderInput();
   void ApplyRenderModeProps(int mode);
   void ApplyDefaultCamera();
@@ -95,21 +106,27 @@ class View3DControl : public I3DViewControl {
   /// 1037: the CT page's three slice-plane props all hidden when the first shows, else shown.
   void ToggleSlicePlanes();
   ICtPage* CtPage() const;
+  /// The volume the mappers draw: the one SetVolumeInput gave, else the render volume.
+  vtkImageData* MapperInput();
+  /// Drags ask the interactor's rate; any other frame the still rate (full image resolution).
+  void ApplyFrameRates(vtkMFCWindowZE* view);
 
   Links links_;
   View3DObjects objects_;
   vtkSmartPointer<vtkVolumeProperty> propertyVr_;
   vtkSmartPointer<vtkVolumeProperty> propertyMip_;
   vtkSmartPointer<vtkActor> surfaceActor_;
-  vtkSmartPointer<vtkImageShrink3D> shrink_;
+  /// The render thread's surface until UM_3D_ACTORS_READY hands it to the actor.
+  vtkSmartPointer<vtkPolyData> builtSurface_;
   vtkSmartPointer<vtkImageData> volume_;       ///< counted reference of the render volume
   vtkSmartPointer<vtkImageData> renderInput_;  ///< the mapper's input (maybe shrunk)
+  vtkSmartPointer<vtkImageData> volumeInput_;  ///< SetVolumeInput's volume; UI thread only
   vtkSmartPointer<vtkZeBoxWidget> box_;
   vtkSmartPointer<vtkZeVOICallback> voiCallback_;
   bool boxFirstUse_ = true;
   bool vrSetupDone_ = false;
   bool mipSetupDone_ = false;
-  bool surfaceBuilt_ = false;
+  std::atomic<bool> surfaceBuilt_{false};
   bool cameraSet_ = false;
   std::atomic<bool> actorsBuilt_{false};
   std::atomic<bool> surfaceBusy_{false};

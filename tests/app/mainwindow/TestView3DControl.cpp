@@ -10,12 +10,16 @@
 #include <thread>
 
 #include <vtkActor.h>
+#include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
 #include <vtkImageData.h>
+#include <vtkObjectFactory.h>
 #include <vtkPlaneCollection.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
+#include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 #include <vtkVolume.h>
 
@@ -27,6 +31,7 @@
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/View3DControl.h"
 #include "support/ScratchFolder.h"
+#include "support/VtkEventWindow.h"
 #include "views/ViewTestRig.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/ControlId.h"
@@ -53,6 +58,15 @@ vtkSmartPointer<vtkImageData> BlockVolume() {
         *p++ = (x > 4 && x < 15 && y > 4 && y < 15 && z > 2 && z < 8) ? 1000 : -1000;
   return image;
 }
+
+/// The block volume claiming 400 MiB, so the 3D view renders a shrunk copy of it.
+class LargeLookingImage : public vtkImageData {
+ public:
+  static LargeLookingImage* New();
+  vtkTypeMacro(LargeLookingImage, vtkImageData);
+  unsigned long GetActualMemorySize() override { return 400ul * 1024; }
+};
+vtkStandardNewMacro(LargeLookingImage);
 
 /// The CT page's three slice-plane props, as the CT page shows them in the 3D view.
 class FakeCtPage : public ICtPage {
@@ -187,6 +201,7 @@ class View3DControlTest : public ::testing::Test {
 };
 
 TEST_F(View3DControlTest, WorkerComputesAndTheUiThreadShows) {
+  StudyInfo.Settings.SCENE_AMBIENT_3D = 0.25f;
   std::thread worker([this] { control_->Init3DActor(); });
   worker.join();
   const View3DObjects& objects = control_->Objects();
@@ -195,15 +210,22 @@ TEST_F(View3DControlTest, WorkerComputesAndTheUiThreadShows) {
   EXPECT_FALSE(Shows(control_->GetSurfaceActor()));
   EXPECT_EQ(objects.SmartVolumeMapper->GetInput(), volume_.Get());
   EXPECT_EQ(objects.SmartVolumeMapper->GetBlendMode(), vtkVolumeMapper::COMPOSITE_BLEND);
+  // The surface is computed, but its actor takes it on the UI thread.
+  EXPECT_EQ(control_->GetSurfaceActor()->GetMapper(), nullptr);
+  EXPECT_FALSE(control_->IsSurfaceBusy());
+
+  control_->OnRenderMode(0, false);
+  EXPECT_TRUE(Shows(objects.MainVolume));
+  control_->OnActorsReady();
+  EXPECT_TRUE(Shows(control_->GetSurfaceActor()));
+  EXPECT_FALSE(control_->GetSurfaceActor()->GetVisibility());
   auto* surface = vtkPolyDataMapper::SafeDownCast(control_->GetSurfaceActor()->GetMapper());
   ASSERT_NE(surface, nullptr);
   EXPECT_GT(surface->GetInput()->GetNumberOfPoints(), 0);
-
-  control_->OnRenderMode(0, false);
-  control_->OnActorsReady();
-  EXPECT_TRUE(Shows(objects.MainVolume));
-  EXPECT_TRUE(Shows(control_->GetSurfaceActor()));
-  EXPECT_FALSE(control_->GetSurfaceActor()->GetVisibility());
+  // with the scene's lighting
+  EXPECT_DOUBLE_EQ(control_->GetSurfaceActor()->GetProperty()->GetAmbient(),
+                   StudyInfo.Settings.SCENE_AMBIENT_3D);
+  EXPECT_DOUBLE_EQ(control_->GetSurfaceActor()->GetProperty()->GetOpacity(), 0.5);
   vtkCamera* camera = Renderer()->GetActiveCamera();
   EXPECT_TRUE(camera->GetParallelProjection());
   EXPECT_DOUBLE_EQ(camera->GetViewUp()[2], 1.0);
@@ -534,6 +556,102 @@ TEST_F(View3DControlTest, OcclusionSceneFollowsTheModeAndTheSplitTurnsTheLabelTo
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->ClickCount, 2);
   EXPECT_EQ(std::u16string(label->GetTextRepresentation()->GetText()), u"CAD");
+}
+
+/// The render window's desired rate at each frame the volume mapper draws.
+class VolumeFrameRates {
+ public:
+  VolumeFrameRates(vtkObject* mapper, vtkRenderWindow* window) : mapper_(mapper) {
+    callback_->SetClientData(this);
+    callback_->SetCallback([](vtkObject*, unsigned long, void* client, void*) {
+      auto* self = static_cast<VolumeFrameRates*>(client);
+      self->rates.push_back(self->window_->GetDesiredUpdateRate());
+    });
+    window_ = window;
+    tag_ = mapper->AddObserver(vtkCommand::VolumeMapperRenderStartEvent, callback_);
+  }
+  ~VolumeFrameRates() { mapper_->RemoveObserver(tag_); }
+  VolumeFrameRates(const VolumeFrameRates&) = delete;
+  VolumeFrameRates& operator=(const VolumeFrameRates&) = delete;
+  std::vector<double> rates;
+
+ private:
+  vtkObject* mapper_;
+  vtkRenderWindow* window_ = nullptr;
+  vtkNew<vtkCallbackCommand> callback_;
+  unsigned long tag_ = 0;
+};
+
+TEST_F(View3DControlTest, FramesOutsideADragAreStillAndADragAsksThirtyFramesPerSecond) {
+  vtkRenderWindow* window = view_->GetRenderWindow();
+  vtkRenderWindowInteractor* interactor = view_->GetInteractor();
+  ASSERT_NE(interactor, nullptr);
+  window->SetDesiredUpdateRate(45.0);  // as the CT page makes the view
+  const double still = interactor->GetStillUpdateRate();
+  VolumeFrameRates frames(control_->Objects().SmartVolumeMapper, window);
+  Build();
+  rig_->Pump();
+  // The software ray caster drew, every frame at the still rate (full image resolution).
+  ASSERT_FALSE(frames.rates.empty());
+  for (double rate : frames.rates) EXPECT_EQ(rate, still);
+
+  // A left drag turns the camera at 30 frames/s; the frame after the release is still again.
+  frames.rates.clear();
+  const int x = view_->width() / 2;
+  const int y = view_->height() / 2;
+  testsupport::SendMouse(interactor, vtkCommand::MouseMoveEvent, x, y);
+  testsupport::SendMouse(interactor, vtkCommand::LeftButtonPressEvent, x, y);
+  for (int step = 1; step <= 3; ++step)
+    testsupport::SendMouse(interactor, vtkCommand::MouseMoveEvent, x + 10 * step, y);
+  testsupport::SendMouse(interactor, vtkCommand::LeftButtonReleaseEvent, x + 30, y);
+  rig_->Pump();
+  ASSERT_GE(frames.rates.size(), 4u);
+  for (size_t i = 0; i + 1 < frames.rates.size(); ++i)
+    EXPECT_EQ(frames.rates[i], View3DControl::kDragUpdateRate) << i;
+  EXPECT_EQ(frames.rates.back(), still);
+
+  // Renders of the program outside a drag stay still.
+  frames.rates.clear();
+  control_->OnCommand(32807);
+  ASSERT_FALSE(frames.rates.empty());
+  EXPECT_EQ(frames.rates.back(), still);
+
+  // A mode switch draws the volume once, with the new mode's props in place.
+  frames.rates.clear();
+  control_->OnRenderMode(1, false);
+  EXPECT_EQ(frames.rates.size(), 1u);
+}
+
+TEST_F(View3DControlTest, VolumeInputIsTheGivenVolumeUntilNullGivesTheRenderVolumeBack) {
+  auto large = vtkSmartPointer<LargeLookingImage>::New();
+  large->ShallowCopy(BlockVolume());
+  volume_ = large;
+  vtkZeSmartVolumeMapper* mapper = control_->Objects().SmartVolumeMapper;
+  vtkSmartPointer<vtkImageData> airway = BlockVolume();
+  // Given before the actors exist: the build shows it.
+  control_->SetVolumeInput(airway);
+  Build();
+  EXPECT_EQ(mapper->GetInput(), airway.Get());
+  // A mode's first set-up keeps it.
+  control_->OnRenderMode(1, false);
+  EXPECT_EQ(mapper->GetInput(), airway.Get());
+  control_->OnRenderMode(0, false);
+  EXPECT_EQ(mapper->GetInput(), airway.Get());
+
+  // Null: the render volume's shrunk copy, as on load.
+  control_->SetVolumeInput(nullptr);
+  vtkImageData* shrunk = vtkImageData::SafeDownCast(mapper->GetInput());
+  ASSERT_NE(shrunk, nullptr);
+  EXPECT_NE(shrunk, volume_.Get());
+  EXPECT_EQ(shrunk->GetDimensions()[0], 10);
+  vtkSmartPointer<vtkImageData> second = BlockVolume();
+  control_->SetVolumeInput(second);
+  EXPECT_EQ(mapper->GetInput(), second.Get());
+  control_->OnRenderMode(2, false);
+  control_->OnRenderMode(0, true);
+  EXPECT_EQ(mapper->GetInput(), second.Get());
+  control_->SetVolumeInput(nullptr);
+  EXPECT_EQ(mapper->GetInput(), shrunk);
 }
 
 }  // namespace
