@@ -26,6 +26,8 @@ class IFilmPage;
 class IMeasureTools;
 class IToolPanel;
 struct MainWindowPlugins;
+class MainWindowNerveViews;
+class NerveManager;
 class QPushButton;
 class ReadSplash;
 class TabPageDialog;
@@ -90,6 +92,8 @@ class CTolvaneDlg : public plat::Dialog {
   I3DViewControl* Get3DViewControl() const { return view3D_.get(); }
   /// The dialogs and tools the commands reach; each member may stay empty.
   MainWindowPlugins& Plugins() { return *plugins_; }
+  /// The nerve canals of the loaded data set: one for the window's life, shared with the CT page.
+  NerveManager* GetNerveManager() const { return nerves_.get(); }
   /// The pages through their interfaces; null for a page that does not implement one.
   ICtPage* CtPage() const;
   I2DPage* Page2D() const;
@@ -213,6 +217,9 @@ class CTolvaneDlg : public plat::Dialog {
   std::unique_ptr<IMeasureTools> measureTools_;
   std::unique_ptr<IContrastEnhancement> contrast_;
   std::unique_ptr<MainWindowPlugins> plugins_;
+  // The views before the manager that draws into them.
+  std::unique_ptr<MainWindowNerveViews> nerveViews_;
+  std::unique_ptr<NerveManager> nerves_;
 
   /// The thresholds of the last CT volume; joined at quit.
   volume3d::VolumeThresholdWorker thresholds_;
