@@ -168,6 +168,10 @@ class CTolvaneDlg : public plat::Dialog {
   CTabCtrl* tab_ = nullptr;
   CTextProgressCtrl* progress_ = nullptr;
   QPushButton* restoreButton_ = nullptr;
+  // Before the pages: the manager outlives the CT page that keeps its pointer; the views it
+  // draws into come before it.
+  std::unique_ptr<MainWindowNerveViews> nerveViews_;
+  std::unique_ptr<NerveManager> nerves_;
   std::unique_ptr<TabPageDialog> page3D_;
   std::unique_ptr<TabPageDialog> page2D_;
   std::unique_ptr<TabPageDialog> pageFilm_;
@@ -217,9 +221,6 @@ class CTolvaneDlg : public plat::Dialog {
   std::unique_ptr<IMeasureTools> measureTools_;
   std::unique_ptr<IContrastEnhancement> contrast_;
   std::unique_ptr<MainWindowPlugins> plugins_;
-  // The views before the manager that draws into them.
-  std::unique_ptr<MainWindowNerveViews> nerveViews_;
-  std::unique_ptr<NerveManager> nerves_;
 
   /// The thresholds of the last CT volume; joined at quit.
   volume3d::VolumeThresholdWorker thresholds_;
