@@ -24,6 +24,7 @@
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/MainMenu.h"
+#include "app/mainwindow/MainWindowNerveViews.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/MainWindowToolTips.h"
 #include "app/mainwindow/ModeLabelClick.h"
@@ -34,6 +35,7 @@
 #include "app/ui/CSimpleSplashWnd.h"
 #include "app/ui/CTextProgressCtrl.h"
 #include "app/ui/DialogLanguage.h"
+#include "panorama/NerveManager.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/Trace.h"
@@ -74,6 +76,8 @@ CTolvaneDlg::CTolvaneDlg(MainWindowServices services, plat::WindowBase* parent)
   for (int index = 0; index <= 3; ++index)
     MapCommand(ID_L_CHINESE + index, [this, index] { OnLanguageCommand(index); });
   plugins_ = std::make_unique<MainWindowPlugins>();
+  nerveViews_ = std::make_unique<MainWindowNerveViews>(*this);
+  nerves_ = std::make_unique<NerveManager>(*nerveViews_);
   toolPanel_ = std::make_unique<ToolPanel>(*this);
   setMouseTracking(true);
   tab_->SetOnSelChange([this] { ShowTabPage(-1); });
@@ -285,6 +289,8 @@ void CTolvaneDlg::Init() {
   tab_->InsertItem(1, LangText(L"ID_TABITEM_PRINT"));
 
   page3D_ = services_.makePage(TabPageDialog::IDD_CT_PAGE, tab_);
+  // The page keeps the manager from before its window exists.
+  if (ICtPage* page = CtPage()) page->SetNerveManager(nerves_.get());
   if (!page3D_->Create())
     plat::MessageBox(GetSafeHwnd(), QStringLiteral("create 3d dialog error!"), QString(), MB_OK);
   pageFilm_ = services_.makePage(TabPageDialog::IDD_FILM_PAGE, tab_);

@@ -26,6 +26,8 @@ class IFilmPage;
 class IMeasureTools;
 class IToolPanel;
 struct MainWindowPlugins;
+class MainWindowNerveViews;
+class NerveManager;
 class QPushButton;
 class ReadSplash;
 class TabPageDialog;
@@ -90,6 +92,8 @@ class CTolvaneDlg : public plat::Dialog {
   I3DViewControl* Get3DViewControl() const { return view3D_.get(); }
   /// The dialogs and tools the commands reach; each member may stay empty.
   MainWindowPlugins& Plugins() { return *plugins_; }
+  /// The nerve canals of the loaded data set: one for the window's life, shared with the CT page.
+  NerveManager* GetNerveManager() const { return nerves_.get(); }
   /// The pages through their interfaces; null for a page that does not implement one.
   ICtPage* CtPage() const;
   I2DPage* Page2D() const;
@@ -164,6 +168,10 @@ class CTolvaneDlg : public plat::Dialog {
   CTabCtrl* tab_ = nullptr;
   CTextProgressCtrl* progress_ = nullptr;
   QPushButton* restoreButton_ = nullptr;
+  // Before the pages: the manager outlives the CT page that keeps its pointer; the views it
+  // draws into come before it.
+  std::unique_ptr<MainWindowNerveViews> nerveViews_;
+  std::unique_ptr<NerveManager> nerves_;
   std::unique_ptr<TabPageDialog> page3D_;
   std::unique_ptr<TabPageDialog> page2D_;
   std::unique_ptr<TabPageDialog> pageFilm_;

@@ -10,6 +10,7 @@
 
 #include "platform/core/WinTypes.h"
 
+class NerveManager;
 class PanCurveRecordSink;
 class PanCurveRecordSource;
 class PositionRecordSink;
@@ -84,6 +85,12 @@ class ICtPage {
   /// The page's saved view positions as the implant project reads and fills them.
   virtual PositionRecordSink* GetPositionSink() { return nullptr; }
   virtual const PositionRecordSource* GetPositionSource() const { return nullptr; }
+  /// The main window's nerve manager, set before the page's window exists; not owned.
+  virtual void SetNerveManager(NerveManager* nerves) {}
+  /// Empties the widget collection of view viewId (the nerve point handles go with it).
+  virtual void ClearViewWidgets(int viewId) {}
+  /// Empties the widget collections of every cross-section window.
+  virtual void ClearCrossSectionNerves() {}
 };
 
 /// The 2D X-ray page.

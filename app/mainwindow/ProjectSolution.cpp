@@ -12,6 +12,7 @@
 #include "data/archive/SolutionModels.h"
 #include "data/archive/SolutionSaver.h"
 #include "data/archive/SolutionUi.h"
+#include "panorama/NerveManager.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/MessageBox.h"
@@ -74,6 +75,7 @@ void LoadProjectSolution(CTolvaneDlg& mainWindow) {
   SolutionSinks sinks;
   sinks.pans = page ? page->GetPanCurveSink() : nullptr;
   sinks.positions = page ? page->GetPositionSink() : nullptr;
+  sinks.nerves = mainWindow.GetNerveManager();
   MainWindowSolutionUi ui(mainWindow);
   SolutionLoader loader(CurrentPlace(), CurrentStores(), ui);
   (void)loader.Load(sinks, StudyInfo.DataKind);
@@ -85,6 +87,7 @@ void SaveProjectSolution(CTolvaneDlg& mainWindow) {
   SolutionSources sources;
   sources.pans = page ? page->GetPanCurveSource() : nullptr;
   sources.positions = page ? page->GetPositionSource() : nullptr;
+  sources.nerves = mainWindow.GetNerveManager();
   MainWindowSolutionUi ui(mainWindow);
   SolutionSaver saver(CurrentPlace(), CurrentStores(), ui);
   // The saver shows its own failures; quitting goes on whatever it reported.

@@ -370,6 +370,10 @@ vtkMFCWindowZE* C3DDialog::GetViewWindow(int viewId) const {
   }
 }
 
+void C3DDialog::ClearViewWidgets(int viewId) {
+  if (vtkMFCWindowZE* view = GetViewWindow(viewId)) view->ClearWidgets();
+}
+
 ChildWnd* C3DDialog::GetPane(int index) const {
   return index >= 0 && index < 4 ? panes_[index].get() : nullptr;
 }

@@ -243,7 +243,7 @@ class C3DDialog : public TabPageDialog,
   /// clear its handle widgets.
   void RenderCrossSectionWindows();
   void UpdateCrossSectionOverlays();
-  void ClearCrossSectionNerves();
+  void ClearCrossSectionNerves() override;
   void ClearCrossSectionImplants();
   /// Shows image centred on the origin in the panoramic view through its table (window at
   /// least 0.00001); the panoramic measurements follow the current curve. Null: nothing.
@@ -325,6 +325,10 @@ class C3DDialog : public TabPageDialog,
   void AppendPosition(const SPosData& record) override { positions_.push_back(record); }
   PositionRecordSink* GetPositionSink() override { return this; }
   const PositionRecordSource* GetPositionSource() const override { return this; }
+  // The main window's nerve manager (not owned).
+  void SetNerveManager(NerveManager* nerves) override { nerveManager_ = nerves; }
+  NerveManager* GetNerveManager() const { return nerveManager_; }
+  void ClearViewWidgets(int viewId) override;
 
   // --- oblique ---
   /// Leaves the oblique layout: the slice (or panorama) views come back, the oblique views
@@ -503,6 +507,7 @@ class C3DDialog : public TabPageDialog,
   /// The first count grid windows with what they show.
   std::vector<crossgrid::GridCell> ShownCells(int count) const;
   PageMeasurementList* measurementList_ = nullptr;
+  NerveManager* nerveManager_ = nullptr;
   // Counted: a pane destroys its cells before the page hears of a new grid.
   std::array<vtkSmartPointer<vtkRenderWindowInteractor>, kMaxCrossSectionWindows> cellInteractors_;
   // --- tools ---
