@@ -88,9 +88,9 @@ vtkMFCWindowZE::vtkMFCWindowZE(plat::WindowBase* parent, int viewId)
   cursorCommand_->SetCallback(OnCursorChanged);
 
   vtkNew<vtkGenericOpenGLRenderWindow> renderWindow;
-  // Slices and overlays gain nothing from multisampling; with a software renderer its
-  // buffers cost more than the render itself. The 3D view keeps it for its surfaces.
-  if (viewId_ != IDC_VIEW_3D) renderWindow->SetMultiSamples(0);
+  // No multisampled buffers: slices and overlays gain nothing from them, and with a software
+  // renderer they cost more than the render itself (the 3D view's first paint doubled).
+  renderWindow->SetMultiSamples(0);
   renderWindow->AddRenderer(renderer_);
   SetRenderWindow(renderWindow);
 
