@@ -72,11 +72,7 @@ WorldSegment AxisWorldEnds(vtkAxisActor2D* axis, vtkViewport* viewport) {
 }  // namespace
 
 vtkZeLegendScaleActor::vtkZeLegendScaleActor()
-    : RightAxis(MakeAxis()),
-      TopAxis(MakeAxis()),
-      LeftAxis(MakeAxis()),
-      BottomAxis(MakeAxis()),
-      Legend(vtkSmartPointer<vtkPolyData>::New()),
+    : Legend(vtkSmartPointer<vtkPolyData>::New()),
       LegendPoints(vtkSmartPointer<vtkPoints>::New()),
       LegendMapper(vtkSmartPointer<vtkPolyDataMapper2D>::New()),
       LegendActor(vtkSmartPointer<vtkActor2D>::New()),
@@ -126,23 +122,34 @@ vtkTextProperty* vtkZeLegendScaleActor::GetLegendTitleProperty() {
 vtkTextProperty* vtkZeLegendScaleActor::GetLegendLabelProperty() {
   return this->LegendLabelProperty;
 }
-vtkAxisActor2D* vtkZeLegendScaleActor::GetRightAxis() { return this->RightAxis; }
-vtkAxisActor2D* vtkZeLegendScaleActor::GetTopAxis() { return this->TopAxis; }
-vtkAxisActor2D* vtkZeLegendScaleActor::GetLeftAxis() { return this->LeftAxis; }
-vtkAxisActor2D* vtkZeLegendScaleActor::GetBottomAxis() { return this->BottomAxis; }
+vtkAxisActor2D* vtkZeLegendScaleActor::Axis(vtkSmartPointer<vtkAxisActor2D>& axis) {
+  // An axis holds dozens of text mappers, and most views never show three of the four:
+  // each is made when first asked for.
+  if (!axis) axis = MakeAxis();
+  return axis;
+}
+
+vtkAxisActor2D* vtkZeLegendScaleActor::ShownAxis(vtkSmartPointer<vtkAxisActor2D>& axis,
+                                                 int visible) {
+  return visible ? this->Axis(axis) : axis.Get();
+}
+
+vtkAxisActor2D* vtkZeLegendScaleActor::GetRightAxis() { return this->Axis(this->RightAxis); }
+vtkAxisActor2D* vtkZeLegendScaleActor::GetTopAxis() { return this->Axis(this->TopAxis); }
+vtkAxisActor2D* vtkZeLegendScaleActor::GetLeftAxis() { return this->Axis(this->LeftAxis); }
+vtkAxisActor2D* vtkZeLegendScaleActor::GetBottomAxis() { return this->Axis(this->BottomAxis); }
 
 void vtkZeLegendScaleActor::GetActors2D(vtkPropCollection* collection) {
-  collection->AddItem(this->RightAxis);
-  collection->AddItem(this->TopAxis);
-  collection->AddItem(this->LeftAxis);
-  collection->AddItem(this->BottomAxis);
+  collection->AddItem(this->GetRightAxis());
+  collection->AddItem(this->GetTopAxis());
+  collection->AddItem(this->GetLeftAxis());
+  collection->AddItem(this->GetBottomAxis());
 }
 
 void vtkZeLegendScaleActor::ReleaseGraphicsResources(vtkWindow* window) {
-  this->RightAxis->ReleaseGraphicsResources(window);
-  this->TopAxis->ReleaseGraphicsResources(window);
-  this->LeftAxis->ReleaseGraphicsResources(window);
-  this->BottomAxis->ReleaseGraphicsResources(window);
+  for (vtkAxisActor2D* axis :
+       {this->RightAxis.Get(), this->TopAxis.Get(), this->LeftAxis.Get(), this->BottomAxis.Get()})
+    if (axis) axis->ReleaseGraphicsResources(window);
 }
 
 void vtkZeLegendScaleActor::BuildRepresentation(vtkViewport* viewport) {
@@ -154,37 +161,52 @@ void vtkZeLegendScaleActor::BuildRepresentation(vtkViewport* viewport) {
   const double left = this->LeftBorderOffset;
   const double bottom = this->BottomBorderOffset;
 
-  // A short vertical bar centred at mid-height, 2 (T + B) - 43.2 pixels long whatever the
-  // window height.
-  this->RightAxis->GetPositionCoordinate()->SetValue(w - right, h / 2 - 2 * bottom + 21.6, 0);
-  this->RightAxis->GetPosition2Coordinate()->SetValue(w - right, h / 2 + 2 * top - 21.6, 0);
-  this->TopAxis->GetPositionCoordinate()->SetValue(w - kCornerOffsetFactor * right, h - top, 0);
-  this->TopAxis->GetPosition2Coordinate()->SetValue(kCornerOffsetFactor * left, h - top, 0);
-  this->LeftAxis->GetPositionCoordinate()->SetValue(left, h - kCornerOffsetFactor * top, 0);
-  this->LeftAxis->GetPosition2Coordinate()->SetValue(left, kCornerOffsetFactor * bottom, 0);
-  const double bottomAxisY = this->LegendVisibility ? kCornerOffsetFactor * bottom : bottom;
-  this->BottomAxis->GetPositionCoordinate()->SetValue(kCornerOffsetFactor * left, bottomAxisY, 0);
-  this->BottomAxis->GetPosition2Coordinate()->SetValue(w - kCornerOffsetFactor * right, bottomAxisY,
-                                                       0);
-
-  const WorldSegment rightEnds = AxisWorldEnds(this->RightAxis, viewport);
-  const WorldSegment topEnds = AxisWorldEnds(this->TopAxis, viewport);
-  const WorldSegment leftEnds = AxisWorldEnds(this->LeftAxis, viewport);
-  const WorldSegment bottomEnds = AxisWorldEnds(this->BottomAxis, viewport);
-  if (this->LabelMode == XY_COORDINATES) {
-    this->RightAxis->SetRange(rightEnds.first[1], rightEnds.second[1]);
-    this->TopAxis->SetRange(topEnds.first[0], topEnds.second[0]);
-    this->LeftAxis->SetRange(leftEnds.first[1], leftEnds.second[1]);
-    this->BottomAxis->SetRange(bottomEnds.first[0], bottomEnds.second[0]);
-  } else {
+  // Only the axes shown or already made are placed: a hidden one is made when first asked
+  // for and placed at the next build.
+  vtkAxisActor2D* rightAxis = this->ShownAxis(this->RightAxis, this->RightAxisVisibility);
+  vtkAxisActor2D* topAxis = this->ShownAxis(this->TopAxis, this->TopAxisVisibility);
+  vtkAxisActor2D* leftAxis = this->ShownAxis(this->LeftAxis, this->LeftAxisVisibility);
+  vtkAxisActor2D* bottomAxis = this->ShownAxis(this->BottomAxis, this->BottomAxisVisibility);
+  const bool distances = this->LabelMode != XY_COORDINATES;
+  if (rightAxis) {
+    // A short vertical bar centred at mid-height, 2 (T + B) - 43.2 pixels long whatever the
+    // window height.
+    rightAxis->GetPositionCoordinate()->SetValue(w - right, h / 2 - 2 * bottom + 21.6, 0);
+    rightAxis->GetPosition2Coordinate()->SetValue(w - right, h / 2 + 2 * top - 21.6, 0);
+    const WorldSegment ends = AxisWorldEnds(rightAxis, viewport);
     // World units are millimetres: the right bar reads in centimetres.
-    this->RightAxis->SetRange(0.0, rightEnds.Length() / 10.0);
-    const double topLength = topEnds.Length();
-    this->TopAxis->SetRange(topLength / 2.0, -topLength / 2.0);
-    const double leftLength = leftEnds.Length();
-    this->LeftAxis->SetRange(leftLength / 2.0, -leftLength / 2.0);
-    const double bottomLength = bottomEnds.Length();
-    this->BottomAxis->SetRange(-bottomLength / 2.0, bottomLength / 2.0);
+    if (distances)
+      rightAxis->SetRange(0.0, ends.Length() / 10.0);
+    else
+      rightAxis->SetRange(ends.first[1], ends.second[1]);
+  }
+  if (topAxis) {
+    topAxis->GetPositionCoordinate()->SetValue(w - kCornerOffsetFactor * right, h - top, 0);
+    topAxis->GetPosition2Coordinate()->SetValue(kCornerOffsetFactor * left, h - top, 0);
+    const WorldSegment ends = AxisWorldEnds(topAxis, viewport);
+    if (distances)
+      topAxis->SetRange(ends.Length() / 2.0, -ends.Length() / 2.0);
+    else
+      topAxis->SetRange(ends.first[0], ends.second[0]);
+  }
+  if (leftAxis) {
+    leftAxis->GetPositionCoordinate()->SetValue(left, h - kCornerOffsetFactor * top, 0);
+    leftAxis->GetPosition2Coordinate()->SetValue(left, kCornerOffsetFactor * bottom, 0);
+    const WorldSegment ends = AxisWorldEnds(leftAxis, viewport);
+    if (distances)
+      leftAxis->SetRange(ends.Length() / 2.0, -ends.Length() / 2.0);
+    else
+      leftAxis->SetRange(ends.first[1], ends.second[1]);
+  }
+  if (bottomAxis) {
+    const double y = this->LegendVisibility ? kCornerOffsetFactor * bottom : bottom;
+    bottomAxis->GetPositionCoordinate()->SetValue(kCornerOffsetFactor * left, y, 0);
+    bottomAxis->GetPosition2Coordinate()->SetValue(w - kCornerOffsetFactor * right, y, 0);
+    const WorldSegment ends = AxisWorldEnds(bottomAxis, viewport);
+    if (distances)
+      bottomAxis->SetRange(-ends.Length() / 2.0, ends.Length() / 2.0);
+    else
+      bottomAxis->SetRange(ends.first[0], ends.second[0]);
   }
 
   if (this->LegendVisibility) {
@@ -221,10 +243,10 @@ void vtkZeLegendScaleActor::BuildRepresentation(vtkViewport* viewport) {
 
 int vtkZeLegendScaleActor::RenderParts(vtkViewport* viewport, RenderPass pass) {
   int rendered = 0;
-  if (this->RightAxisVisibility) rendered += (this->RightAxis->*pass)(viewport);
-  if (this->TopAxisVisibility) rendered += (this->TopAxis->*pass)(viewport);
-  if (this->LeftAxisVisibility) rendered += (this->LeftAxis->*pass)(viewport);
-  if (this->BottomAxisVisibility) rendered += (this->BottomAxis->*pass)(viewport);
+  if (this->RightAxisVisibility) rendered += (this->GetRightAxis()->*pass)(viewport);
+  if (this->TopAxisVisibility) rendered += (this->GetTopAxis()->*pass)(viewport);
+  if (this->LeftAxisVisibility) rendered += (this->GetLeftAxis()->*pass)(viewport);
+  if (this->BottomAxisVisibility) rendered += (this->GetBottomAxis()->*pass)(viewport);
   if (this->LegendVisibility) {
     rendered += (this->LegendActor->*pass)(viewport);
     for (const auto& label : this->LabelActors) {

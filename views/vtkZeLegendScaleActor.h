@@ -103,6 +103,10 @@ class vtkZeLegendScaleActor : public vtkProp {
 
  private:
   using RenderPass = int (vtkProp::*)(vtkViewport*);
+  /// The axis, made on first use.
+  vtkAxisActor2D* Axis(vtkSmartPointer<vtkAxisActor2D>& axis);
+  /// The axis when shown (made if need be) or already made, else null.
+  vtkAxisActor2D* ShownAxis(vtkSmartPointer<vtkAxisActor2D>& axis, int visible);
   /// Runs one render pass over the visible axes, the legend and its labels.
   int RenderParts(vtkViewport* viewport, RenderPass pass);
 

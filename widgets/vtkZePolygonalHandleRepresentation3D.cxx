@@ -26,6 +26,8 @@ namespace {
 constexpr double kHalfTurn = 3.1415927410125732;
 constexpr double kFullTurn = 6.2831854820251465;
 constexpr double kDegreesPerRadian = 57.29577951308232;
+// Closer to the centre than this (display pixels) a pointer gives no direction to turn by.
+constexpr double kMinTurnRadiusPixels = 3.0;
 
 void CenterOfBounds(vtkPolyData* data, double center[3]) {
   double bounds[6];
@@ -282,8 +284,22 @@ void vtkZePolygonalHandleRepresentation3D::WidgetInteraction(double eventPos[2])
                                                current);
 
   if (this->InteractionState == Scaling) {
-    this->UpdateRotationAngle(previous, current);
-    this->Actor->RotateZ(this->DeltaAngle);
+    // A turn usually starts with a press on the disc's middle: a step from or to a point
+    // there has no angle and would turn the handle by an arbitrary amount.
+    double centre[4];
+    vtkInteractorObserver::ComputeWorldToDisplay(this->Renderer, this->HandleCenter[0],
+                                                 this->HandleCenter[1], this->HandleCenter[2],
+                                                 centre);
+    const auto nearCentre = [&centre](const double* p) {
+      return std::hypot(p[0] - centre[0], p[1] - centre[1]) < kMinTurnRadiusPixels;
+    };
+    const bool armed = this->ReferenceAngle < NoReferenceAngle;  // arming needs p2 only
+    if (nearCentre(eventPos) || (armed && nearCentre(this->LastEventPosition))) {
+      this->DeltaAngle = 0;
+    } else {
+      this->UpdateRotationAngle(previous, current);
+      this->Actor->RotateZ(this->DeltaAngle);
+    }
   } else if (this->InteractionState == Selecting || this->InteractionState == Translating) {
     ++this->WaitCount;
     if (this->WaitCount > 3 || !this->Constrained) {

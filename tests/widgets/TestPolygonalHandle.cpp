@@ -104,6 +104,28 @@ TEST_F(PolygonalHandle, RotationArmsThenStepsAndWraps) {
   EXPECT_NEAR(rep->RotationAngle, -170, 1e-6);
 }
 
+TEST_F(PolygonalHandle, StepsFromOrToTheCentreTurnNothing) {
+  // The pointer in the disc's middle gives no direction: steps into or out of it turn nothing.
+  Press(vtkZeHandleRepresentation::Scaling);
+  Step(SliceWindow::DisplayX(10) + 1, SliceWindow::DisplayY(5));  // not even the arming
+  EXPECT_EQ(rep->RotationAngle, 0.0);
+  double e[2];
+  Around(10, 20, e);
+  Step(e[0], e[1]);  // arms
+  Around(-100, 20, e);
+  Step(e[0], e[1]);
+  EXPECT_NEAR(rep->RotationAngle, -110, 1e-6);
+  Step(SliceWindow::DisplayX(10) + 1, SliceWindow::DisplayY(5));  // into the middle
+  EXPECT_EQ(rep->DeltaAngle, 0.0);
+  Around(135, 20, e);
+  Step(e[0], e[1]);  // and out again on the other side
+  EXPECT_EQ(rep->DeltaAngle, 0.0);
+  EXPECT_NEAR(rep->RotationAngle, -110, 1e-6);
+  Around(150, 20, e);
+  Step(e[0], e[1]);
+  EXPECT_NEAR(rep->RotationAngle, -95, 1e-6);
+}
+
 TEST_F(PolygonalHandle, FreeDragMovesActorAndCentre) {
   Press(vtkZeHandleRepresentation::Selecting);
   EXPECT_NEAR(rep->StartHandleCenter[0], 10, 1e-5);

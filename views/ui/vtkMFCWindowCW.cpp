@@ -64,6 +64,7 @@ vtkMFCWindowCW::vtkMFCWindowCW(plat::WindowBase* parentCell, int cellIndex, int 
   renderer_->SetBackground(0, 0, 0);
   renderer_->SetAmbient(1, 1, 1);
   vtkNew<vtkGenericOpenGLRenderWindow> renderWindow;
+  renderWindow->SetMultiSamples(0);  // a slice image: no multisampled buffers
   SetRenderWindow(renderWindow);
 
   indexText_ = vtkSmartPointer<vtkTextActor>::New();

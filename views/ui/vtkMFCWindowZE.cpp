@@ -88,6 +88,9 @@ vtkMFCWindowZE::vtkMFCWindowZE(plat::WindowBase* parent, int viewId)
   cursorCommand_->SetCallback(OnCursorChanged);
 
   vtkNew<vtkGenericOpenGLRenderWindow> renderWindow;
+  // No multisampled buffers: slices and overlays gain nothing from them, and with a software
+  // renderer they cost more than the render itself (the 3D view's first paint doubled).
+  renderWindow->SetMultiSamples(0);
   renderWindow->AddRenderer(renderer_);
   SetRenderWindow(renderWindow);
 

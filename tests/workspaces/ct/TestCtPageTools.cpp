@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
 #include <vtkActor.h>
 #include <vtkCommand.h>
 #include <vtkHandleWidget.h>
@@ -418,6 +422,51 @@ TEST_F(CtPageToolsTest, AxialObliqueClickShowsTheClickedPlaneWithTheHandleAtTheC
   EXPECT_FALSE(tool.Widget()->GetEnabled());
   EXPECT_TRUE(page_->GetViewWindow(IDC_VIEW_AXIAL)->isVisible());
   EXPECT_FALSE(page_->GetViewWindow(IDC_VIEW_OBLIQUE1)->isVisible());
+}
+
+TEST_F(CtPageToolsTest, ObliqueHandleTurnsWithARightDragOfQtEvents) {
+  // As a real mouse: Qt events on the oblique view window, the event loop run between them.
+  double centre[3];
+  page_->GetCrossRepresentation(ctslices::kAxial)->GetHandleCenter(centre);
+  ASSERT_TRUE(PostRecordCopy(page_->GetSafeHwnd(), UM_OBLIQUE_SLICE_POINT,
+                             Pick(IDC_VIEW_AXIAL, centre[0] + 3, centre[1] + 4), 0));
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return page_->InObliqueLayout(); }));
+  vtkMFCWindowZE* view = page_->GetViewWindow(IDC_VIEW_OBLIQUE1);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  QApplication::processEvents();
+
+  ctslices::ObliqueReslice& tool = page_->ObliqueTool();
+  const double* h = tool.Representation()->HandleCenter;
+  vtkRenderer* renderer = page_->ObliqueRenderer(0);
+  renderer->SetWorldPoint(h[0], h[1], h[2], 1);
+  renderer->WorldToDisplay();
+  const double* disc = renderer->GetDisplayPoint();
+  // Widget pixels: y from the top.
+  const QPoint c(static_cast<int>(std::lround(disc[0])),
+                 view->height() - 1 - static_cast<int>(std::lround(disc[1])));
+  const auto move = [view](QPoint at) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::NoButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &event);
+    QApplication::processEvents();
+  };
+  const double before = tool.Representation()->RotationAngle;
+  QTest::mouseMove(view, c);
+  QApplication::processEvents();
+  QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, c);
+  QApplication::processEvents();
+  for (int r = 4; r <= 60; r += 8) move(c + QPoint(r, 0));
+  // Counter-clockwise on the screen: y up is Qt's y down.
+  for (int degrees = 0; degrees <= 60; degrees += 5) {
+    const double a = vtkMath::RadiansFromDegrees(static_cast<double>(degrees));
+    move(c + QPoint(static_cast<int>(std::lround(60 * std::cos(a))),
+                    -static_cast<int>(std::lround(60 * std::sin(a)))));
+  }
+  QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier,
+                      c + QPoint(30, -static_cast<int>(std::lround(60 * std::sin(M_PI / 3)))));
+  QApplication::processEvents();
+  EXPECT_NEAR(tool.Representation()->RotationAngle - before, 60, 3);
+  page_->LeaveObliqueLayout();
 }
 
 TEST_F(CtPageToolsTest, PanViewsMapThroughTheCurrentCurveOnly) {
