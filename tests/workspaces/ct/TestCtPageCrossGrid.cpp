@@ -35,6 +35,7 @@
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"
+#include "tests/workspaces/ct/CtPageFixture.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "views/PaneLayout.h"
 #include "views/ViewIds.h"
@@ -69,48 +70,14 @@ class VectorMeasurementList : public PageMeasurementList {
   std::vector<vtkSmartPointer<MeasuredHandle>> widgets_;
 };
 
-class CtPageCrossGridTest : public ::testing::Test {
+class CtPageCrossGridTest : public ctpagetest::CtPageFixture {
  protected:
-  void SetUp() override {
-    if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
-    saved_ = StudyInfo;
-    savedWindowLevel_ = CurrentWindowLevel;
+  void BeforePageOpens() override {
     StudyInfo.Settings.CROSS_WINDOW_COL = 5;
-    StudyInfo.Settings.CROSS_WINDOW_ROW = 1;
-    StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR = 0.5f;
     StudyInfo.Settings.PAN_PROCESSED = false;
-    StudyInfo.DataKind = kDataKindCT;
     StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 0.5;
     StudyInfo.SliceThickness = 0.5;
-    CurrentWindowLevel.Width = 2000;
-    CurrentWindowLevel.Center = 1000;
-    main_ = std::make_unique<plat::Window>();
-    main_->SetRole(plat::WindowRole::Main);
-    main_->resize(1000, 700);
-    main_->MapMessage(UM_LOAD_SOLUTION, [this](WPARAM, LPARAM) {
-      ++loadSolutions_;
-      return 0;
-    });
-    tab_ = new plat::Window(main_.get());
-    tab_->setGeometry(0, 0, 1000, 700);
-    page_ = std::make_unique<C3DDialog>(tab_);
-    ASSERT_TRUE(page_->Create());
-    page_->ShowWindow(SW_SHOW);
-    main_->show();
-    ASSERT_TRUE(plat::test::WaitUntil([&] {
-      vtkMFCWindowZE* axial = page_->GetViewWindow(IDC_VIEW_AXIAL);
-      return axial && axial->IsSetupDone() && View3DWindow && View3DWindow->IsSetupDone();
-    }));
-    ramp_ = ctslicestest::MakeRampVolume();
-    plat::SendMessage(page_->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(ramp_),
-                      0);
-    ASSERT_TRUE(plat::test::WaitUntil([&] { return loadSolutions_ > 0; }));
-  }
-  void TearDown() override {
-    page_.reset();
-    main_.reset();
-    StudyInfo = saved_;
-    CurrentWindowLevel = savedWindowLevel_;
+    width_ = 1000;
   }
 
   PanCurveModel& Model() { return *page_->GetPanCurveModel(); }
@@ -173,14 +140,6 @@ class CtPageCrossGridTest : public ::testing::Test {
     if (!page_->IsPanoramaLayoutShown()) page_->TogglePanoramaLayout();
     page_->GeneratePanorama(widget, false, true, true);
   }
-
-  StudyInfoRecord saved_;
-  WindowLevel savedWindowLevel_;
-  std::unique_ptr<plat::Window> main_;
-  plat::Window* tab_ = nullptr;
-  std::unique_ptr<C3DDialog> page_;
-  vtkSmartPointer<vtkImageData> ramp_;
-  int loadSolutions_ = 0;
 };
 
 TEST_F(CtPageCrossGridTest, FillingAndScrollNumbers) {

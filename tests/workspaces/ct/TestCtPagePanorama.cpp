@@ -37,6 +37,7 @@
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"
 #include "tests/support/VtkEventWindow.h"
+#include "tests/workspaces/ct/CtPageFixture.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "views/ViewIds.h"
 #include "views/ui/ChildWnd.h"
@@ -69,63 +70,37 @@ struct Point2 {
 // An arch across the axial view (scene mm).
 const std::vector<Point2> kArch = {{-7, -4}, {-4, 3}, {0, 5}, {4, 3}, {7, -4}};
 
-class CtPagePanoramaTest : public ::testing::Test {
+class CtPagePanoramaTest : public ctpagetest::CtPageFixture {
  protected:
-  void SetUp() override {
-    if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+  void BeforePageOpens() override {
     previousOutput_ = vtkOutputWindow::GetInstance();
     vtkOutputWindow::SetInstance(output_);
-    saved_ = StudyInfo;
-    savedWindowLevel_ = CurrentWindowLevel;
     StudyInfo.Settings.CROSS_WINDOW_COL = 5;
-    StudyInfo.Settings.CROSS_WINDOW_ROW = 1;
-    StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR = 0.5f;
     StudyInfo.Settings.SLICE_LENGTH = 30;
     StudyInfo.Settings.SLICE_SPACEBETWEEN = 4;
     StudyInfo.Settings.PAN_CURVE_SURFACE_COLOR = 0x00336699;
     StudyInfo.Settings.PAN_PROCESSED = false;
     StudyInfo.Settings.EXACT_MOVE_PAN = 0;
     StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 1.0;
-    StudyInfo.DataKind = kDataKindCT;
-    CurrentWindowLevel.Width = 2000;
-    CurrentWindowLevel.Center = 1000;
-    main_ = std::make_unique<plat::Window>();
-    main_->SetRole(plat::WindowRole::Main);
-    main_->resize(1000, 800);
-    main_->MapMessage(UM_LOAD_SOLUTION, [this](WPARAM, LPARAM) {
-      ++loadSolutions_;
-      return 0;
-    });
-    main_->MapMessage(UM_PAN_DRAW_DONE, [this](WPARAM, LPARAM) {
+    width_ = 1000;
+    height_ = 800;
+  }
+  void MapMainMessages(plat::Window& main) override {
+    main.MapMessage(UM_PAN_DRAW_DONE, [this](WPARAM, LPARAM) {
       ++drawDone_;
       return 0;
     });
-    tab_ = new plat::Window(main_.get());
-    tab_->setGeometry(0, 0, 1000, 800);
-    page_ = std::make_unique<C3DDialog>(tab_);
-    ASSERT_TRUE(page_->Create());
-    page_->ShowWindow(SW_SHOW);
-    main_->show();
-    ASSERT_TRUE(plat::test::WaitUntil([&] {
-      vtkMFCWindowZE* axial = page_->GetViewWindow(IDC_VIEW_AXIAL);
-      vtkMFCWindowZE* panorama = page_->GetViewWindow(IDC_VIEW_PANORAMA);
-      return axial && axial->IsSetupDone() && panorama && panorama->IsSetupDone() && View3DWindow &&
-             View3DWindow->IsSetupDone();
-    }));
-    volume_ = ctslicestest::MakeRampVolume();
-    plat::SendMessage(page_->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(volume_),
-                      0);
-    ASSERT_TRUE(plat::test::WaitUntil([&] { return loadSolutions_ > 0; }));
+  }
+  bool ExtraViewsSetUp() const override {
+    vtkMFCWindowZE* panorama = page_->GetViewWindow(IDC_VIEW_PANORAMA);
+    return panorama && panorama->IsSetupDone();
   }
   void TearDown() override {
-    page_.reset();
-    main_.reset();
+    CtPageFixture::TearDown();
     if (previousOutput_) {
       EXPECT_EQ(output_->errors, 0) << "VTK reported errors";
       vtkOutputWindow::SetInstance(previousOutput_);
     }
-    StudyInfo = saved_;
-    CurrentWindowLevel = savedWindowLevel_;
   }
 
   PanCurveModel& Model() { return *page_->GetPanCurveModel(); }
@@ -164,13 +139,6 @@ class CtPagePanoramaTest : public ::testing::Test {
   bool CurveWidgetOn(int i) { return page_->GetCurveWidget(i)->GetEnabled() != 0; }
   int PaneKind(int pane) { return page_->GetPane(pane)->GetPaneKind(); }
 
-  StudyInfoRecord saved_;
-  WindowLevel savedWindowLevel_;
-  std::unique_ptr<plat::Window> main_;
-  plat::Window* tab_ = nullptr;
-  std::unique_ptr<C3DDialog> page_;
-  vtkSmartPointer<vtkImageData> volume_;
-  int loadSolutions_ = 0;
   int drawDone_ = 0;
   vtkNew<CountingOutput> output_;
   vtkSmartPointer<vtkOutputWindow> previousOutput_;

@@ -28,6 +28,7 @@
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"
+#include "tests/workspaces/ct/CtPageFixture.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "views/ViewIds.h"
 #include "views/ui/PaneTools.h"
@@ -52,47 +53,9 @@ constexpr int kCoronal = ThickSlabModel::kCoronal;
 constexpr int kAxialInSagittalActor = 2, kAxialInCoronalActor = 4;
 constexpr int kAxialInSagittalTransform = 2;
 
-class CtPageSlabTest : public ::testing::Test {
+class CtPageSlabTest : public ctpagetest::CtPageFixture {
  protected:
-  void SetUp() override {
-    if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
-    saved_ = StudyInfo;
-    savedWindowLevel_ = CurrentWindowLevel;
-    StudyInfo.Settings.CROSS_WINDOW_COL = 1;
-    StudyInfo.Settings.CROSS_WINDOW_ROW = 1;
-    StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR = 0.5f;
-    StudyInfo.DataKind = kDataKindCT;
-    StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 1;
-    CurrentWindowLevel.Width = 2000;
-    CurrentWindowLevel.Center = 1000;
-    main_ = std::make_unique<plat::Window>();
-    main_->SetRole(plat::WindowRole::Main);
-    main_->resize(900, 700);
-    main_->MapMessage(UM_LOAD_SOLUTION, [this](WPARAM, LPARAM) {
-      ++loadSolutions_;
-      return 0;
-    });
-    tab_ = new plat::Window(main_.get());
-    tab_->setGeometry(0, 0, 900, 700);
-    page_ = std::make_unique<C3DDialog>(tab_);
-    ASSERT_TRUE(page_->Create());
-    page_->ShowWindow(SW_SHOW);
-    main_->show();
-    ASSERT_TRUE(plat::test::WaitUntil([&] {
-      vtkMFCWindowZE* axial = page_->GetViewWindow(IDC_VIEW_AXIAL);
-      return axial && axial->IsSetupDone() && View3DWindow && View3DWindow->IsSetupDone();
-    }));
-    ramp_ = MakeRampVolume();
-    plat::SendMessage(page_->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(ramp_),
-                      0);
-    ASSERT_TRUE(plat::test::WaitUntil([&] { return loadSolutions_ > 0; }));
-  }
-  void TearDown() override {
-    page_.reset();
-    main_.reset();
-    StudyInfo = saved_;
-    CurrentWindowLevel = savedWindowLevel_;
-  }
+  void BeforePageOpens() override { StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 1; }
   ThickSlabModel& Model() { return page_->GetThickSlabModel(); }
   void SetThickness(int viewId, LPARAM thousandths) {
     EXPECT_EQ(plat::SendMessage(page_->GetSafeHwnd(), UM_SLAB_THICKNESS, viewId, thousandths), 0);
@@ -115,14 +78,6 @@ class CtPageSlabTest : public ::testing::Test {
     const double* position = Model().LineTransforms[transform]->GetPosition();
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(position[i], centre[i], 1e-9) << i;
   }
-
-  StudyInfoRecord saved_;
-  WindowLevel savedWindowLevel_;
-  std::unique_ptr<plat::Window> main_;
-  plat::Window* tab_ = nullptr;
-  std::unique_ptr<C3DDialog> page_;
-  vtkSmartPointer<vtkImageData> ramp_;
-  int loadSolutions_ = 0;
 };
 
 TEST_F(CtPageSlabTest, ThicknessMessageSwitchesTheAxialSlabOnAndOff) {

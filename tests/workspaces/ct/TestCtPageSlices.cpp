@@ -34,6 +34,7 @@
 #include "platform/ui/GuiTestApp.h"
 #include "tests/platform/ui/ModalAnswerer.h"
 #include "platform/ui/Window.h"
+#include "tests/workspaces/ct/CtPageFixture.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
@@ -81,49 +82,12 @@ void ExpectShownOrigin(C3DDialog& page, int slice, const double cross[3]) {
   EXPECT_NEAR(axes[11], cross[2], 1e-9) << slice;
 }
 
-class CtPageSlicesTest : public ::testing::Test {
+class CtPageSlicesTest : public ctpagetest::CtPageFixture {
  protected:
-  void SetUp() override {
-    if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
-    saved_ = StudyInfo;
-    savedWindowLevel_ = CurrentWindowLevel;
-    StudyInfo.Settings.CROSS_WINDOW_COL = 1;
-    StudyInfo.Settings.CROSS_WINDOW_ROW = 1;
-    StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR = 0.5f;
-    StudyInfo.DataKind = kDataKindCT;
-    CurrentWindowLevel.Width = 2000;
-    CurrentWindowLevel.Center = 1000;
-    main_ = std::make_unique<plat::Window>();
-    main_->SetRole(plat::WindowRole::Main);
-    main_->resize(900, 700);
-    main_->MapMessage(UM_LOAD_SOLUTION, [this](WPARAM, LPARAM) {
-      ++loadSolutions_;
-      return 0;
-    });
-    tab_ = new plat::Window(main_.get());
-    tab_->setGeometry(0, 0, 900, 700);
-    page_ = std::make_unique<C3DDialog>(tab_);
-    ASSERT_TRUE(page_->Create());
-    page_->ShowWindow(SW_SHOW);
-    main_->show();
-    ASSERT_TRUE(plat::test::WaitUntil([&] {
-      vtkMFCWindowZE* axial = page_->GetViewWindow(IDC_VIEW_AXIAL);
-      return axial && axial->IsSetupDone() && View3DWindow && View3DWindow->IsSetupDone();
-    }));
-  }
-  void TearDown() override {
-    page_.reset();
-    main_.reset();
-    StudyInfo = saved_;
-    CurrentWindowLevel = savedWindowLevel_;
-  }
+  // Each test loads the ramp itself (or not at all).
+  vtkSmartPointer<vtkImageData> VolumeToLoad() override { return nullptr; }
   /// Loads the ramp as the main window does and waits for its first three slices.
-  void Load() {
-    ramp_ = MakeRampVolume();
-    plat::SendMessage(page_->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(ramp_),
-                      0);
-    ASSERT_TRUE(plat::test::WaitUntil([&] { return loadSolutions_ > 0; }));
-  }
+  void Load() { LoadVolume(MakeRampVolume()); }
   /// Waits until the view's shown slice was made at cross.
   bool WaitShownAt(int slice, const double cross[3]) {
     return plat::test::WaitUntil([&] {
@@ -132,14 +96,6 @@ class CtPageSlicesTest : public ::testing::Test {
              std::abs(axes[11] - cross[2]) < 1e-9;
     });
   }
-
-  StudyInfoRecord saved_;
-  WindowLevel savedWindowLevel_;
-  std::unique_ptr<plat::Window> main_;
-  plat::Window* tab_ = nullptr;
-  std::unique_ptr<C3DDialog> page_;
-  vtkSmartPointer<vtkImageData> ramp_;
-  int loadSolutions_ = 0;
 };
 
 TEST_F(CtPageSlicesTest, LoadShowsTheThreeDefaultPlanesThroughTheWorkers) {

@@ -32,6 +32,7 @@
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"
 #include "tests/support/VtkEventWindow.h"
+#include "tests/workspaces/ct/CtPageFixture.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
@@ -84,56 +85,24 @@ void ExpectNear3(const double* a, const double* b, double tol, const char* what)
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << what << " component " << i;
 }
 
-class CtPageToolsTest : public ::testing::Test {
+class CtPageToolsTest : public ctpagetest::CtPageFixture {
  protected:
-  void SetUp() override {
-    if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
-    saved_ = StudyInfo;
-    savedWindowLevel_ = CurrentWindowLevel;
-    StudyInfo.Settings.CROSS_WINDOW_COL = 1;
-    StudyInfo.Settings.CROSS_WINDOW_ROW = 1;
-    StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR = 0.5f;
+  void BeforePageOpens() override {
     StudyInfo.Settings.SLICE_LENGTH = 30;
     StudyInfo.Settings.SLICE_SPACEBETWEEN = 4;
     StudyInfo.Settings.PAN_PROCESSED = false;
     StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 1.0;
-    StudyInfo.DataKind = kDataKindCT;
-    CurrentWindowLevel.Width = 2000;
-    CurrentWindowLevel.Center = 1000;
-    main_ = std::make_unique<plat::Window>();
-    main_->SetRole(plat::WindowRole::Main);
-    main_->resize(900, 700);
-    main_->MapMessage(UM_LOAD_SOLUTION, [this](WPARAM, LPARAM) {
-      ++loadSolutions_;
-      return 0;
-    });
-    main_->MapMessage(UM_IMPLANTS_CHANGED, [this](WPARAM, LPARAM) {
+  }
+  void MapMainMessages(plat::Window& main) override {
+    main.MapMessage(UM_IMPLANTS_CHANGED, [this](WPARAM, LPARAM) {
       ++implantsChanged_;
       return 0;
     });
-    tab_ = new plat::Window(main_.get());
-    tab_->setGeometry(0, 0, 900, 700);
-    page_ = std::make_unique<C3DDialog>(tab_);
-    ASSERT_TRUE(page_->Create());
-    page_->ShowWindow(SW_SHOW);
-    main_->show();
-    ASSERT_TRUE(plat::test::WaitUntil([&] {
-      vtkMFCWindowZE* axial = page_->GetViewWindow(IDC_VIEW_AXIAL);
-      return axial && axial->IsSetupDone() && View3DWindow && View3DWindow->IsSetupDone() &&
-             page_->GetViewWindow(IDC_VIEW_OBLIQUE1)->IsSetupDone();
-    }));
-    page_->SetToolPorts(&list_, &implants_, &nerves_);
-    ramp_ = MakeRampVolume();
-    plat::SendMessage(page_->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(ramp_),
-                      0);
-    ASSERT_TRUE(plat::test::WaitUntil([&] { return loadSolutions_ > 0; }));
   }
-  void TearDown() override {
-    page_.reset();
-    main_.reset();
-    StudyInfo = saved_;
-    CurrentWindowLevel = savedWindowLevel_;
+  bool ExtraViewsSetUp() const override {
+    return page_->GetViewWindow(IDC_VIEW_OBLIQUE1)->IsSetupDone();
   }
+  void BeforeLoad() override { page_->SetToolPorts(&list_, &implants_, &nerves_); }
   /// CrossPoint := cross and the three views re-sliced through it on this thread.
   void MoveCross(const double cross[3]) {
     page_->SetCrossPoint({cross[0], cross[1], cross[2]});
@@ -192,13 +161,6 @@ class CtPageToolsTest : public ::testing::Test {
     ASSERT_TRUE(plat::test::WaitUntil([&] { return page_->IsPanoramaLayoutShown(); }));
   }
 
-  StudyInfoRecord saved_;
-  WindowLevel savedWindowLevel_;
-  std::unique_ptr<plat::Window> main_;
-  plat::Window* tab_ = nullptr;
-  std::unique_ptr<C3DDialog> page_;
-  vtkSmartPointer<vtkImageData> ramp_;
-  int loadSolutions_ = 0;
   int implantsChanged_ = 0;
   FakeImplants implants_;
   FakeNerves nerves_;
