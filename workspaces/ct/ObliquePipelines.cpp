@@ -12,13 +12,7 @@ namespace ctslices {
 void ObliquePipelines::Build() {
   if (Built()) return;
   for (View& view : views_) {
-    view.reslice = vtkSmartPointer<vtkImageReslice>::New();
-    view.reslice->SetBackgroundColor(-1024, -1024, -1024, -1024);
-    view.reslice->SetOutputDimensionality(2);
-    view.reslice->SetOutputExtentToDefault();
-    view.reslice->SetOutputOriginToDefault();
-    view.reslice->SetOutputSpacingToDefault();
-    view.reslice->SetInterpolationMode(VTK_RESLICE_CUBIC);
+    view.reslice = NewViewReslice();
     view.table = vtkSmartPointer<vtkWindowLevelLookupTable>::New();
     view.table->SetNumberOfColors(256);
     view.table->SetRampToLinear();

@@ -7,6 +7,7 @@
 #include <vtkCellArray.h>
 #include <vtkCutter.h>
 #include <vtkImageData.h>
+#include <vtkImageReslice.h>
 #include <vtkMath.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
@@ -300,5 +301,16 @@ double WindowFromParam(WPARAM wParam) { return static_cast<double>(static_cast<u
 double LevelFromParam(LPARAM lParam) { return static_cast<double>(static_cast<int64_t>(lParam)); }
 
 double TableWindow(double width) { return width < 0.00001 ? 0.00001 : width; }
+
+vtkSmartPointer<vtkImageReslice> NewViewReslice() {
+  auto reslice = vtkSmartPointer<vtkImageReslice>::New();
+  reslice->SetBackgroundColor(-1024, -1024, -1024, -1024);
+  reslice->SetOutputDimensionality(2);
+  reslice->SetOutputExtentToDefault();
+  reslice->SetOutputOriginToDefault();
+  reslice->SetOutputSpacingToDefault();
+  reslice->SetInterpolationMode(VTK_RESLICE_CUBIC);
+  return reslice;
+}
 
 }  // namespace ctslices

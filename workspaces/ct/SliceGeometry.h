@@ -14,6 +14,7 @@
 #include "workspaces/ct/CtPageGeometry.h"
 
 class vtkImageData;
+class vtkImageReslice;
 class vtkMatrix4x4;
 class vtkPlaneCollection;
 class vtkPoints;
@@ -129,5 +130,8 @@ double WindowFromParam(WPARAM wParam);
 double LevelFromParam(LPARAM lParam);
 /// The width a lookup table gets: at least 0.00001.
 double TableWindow(double width);
+
+/// The reslice of a 2D view: one cubic-interpolated slice, air (-1024) outside the volume.
+vtkSmartPointer<vtkImageReslice> NewViewReslice();
 
 }  // namespace ctslices

@@ -52,13 +52,7 @@ void SlicePipelines::Build() {
     view.actor = vtkSmartPointer<vtkImageActor>::New();
     view.actor->InterpolateOn();
     view.actor->SetPosition(0, 0, -0.01);
-    view.reslice = vtkSmartPointer<vtkImageReslice>::New();
-    view.reslice->SetBackgroundColor(-1024, -1024, -1024, -1024);
-    view.reslice->SetOutputDimensionality(2);
-    view.reslice->SetOutputExtentToDefault();
-    view.reslice->SetOutputOriginToDefault();
-    view.reslice->SetOutputSpacingToDefault();
-    view.reslice->SetInterpolationMode(VTK_RESLICE_CUBIC);
+    view.reslice = NewViewReslice();
   }
   for (View& view : views_) {
     view.table = vtkSmartPointer<vtkWindowLevelLookupTable>::New();
