@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdint>
 #include <cstdlib>
 
 #include <vtkCamera.h>
@@ -23,10 +22,9 @@
 #include <vtkSmartPointer.h>
 #include <vtkWindowLevelLookupTable.h>
 
+#include "bench/BenchPhantomVolume.h"
 #include "panorama/PanGeometry.h"
 #include "platform/core/Threads.h"
-#include "tools/ParallelFor.h"
-#include "tools/PhantomModel.h"
 #include "widgets/vtkZePolygonalHandleRepresentation3D.h"
 #include "workspaces/ct/ObliqueGeometry.h"
 #include "workspaces/ct/ObliquePipelines.h"
@@ -37,23 +35,7 @@ using namespace ctslices;
 
 namespace {
 
-const PhantomGrid kGrid{512, 512, 400, 0.25};
-
-vtkImageData* Volume() {
-  static vtkSmartPointer<vtkImageData> volume = [] {
-    auto v = vtkSmartPointer<vtkImageData>::New();
-    const PhantomModel model(kGrid, 1);
-    v->SetDimensions(kGrid.columns, kGrid.rows, kGrid.slices);
-    v->SetSpacing(kGrid.spacingMm, kGrid.spacingMm, kGrid.spacingMm);
-    v->SetOrigin(kGrid.XMm(0), kGrid.YMm(0), kGrid.ZMm(0));
-    v->AllocateScalars(VTK_SHORT, 1);
-    auto* voxels = static_cast<std::int16_t*>(v->GetScalarPointer());
-    RunInParallel(kGrid.slices,
-                  [&](int k) { model.FillAxialSlice(k, voxels + k * kGrid.VoxelsPerSlice()); });
-    return v;
-  }();
-  return volume;
-}
+vtkImageData* Volume() { return benchdata::DemoPhantomVolume(); }
 
 /// The three oblique views' windows, opened once for all runs.
 struct Views {

@@ -25,12 +25,12 @@
 #include "panorama/PanGeometry.h"
 #include "platform/core/Threads.h"
 #include "panorama/ThickPanLayers.h"
-#include "tools/ParallelFor.h"
+#include "bench/BenchPhantomVolume.h"
 #include "tools/PhantomModel.h"
 
 namespace {
 
-const PhantomGrid kGrid{512, 512, 400, 0.25};
+const PhantomGrid& kGrid = benchdata::kDemoGrid;
 constexpr int kArchPoints = 600;
 constexpr double kSlabMm = 24;
 const double kUp[3] = {0, 0, 1};
@@ -45,13 +45,7 @@ const Scene& DemoScene() {
   static const Scene scene = [] {
     Scene s;
     const PhantomModel model(kGrid, 1);
-    s.volume->SetDimensions(kGrid.columns, kGrid.rows, kGrid.slices);
-    s.volume->SetSpacing(kGrid.spacingMm, kGrid.spacingMm, kGrid.spacingMm);
-    s.volume->SetOrigin(kGrid.XMm(0), kGrid.YMm(0), kGrid.ZMm(0));
-    s.volume->AllocateScalars(VTK_SHORT, 1);
-    auto* voxels = static_cast<std::int16_t*>(s.volume->GetScalarPointer());
-    RunInParallel(kGrid.slices,
-                  [&](int k) { model.FillAxialSlice(k, voxels + k * kGrid.VoxelsPerSlice()); });
+    benchdata::FillPhantomVolume(model, kGrid, s.volume);
     const double half = model.ArchHalfLengthMm();
     for (int i = 0; i < kArchPoints; ++i) {
       double x, y;

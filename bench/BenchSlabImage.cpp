@@ -8,15 +8,12 @@
 #include <vtkNew.h>
 #include <vtkSmartPointer.h>
 
-#include <cstdint>
-
-#include "tools/ParallelFor.h"
-#include "tools/PhantomModel.h"
+#include "bench/BenchPhantomVolume.h"
 #include "workspaces/slab/SlabMean.h"
 
 namespace {
 
-const PhantomGrid kGrid{512, 512, 400, 0.25};
+const PhantomGrid& kGrid = benchdata::kDemoGrid;
 constexpr int kPlanes = 80;
 constexpr int kExtentMax = 511;
 
@@ -26,21 +23,7 @@ struct Orientation {
 constexpr Orientation kAxial{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 constexpr Orientation kSagittal{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
 
-vtkImageData* DemoVolume() {
-  static const vtkSmartPointer<vtkImageData> volume = [] {
-    auto v = vtkSmartPointer<vtkImageData>::New();
-    const PhantomModel model(kGrid, 1);
-    v->SetDimensions(kGrid.columns, kGrid.rows, kGrid.slices);
-    v->SetSpacing(kGrid.spacingMm, kGrid.spacingMm, kGrid.spacingMm);
-    v->SetOrigin(kGrid.XMm(0), kGrid.YMm(0), kGrid.ZMm(0));
-    v->AllocateScalars(VTK_SHORT, 1);
-    auto* voxels = static_cast<std::int16_t*>(v->GetScalarPointer());
-    RunInParallel(kGrid.slices,
-                  [&](int k) { model.FillAxialSlice(k, voxels + k * kGrid.VoxelsPerSlice()); });
-    return v;
-  }();
-  return volume;
-}
+vtkImageData* DemoVolume() { return benchdata::DemoPhantomVolume(); }
 
 /// The volume's centre: the cross point of the benchmark.
 void Centre(vtkImageData* volume, double centre[3]) {

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+#include "widgets/HandleDragPoints.h"
+
 namespace {
 // The turn wraps at pi and 2 pi rounded to single precision, as the stored angles always did.
 constexpr double kHalfTurn = 3.1415927410125732;
@@ -57,17 +59,9 @@ void vtkZeAbstractRotatePolygonalHandleRepresentation3D::WidgetInteraction(doubl
     vtkErrorMacro(<< "WidgetInteraction: no renderer has been set");
     return;
   }
-  // The motion runs at the display depth of the point picked at the start.
-  double depthPoint[4];
-  vtkInteractorObserver::ComputeWorldToDisplay(this->Renderer, this->LastPickPosition[0],
-                                               this->LastPickPosition[1], this->LastPickPosition[2],
-                                               depthPoint);
-  const double z = depthPoint[2];
   double previous[4], current[4];
-  vtkInteractorObserver::ComputeDisplayToWorld(this->Renderer, this->LastEventPosition[0],
-                                               this->LastEventPosition[1], z, previous);
-  vtkInteractorObserver::ComputeDisplayToWorld(this->Renderer, eventPos[0], eventPos[1], z,
-                                               current);
+  const double z = zewidgets::DragPointsAtPickDepth(
+      this->Renderer, this->LastPickPosition, this->LastEventPosition, eventPos, previous, current);
 
   const int state = this->InteractionState;
   if (state == vtkHandleRepresentation::Selecting ||

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "widgets/HandleDragPoints.h"
+
 vtkZeAxisHandleRepresentation::vtkZeAxisHandleRepresentation() {
   this->PlaceFactor = 1.0;
   this->InteractionState = 0;
@@ -185,17 +187,10 @@ void vtkZeAxisHandleRepresentation::StartWidgetInteraction(double eventPos[2]) {
 }
 
 void vtkZeAxisHandleRepresentation::WidgetInteraction(double eventPos[2]) {
-  double lastPick[4];
-  vtkInteractorObserver::ComputeWorldToDisplay(this->Renderer, this->LastPickPosition[0],
-                                               this->LastPickPosition[1], this->LastPickPosition[2],
-                                               lastPick);
-  const double z = lastPick[2];
   double prevPickPoint[4];
   double pickPoint[4];
-  vtkInteractorObserver::ComputeDisplayToWorld(this->Renderer, this->LastEventPosition[0],
-                                               this->LastEventPosition[1], z, prevPickPoint);
-  vtkInteractorObserver::ComputeDisplayToWorld(this->Renderer, eventPos[0], eventPos[1], z,
-                                               pickPoint);
+  zewidgets::DragPointsAtPickDepth(this->Renderer, this->LastPickPosition, this->LastEventPosition,
+                                   eventPos, prevPickPoint, pickPoint);
 
   const int state = this->InteractionState;
   if (state == 3 || state == 4) {

@@ -75,12 +75,18 @@ void vtkZeCrossWidget::SelectAction(vtkAbstractWidget* widget) {
                                ? vtkHandleRepresentation::Scaling
                                : vtkHandleRepresentation::Selecting);
 
-  self->SetCursor(rep->PickMode);
+  self->ContinueInteraction(rep);
+}
+
+// The press and every move step end alike: the cursor of the pick, the highlight, and a
+// (repeated) start of the interaction.
+void vtkZeCrossWidget::ContinueInteraction(vtkZeCrossRepresentation* rep) {
+  this->SetCursor(rep->PickMode);
   rep->Highlight(1);
-  self->EventCallbackCommand->SetAbortFlag(1);
-  self->StartInteraction();
-  self->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
-  self->Render();
+  this->EventCallbackCommand->SetAbortFlag(1);
+  this->StartInteraction();
+  this->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
+  this->Render();
 }
 
 void vtkZeCrossWidget::MoveAction(vtkAbstractWidget* widget) {
@@ -106,12 +112,7 @@ void vtkZeCrossWidget::MoveAction(vtkAbstractWidget* widget) {
   if (rep->GetInteractionState() == vtkHandleRepresentation::Scaling) {
     self->InvokeEvent(vtkZeCrossEvents::CrossRotatedEvent, nullptr);
   }
-  self->SetCursor(rep->PickMode);
-  rep->Highlight(1);
-  self->EventCallbackCommand->SetAbortFlag(1);
-  self->StartInteraction();
-  self->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
-  self->Render();
+  self->ContinueInteraction(rep);
 }
 
 void vtkZeCrossWidget::EndSelectAction(vtkAbstractWidget* widget) {

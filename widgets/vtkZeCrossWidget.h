@@ -45,6 +45,7 @@ class vtkZeCrossWidget : public vtkAbstractWidget, public vtkZeMeasurementFields
   static void EndSelectAction(vtkAbstractWidget* widget);
 
   vtkZeCrossRepresentation* CrossRepresentation();
+  void ContinueInteraction(vtkZeCrossRepresentation* rep);
 
   int WidgetState = Start;
   DragToolSuspension ToolSuspension;

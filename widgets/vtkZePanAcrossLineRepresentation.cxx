@@ -14,6 +14,8 @@
 #include <vtkRenderer.h>
 #include <vtkTransformPolyDataFilter.h>
 
+#include "widgets/HandleDragPoints.h"
+
 vtkStandardNewMacro(vtkZePanAcrossLineRepresentation);
 
 vtkZePanAcrossLineRepresentation::vtkZePanAcrossLineRepresentation() {
@@ -42,14 +44,9 @@ void vtkZePanAcrossLineRepresentation::WidgetInteraction(double eventPos[2]) {
   const bool moving = this->InteractionState == vtkHandleRepresentation::Selecting ||
                       this->InteractionState == vtkHandleRepresentation::Translating;
   if (moving && this->Renderer) {
-    double depth[4], pick[4], prevPick[4], startPick[4];
-    vtkInteractorObserver::ComputeWorldToDisplay(this->Renderer, this->LastPickPosition[0],
-                                                 this->LastPickPosition[1],
-                                                 this->LastPickPosition[2], depth);
-    const double z = depth[2];
-    vtkInteractorObserver::ComputeDisplayToWorld(this->Renderer, this->LastEventPosition[0],
-                                                 this->LastEventPosition[1], z, prevPick);
-    vtkInteractorObserver::ComputeDisplayToWorld(this->Renderer, eventPos[0], eventPos[1], z, pick);
+    double pick[4], prevPick[4], startPick[4];
+    const double z = zewidgets::DragPointsAtPickDepth(
+        this->Renderer, this->LastPickPosition, this->LastEventPosition, eventPos, prevPick, pick);
     ++this->WaitCount;
     if (this->WaitCount > 3 || !this->Constrained) {
       vtkInteractorObserver::ComputeDisplayToWorld(this->Renderer, this->StartEventPosition[0],

@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+#include "widgets/HandleDragPoints.h"
+
 vtkStandardNewMacro(vtkZePolygonalHandleRepresentation3D);
 
 namespace {
@@ -272,16 +274,9 @@ void vtkZePolygonalHandleRepresentation3D::WidgetInteraction(double eventPos[2])
     vtkErrorMacro(<< "WidgetInteraction: no renderer has been set");
     return;
   }
-  double depthPoint[4];
-  vtkInteractorObserver::ComputeWorldToDisplay(this->Renderer, this->LastPickPosition[0],
-                                               this->LastPickPosition[1], this->LastPickPosition[2],
-                                               depthPoint);
-  const double z = depthPoint[2];
   double previous[4], current[4];
-  vtkInteractorObserver::ComputeDisplayToWorld(this->Renderer, this->LastEventPosition[0],
-                                               this->LastEventPosition[1], z, previous);
-  vtkInteractorObserver::ComputeDisplayToWorld(this->Renderer, eventPos[0], eventPos[1], z,
-                                               current);
+  const double z = zewidgets::DragPointsAtPickDepth(
+      this->Renderer, this->LastPickPosition, this->LastEventPosition, eventPos, previous, current);
 
   if (this->InteractionState == Scaling) {
     // A turn usually starts with a press on the disc's middle: a step from or to a point

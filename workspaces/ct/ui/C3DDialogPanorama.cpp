@@ -89,6 +89,17 @@ void PostToWindow(plat::WindowBase* window, UINT message, WPARAM wParam) {
   if (window) plat::PostMessage(window->GetSafeHwnd(), message, wParam, 0);
 }
 
+// The panoramic view looks at the centred panorama from +z, 70 mm of it in the clipping range.
+void PlacePanoramaCamera(vtkMFCWindowZE& view) {
+  vtkCamera* camera = view.GetActiveCamera();
+  camera->SetViewUp(0, 1, 0);
+  camera->SetFocalPoint(0, 0, 0);
+  camera->SetPosition(0, 0, 5);
+  camera->SetThickness(10);
+  view.GetRenderer()->ResetCamera(-35, 35, -35, 35, -35, 35);
+  camera->SetParallelScale(StudyInfo.CameraScale2D);
+}
+
 }  // namespace
 
 void C3DDialog::InstallPanoramaMessages() {
@@ -215,14 +226,8 @@ void C3DDialog::BuildPanoramaPipelines() {
   panAcrossWidget_->AddObserver(vtkCommand::EndInteractionEvent, acrossCommand);
 
   if (panorama_ && panorama_->GetRenderer()) {
-    vtkCamera* camera = panorama_->GetActiveCamera();
-    camera->SetViewUp(0, 1, 0);
-    camera->SetFocalPoint(0, 0, 0);
-    camera->SetPosition(0, 0, 5);
-    camera->SetThickness(10);
-    camera->ParallelProjectionOn();
-    panorama_->GetRenderer()->ResetCamera(-35, 35, -35, 35, -35, 35);
-    camera->SetParallelScale(StudyInfo.CameraScale2D);
+    panorama_->GetActiveCamera()->ParallelProjectionOn();
+    PlacePanoramaCamera(*panorama_);
   }
   if (panSlice_ && panSlice_->GetRenderer()) {
     vtkCamera* camera = panSlice_->GetActiveCamera();
@@ -634,13 +639,7 @@ void C3DDialog::ResetPanoramaCameras() {
     panSlice_->Render();
   }
   if (panorama_ && panorama_->GetRenderer()) {
-    vtkCamera* camera = panorama_->GetActiveCamera();
-    camera->SetViewUp(0, 1, 0);
-    camera->SetFocalPoint(0, 0, 0);
-    camera->SetPosition(0, 0, 5);
-    camera->SetThickness(10);
-    panorama_->GetRenderer()->ResetCamera(-35, 35, -35, 35, -35, 35);
-    camera->SetParallelScale(StudyInfo.CameraScale2D);
+    PlacePanoramaCamera(*panorama_);
     panorama_->Render();
   }
 }
