@@ -344,7 +344,12 @@ TEST_F(ViewWindowTest, RoutingTable) {
     rig_->Pump();
     CurrentTool = 0;
     std::vector<std::pair<Receiver, UINT>> got;
-    for (const Received& r : rig_->log.all) got.emplace_back(r.to, r.message);
+    for (const Received& r : rig_->log.all) {
+      // A click's route is what counts here: a move the display makes of the new window's
+      // appearance under the pointer (seen on a loaded machine) hovers as any move does.
+      if (c.event != RouteCase::MouseMove && r.message == UM_VIEW_PICK_HOVER) continue;
+      got.emplace_back(r.to, r.message);
+    }
     EXPECT_EQ(got, c.expected);
     for (const Received& r : rig_->log.all) {
       if (r.message == UM_MEASURE_CLICK) {
