@@ -3,10 +3,11 @@
 // thresholds and our candidate-list thinning) beside the same steps in plain OpenCV (min-max
 // normalisation, THRESH_OTSU (the second over the non-black pixels), the contrib module's Zhang-Suen thinning, end points by a
 // neighbour-count filter); and the CT page's command, from the command to the rendered
-// panorama (needs an X display: xvfb-run).
+// panorama (BM_ArchCommand needs an X display: xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -18,6 +19,7 @@
 #include <opencv2/ximgproc.hpp>
 #endif
 
+#include "bench/BenchCtPage.h"
 #include "bench/BenchPhantomVolume.h"
 #include "panorama/ArchDetection.h"
 #include "tests/panorama/AxialSlabPlanes.h"
@@ -111,5 +113,36 @@ void BM_ArchDetect_PlainOpenCv(benchmark::State& state) {
 #endif
 }
 BENCHMARK(BM_ArchDetect_PlainOpenCv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The command on the CT page holding the demo phantom: level (cached after the first run),
+/// slab, detection, the new curve's panorama generated and rendered. The curve is deleted
+/// again between runs, outside the timing.
+void BM_ArchCommand(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs an X display");
+    return;
+  }
+  StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = benchdata::kDemoGrid.spacingMm;
+  StudyInfo.Settings.SLICE_LENGTH = 30;
+  StudyInfo.Settings.SLICE_SPACEBETWEEN = 2;
+  StudyInfo.Settings.PAN_PROCESSED = false;
+  benchpage::CtPageRig rig(1700, 1000);
+  rig.Load(benchdata::DemoPhantomVolume());
+  C3DDialog& page = rig.Page();
+  vtkMFCWindowZE* panorama = page.GetViewWindow(IDC_VIEW_PANORAMA);
+  for (auto _ : state) {
+    page.AutoDetectArchCurve();
+    if (!page.IsAutoArchCurve()) {
+      state.SkipWithError("no arch found");
+      break;
+    }
+    panorama->Render();
+    state.PauseTiming();
+    plat::SendMessage(page.GetSafeHwnd(), UM_PAN_DELETE, 0, 0);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ArchCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 }  // namespace

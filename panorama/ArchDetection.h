@@ -31,7 +31,7 @@ bool SliceToGrayMat(vtkImageData* image, cv::Mat& gray);
 /// Otsu threshold of an 8-bit one-channel image: the first t with the largest between-class
 /// score for the classes <= t and > t. ignoreBlack drops value 0 from the histogram (not from
 /// the pixel total). When no t splits the values, the largest value present (0 when none).
-/// -1 for an empty image.
+/// -1 for an empty image or one that is not 8-bit one-channel.
 int ArchOtsuThreshold(const cv::Mat& gray, bool ignoreBlack);
 
 /// Orders contours by descending point count with an exchange sort (its order on ties).
@@ -48,7 +48,7 @@ int FillUpperContours(const cv::Mat& mask, cv::Mat& filled);
 /// Zhang-Suen thinning of a mask (non-zero = foreground) into skeleton (0 / 255). Each pass
 /// runs both sub-iterations, each deciding on the image as it was before it; border rows and
 /// columns keep their value. Stops after a pass that changed nothing or after maxPasses passes;
-/// returns the passes run.
+/// returns the passes run. A mask that is not 8-bit one-channel gives an empty skeleton, 0.
 int ThinBinaryImage(const cv::Mat& mask, cv::Mat& skeleton, int maxPasses);
 
 /// End points of a skeleton: non-border foreground pixels with exactly one foreground pixel
