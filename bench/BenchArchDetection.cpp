@@ -114,9 +114,9 @@ void BM_ArchDetect_PlainOpenCv(benchmark::State& state) {
 }
 BENCHMARK(BM_ArchDetect_PlainOpenCv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-/// The command on the CT page holding the demo phantom: level (cached after the first run),
-/// slab, detection, the new curve's panorama generated and rendered. The curve is deleted
-/// again between runs, outside the timing.
+/// The command on the CT page holding the demo phantom: slab, detection, the panorama layout
+/// and the new curve's panorama generated and rendered (the level is cached by a first,
+/// untimed run). The curve is deleted again between runs, outside the timing.
 void BM_ArchCommand(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("needs an X display");
@@ -130,6 +130,10 @@ void BM_ArchCommand(benchmark::State& state) {
   rig.Load(benchdata::DemoPhantomVolume());
   C3DDialog& page = rig.Page();
   vtkMFCWindowZE* panorama = page.GetViewWindow(IDC_VIEW_PANORAMA);
+  // Once untimed: the first layout switch renders the views for the first time.
+  page.AutoDetectArchCurve();
+  plat::SendMessage(page.GetSafeHwnd(), UM_PAN_DELETE, 0, 0);
+  QCoreApplication::processEvents();
   for (auto _ : state) {
     page.AutoDetectArchCurve();
     if (!page.IsAutoArchCurve()) {
@@ -143,6 +147,6 @@ void BM_ArchCommand(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ArchCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_ArchCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 
 }  // namespace
