@@ -1,9 +1,14 @@
 #include "print/FilmPlacement.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <thread>
 
 #include "print/FilmGrey.h"
+#include "platform/core/Threads.h"
 #include "print/FilmPage.h"
 
 std::optional<FilmPlacementGeometry> ComputeFilmPlacement(const FilmRect& cell,
@@ -49,28 +54,35 @@ std::optional<FilmPlacementGeometry> ComputeFilmPlacement(const FilmRect& cell,
 
 namespace {
 
-// The sampling of one axis: for every target column (or row) whether it shows the image and,
-// if so, the source position, its whole part and its fraction.
+// The sampling of one axis: for every target column (or row) the source position, its
+// whole part, the next column or row inside the image, and the two interpolation weights.
 struct AxisSamples {
-  std::vector<char> inImage;
-  std::vector<char> inCell;
   std::vector<double> position;
   std::vector<int> index;
-  std::vector<int> neighbour;  ///< the next column or row, inside the image
+  std::vector<int> neighbour;
+  std::vector<double> weight;        ///< fraction: the neighbour's weight
+  std::vector<double> complement;    ///< 1 - fraction
+  int cellBegin = 0, cellEnd = 0;    ///< target positions inside the cell
+  int imageBegin = 0, imageEnd = 0;  ///< target positions showing the image (within the cell)
+
+  bool InCell(int t) const { return t >= cellBegin && t < cellEnd; }
+  bool InImage(int t) const { return t >= imageBegin && t < imageEnd; }
 };
 
 AxisSamples SampleAxis(int targetStart, int count, int offset, double scale, int cropStart,
                        int cropEnd, int cellStart, int cellEnd, int imageSize) {
   AxisSamples a;
-  a.inImage.resize(count);
-  a.inCell.resize(count);
   a.position.resize(count);
   a.index.resize(count);
   a.neighbour.resize(count);
+  a.weight.resize(count);
+  a.complement.resize(count);
+  a.cellBegin = std::clamp(cellStart - targetStart, 0, count);
+  a.cellEnd = std::clamp(cellEnd - targetStart, a.cellBegin, count);
+  // Image positions run from the offset up to and including count - offset.
+  a.imageBegin = std::clamp(offset, a.cellBegin, a.cellEnd);
+  a.imageEnd = std::clamp(count - offset + 1, a.imageBegin, a.cellEnd);
   for (int t = 0; t < count; ++t) {
-    const int pagePos = targetStart + t;
-    a.inCell[t] = pagePos >= cellStart && pagePos < cellEnd;
-    a.inImage[t] = t >= offset && t <= count - offset;
     // The last column and row of the crop are never the sampled pixel; a crop one pixel
     // wide at the image's edge would otherwise sample before the image.
     const double s =
@@ -78,8 +90,62 @@ AxisSamples SampleAxis(int targetStart, int count, int offset, double scale, int
     a.position[t] = s;
     a.index[t] = static_cast<int>(s);
     a.neighbour[t] = std::min(a.index[t] + 1, imageSize - 1);
+    a.weight[t] = s - a.index[t];
+    a.complement[t] = 1 - a.weight[t];
   }
   return a;
+}
+
+// At least this many target pixels per thread: below it, starting threads costs more than it
+// saves (and on a loaded machine every thread may wait long for its first time slice).
+constexpr std::int64_t kPixelsPerThread = 1 << 19;
+
+// Runs work(first, end) over blocks of rows. Threads take the next block when done, so a
+// slow thread holds nobody up; waiting is a join.
+void ForEachRowBlock(int rows, std::int64_t pixels, const std::function<void(int, int)>& work) {
+  constexpr int kRowsPerBlock = 16;
+  const int blocks = (rows + kRowsPerBlock - 1) / kRowsPerBlock;
+  const int threadCount = static_cast<int>(std::min<std::int64_t>(
+      {plat::UsableCpuCount(), blocks, std::max<std::int64_t>(1, pixels / kPixelsPerThread)}));
+  std::atomic<int> next{0};
+  auto drain = [&] {
+    for (int block = next++; block < blocks; block = next++)
+      work(block * kRowsPerBlock, std::min(rows, (block + 1) * kRowsPerBlock));
+  };
+  std::vector<std::jthread> helpers;
+  for (int t = 1; t < threadCount; ++t) helpers.emplace_back(drain);
+  drain();
+}
+
+// The horizontal blends p[i1] x fx + p[i0] x (1 - fx) of the last two source rows used.
+class RowBlends {
+ public:
+  explicit RowBlends(int width) {
+    for (Slot& slot : slots_) slot.values.resize(static_cast<std::size_t>(width));
+  }
+  const double* For(int sourceRow, const AxisSamples& xs, const std::int16_t* row) {
+    for (Slot& slot : slots_)
+      if (slot.row == sourceRow) return slot.values.data();
+    Slot& slot = slots_[next_];
+    next_ = 1 - next_;
+    slot.row = sourceRow;
+    for (int x = xs.imageBegin; x < xs.imageEnd; ++x)
+      slot.values[x] = row[xs.neighbour[x]] * xs.weight[x] + row[xs.index[x]] * xs.complement[x];
+    return slot.values.data();
+  }
+
+ private:
+  struct Slot {
+    int row = -1;
+    std::vector<double> values;
+  };
+  Slot slots_[2];
+  int next_ = 0;
+};
+
+// The page's colour-layer pixel, 4 bytes at index.
+void StorePixel(std::uint8_t* colorLayer, std::int64_t index, std::uint32_t bytes) {
+  std::memcpy(colorLayer + index * 4, &bytes, 4);
 }
 
 }  // namespace
@@ -95,7 +161,7 @@ void PlaceFilmPixels(const FilmPageBuffers& buffers, const FilmPlacementGeometry
                                     item.CropBottom, g.cell.top, g.cell.bottom, item.Rows);
 
   // Anchors: the sampling is separable, so the first pixel in row order that samples
-  // (column c, row r) is the first usable row sampling r and the first usable column
+  // (column c, row r) is the first image row sampling r and the first image column
   // sampling c. Source index 0 never places a label.
   const std::int64_t columns = item.Columns;
   for (FilmLabel* label : labels) {
@@ -105,10 +171,10 @@ void PlaceFilmPixels(const FilmPageBuffers& buffers, const FilmPlacementGeometry
     const std::int64_t wantX = anchor % columns;
     const std::int64_t wantY = anchor / columns;
     int foundY = -1, foundX = -1;
-    for (int y = 0; y < th && foundY < 0; ++y)
-      if (ys.inCell[y] && ys.inImage[y] && ys.index[y] == wantY) foundY = y;
-    for (int x = 0; x < tw && foundX < 0 && foundY >= 0; ++x)
-      if (xs.inCell[x] && xs.inImage[x] && xs.index[x] == wantX) foundX = x;
+    for (int y = ys.imageBegin; y < ys.imageEnd && foundY < 0; ++y)
+      if (ys.index[y] == wantY) foundY = y;
+    for (int x = xs.imageBegin; x < xs.imageEnd && foundX < 0 && foundY >= 0; ++x)
+      if (xs.index[x] == wantX) foundX = x;
     if (foundY < 0 || foundX < 0) continue;
     label->x = g.target.left + foundX - g.textArea.left;
     label->y = g.target.top + foundY - g.textArea.top;
@@ -118,6 +184,7 @@ void PlaceFilmPixels(const FilmPageBuffers& buffers, const FilmPlacementGeometry
   const std::int16_t* p = item.Pixels;
   const double low = item.WindowCenter - item.WindowWidth / 2;
   const double high = item.WindowCenter + item.WindowWidth / 2;
+  const double centre = item.WindowCenter;
   const double gain = static_cast<double>(kFilmWindowWidth) / item.WindowWidth;
   const std::uint8_t* colour =
       colorSource && colorSource->columns == item.Columns && colorSource->rows == item.Rows &&
@@ -126,59 +193,75 @@ void PlaceFilmPixels(const FilmPageBuffers& buffers, const FilmPlacementGeometry
           ? colorSource->pixels.data()
           : nullptr;
   const bool resampled = g.resampled;
+  const std::uint32_t background = buffers.backgroundByte * 0x010101u;
+  auto toPage = [&](double u) {
+    u = std::clamp(u, low, high);
+    return std::clamp(static_cast<int>((u - centre) * gain) + kFilmWindowCenter, kFilmBlack,
+                      kFilmWhite);
+  };
 
-#pragma omp parallel for schedule(static)
-  for (int y = 0; y < th; ++y) {
-    if (!ys.inCell[y]) continue;
-    const std::int64_t pageRow = static_cast<std::int64_t>(g.target.top + y) * buffers.width;
-    const std::int64_t row0 = static_cast<std::int64_t>(ys.index[y]) * columns;
-    const std::int64_t row1 = static_cast<std::int64_t>(ys.neighbour[y]) * columns;
-    const double fy = ys.position[y] - ys.index[y];
-    for (int x = 0; x < tw; ++x) {
-      if (!xs.inCell[x]) continue;
-      const std::int64_t P = pageRow + g.target.left + x;
-      std::uint8_t* out = buffers.colorLayer + P * 4;
-      if (!(ys.inImage[y] && xs.inImage[x])) {
-        buffers.page[P] = buffers.background;
-        out[0] = out[1] = out[2] = buffers.backgroundByte;
-        out[3] = 0;
+  const std::int64_t pixels = static_cast<std::int64_t>(tw) * th;
+  ForEachRowBlock(th, pixels, [&](int firstRow, int endRow) {
+    RowBlends rowBlends(tw);
+    for (int y = std::max(firstRow, ys.cellBegin); y < std::min(endRow, ys.cellEnd); ++y) {
+      const std::int64_t pageRow =
+          static_cast<std::int64_t>(g.target.top + y) * buffers.width + g.target.left;
+      auto fillBackground = [&](int from, int to) {
+        for (int x = from; x < to; ++x) {
+          buffers.page[pageRow + x] = buffers.background;
+          StorePixel(buffers.colorLayer, pageRow + x, background);
+        }
+      };
+      if (!ys.InImage(y)) {
+        fillBackground(xs.cellBegin, xs.cellEnd);
         continue;
       }
-      const std::int64_t j00 = row0 + xs.index[x];
-      const std::int64_t j01 = row0 + xs.neighbour[x];
-      const std::int64_t j10 = row1 + xs.index[x];
-      const std::int64_t j11 = row1 + xs.neighbour[x];
-      const double fx = xs.position[x] - xs.index[x];
-      double u;
-      if (resampled) {
-        u = (p[j01] * fx + p[j00] * (1 - fx)) * (1 - fy) + (p[j11] * fx + p[j10] * (1 - fx)) * fy +
-            0.5;
-      } else {
-        u = p[j00];
-      }
-      u = std::clamp(u, low, high);
-      const int value = std::clamp(static_cast<int>((u - item.WindowCenter) * gain) +
-                                       kFilmWindowCenter,
-                                   kFilmBlack, kFilmWhite);
-      buffers.page[P] = static_cast<std::int16_t>(value);
+      fillBackground(xs.cellBegin, xs.imageBegin);
+      fillBackground(xs.imageEnd, xs.cellEnd);
+      const std::int64_t row0 = static_cast<std::int64_t>(ys.index[y]) * columns;
+      const std::int64_t row1 = static_cast<std::int64_t>(ys.neighbour[y]) * columns;
+      const double fy = ys.weight[y];
+      const double gy = ys.complement[y];
+      std::int16_t* pageOut = buffers.page + pageRow;
+      std::uint8_t* colourOut = buffers.colorLayer + pageRow * 4;
       if (colour) {
-        for (int c = 0; c < 3; ++c) {
-          double v;
-          if (resampled) {
-            v = (colour[j01 * 4 + c] * fx + colour[j00 * 4 + c] * (1 - fx)) * (1 - fy) +
-                (colour[j11 * 4 + c] * fx + colour[j10 * 4 + c] * (1 - fx)) * fy;
-          } else {
-            v = colour[j00 * 4 + c];
+        for (int x = xs.imageBegin; x < xs.imageEnd; ++x) {
+          const int i0 = xs.index[x], i1 = xs.neighbour[x];
+          const double fx = xs.weight[x], gx = xs.complement[x];
+          const double u = resampled ? (p[row0 + i1] * fx + p[row0 + i0] * gx) * gy +
+                                           (p[row1 + i1] * fx + p[row1 + i0] * gx) * fy + 0.5
+                                     : p[row0 + i0];
+          pageOut[x] = static_cast<std::int16_t>(toPage(u));
+          const std::uint8_t* c00 = colour + (row0 + i0) * 4;
+          const std::uint8_t* c01 = colour + (row0 + i1) * 4;
+          const std::uint8_t* c10 = colour + (row1 + i0) * 4;
+          const std::uint8_t* c11 = colour + (row1 + i1) * 4;
+          std::uint8_t* out = colourOut + static_cast<std::int64_t>(x) * 4;
+          for (int c = 0; c < 3; ++c) {
+            const double v =
+                resampled ? (c01[c] * fx + c00[c] * gx) * gy + (c11[c] * fx + c10[c] * gx) * fy
+                          : c00[c];
+            // Source blue, green, red into the layer's red, green, blue.
+            out[2 - c] = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
           }
-          // Source blue, green, red into the layer's red, green, blue.
-          out[2 - c] = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
+          out[3] = 0;
         }
-      } else {
-        out[0] = out[1] = out[2] = FilmGreyByte(value);
+        continue;
       }
-      out[3] = 0;
+      // Without colour the horizontal blends of a source row serve every target row that
+      // samples it (the same products in the same order as blending pixel by pixel).
+      const double* h0 = rowBlends.For(ys.index[y], xs, p + row0);
+      const double* h1 = rowBlends.For(ys.neighbour[y], xs, p + row1);
+      for (int x = xs.imageBegin; x < xs.imageEnd; ++x) {
+        const double u = resampled ? h0[x] * gy + h1[x] * fy + 0.5 : p[row0 + xs.index[x]];
+        const int value = toPage(u);
+        pageOut[x] = static_cast<std::int16_t>(value);
+        const std::uint32_t g =
+            static_cast<std::uint32_t>(std::min(255, (value - kFilmWindowCenter) / 16 + 128));
+        StorePixel(colourOut, x, g * 0x010101u);
+      }
     }
-  }
+  });
 }
 
 bool MapUnsampledAnchor(const FilmPlacementGeometry& g, const FilmImageItem& item,
@@ -187,10 +270,10 @@ bool MapUnsampledAnchor(const FilmPlacementGeometry& g, const FilmImageItem& ite
       label.y >= item.CropBottom) {
     return false;
   }
-  const int pageX = g.target.left + g.offsetX +
-                    static_cast<int>(std::ceil((label.x - item.CropLeft) * g.scale));
-  const int pageY = g.target.top + g.offsetY +
-                    static_cast<int>(std::ceil((label.y - item.CropTop) * g.scale));
+  const int pageX =
+      g.target.left + g.offsetX + static_cast<int>(std::ceil((label.x - item.CropLeft) * g.scale));
+  const int pageY =
+      g.target.top + g.offsetY + static_cast<int>(std::ceil((label.y - item.CropTop) * g.scale));
   label.x = pageX - g.textArea.left;
   label.y = pageY - g.textArea.top;
   return true;
