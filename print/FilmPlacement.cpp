@@ -1,14 +1,14 @@
 #include "print/FilmPlacement.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <thread>
+#include <utility>
 
 #include "print/FilmGrey.h"
 #include "platform/core/Threads.h"
+#include "print/FilmRowWorkers.h"
 #include "print/FilmPage.h"
 
 std::optional<FilmPlacementGeometry> ComputeFilmPlacement(const FilmRect& cell,
@@ -100,38 +100,37 @@ AxisSamples SampleAxis(int targetStart, int count, int offset, double scale, int
 // saves (and on a loaded machine every thread may wait long for its first time slice).
 constexpr std::int64_t kPixelsPerThread = 1 << 19;
 
-// Runs work(first, end) over blocks of rows. Threads take the next block when done, so a
-// slow thread holds nobody up; waiting is a join.
+// Runs work(first, end) over blocks of rows, on more threads for larger targets.
 void ForEachRowBlock(int rows, std::int64_t pixels, const std::function<void(int, int)>& work) {
   constexpr int kRowsPerBlock = 16;
   const int blocks = (rows + kRowsPerBlock - 1) / kRowsPerBlock;
-  const int threadCount = static_cast<int>(std::min<std::int64_t>(
-      {plat::UsableCpuCount(), blocks, std::max<std::int64_t>(1, pixels / kPixelsPerThread)}));
-  std::atomic<int> next{0};
-  auto drain = [&] {
-    for (int block = next++; block < blocks; block = next++)
-      work(block * kRowsPerBlock, std::min(rows, (block + 1) * kRowsPerBlock));
-  };
-  std::vector<std::jthread> helpers;
-  for (int t = 1; t < threadCount; ++t) helpers.emplace_back(drain);
-  drain();
+  const int threads = static_cast<int>(std::min<std::int64_t>(
+      plat::UsableCpuCount(), std::max<std::int64_t>(1, pixels / kPixelsPerThread)));
+  RunFilmRowBlocks(blocks, threads - 1, [&](int block) {
+    work(block * kRowsPerBlock, std::min(rows, (block + 1) * kRowsPerBlock));
+  });
 }
 
-// The horizontal blends p[i1] x fx + p[i0] x (1 - fx) of the last two source rows used.
+// The horizontal blends p[i1] x fx + p[i0] x (1 - fx) of the two source rows in use.
 class RowBlends {
  public:
   explicit RowBlends(int width) {
     for (Slot& slot : slots_) slot.values.resize(static_cast<std::size_t>(width));
   }
-  const double* For(int sourceRow, const AxisSamples& xs, const std::int16_t* row) {
-    for (Slot& slot : slots_)
-      if (slot.row == sourceRow) return slot.values.data();
-    Slot& slot = slots_[next_];
-    next_ = 1 - next_;
-    slot.row = sourceRow;
-    for (int x = xs.imageBegin; x < xs.imageEnd; ++x)
-      slot.values[x] = row[xs.neighbour[x]] * xs.weight[x] + row[xs.index[x]] * xs.complement[x];
-    return slot.values.data();
+  /// The blends of source rows r0 and r1 (pixels row0, row1); computed once per row pair.
+  std::pair<const double*, const double*> For(int r0, const std::int16_t* row0, int r1,
+                                              const std::int16_t* row1, const AxisSamples& xs) {
+    Slot* s0 = Find(r0);
+    if (!s0) {
+      s0 = slots_[0].row == r1 ? &slots_[1] : &slots_[0];
+      Fill(*s0, r0, row0, xs);
+    }
+    Slot* s1 = Find(r1);
+    if (!s1) {
+      s1 = s0 == &slots_[0] ? &slots_[1] : &slots_[0];
+      Fill(*s1, r1, row1, xs);
+    }
+    return {s0->values.data(), s1->values.data()};
   }
 
  private:
@@ -139,8 +138,17 @@ class RowBlends {
     int row = -1;
     std::vector<double> values;
   };
+  Slot* Find(int row) {
+    for (Slot& slot : slots_)
+      if (slot.row == row) return &slot;
+    return nullptr;
+  }
+  static void Fill(Slot& slot, int sourceRow, const std::int16_t* row, const AxisSamples& xs) {
+    slot.row = sourceRow;
+    for (int x = xs.imageBegin; x < xs.imageEnd; ++x)
+      slot.values[x] = row[xs.neighbour[x]] * xs.weight[x] + row[xs.index[x]] * xs.complement[x];
+  }
   Slot slots_[2];
-  int next_ = 0;
 };
 
 // The page's colour-layer pixel, 4 bytes at index.
@@ -248,18 +256,21 @@ void PlaceFilmPixels(const FilmPageBuffers& buffers, const FilmPlacementGeometry
         }
         continue;
       }
-      // Without colour the horizontal blends of a source row serve every target row that
-      // samples it (the same products in the same order as blending pixel by pixel).
-      const double* h0 = rowBlends.For(ys.index[y], xs, p + row0);
-      const double* h1 = rowBlends.For(ys.neighbour[y], xs, p + row1);
-      for (int x = xs.imageBegin; x < xs.imageEnd; ++x) {
-        const double u = resampled ? h0[x] * gy + h1[x] * fy + 0.5 : p[row0 + xs.index[x]];
+      // The grey bytes of the page values: int(256 / 4096 x (v - 2048)) + 128, at most 255.
+      auto store = [&](int x, double u) {
         const int value = toPage(u);
         pageOut[x] = static_cast<std::int16_t>(value);
-        const std::uint32_t g =
-            static_cast<std::uint32_t>(std::min(255, (value - kFilmWindowCenter) / 16 + 128));
-        StorePixel(colourOut, x, g * 0x010101u);
+        const int g = std::min(255, (value - kFilmWindowCenter) / 16 + 128);
+        StorePixel(colourOut, x, static_cast<std::uint32_t>(g) * 0x010101u);
+      };
+      if (!resampled) {
+        for (int x = xs.imageBegin; x < xs.imageEnd; ++x) store(x, p[row0 + xs.index[x]]);
+        continue;
       }
+      // Without colour the horizontal blends of a source row serve every target row that
+      // samples it (the same products in the same order as blending pixel by pixel).
+      const auto [h0, h1] = rowBlends.For(ys.index[y], p + row0, ys.neighbour[y], p + row1, xs);
+      for (int x = xs.imageBegin; x < xs.imageEnd; ++x) store(x, h0[x] * gy + h1[x] * fy + 0.5);
     }
   });
 }
