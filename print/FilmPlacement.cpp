@@ -96,9 +96,9 @@ AxisSamples SampleAxis(int targetStart, int count, int offset, double scale, int
   return a;
 }
 
-// At least this many target pixels per thread: below it, starting threads costs more than it
-// saves (and on a loaded machine every thread may wait long for its first time slice).
-constexpr std::int64_t kPixelsPerThread = 1 << 19;
+// At least this many target pixels per thread: below it, waking a kept thread (which on a
+// loaded machine may wait for its time slice) costs more than it saves.
+constexpr std::int64_t kPixelsPerThread = 1 << 17;
 
 // Runs work(first, end) over blocks of rows, on more threads for larger targets.
 void ForEachRowBlock(int rows, std::int64_t pixels, const std::function<void(int, int)>& work) {
