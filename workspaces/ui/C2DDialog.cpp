@@ -16,8 +16,8 @@
 #include <cstdlib>
 
 #include "app/core/StudyInfo.h"
+#include "app/ports/PostedRecordCopy.h"
 #include "data/CurrentVolume.h"
-#include "app/mainwindow/PostedRecordCopy.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "app/core/StudyInfo.h"
+#include "app/ports/PostedRecordCopy.h"
 #include "data/CurrentVolume.h"
-#include "app/mainwindow/PostedRecordCopy.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"
