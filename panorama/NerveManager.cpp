@@ -66,7 +66,11 @@ NerveNode* NerveManager::GetNerve(int index) const {
   return index >= 0 && index < ListLength() ? nerves_[index].get() : nullptr;
 }
 
-void NerveManager::RemoveAllNerves() { nerves_.clear(); }
+void NerveManager::RemoveAllNerves() {
+  // The tubes would stay drawn over the next data set.
+  for (const auto& nerve : nerves_) views_.RemoveFrom3DView(nerve->actor);
+  nerves_.clear();
+}
 
 void NerveManager::Reset() {
   RemoveAllNerves();

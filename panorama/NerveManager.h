@@ -43,7 +43,7 @@ class NerveManager : public NerveRecordSource, public NerveRecordSink {
   /// The index-th nerve, null outside the list.
   NerveNode* GetNerve(int index) const;
   int ListLength() const { return static_cast<int>(nerves_.size()); }
-  /// Frees every nerve; the count is the caller's to set.
+  /// Frees every nerve and takes its tube out of the 3D view; the count is the caller's to set.
   void RemoveAllNerves();
   /// Empties the manager for a new volume: no nerves, no drawing, count 0, current -1.
   void Reset();

@@ -92,7 +92,8 @@ PanNode* PanCurveModel::GetPan(int index) const {
 }
 
 void PanCurveModel::RemoveCurrentPan() {
-  if (totalPanCount <= std::max(defaultPanCount, 0) || currentIndex < 0 ||
+  // Default curves belong to the installation: a save would write a project curve in their place.
+  if (totalPanCount <= std::max(defaultPanCount, 0) || currentIndex < std::max(defaultPanCount, 0) ||
       currentIndex >= ListLength())
     return;
   pans_.erase(pans_.begin() + currentIndex);
@@ -104,6 +105,25 @@ void PanCurveModel::RemoveCurrentPan() {
 void PanCurveModel::TrimPans() {
   const size_t keep = static_cast<size_t>(std::max(defaultPanCount, 0));
   if (pans_.size() > keep) pans_.resize(keep);
+}
+
+void PanCurveModel::ClearCurveProducts() {
+  for (vtkPoints* points : {resampledCurve_.Get(), worldCurve_.Get(), bandPoints_.Get(),
+                            guidePoints_.Get()}) {
+    points->Reset();
+    points->Modified();
+  }
+  for (vtkCellArray* lines : {bandLines_.Get(), guideLines_.Get()}) lines->Reset();
+  bandPolyData_->Modified();
+  guidePolyData_->Modified();
+  panImage_->Initialize();
+  maxImage_->Initialize();
+  for (vtkCollection* items : {offsetCurves3D_.Get(), offsetCurves2D_.Get(), layerImages_.Get(),
+                               crossSectionImages_.Get()})
+    items->RemoveAllItems();
+  shownCrossSections = 0;
+  for (vtkActor* actor : {bandActor_.Get(), guideActor_.Get(), surfaceActor_.Get()})
+    actor->VisibilityOff();
 }
 
 void PanCurveModel::SetCurve(vtkPoints* curve, vtkImageReslice* reslice) {

@@ -52,6 +52,10 @@ class PanCurveModel : public PanCurveRecordSource, public PanCurveRecordSink {
   void RemoveCurrentPan();
   /// Keeps the first defaultPanCount curves and frees the rest.
   void TrimPans();
+  /// Forgets what was derived from the current curve (curves, images, band, layer line, offset
+  /// layers, cross-section images) and hides the band, layer line and curve surface. The marker
+  /// actors sit in the page's views: the page takes them out.
+  void ClearCurveProducts();
   /// Number of curves in the list.
   int ListLength() const { return static_cast<int>(pans_.size()); }
 

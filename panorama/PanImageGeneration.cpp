@@ -24,6 +24,10 @@ void PanCurveModel::GeneratePanImage(vtkImageData* volume, int nearest) {
     BuildOffsetCurves(worldCurve_, w, viewDirection);
     GenerateThickPan(volume, worldCurve_, viewDirection, viewOrigin);
   } else {
+    // A thick panorama before this one leaves no layers to step through or adopt.
+    offsetCurves3D_->RemoveAllItems();
+    offsetCurves2D_->RemoveAllItems();
+    layerImages_->RemoveAllItems();
     if (nearest == 1)
       SampleCurvedImage(volume, panImage_, worldCurve_, viewDirection, viewOrigin, 0);
     else

@@ -20,6 +20,8 @@ class NerveViewHost {
   virtual ~NerveViewHost() = default;
   /// Adds the prop to the 3D view's renderer (view 3051) unless it is there already.
   virtual void AddTo3DView(vtkProp* prop) = 0;
+  /// Takes the prop out of the 3D view's renderer (nothing when it is not there).
+  virtual void RemoveFrom3DView(vtkProp* prop) = 0;
   /// Deletes the point-handle widgets of a view (3048, 3049, 3050, 3059, 3060).
   virtual void ClearWidgets(int viewId) = 0;
   /// Deletes the widgets of every cross-section cell.

@@ -168,6 +168,9 @@ void vtkZeContourWidget::AddNodeAt(int x, int y) {
 }
 
 void vtkZeContourWidget::Initialize(vtkPolyData* polyData, int state, vtkIdList* idList) {
+  // Poly data without points (a damaged or missing member) would crash VTK's placing: it
+  // clears the contour as null does.
+  if (polyData && polyData->GetNumberOfPoints() == 0) polyData = nullptr;
   // Placing the nodes needs the representation's renderer: without one VTK would crash.
   if (polyData && this->WidgetRep && !this->WidgetRep->GetRenderer()) {
     vtkErrorMacro("Cannot initialize the contour: its representation has no renderer");

@@ -40,6 +40,7 @@ class vtkZeContourWidget : public vtkContourWidget, public vtkZeMeasurementField
 
   /// VTK's Initialize ("Enable widget before initializing" when disabled, then on). Poly data
   /// needs a representation with a renderer: without one nothing changes and it reports.
+  /// Poly data without points clears the nodes as null does.
   void Initialize(vtkPolyData* polyData, int state = 1, vtkIdList* idList = nullptr) override;
   void Initialize() override { this->Initialize(nullptr); }
 

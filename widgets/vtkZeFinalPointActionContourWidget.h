@@ -28,6 +28,7 @@ class vtkZeFinalPointActionContourWidget : public vtkContourWidget, public vtkZe
 
   /// VTK's Initialize, also on a disabled widget and without any error output. Poly data
   /// needs a representation with a renderer: without one nothing changes and it reports.
+  /// Poly data without points clears the nodes as null does.
   void Initialize(vtkPolyData* polyData, int state = 1, vtkIdList* idList = nullptr) override;
   void Initialize() override { this->Initialize(nullptr); }
 

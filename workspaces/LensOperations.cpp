@@ -46,14 +46,14 @@ bool LensGamma(vtkImageData* patch, float gamma) {
   vtkIdType n = 0;
   uint16_t* values = Values16(patch, n);
   if (!values) return false;
-  const float exponent = 1.0f / (gamma > 0.1f ? gamma : 0.1f);
-  const float maximum = static_cast<float>(patch->GetScalarRange()[1]);
+  const double exponent = 1.0f / (gamma > 0.1f ? gamma : 0.1f);
+  const double maximum = patch->GetScalarRange()[1];
   // A patch without positive values has no curve to keep: M^e would be 0 or undefined.
-  if (!(maximum > 0.0f)) return true;
-  const float scale = maximum / std::pow(maximum, exponent);
+  if (!(maximum > 0.0)) return true;
+  // (v / M)^e x M: M^e alone is past the float range for M above about 7131 at exponent 10.
   for (vtkIdType k = 0; k < n; ++k) {
-    const float v = std::trunc(std::pow(static_cast<float>(values[k]), exponent) * scale);
-    values[k] = static_cast<uint16_t>(std::clamp(v, 0.0f, 65535.0f));
+    const double v = std::trunc(std::pow(values[k] / maximum, exponent) * maximum);
+    values[k] = static_cast<uint16_t>(std::clamp(v, 0.0, 65535.0));
   }
   MarkModified(patch);
   return true;

@@ -12,6 +12,12 @@ void MainWindowNerveViews::AddTo3DView(vtkProp* prop) {
   renderer->AddViewProp(prop);
 }
 
+void MainWindowNerveViews::RemoveFrom3DView(vtkProp* prop) {
+  I3DViewControl* view = window_.Get3DViewControl();
+  vtkRenderer* renderer = view ? view->Renderer() : nullptr;
+  if (prop && renderer) renderer->RemoveViewProp(prop);
+}
+
 void MainWindowNerveViews::ClearWidgets(int viewId) {
   if (ICtPage* page = window_.CtPage()) page->ClearViewWidgets(viewId);
 }

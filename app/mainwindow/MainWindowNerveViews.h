@@ -11,6 +11,7 @@ class MainWindowNerveViews final : public NerveViewHost {
 
   /// Nothing while the 3D view control or its renderer is missing.
   void AddTo3DView(vtkProp* prop) override;
+  void RemoveFrom3DView(vtkProp* prop) override;
   void ClearWidgets(int viewId) override;
   void ClearCrossSectionNerves() override;
 

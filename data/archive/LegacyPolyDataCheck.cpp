@@ -88,12 +88,14 @@ class Scanner {
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     return ec == std::errc() && end == word.data() + word.size() && value >= lowest;
   }
-  // Skips count values of valueSize bytes; false when fewer bytes remain.
-  bool Block(int64_t count, size_t valueSize, const char* what) {
+  // Skips count items of perItem values of valueSize bytes; false when fewer bytes remain.
+  // The count is compared before any product: a header's count times 3 can overflow.
+  bool Block(int64_t count, int64_t perItem, size_t valueSize, const char* what) {
     if (valueSize == 0) return Fail(std::string(what) + ": unknown data type");
-    if (count < 0 || static_cast<uint64_t>(count) > Remaining() / valueSize)
+    if (count < 0 || perItem < 1 ||
+        static_cast<uint64_t>(count) > Remaining() / valueSize / static_cast<uint64_t>(perItem))
       return Fail(std::string(what) + ": more values than bytes");
-    pos_ += static_cast<size_t>(count) * valueSize;
+    pos_ += static_cast<size_t>(count) * static_cast<size_t>(perItem) * valueSize;
     return true;
   }
   uint32_t BigEndian32(size_t at) const {
@@ -148,7 +150,7 @@ class Scanner {
     const size_t size = TypeSize(w[2]);
     if (w[2] != "float" && w[2] != "double") return Fail("points neither float nor double");
     const size_t start = pos_;
-    if (!Block(points_ * 3, size, "POINTS")) return false;
+    if (!Block(points_, 3, size, "POINTS")) return false;
     for (size_t at = start; at < pos_; at += size) {
       const double value = size == 4 ? static_cast<double>(std::bit_cast<float>(BigEndian32(at)))
                                      : std::bit_cast<double>(BigEndian64(at));
@@ -163,7 +165,7 @@ class Scanner {
     if (w.size() != 3 || !Count(w[1], n) || !Count(w[2], size) || n > size)
       return Fail("bad cell line");
     const size_t start = pos_;
-    if (!Block(size, 4, "cells")) return false;
+    if (!Block(size, 1, 4, "cells")) return false;
     const int64_t points = points_ < 0 ? 0 : points_;
     int64_t k = 0;
     for (int64_t cell = 0; cell < n; ++cell) {
@@ -220,13 +222,13 @@ class Scanner {
           !Count(array[2], tuples))
         return Fail("bad field array line");
       if (tuples > static_cast<int64_t>(Remaining())) return Fail("field array: too many tuples");
-      if (!Array(tuples * components, TypeSize(array[3]), "field array", components)) return false;
+      if (!Array(tuples, components, TypeSize(array[3]), "field array")) return false;
     }
     return true;
   }
 
-  bool Array(int64_t values, size_t valueSize, const char* what, int64_t components) {
-    if (!Block(values, valueSize, what)) return false;
+  bool Array(int64_t tuples, int64_t components, size_t valueSize, const char* what) {
+    if (!Block(tuples, components, valueSize, what)) return false;
     lastComponents_ = components;
     return true;
   }
@@ -243,36 +245,36 @@ class Scanner {
       std::vector<std::string_view> table;
       if (!KeywordLine(table) || table.size() != 2 || table[0] != "LOOKUP_TABLE")
         return Fail("SCALARS without LOOKUP_TABLE");
-      return Array(n * components, TypeSize(w[2]), "SCALARS", components);
+      return Array(n, components, TypeSize(w[2]), "SCALARS");
     }
     if (key == "COLOR_SCALARS") {
       int64_t components = 0;
       if (w.size() != 3 || !Count(w[2], components, 1) || components > 4)
         return Fail("bad COLOR_SCALARS line");
-      return Array(n * components, 1, "COLOR_SCALARS", components);
+      return Array(n, components, 1, "COLOR_SCALARS");
     }
     if (key == "LOOKUP_TABLE") {
       int64_t entries = 0;
       if (w.size() != 3 || !Count(w[2], entries)) return Fail("bad LOOKUP_TABLE line");
-      return Array(entries * 4, 1, "LOOKUP_TABLE", 4);
+      return Array(entries, 4, 1, "LOOKUP_TABLE");
     }
     if (key == "VECTORS" || key == "NORMALS") {
       if (w.size() != 3) return Fail("bad " + std::string(key) + " line");
-      return Array(n * 3, TypeSize(w[2]), "vectors", 3);
+      return Array(n, 3, TypeSize(w[2]), "vectors");
     }
     if (key == "TEXTURE_COORDINATES") {
       int64_t dimension = 0;
       if (w.size() != 4 || !Count(w[2], dimension, 1) || dimension > 3)
         return Fail("bad TEXTURE_COORDINATES line");
-      return Array(n * dimension, TypeSize(w[3]), "texture coordinates", dimension);
+      return Array(n, dimension, TypeSize(w[3]), "texture coordinates");
     }
     if (key == "TENSORS") {
       if (w.size() != 3) return Fail("bad TENSORS line");
-      return Array(n * 9, TypeSize(w[2]), "tensors", 9);
+      return Array(n, 9, TypeSize(w[2]), "tensors");
     }
     if (key == "GLOBAL_IDS") {
       if (w.size() != 3) return Fail("bad GLOBAL_IDS line");
-      return Array(n, TypeSize(w[2]), "global ids", 1);
+      return Array(n, 1, TypeSize(w[2]), "global ids");
     }
     if (key == "FIELD") return Field(w, n);
     return Fail("unknown attribute " + std::string(key));

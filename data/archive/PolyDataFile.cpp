@@ -109,6 +109,12 @@ vtkSmartPointer<vtkPolyData> ReadPolyDataFile(const std::filesystem::path& path)
     Refuse(path, "VTK reported an error");
     return nullptr;
   }
+  // Every member the writer makes has a points section, even an empty one; a file without one
+  // is damaged, and the contour widgets dereference the points of what they are given.
+  if (!output->GetPoints()) {
+    Refuse(path, "no points");
+    return nullptr;
+  }
   const vtkIdType points = output->GetNumberOfPoints();
   if (!PointsAreFinite(output) || !CellsAreSound(output->GetVerts(), points) ||
       !CellsAreSound(output->GetLines(), points) || !CellsAreSound(output->GetPolys(), points) ||

@@ -133,7 +133,10 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
         if (!record) break;
         auto nodes =
             ReadPolyDataFile(defaults / SolutionMembers::DefaultPanData(static_cast<int>(i) + 1));
-        if (!nodes) nodes = vtkSmartPointer<vtkPolyData>::New();
+        if (!nodes) {
+          nodes = vtkSmartPointer<vtkPolyData>::New();
+          nodes->SetPoints(vtkSmartPointer<vtkPoints>::New());
+        }
         pans.AppendDefaultPan(*record, nodes);
       }
     }

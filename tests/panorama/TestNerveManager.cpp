@@ -27,6 +27,7 @@ struct RecordingViews : NerveViewHost {
   void AddTo3DView(vtkProp* prop) override {
     if (std::find(in3D.begin(), in3D.end(), prop) == in3D.end()) in3D.push_back(prop);
   }
+  void RemoveFrom3DView(vtkProp* prop) override { std::erase(in3D, prop); }
   void ClearWidgets(int viewId) override { cleared.push_back(viewId); }
   void ClearCrossSectionNerves() override { ++crossSectionClears; }
 };
@@ -105,8 +106,10 @@ TEST(NerveManager, UpdateTubeOfShortNerveAndOutsideTheList) {
   line->points->InsertNextPoint(5, 0, 0);
   EXPECT_EQ(nerves.UpdateTube(7), 0);  // past the end: the last nerve
   EXPECT_NEAR(MaxDistanceFromXAxis(line->tube), 1.5, 1e-5);
+  ASSERT_EQ(views.in3D.size(), 1u);
   nerves.RemoveAllNerves();
   EXPECT_EQ(nerves.ListLength(), 0);
+  EXPECT_TRUE(views.in3D.empty());
 }
 
 TEST(NerveManager, ResetForANewVolume) {
@@ -118,7 +121,9 @@ TEST(NerveManager, ResetForANewVolume) {
   nerves.AddDrawingPoint(b);
   nerves.FinishNerve();
   nerves.AddDrawingPoint(a);
+  ASSERT_EQ(views.in3D.size(), 1u);
   nerves.Reset();
+  EXPECT_TRUE(views.in3D.empty()) << "the last data set's tube stays drawn";
   EXPECT_EQ(nerves.nerveCount, 0);
   EXPECT_EQ(nerves.currentIndex, -1);
   EXPECT_EQ(nerves.ListLength(), 0);

@@ -103,6 +103,9 @@ TEST(PanCurveModel, RemoveCurrentPan) {
       {"current 0", 0, 3, 0, {1, 2}, 2, 1},
       {"second of three", 0, 3, 1, {0, 2}, 2, 1},
       {"none current", 0, 3, -1, {0, 1, 2}, 3, -1},
+      // A default curve stays even with project curves after it.
+      {"a default current", 2, 3, 1, {0, 1, 2}, 3, 1},
+      {"the project curve after the defaults", 2, 3, 2, {0, 1}, 2, 1},
   };
   for (const auto& c : cases) {
     PanCurveModel model;
@@ -216,6 +219,17 @@ TEST(PanCurveModel, ThinFromTwicePixelSpacingThickAbove) {
     EXPECT_EQ(model.MaxImage()->GetNumberOfPoints(), model.PanImage()->GetNumberOfPoints());
     EXPECT_FALSE(model.GuideActor()->GetVisibility());
   }
+  // Thin after thick on one model: the layer bar and layer adoption find no stale layers.
+  PanCurveModel model;
+  SetStraightCurve(model, 9);
+  model.slabWidth = 1.001;
+  model.GeneratePanImage(volume, 0);
+  ASSERT_EQ(model.LayerImages()->GetNumberOfItems(), 2);
+  model.slabWidth = 1.0;
+  model.GeneratePanImage(volume, 0);
+  EXPECT_EQ(model.LayerImages()->GetNumberOfItems(), 0);
+  EXPECT_EQ(model.OffsetCurves3D()->GetNumberOfItems(), 0);
+  EXPECT_EQ(model.OffsetCurves2D()->GetNumberOfItems(), 0);
 }
 
 TEST(PanCurveModel, OffsetLayersAcrossTheSlab) {

@@ -2,9 +2,12 @@
 // A main window, a page and a 2 x 2 pane splitter that record the messages the view windows
 // send them, for routing tests under Xvfb. The page is a fake CT page (IViewPage) with a
 // 100 mm volume; the main window a fake IViewMainWindow.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWindow>
 #include <optional>
 #include <vector>
 
@@ -178,6 +181,9 @@ struct Rig {
     page.setGeometry(0, 0, 900, 700);
     splitter.setGeometry(0, 0, 900, 700);
     main.show();
+    // The X server shows the window when it gets to it: a loaded machine takes its time.
+    EXPECT_TRUE(plat::test::WaitUntil(
+        [this] { return main.windowHandle() && main.windowHandle()->isExposed(); }));
     plat::test::PumpEventsFor(50);
   }
   void Pump() { plat::test::PumpEventsFor(30); }

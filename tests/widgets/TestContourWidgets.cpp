@@ -7,6 +7,7 @@
 #include <vtkEvent.h>
 #include <vtkNew.h>
 #include <vtkOrientedGlyphContourRepresentation.h>
+#include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
 #include <vtkSmartPointer.h>
@@ -105,6 +106,18 @@ class ContourWidgets : public ::testing::Test {
     if (followCursor) widget->FollowCursorOn();
     widget->EnabledOn();
     return widget;
+  }
+
+  // The nodes of a three-click length measure: (0, 0), (10, 0), (10, 10).
+  vtkSmartPointer<vtkPolyData> ThreeNodes() {
+    auto nodes = vtkSmartPointer<vtkPolyData>::New();
+    auto widget = MeasureWidget(0, false);
+    Click(0, 0);
+    Click(10, 0);
+    Click(10, 10);
+    widget->GetZeContourRepresentation()->GetNodePolyData(nodes);
+    widget->EnabledOff();
+    return nodes;
   }
 
   void Click(int worldX, int worldY) {
@@ -422,15 +435,7 @@ TEST_F(ContourWidgets, CurveWidgetRightClickWithoutNodesReportsNothing) {
 }
 
 TEST_F(ContourWidgets, CurveWidgetInitializesSilentlyWhileDisabled) {
-  vtkNew<vtkPolyData> saved;
-  {
-    auto widget = MeasureWidget(0, false);
-    Click(0, 0);
-    Click(10, 0);
-    Click(10, 10);
-    widget->GetZeContourRepresentation()->GetNodePolyData(saved);
-    widget->EnabledOff();
-  }
+  vtkSmartPointer<vtkPolyData> saved = ThreeNodes();
   vtkNew<vtkZeFinalPointActionContourWidget> curve;
   curve->SetInteractor(scene->Interactor);
   MeasureLog log(curve, nullptr);
@@ -489,4 +494,34 @@ TEST_F(ContourWidgets, CurveWidgetLeftClickOnAProvisionallyClosedLoopGoesOnDrawi
   EXPECT_EQ(log.Count(CurveCompletedEvent), 0);
   RightClick(-30, 20);
   EXPECT_EQ(log.Milestones(), (std::vector<unsigned long>{kStart, kEnd, CurveCompletedEvent}));
+}
+
+// A project member or default curve without points reaches Initialize: VTK's placing would
+// dereference the missing points (or keep the old nodes for an empty point list).
+TEST_F(ContourWidgets, PolyDataWithoutPointsClearsBothWidgets) {
+  vtkSmartPointer<vtkPolyData> saved = ThreeNodes();
+  vtkNew<vtkPolyData> noPoints;
+  vtkNew<vtkPolyData> emptyPoints;
+  vtkNew<vtkPoints> none;
+  emptyPoints->SetPoints(none);
+  for (vtkPolyData* damaged : {noPoints.Get(), emptyPoints.Get()}) {
+    const char* name = damaged == noPoints.Get() ? "no points" : "empty points";
+    auto measure = MeasureWidget(0, false);
+    measure->InitializeFromPolyData(saved);
+    ASSERT_EQ(measure->GetZeContourRepresentation()->GetNumberOfNodes(), 3) << name;
+    measure->InitializeFromPolyData(damaged);
+    EXPECT_EQ(measure->GetZeContourRepresentation()->GetNumberOfNodes(), 0) << name;
+    EXPECT_EQ(measure->GetWidgetState(), vtkContourWidget::Start) << name;
+    measure->EnabledOff();
+
+    vtkNew<vtkZeFinalPointActionContourWidget> curve;
+    curve->SetInteractor(scene->Interactor);
+    curve->GetContourRepresentation()->SetRenderer(scene->Renderer);
+    MeasureLog log(curve, nullptr);
+    curve->Initialize(saved);
+    ASSERT_EQ(curve->GetContourRepresentation()->GetNumberOfNodes(), 3) << name;
+    curve->Initialize(damaged, 1);
+    EXPECT_EQ(curve->GetContourRepresentation()->GetNumberOfNodes(), 0) << name;
+    EXPECT_EQ(log.Count(vtkCommand::ErrorEvent), 0) << name;
+  }
 }

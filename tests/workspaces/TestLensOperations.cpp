@@ -11,17 +11,18 @@
 using namespace zect::ws;
 
 TEST(LensGamma, ZeroGammaIsExponentTenAndMaximumStays) {
-  auto patch = MakeImage16(3, 2, [](int x, int y) { return (y * 3 + x) * 1000; });  // 0..5000
-  ASSERT_TRUE(LensGamma(patch, 0.0f));
-  const float maximum = 5000.0f;
-  const float scale = maximum / std::pow(maximum, 10.0f);
-  for (int k = 0; k < 6; ++k) {
-    const float v = static_cast<float>(k * 1000);
-    const float expected = std::trunc(std::pow(v, 10.0f) * scale);
-    EXPECT_EQ(At(patch, k % 3, k / 3), static_cast<uint16_t>(expected)) << k;
+  // Maxima past about 7131 put M^10 beyond the float range: the curve must not turn to NaN.
+  for (int step : {1000, 1500, 13000}) {
+    auto patch = MakeImage16(3, 2, [&](int x, int y) { return (y * 3 + x) * step; });
+    ASSERT_TRUE(LensGamma(patch, 0.0f));
+    const double maximum = 5.0 * step;
+    for (int k = 0; k < 6; ++k) {
+      const double expected = std::trunc(std::pow(k * step / maximum, 10.0) * maximum);
+      EXPECT_NEAR(At(patch, k % 3, k / 3), expected, 1) << step << " " << k;
+    }
+    EXPECT_EQ(At(patch, 2, 1), 5 * step) << "the maximum keeps its value";
+    EXPECT_LT(At(patch, 1, 1), 4 * step / 2) << step;
   }
-  EXPECT_EQ(At(patch, 2, 1), 5000);  // the maximum keeps its value
-  EXPECT_LT(At(patch, 1, 1), 4000 / 2);
 }
 
 TEST(LensGamma, GammaOneIsIdentityAndNonPositiveMaximumIsUnchanged) {

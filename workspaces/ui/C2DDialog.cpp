@@ -17,6 +17,7 @@
 
 #include "app/core/StudyInfo.h"
 #include "app/ports/PostedRecordCopy.h"
+#include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
@@ -116,7 +117,8 @@ double C2DDialog::ViewAspectRatio() const {
 }
 
 LRESULT C2DDialog::OnDataLoaded(WPARAM wParam) {
-  image_ = reinterpret_cast<vtkImageData*>(wParam);
+  // The message carries one reference of its own: taken, not added to.
+  image_ = zect::zd::VolumeFromMessageParam(wParam);
   if (!image_) return 1;
   double bounds[6];
   image_->GetBounds(bounds);

@@ -44,7 +44,9 @@ int* volatile nowhere = nullptr;
 // atfork handler that needs it, as malloc's own does, never gets it back.
 pthread_mutex_t heldAllocatorLock = PTHREAD_MUTEX_INITIALIZER;
 
-void Crash(const char* kind) {
+// The faults are the point: a sanitized build must not stop at them with a report of its own
+// before the signal reaches the crash handler.
+__attribute__((no_sanitize("undefined"))) void Crash(const char* kind) {
   if (!std::strcmp(kind, "segv-holding-fork-lock")) {
     pthread_atfork([] { pthread_mutex_lock(&heldAllocatorLock); },
                    [] { pthread_mutex_unlock(&heldAllocatorLock); },

@@ -289,11 +289,16 @@ class Recording3DView final : public I3DViewControl {
   void Render() override { ++renders; }
 };
 
+/// Values rise from -1000 to 5000: the loads read their range (the window/level slider), so
+/// they must be set, and wide enough to hold the tests' windows.
 vtkSmartPointer<vtkImageData> SmallVolume() {
   auto image = vtkSmartPointer<vtkImageData>::New();
   image->SetDimensions(8, 6, 4);
   image->SetSpacing(0.5, 0.5, 1.0);
   image->AllocateScalars(VTK_SHORT, 1);
+  auto* p = static_cast<short*>(image->GetScalarPointer());
+  const vtkIdType count = image->GetNumberOfPoints();
+  for (vtkIdType i = 0; i < count; ++i) p[i] = static_cast<short>(-1000 + 6000 * i / (count - 1));
   return image;
 }
 

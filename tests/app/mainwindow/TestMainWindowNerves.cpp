@@ -139,6 +139,9 @@ TEST(MainWindowNerves, TubesGoIntoThe3DRendererOnceItExists) {
   // A rebuilt tube goes in once: the first nerve now, the second not again.
   for (int index : {0, 1, 0}) EXPECT_EQ(nerves.UpdateTube(index), 0);
   EXPECT_EQ(fake->renderer->GetViewProps()->GetNumberOfItems(), 2);
+  // The next data set: the canals leave the 3D view with the list.
+  nerves.Reset();
+  EXPECT_EQ(fake->renderer->GetViewProps()->GetNumberOfItems(), 0);
 }
 
 // The project lives under the test program's install root; a series of its own keeps it apart.
@@ -150,7 +153,7 @@ class ProjectNerves : public ::testing::Test {
     StudyInfo.DataKind = kDataKindCT;
     StudyInfo.SeriesInstanceUID = L"1.2.826.0.1.77." + std::to_wstring(::getpid());
     StudyInfo.PatientName = L"Nerve^Test";
-    StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = StudyInfo.PixelSpacing[2] = 0.5;
+    StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = StudyInfo.SliceThickness = 0.5;
     StudyInfo.Settings.SAVE_SOLUTION_IN_SERVER = 0;
     place_.installRoot = std::filesystem::path(plat::InstallRoot());
     place_.seriesInstanceUid = StudyInfo.SeriesInstanceUID;

@@ -121,6 +121,14 @@ TEST(PolyDataFile, DamagedFilesAreRefused) {
       {"negative point count", [&] { return Replace(good, "POINTS 3 float", "POINTS -5 float"); }},
       {"point count past the end",
        [&] { return Replace(good, "POINTS 3 float", "POINTS 2000000000 float"); }},
+      // Three times the count wraps to 2 in 64 bits: the eight bytes of two floats would pass.
+      {"point count whose coordinates overflow",
+       [&] {
+         return good.substr(0, good.find("POINTS")) + "POINTS 6148914691236517206 float\n" +
+                std::string(8, '\0') + "\n";
+       }},
+      {"lookup table whose bytes overflow",
+       [&] { return good + "POINT_DATA 3\nLOOKUP_TABLE t 4611686018427387904\n"; }},
       {"truncated body", [&] { return good.substr(0, cellBlock + 6); }},
       {"not-a-number coordinate",
        [&] {
@@ -183,4 +191,17 @@ TEST(PolyDataFile, VersionFiveOneIsRefused) {
   ASSERT_EQ(writer->Write(), 1);
   ASSERT_NE(FileText(path).find("OFFSETS"), std::string::npos);
   EXPECT_FALSE(ReadPolyDataFile(path));
+}
+
+// Only a damaged file lacks the points section (the writer makes one even for no points): the
+// contour widgets would dereference the missing points.
+TEST(PolyDataFile, AFileWithoutPointsIsRefused) {
+  ScratchFolder work;
+  const fs::path path = work.Path() / "nopoints.vtk";
+  WriteText(path, "# vtk DataFile Version 4.2\nvtk output\nBINARY\nDATASET POLYDATA\n");
+  EXPECT_FALSE(ReadPolyDataFile(path));
+  ASSERT_TRUE(WritePolyDataFile(path, vtkSmartPointer<vtkPolyData>::New()));
+  const auto empty = ReadPolyDataFile(path);
+  ASSERT_TRUE(empty) << "an empty curve as the writer makes it";
+  EXPECT_NE(empty->GetPoints(), nullptr);
 }

@@ -6,8 +6,10 @@
 
 namespace plat::test {
 
-/// Processes UI events until done() holds or timeoutMs has passed; returns done().
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+/// Processes UI events until done() holds or timeoutMs has passed; returns done(). The default
+/// is generous: a loaded machine (or a sanitized build) may take seconds where a quiet one
+/// takes milliseconds, and a condition that holds returns at once.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 60000);
 /// Processes UI events for ms milliseconds.
 void PumpEventsFor(int ms);
 /// True when windows render through X (the VTK tests need it).

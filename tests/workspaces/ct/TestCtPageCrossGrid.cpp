@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -238,8 +239,9 @@ TEST_F(CtPageCrossGridTest, SeekNeedsTheCheckBoxAndStrictBounds) {
   // (11 / (10 x 0.5)) + 0.5 -> 2
   EXPECT_EQ(seek(bounds[0] + 11, 0), 1);
   EXPECT_EQ(Grid().GetScrollBarPos(), 2);
-  plat::test::PumpEventsFor(50);  // the posted scroll fills the grid from 2
-  EXPECT_EQ(page_->GetCrossSectionWindow(0)->GetSectionNumber(), 2);
+  // The posted scroll fills the grid from 2.
+  EXPECT_TRUE(plat::test::WaitUntil(
+      [&] { return page_->GetCrossSectionWindow(0)->GetSectionNumber() == 2; }));
 }
 
 TEST_F(CtPageCrossGridTest, SlabModeShowsImageOrMaximumAndStoresOthers) {
@@ -415,8 +417,49 @@ TEST_F(CtPageCrossGridTest, EnhancementSkippedAtEightMillimetres) {
     page_->ShowPanoramaImage(image, 2000, 1000);
     page_->SetPanoramaSlab(slab);
     EXPECT_TRUE(page_->EnhancePanoramaImage(image));
-    EXPECT_EQ(changed(image, original), runs) << slab;
+    page_->GetPanoramaColorMap()->Update();
+    auto* shown = vtkImageData::SafeDownCast(page_->GetPanoramaColorMap()->GetInput());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(changed(shown, original), runs) << slab;
+    EXPECT_FALSE(changed(image, original)) << slab << ": the processing wrote into its input";
   }
+}
+
+// The processing of a maximum image must not become the panoramic image the other mode (and
+// the film) reads.
+TEST_F(CtPageCrossGridTest, ProcessingLeavesTheModelsImagesAsGenerated) {
+  DrawnCurve(10);
+  StudyInfo.Settings.PAN_PROCESSED = true;
+  Send(UM_SLAB_MODE, 1);
+  PanCurveModel& model = Model();
+  vtkNew<vtkImageData> pan, maximum;
+  pan->DeepCopy(model.PanImage());
+  maximum->DeepCopy(model.MaxImage());
+  ASSERT_GT(pan->GetNumberOfPoints(), 0);
+  // The shown image is a centred copy: only its pixels compare.
+  auto samePixels = [](vtkImageData* a, vtkImageData* b) {
+    if (a->GetNumberOfPoints() != b->GetNumberOfPoints()) return false;
+    const auto* pa = static_cast<const short*>(a->GetScalarPointer());
+    const auto* pb = static_cast<const short*>(b->GetScalarPointer());
+    return std::equal(pa, pa + a->GetNumberOfPoints(), pb);
+  };
+  auto same = [&](vtkImageData* a, vtkImageData* b) {
+    for (int k = 0; k < 3; ++k)
+      if (a->GetOrigin()[k] != b->GetOrigin()[k]) return false;
+    return samePixels(a, b);
+  };
+  auto shown = [&] {
+    page_->GetPanoramaColorMap()->Update();
+    return vtkImageData::SafeDownCast(page_->GetPanoramaColorMap()->GetInput());
+  };
+  // A new width regenerates the same panorama in maximum mode, then processes it.
+  Send(UM_SLAB_THICKNESS, IDC_VIEW_PANORAMA, 10000);
+  EXPECT_TRUE(same(model.PanImage(), pan));
+  EXPECT_TRUE(same(model.MaxImage(), maximum));
+  EXPECT_FALSE(samePixels(shown(), maximum)) << "the maximum image is shown unprocessed";
+  Send(UM_SLAB_MODE, 0);
+  EXPECT_TRUE(same(model.PanImage(), pan));
+  EXPECT_FALSE(samePixels(shown(), pan)) << "the panoramic image is shown unprocessed";
 }
 
 }  // namespace

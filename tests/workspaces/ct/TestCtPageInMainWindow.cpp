@@ -112,10 +112,10 @@ TEST(CtPageInMainWindow, SlicePlanesClipThe3DViewOnlyWhenTheSettingIsOn) {
       widget->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
       // The posted clip update waits behind the other views' refreshes.
       const double x0 = page->GetCrossPoint()[0];
-      plat::test::WaitUntil([&] {
+      EXPECT_TRUE(plat::test::WaitUntil([&] {
         const double* axes = page->Slices().ShownAxes(ctslices::kSagittal);
         return axes[3] == x0;
-      });
+      }));
       plat::test::PumpEventsFor(100);
     };
 
@@ -125,6 +125,7 @@ TEST(CtPageInMainWindow, SlicePlanesClipThe3DViewOnlyWhenTheSettingIsOn) {
 
     StudyInfo.Settings.CUT_PLANE_FROM_2D_3D = 1;
     move(3);
+    EXPECT_TRUE(plat::test::WaitUntil([&] { return !view3D->calls.empty(); }));
     // The cross callback's lParam -1 (MoveAxis): the other two views' planes.
     ASSERT_FALSE(view3D->calls.empty());
     ExpectNormals(view3D->calls.back(), *page, {ctslices::kSagittal, ctslices::kCoronal});

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <vtkCamera.h>
+#include <vtkCollection.h>
+#include <vtkContourRepresentation.h>
 #include <vtkDataArray.h>
 #include <vtkHandleWidget.h>
 #include <vtkImageActor.h>
@@ -25,6 +27,7 @@
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
+#include <vtkProp.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 #include <vtkWindowLevelLookupTable.h>
@@ -403,8 +406,12 @@ TEST_F(CtPagePanoramaTest, ALoadedCurveIsShownAsAfterADrawing) {
 TEST_F(CtPagePanoramaTest, ALoadedPanoramaIsProcessedAsADrawnOne) {
   StudyInfo.Settings.PAN_PROCESSED = true;
   NewCurve();
+  auto shown = [&] {
+    page_->GetPanoramaColorMap()->Update();
+    return vtkImageData::SafeDownCast(page_->GetPanoramaColorMap()->GetInput());
+  };
   vtkNew<vtkImageData> drawn;
-  drawn->DeepCopy(Model().PanImage());
+  drawn->DeepCopy(shown());
   const SPanLineData record = Model().PanRecord(0);
   vtkNew<vtkPolyData> nodes;
   nodes->DeepCopy(Model().PanNodes(0));
@@ -416,15 +423,69 @@ TEST_F(CtPagePanoramaTest, ALoadedPanoramaIsProcessedAsADrawnOne) {
   sink->PansLoaded();
   page_->ShowLoadedPanCurve();
 
-  vtkImageData* loaded = Model().PanImage();
+  vtkImageData* loaded = shown();
   ASSERT_EQ(loaded->GetNumberOfPoints(), drawn->GetNumberOfPoints());
   ASSERT_GT(drawn->GetNumberOfPoints(), 0);
   ASSERT_EQ(drawn->GetScalarType(), VTK_SHORT);
   const auto* a = static_cast<const short*>(drawn->GetScalarPointer());
   const auto* b = static_cast<const short*>(loaded->GetScalarPointer());
-  vtkIdType differing = 0;
-  for (vtkIdType i = 0; i < drawn->GetNumberOfPoints(); ++i) differing += a[i] != b[i];
+  vtkIdType differing = 0, processed = 0;
+  const auto* generated = static_cast<const short*>(Model().PanImage()->GetScalarPointer());
+  for (vtkIdType i = 0; i < drawn->GetNumberOfPoints(); ++i) {
+    differing += a[i] != b[i];
+    processed += b[i] != generated[i];
+  }
   EXPECT_EQ(differing, 0);
+  EXPECT_GT(processed, 0) << "the loaded panorama is shown unprocessed";
+}
+
+// A default curve whose file is missing, or a damaged member, comes without points: the load
+// must not crash in the curve widget.
+TEST_F(CtPagePanoramaTest, ALoadedCurveWithoutPointsShowsNothing) {
+  PanCurveRecordSink* sink = page_->GetPanCurveSink();
+  ASSERT_NE(sink, nullptr);
+  SPanLineData record;
+  record.ShowBand = 1;
+  record.CrossSectionLength = 30;
+  record.CrossSectionSpacing = 4;
+  vtkNew<vtkPolyData> noPoints;
+  sink->BeginDefaultPans();
+  sink->AppendDefaultPan(record, noPoints);
+  sink->PansLoaded();
+  page_->ShowLoadedPanCurve();
+  EXPECT_EQ(page_->GetCurveWidget(3)->GetContourRepresentation()->GetNumberOfNodes(), 0);
+  EXPECT_EQ(Model().WorldCurve()->GetNumberOfPoints(), 0);
+  EXPECT_EQ(page_->GetLayoutMode(), 0);
+}
+
+// The next data set may have no curve to load: nothing of the last one's panorama stays.
+TEST_F(CtPagePanoramaTest, ANewDataSetLeavesTheOldPanorama) {
+  NewCurve();
+  ASSERT_TRUE(page_->IsPanoramaLayoutShown());
+  page_->UpdateCrossSections(page_->GetPane(2), true, true);
+  ASSERT_GT(Model().MarkerLines()->GetNumberOfItems(), 0);
+  vtkSmartPointer<vtkProp> marker = vtkProp::SafeDownCast(Model().MarkerLines()->GetItemAsObject(0));
+  const int loads = loadSolutions_;
+  plat::SendMessage(page_->GetSafeHwnd(), UM_DATA_LOADED,
+                    zect::zd::VolumeToMessageParam(ctslicestest::MakeRampVolume()), 0);
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return loadSolutions_ > loads; }));
+
+  EXPECT_FALSE(page_->IsPanoramaLayoutShown());
+  EXPECT_EQ(page_->GetLayoutMode(), 0);
+  EXPECT_EQ(Model().totalPanCount, 0);
+  EXPECT_EQ(Model().currentIndex, -1);
+  EXPECT_EQ(Model().WorldCurve()->GetNumberOfPoints(), 0);
+  EXPECT_EQ(Model().PanImage()->GetNumberOfPoints(), 0);
+  EXPECT_EQ(Model().MaxImage()->GetNumberOfPoints(), 0);
+  EXPECT_EQ(Model().CrossSectionImages()->GetNumberOfItems(), 0);
+  EXPECT_EQ(Model().MarkerLines()->GetNumberOfItems(), 0);
+  EXPECT_FALSE(View(IDC_VIEW_PAN_SLICE)->GetRenderer()->HasViewProp(marker));
+  EXPECT_FALSE(Model().BandActor()->GetVisibility());
+  EXPECT_FALSE(Model().CurveSurfaceActor()->GetVisibility());
+  EXPECT_FALSE(page_->GetPanoramaActor()->GetVisibility());
+  // Without a curve the layout cannot come back.
+  page_->TogglePanoramaLayout();
+  EXPECT_FALSE(page_->IsPanoramaLayoutShown());
 }
 
 TEST_F(CtPagePanoramaTest, AdjustingOrLosingTheCurveSwitchesTheAxialSlabOff) {

@@ -184,11 +184,17 @@ TEST_F(CtPageSlabTest, OtherViewsShowPlainSlicesWhileAMarkerIsDragged) {
   EXPECT_FALSE(ShowsSlab(kAxial));
   EXPECT_FALSE(ShowsSlab(kCoronal));
   vtkZeCrossRepresentation* rep = page_->GetCrossRepresentation(kSagittal);
+  const vtkSmartPointer<vtkImageData> axialBefore = page_->Slices().ShownImage(kAxial);
+  const vtkSmartPointer<vtkImageData> coronalBefore = page_->Slices().ShownImage(kCoronal);
   double display[3] = {2, 3, 0};
   rep->SetWorldPosition(display);
   sagittal->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
   sagittal->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
-  plat::test::PumpEventsFor(100);  // the other views' refreshes reslice them
+  // The other views' refreshes reslice them.
+  ASSERT_TRUE(plat::test::WaitUntil([&] {
+    return page_->Slices().ShownImage(kAxial) != axialBefore &&
+           page_->Slices().ShownImage(kCoronal) != coronalBefore;
+  }));
   EXPECT_FALSE(ShowsSlab(kAxial));
   EXPECT_FALSE(ShowsSlab(kCoronal));
 

@@ -266,15 +266,19 @@ TEST_F(CtPageSlicesTest, HoverShowsTheGreyValueOrN) {
     info.viewId = IDC_VIEW_AXIAL;
     info.worldX = c.p[0];
     info.worldY = c.p[1];
-    ASSERT_TRUE(PostRecordCopy(page_->GetSafeHwnd(), UM_VIEW_PICK_HOVER, info, 0));
-    plat::test::PumpEventsFor(20);
     double world[3];
     const double p[3] = {c.p[0], c.p[1], 0};
     ctslices::DisplayToWorld(page_->Slices().Frame(ctslices::kAxial), p, world);
     const std::string expected =
         c.inside ? std::to_string(static_cast<int>(std::trunc(RampAt(world)))) : "N";
-    const char* shown = view->GetValueTextActor()->GetInput();
-    EXPECT_EQ(std::string(shown ? shown : ""), expected) << c.p[0] << ", " << c.p[1];
+    view->GetValueTextActor()->SetInput("");
+    ASSERT_TRUE(PostRecordCopy(page_->GetSafeHwnd(), UM_VIEW_PICK_HOVER, info, 0));
+    auto shown = [&] {
+      const char* text = view->GetValueTextActor()->GetInput();
+      return std::string(text ? text : "");
+    };
+    plat::test::WaitUntil([&] { return !shown().empty(); });
+    EXPECT_EQ(shown(), expected) << c.p[0] << ", " << c.p[1];
   }
 }
 

@@ -23,6 +23,7 @@
 
 #include "app/core/StudyInfo.h"
 #include "app/ports/PostedRecordCopy.h"
+#include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"
@@ -81,7 +82,8 @@ class PageTest : public ::testing::Test {
     return plat::SendMessage(page_->GetSafeHwnd(), message, w, l);
   }
   void Load(vtkImageData* image, unsigned width = 1000, int centre = 500) {
-    Send(UM_DATA_LOADED, reinterpret_cast<WPARAM>(image), 0);
+    // As the main window sends it: one reference travels with the message.
+    Send(UM_DATA_LOADED, zect::zd::VolumeToMessageParam(image), 0);
     Send(UM_2D_WINDOW_LEVEL, width, centre);
   }
   void PostPick(UINT message, double x, double y, int viewId, LPARAM l = 0) {
@@ -160,6 +162,18 @@ TEST_F(PageTest, ViewPaneAndFirstImage) {
   page_->SetWindowLevel(4000, 2100);
   EXPECT_DOUBLE_EQ(page_->GetWindowLevelTable()->GetWindow(), 4000);
   EXPECT_DOUBLE_EQ(page_->GetWindowLevelTable()->GetLevel(), 2100);
+}
+
+// The message's reference is the page's: nothing keeps an image the page let go.
+TEST_F(PageTest, ImagesAreHeldOnlyWhileShown) {
+  auto first = Ramp(120, 80);
+  auto second = Ramp(90, 60);
+  Load(first);
+  ASSERT_EQ(page_->GetImage(), first.Get());
+  Load(second);
+  EXPECT_EQ(first->GetReferenceCount(), 1) << "the first image leaked";
+  page_.reset();
+  EXPECT_EQ(second->GetReferenceCount(), 1) << "the second image leaked";
 }
 
 TEST_F(PageTest, LabelsByKindAndASecondImageKeepsItsOrientation) {

@@ -412,6 +412,7 @@ LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
   volume->GetBounds(bounds);
   StudyInfo.CameraScale2D = ctslices::CameraScale2D(
       bounds, StudyInfo.DataKind, StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR);
+  DropPanoramaOfOldData();
   slices_.SetVolume(volume, CurrentWindowLevel.Width, CurrentWindowLevel.Center);
   positions_.clear();  // the saved positions belong to the data set before
   archLevel_ = kArchLevelUnknown;

@@ -231,9 +231,11 @@ class C3DDialog : public TabPageDialog,
   void UpdateCrossSections(ChildWnd* pane, bool fast, bool showLayout);
   /// The layer scroll bar of the panoramic view's pane from the thick panorama's layers.
   void UpdatePanLayerScrollBar();
-  /// Shows the panoramic image of mode 0 (image) or 1 (maximum image); other modes are kept.
+  /// Shows the panoramic image of mode 0 (image) or 1 (maximum image), processed when
+  /// PAN_PROCESSED is on; other modes are kept.
   LRESULT OnSlabMode(int mode);
-  /// Contrast enhancement of the panoramic image (PAN_PROCESSED).
+  /// Shows a contrast-processed copy of image (thicker than 8 mm); image itself is left as it
+  /// is. False only for a null image.
   bool EnhancePanoramaImage(vtkImageData* image);
 
   // IViewPage, the pan slice view's wheel and scroll bar.
@@ -467,6 +469,9 @@ class C3DDialog : public TabPageDialog,
   /// BuildPipelines for the pan slice and panoramic views: their chains (once), the pan
   /// slice reslice on the volume, the curve widgets, the across-line handle, the cameras.
   void BuildPanoramaPipelines();
+  /// A new data set: the panorama layout is left and the old curves and everything made of
+  /// them are dropped (the loader brings the new data set's curves).
+  void DropPanoramaOfOldData();
   /// Reslices the pan slice view at the reslice's axes under VolumeLock and shows the
   /// resulting image (a copy of its own) in the view.
   void ReslicePanSlice();

@@ -214,9 +214,11 @@ LRESULT C3DDialog::OnSlabMode(int mode) {
   panoramaMode_ = mode;
   PanCurveModel* model = GetPanCurveModel();
   if (model && (mode == 0 || mode == 1)) {
-    ShowPanoramaImage(mode == 0 ? model->PanImage() : model->MaxImage(),
-                      static_cast<int>(CurrentWindowLevel.Width),
+    vtkImageData* image = mode == 0 ? model->PanImage() : model->MaxImage();
+    ShowPanoramaImage(image, static_cast<int>(CurrentWindowLevel.Width),
                       static_cast<int>(CurrentWindowLevel.Center));
+    // Every panorama shown after a generation or a mode change is the processed one.
+    if (StudyInfo.Settings.PAN_PROCESSED) EnhancePanoramaImage(image);
   }
   if (panorama_) panorama_->Render();
   return 0;
@@ -249,29 +251,24 @@ void C3DDialog::ShowPanoramaImage(vtkImageData* image, int window, int level) {
 
 bool C3DDialog::EnhancePanoramaImage(vtkImageData* image) {
   if (!image) return false;
-  vtkImageMapToColors* colorMap = GetPanoramaColorMap();
-  auto refresh = [&] {
-    image->Modified();
-    if (colorMap) colorMap->Update();
-    if (panorama_) panorama_->Render();
-  };
   const double slab = panorama_ ? panorama_->slabThickness : 0;
-  if (!panenhance::ShouldEnhance(slab) || image->GetScalarType() != VTK_SHORT ||
-      image->GetNumberOfScalarComponents() != 1) {
-    refresh();
-    return true;
+  if (panenhance::ShouldEnhance(slab) && image->GetScalarType() == VTK_SHORT &&
+      image->GetNumberOfScalarComponents() == 1 && image->GetNumberOfPoints() > 0) {
+    // The processing has its own output: the model's images stay as generated, with their
+    // origin, for the other mode and for whoever reads them after.
+    auto enhanced = vtkSmartPointer<vtkImageData>::New();
+    enhanced->DeepCopy(image);
+    int dims[3];
+    enhanced->GetDimensions(dims);
+    panenhance::EnhancePixels(static_cast<int16_t*>(enhanced->GetScalarPointer()), dims[0],
+                              dims[1], StudyInfo.Settings.PAN_GENERATION_WEIGHTED != 0,
+                              CurrentWindowLevel.Width, CurrentWindowLevel.Center);
+    if (vtkSmartPointer<vtkImageData> sharp = panenhance::UnsharpMask(enhanced)) enhanced = sharp;
+    ShowPanoramaImage(enhanced, static_cast<int>(CurrentWindowLevel.Width),
+                      static_cast<int>(CurrentWindowLevel.Center));
   }
-  int dims[3];
-  image->GetDimensions(dims);
-  panenhance::EnhancePixels(static_cast<int16_t*>(image->GetScalarPointer()), dims[0], dims[1],
-                            StudyInfo.Settings.PAN_GENERATION_WEIGHTED != 0,
-                            CurrentWindowLevel.Width, CurrentWindowLevel.Center);
-  refresh();
-  // Sharpen what the colour map shows (the centred copy) and take that back.
-  vtkImageData* shown = colorMap ? vtkImageData::SafeDownCast(colorMap->GetInput()) : nullptr;
-  if (vtkSmartPointer<vtkImageData> sharp = panenhance::UnsharpMask(shown ? shown : image))
-    image->DeepCopy(sharp);
-  refresh();
+  if (vtkImageMapToColors* colorMap = GetPanoramaColorMap()) colorMap->Update();
+  if (panorama_) panorama_->Render();
   return true;
 }
 
@@ -343,7 +340,6 @@ void C3DDialog::AdoptPanLayerCurve(vtkPolyData* curve) {
   GeneratePanorama(widget, false, true, true);
   if (PanNode* pan = model->GetPan(model->currentIndex); pan && pan->nodes)
     rep->GetNodePolyData(pan->nodes);
-  if (StudyInfo.Settings.PAN_PROCESSED) EnhancePanoramaImage(model->PanImage());
 }
 
 void C3DDialog::ResampleCurveNodes(vtkPolyData* polyData, int nodeCount) {

@@ -100,6 +100,15 @@ void PlacePanoramaCamera(vtkMFCWindowZE& view) {
   camera->SetParallelScale(StudyInfo.CameraScale2D);
 }
 
+/// One pixel of air: what the panoramic view shows without a curve.
+vtkSmartPointer<vtkImageData> BlankPanorama() {
+  auto blank = vtkSmartPointer<vtkImageData>::New();
+  blank->SetDimensions(1, 1, 1);
+  blank->AllocateScalars(VTK_SHORT, 1);
+  blank->GetPointData()->GetScalars()->Fill(-1024);
+  return blank;
+}
+
 }  // namespace
 
 void C3DDialog::InstallPanoramaMessages() {
@@ -129,11 +138,7 @@ void C3DDialog::BuildPanoramaPipelines() {
     panoramaColorMap_->SetLookupTable(panoramaTable_);
     // Before the first curve the panorama and the curve surface draw from empty inputs: a
     // render never runs a pipeline without one.
-    vtkNew<vtkImageData> blank;
-    blank->SetDimensions(1, 1, 1);
-    blank->AllocateScalars(VTK_SHORT, 1);
-    blank->GetPointData()->GetScalars()->Fill(-1024);
-    panoramaColorMap_->SetInputData(blank);
+    panoramaColorMap_->SetInputData(BlankPanorama());
     panoramaActor_->GetMapper()->SetInputConnection(panoramaColorMap_->GetOutputPort());
     panoramaActor_->VisibilityOff();
     vtkNew<vtkPolyData> noCurve;
@@ -234,6 +239,21 @@ void C3DDialog::BuildPanoramaPipelines() {
     camera->ParallelProjectionOn();
     camera->SetParallelScale(StudyInfo.CameraScale2D);
   }
+}
+
+void C3DDialog::DropPanoramaOfOldData() {
+  if (panoramaLayout_) TogglePanoramaLayout();
+  drawingCurve_ = false;
+  curveAdjusting_ = false;
+  RebuildCrossSectionMarkers(0);
+  if (panoramaActor_) {
+    // The view lets go of the old images before the model empties them.
+    panoramaColorMap_->SetInputData(BlankPanorama());
+    panoramaActor_->VisibilityOff();
+    ClearPanoramaFilter();
+  }
+  panModel_->BeginDefaultPans();
+  panModel_->ClearCurveProducts();
 }
 
 void C3DDialog::ReslicePanSlice() {
@@ -456,7 +476,6 @@ bool C3DDialog::MakePanFromCurveWidget(int drawing) {
   if (panAcrossWidget_->GetInteractor()) panAcrossWidget_->SetEnabled(1);
   PlacePanAcrossHandle();
   UpdatePanScrollBar();
-  if (StudyInfo.Settings.PAN_PROCESSED) EnhancePanoramaImage(panModel_->PanImage());
   return true;
 }
 
@@ -543,7 +562,6 @@ void C3DDialog::OnPanCurveEdited(vtkObject* caller, unsigned long, void* client,
   PanNode* node = model.currentIndex >= 0 ? model.GetPan(model.currentIndex) : nullptr;
   auto* rep = vtkContourRepresentation::SafeDownCast(widget->GetRepresentation());
   if (node && rep) rep->GetNodePolyData(node->nodes);
-  if (StudyInfo.Settings.PAN_PROCESSED) page->EnhancePanoramaImage(model.PanImage());
 }
 
 void C3DDialog::PlacePanAcrossHandle() {
@@ -672,7 +690,10 @@ void C3DDialog::ClearPanoramaFilter() {
 
 LRESULT C3DDialog::OnPanDelete() {
   PanCurveModel& model = *panModel_;
-  if (model.totalPanCount <= std::max(model.defaultPanCount, 0) || model.currentIndex < 0) return 1;
+  // Default curves are never deleted.
+  if (model.totalPanCount <= std::max(model.defaultPanCount, 0) ||
+      model.currentIndex < std::max(model.defaultPanCount, 0))
+    return 1;
   model.RemoveCurrentPan();
   if (autoArchCurve_) {
     // The detected curve is gone: the command may run again, and the axial slab goes thin.
@@ -755,8 +776,6 @@ void C3DDialog::ShowLoadedPanCurve() {
   EnableCurveWidget(kPanSliceCurveWidget, true);
   curveWidgets_[kPanSliceCurveWidget]->Initialize(node->nodes, 1);
   GeneratePanorama(curveWidgets_[kPanSliceCurveWidget], true, false, true);
-  // Processed as a newly drawn panorama is.
-  if (StudyInfo.Settings.PAN_PROCESSED) EnhancePanoramaImage(model.PanImage());
   if (panorama_) panAcrossWidget_->SetCurrentRenderer(panorama_->GetRenderer());
   if (panAcrossWidget_->GetInteractor()) panAcrossWidget_->SetEnabled(1);
   vtkPoints* world = model.WorldCurve();

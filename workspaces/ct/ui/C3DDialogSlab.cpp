@@ -136,10 +136,9 @@ LRESULT C3DDialog::OnSlabThickness(WPARAM viewId, LPARAM thousandths) {
       break;
     case IDC_VIEW_PANORAMA:
       // The panorama takes the new width from its view, where the slider dialog put it.
-      if (panModel_->currentIndex >= 0) {
+      // The generation shows the processed panorama when PAN_PROCESSED is on.
+      if (panModel_->currentIndex >= 0)
         GeneratePanorama(GetCurveWidget(kPanSliceCurveWidget), false, false, false);
-        if (StudyInfo.Settings.PAN_PROCESSED) EnhancePanoramaImage(panModel_->PanImage());
-      }
       break;
     default: break;
   }
