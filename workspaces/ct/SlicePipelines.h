@@ -67,16 +67,19 @@ class SlicePipelines : public plat::MessageTarget {
   vtkImageData* Volume() const { return volume_; }
   /// Publishes the state the workers read (UI thread, the only writer).
   void Publish(const SliceState& state);
+  /// The window/level of every later slice (the workers' snapshots too); the three tables
+  /// take it at once.
   void PublishWindowLevel(double window, double level);
   const SliceState& State() const { return state_; }
   SliceSnapshot Snapshot() const;  ///< any thread
 
   /// ResliceView on the UI thread: reslices `slice` at the published state and shows it.
   void ResliceNow(int slice);
-  /// Shows an image on the view's chain: the table gets the image's window/level and is
+  /// Shows an image on the view's chain: the table gets the published window/level and is
   /// built, the colour map takes the image, the actor the colour map's output.
   void Show(int slice, const SliceImage& image);
-  /// Window/level on one view's table (the table's width is at least 0.00001).
+  /// Window/level on one view's table (the table's width is at least 0.00001); it becomes the
+  /// published value that every later slice shows.
   void ApplyWindowLevel(int slice, const WindowLevelValues& values);
 
   /// The view's filter (FilterSlice) with amount: a filter colour map on the view's table takes

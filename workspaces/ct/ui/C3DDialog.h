@@ -183,6 +183,14 @@ class C3DDialog : public TabPageDialog,
   /// The slab thickness of the panoramic view, mm.
   void SetPanoramaSlab(double mm);
   void StopCurveDrawing() override;
+  /// The axial view window is shown (not in the panorama or oblique layout, page shown).
+  bool IsAxialViewVisible() const override;
+  /// Adds the prop to the axial, sagittal and coronal renderers (once each).
+  void AddSliceViewProp(vtkProp* prop) override;
+  /// The four panes' share buttons shown or hidden, with re-layout.
+  void SetShareButton(bool shown) override;
+  /// The four panes' button tips from the current language file.
+  void UpdateButtonTips() override;
   void UpdatePanCurveWidget() override;
   PanCurveRecordSink* GetPanCurveSink() override;
   const PanCurveRecordSource* GetPanCurveSource() const override;
@@ -431,6 +439,8 @@ class C3DDialog : public TabPageDialog,
   /// After a reslice replaced the view's picture: a view with a slab shows its slab again,
   /// and the lines follow the crosses.
   void SlabAfterReslice(int slice);
+  /// True when the view's slab was last built at the plane the view shows now.
+  bool SlabBuiltAtShownPlane(int slice) const;
   /// The cross observer's part: lines follow every event, turn with the marker, and the
   /// other views' slabs are rebuilt at the end of a drag.
   void SlabOnCrossEvent(int slice, unsigned long event, double angle);

@@ -2,6 +2,7 @@
 // message, and the slab lines following the cross markers.
 #include "workspaces/ct/ui/C3DDialog.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <vtkActor.h>
@@ -161,12 +162,26 @@ void C3DDialog::SlabAfterReslice(int slice) {
   // While another view's marker is dragged the slab would be stale: the plain slice shows.
   const bool dragElsewhere = slabDragSlice_ >= 0 && slabDragSlice_ != slice;
   if (slabModel_.IsSlabOn(slice) && !dragElsewhere) {
+    // Outside a drag a slab made at another plane is rebuilt (the build feeds the actor);
+    // during one the marker's own view keeps its slab until the drag ends.
+    const bool rebuilt =
+        slabDragSlice_ < 0 && !SlabBuiltAtShownPlane(slice) && slabModel_.BuildSlabImage(slice);
     vtkImageMapToColors* slab = slabModel_.SlabColorMaps[ThickSlabModel::AcsIndex(slice)];
     vtkImageMapper3D* mapper = slices_.Actor(slice)->GetMapper();
-    if (mapper->GetInputConnection(0, 0) != slab->GetOutputPort())
+    if (!rebuilt && mapper->GetInputConnection(0, 0) != slab->GetOutputPort())
       mapper->SetInputConnection(slab->GetOutputPort());
   }
   UpdateSlabLines();
+}
+
+bool C3DDialog::SlabBuiltAtShownPlane(int slice) const {
+  // ResliceAxes hands the slab build its axes and keeps them: they name the plane last built.
+  vtkMatrix4x4* built = slabAxes_[slice];
+  if (!built) return false;
+  const ctslices::SliceState& state = slices_.State();
+  double now[16];
+  ctslices::ResliceAxesMatrix(state.axes[slice], state.cross, now);
+  return std::equal(now, now + 16, built->GetData());
 }
 
 void C3DDialog::SlabOnCrossEvent(int slice, unsigned long event, double angle) {
