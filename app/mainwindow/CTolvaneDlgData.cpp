@@ -18,9 +18,9 @@
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/MainMenu.h"
-#include "app/mainwindow/MainWindowParts.h"
+#include "app/ports/MainWindowParts.h"
 #include "app/mainwindow/ReadSplash.h"
-#include "app/mainwindow/TabPageDialog.h"
+#include "app/ports/TabPageDialog.h"
 #include "app/mainwindow/WindowLevelParams.h"
 #include "app/ui/CTextProgressCtrl.h"
 #include "data/CurrentVolume.h"
@@ -30,7 +30,7 @@
 #include "platform/core/Threads.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/MessageBox.h"
-#include "views/IsoSurfaceValues.h"
+#include "app/ports/IsoSurfaceValues.h"
 
 namespace {
 

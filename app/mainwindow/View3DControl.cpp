@@ -38,7 +38,7 @@
 #include "platform/core/Trace.h"
 #include "views/text/vtkZeTextRepresentation.h"
 #include "views/text/vtkZeTextWidget.h"
-#include "views/IsoSurfaceValues.h"
+#include "app/ports/IsoSurfaceValues.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "views/volume/AppearanceFile.h"
 #include "views/volume/VolumeTransferFunctions.h"
