@@ -21,6 +21,7 @@
 #include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
+#include "workspaces/ct/SliceFilter.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeCrossEvents.h"
 #include "widgets/vtkZeCrossRepresentation.h"
@@ -162,10 +163,8 @@ void C3DDialog::SlabAfterReslice(int slice) {
   // While another view's marker is dragged the slab would be stale: the plain slice shows.
   const bool dragElsewhere = slabDragSlice_ >= 0 && slabDragSlice_ != slice;
   if (slabModel_.IsSlabOn(slice) && !dragElsewhere) {
-    // Outside a drag a slab made at another plane is rebuilt (the build feeds the actor);
-    // during one the marker's own view keeps its slab until the drag ends.
-    const bool rebuilt =
-        slabDragSlice_ < 0 && !SlabBuiltAtShownPlane(slice) && slabModel_.BuildSlabImage(slice);
+    // A step of the slab's own level (scroll bar, restore, reset) samples it again there.
+    const bool rebuilt = slabModel_.SlabLevelChanged(slice) && slabModel_.BuildSlabImage(slice);
     vtkImageMapToColors* slab = slabModel_.SlabColorMaps[ThickSlabModel::AcsIndex(slice)];
     vtkImageMapper3D* mapper = slices_.Actor(slice)->GetMapper();
     if (!rebuilt && mapper->GetInputConnection(0, 0) != slab->GetOutputPort())
@@ -174,14 +173,15 @@ void C3DDialog::SlabAfterReslice(int slice) {
   UpdateSlabLines();
 }
 
-bool C3DDialog::SlabBuiltAtShownPlane(int slice) const {
-  // ResliceAxes hands the slab build its axes and keeps them: they name the plane last built.
-  vtkMatrix4x4* built = slabAxes_[slice];
-  if (!built) return false;
-  const ctslices::SliceState& state = slices_.State();
-  double now[16];
-  ctslices::ResliceAxesMatrix(state.axes[slice], state.cross, now);
-  return std::equal(now, now + 16, built->GetData());
+void C3DDialog::SetSlabFilter(int slice, std::optional<int> amount) {
+  if (amount)
+    slabModel_.SetSlabFilter(slice, [a = *amount](vtkImageData* slab) {
+      return ctslices::FilterSlice(slab, a);
+    });
+  else
+    slabModel_.SetSlabFilter(slice, nullptr);
+  // The view shows its slab again, filtered or not, rather than the plain slice.
+  if (slabModel_.IsSlabOn(slice) && slabDragSlice_ < 0) slabModel_.BuildSlabImage(slice);
 }
 
 void C3DDialog::SlabOnCrossEvent(int slice, unsigned long event, double angle) {
