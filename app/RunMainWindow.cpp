@@ -4,6 +4,7 @@
 #include "app/OptionsPlugin.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/ContrastEnhancement.h"
+#include "app/mainwindow/MainWindowContrastLinks.h"
 #include "app/mainwindow/ProjectSolution.h"
 #include "app/ports/TabPageDialog.h"
 #include "app/mainwindow/View3DControl.h"
@@ -50,10 +51,8 @@ void RunMainWindow() {
     mainWindow.Plugins().options = MakeOptionsPlugin();
     mainWindow.Plugins().dialogs = std::make_unique<MainDialogs>();
     mainWindow.Plugins().viewTools = MakeViewTools(mainWindow);
-    ContrastEnhancement::Links contrast;
-    contrast.mainWindow = &mainWindow;
-    contrast.page2D = [&mainWindow] { return dynamic_cast<I2DPage*>(mainWindow.Get2DPage()); };
-    mainWindow.SetContrastEnhancement(std::make_unique<ContrastEnhancement>(contrast));
+    mainWindow.SetContrastEnhancement(
+        std::make_unique<ContrastEnhancement>(MainWindowContrastLinks(mainWindow)));
     View3DControl::Links view3D;
     view3D.window = &mainWindow;
     view3D.view = [] { return View3DWindow.data(); };

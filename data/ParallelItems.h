@@ -3,8 +3,6 @@
 // in increasing order. Each thread calls makeWorker() once to get its own state.
 #include <algorithm>
 #include <atomic>
-#include <thread>
-#include <vector>
 
 #include "platform/core/Threads.h"
 
@@ -19,18 +17,10 @@ inline int ReadThreadCount(int count) {
 template <typename MakeWorker, typename Fn>
 void ForEachItemInParallel(int count, int threads, MakeWorker makeWorker, Fn fn) {
   std::atomic<int> next{0};
-  auto run = [&] {
+  plat::RunOnThreads(threads, [&] {
     auto worker = makeWorker();
     for (int item = next++; item < count; item = next++) fn(worker, item);
-  };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t)
-    pool.emplace_back([&run] {
-      const plat::ThreadSignalStack signalStack;
-      run();
-    });
-  run();
-  for (std::thread& thread : pool) thread.join();
+  });
 }
 
 }  // namespace zect::zd

@@ -6,6 +6,7 @@
 
 bool ClipLineToBounds(const Point3& point, const Point3& direction, const double bounds[6],
                       Point3& first, Point3& second) {
+  if (!InsideBounds(point, bounds)) return false;
   double tEnter = -std::numeric_limits<double>::infinity();
   double tLeave = std::numeric_limits<double>::infinity();
   bool anyDirection = false;
@@ -54,9 +55,9 @@ std::optional<Point3> ComputeSliceStep(const SliceStepRequest& r) {
     const double t = static_cast<double>(r.amount - r.scrollMin) / (r.scrollMax - r.scrollMin);
     Point3 first{};
     Point3 second{};
-    if (ClipLineToBounds(r.crossPoint, r.normal, r.bounds, first, second)) {
-      for (int axis = 0; axis < 3; ++axis) p[axis] = first[axis] + (second[axis] - first[axis]) * t;
-    }
+    // The scroll bars clip the same way: a cross they skip is not moved by them either.
+    if (!ClipLineToBounds(r.crossPoint, r.normal, r.bounds, first, second)) return std::nullopt;
+    for (int axis = 0; axis < 3; ++axis) p[axis] = first[axis] + (second[axis] - first[axis]) * t;
   }
   if (!InsideBounds(p, r.bounds)) return std::nullopt;
   return p;

@@ -22,8 +22,9 @@ constexpr double SliceStepOffset(int amount, double stepMm) {
 constexpr double RollDegreesPerNotch(int amount) { return amount < 0 ? 3.0 : -3.0; }
 
 /// Intersects the line through point along direction with the box (xmin, xmax, ymin, ymax,
-/// zmin, zmax); first and second are the hits in the order of direction. False when the line
-/// misses the box or the direction is zero.
+/// zmin, zmax); first and second are the hits in the order of direction. False when the point
+/// lies outside the box (1e-6 tolerance), the line misses it or the direction is zero. The one
+/// clip of the slice step and the slice scroll bars.
 bool ClipLineToBounds(const Point3& point, const Point3& direction, const double bounds[6],
                       Point3& first, Point3& second);
 
@@ -44,7 +45,8 @@ struct SliceStepRequest {
 };
 
 /// The new crossing point, or nothing when the step is refused: a wheel amount of 0, a
-/// scroll range of no length, a point not finite or outside the bounds by more than 1e-6 mm.
+/// scroll range of no length, a scroll step whose cross lies outside the bounds, a point not
+/// finite or outside the bounds by more than 1e-6 mm.
 /// The wheel moves by one step along the normal; the scroll bar places the point at its
 /// fraction of the volume's extent along the normal (position = minimum: the first end).
 std::optional<Point3> ComputeSliceStep(const SliceStepRequest& request);

@@ -5,6 +5,8 @@
 // only through the quit dialog.
 #include <vtkSmartPointer.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -119,6 +121,17 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   HistoryList& GetHistoryList(int list);  ///< kHistory...; pan curves for any other value
   ThreadId GetRenderThreadId() const { return renderThreadId_; }
   bool IsRenderThreadRunning() const { return renderThread_.Running(); }
+
+  /// Changes of the 3D scene that the UI thread makes while the render thread may build it.
+  enum Scene3DChange { kScene3DInverse, kScene3DClipping, kScene3DTransferFunctions };
+  /// False from the post of UM_RENDER_INIT_3D until UM_3D_ACTORS_READY is handled: the render
+  /// thread owns the volume mappers and properties then.
+  bool Is3DSceneReady() const { return scene3DReady_; }
+  /// The render thread was asked to build the scene (UM_RENDER_INIT_3D posted).
+  void Mark3DSceneBuilding() { scene3DReady_ = false; }
+  /// Runs change now when the scene is ready, else keeps it (the latest of its kind) for
+  /// UM_3D_ACTORS_READY, which runs the kept changes before the scene's first frame.
+  void Change3DScene(Scene3DChange kind, std::function<void()> change);
   /// The volume taken from the last UM_DATA_LOADED (centred on the origin), or null.
   vtkImageData* GetVolume() const override;
   const zect::zd::DataReadJob& GetReadJob() const { return readJob_; }
@@ -235,6 +248,9 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
 
   /// The thresholds of the last CT volume; joined at quit.
   volume3d::VolumeThresholdWorker thresholds_;
+
+  bool scene3DReady_ = true;
+  std::map<Scene3DChange, std::function<void()>> pending3DChanges_;
 
   // Declared last: its loop ends (and is joined) before the objects above go.
   plat::MessageThread renderThread_{"Do_3D_Render"};

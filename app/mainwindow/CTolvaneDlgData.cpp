@@ -30,6 +30,7 @@
 #include "platform/core/Threads.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/MessageBox.h"
+#include "app/ports/IsoSurfaceValues.h"
 
 namespace {
 
@@ -113,7 +114,8 @@ LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
   } else {
     // The worker keeps its own reference: a newer volume cannot free the one it reads.
     if (volume_) thresholds_.Start(volume_);
-    plat::PostThreadMessage(renderThreadId_, UM_RENDER_INIT_3D, 0, 0);
+    // The render thread builds the scene on the mappers: the UI thread leaves them alone.
+    if (plat::PostThreadMessage(renderThreadId_, UM_RENDER_INIT_3D, 0, 0)) Mark3DSceneBuilding();
     if (page3D_) sendVolume(page3D_.get());
     ShowTabPage(0);
     check(ID_SHOW_RULER, settings.PRINT_SHOW_RULER);
@@ -184,7 +186,20 @@ LRESULT CTolvaneDlg::OnRenderAllViews(WPARAM, LPARAM) {
   return 0;
 }
 
+void CTolvaneDlg::Change3DScene(Scene3DChange kind, std::function<void()> change) {
+  if (!change) return;
+  if (scene3DReady_) {
+    change();
+    return;
+  }
+  pending3DChanges_[kind] = std::move(change);
+}
+
 LRESULT CTolvaneDlg::On3DActorsReady(WPARAM, LPARAM) {
+  scene3DReady_ = true;
+  std::map<Scene3DChange, std::function<void()>> pending;
+  pending.swap(pending3DChanges_);
+  for (auto& [kind, change] : pending) change();
   if (view3D_ && view3D_->OnActorsReady()) return 1;
   vtkRenderer* renderer = view3D_ ? view3D_->Renderer() : nullptr;
   if (!renderer) return 1;
@@ -210,6 +225,13 @@ LRESULT CTolvaneDlg::On3DAppearanceChanged(WPARAM, LPARAM) {
 }
 
 LRESULT CTolvaneDlg::OnIsoSurface(WPARAM wParam, LPARAM lParam) {
+  const auto command = static_cast<int>(wParam);  // -1 travels as all ones
+  if (command == 0 || command == 1) {
+    // The message owns its copy of the pane's values: taken here, also without a 3D view.
+    std::unique_ptr<IsoSurfaceValues> values = TakeIsoSurfaceValues(lParam);
+    if (view3D_ && values) view3D_->OnIsoSurface(wParam, reinterpret_cast<LPARAM>(values.get()));
+    return 1;
+  }
   if (view3D_) view3D_->OnIsoSurface(wParam, lParam);
   return 1;
 }

@@ -18,6 +18,7 @@
 #include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/CTabCtrl.h"
+#include "app/ui/CAboutDlg.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/MainMenu.h"
 #include "app/ports/TabPageDialog.h"
@@ -53,6 +54,10 @@ CommandServices DefaultServices() {
   services.openUrl = [](const std::wstring& url) {
     return QDesktopServices::openUrl(QUrl(QString::fromStdWString(url)));
   };
+  services.showAbout = [] {
+    CAboutDlg about;
+    (void)about.DoModal();
+  };
   return services;
 }
 
@@ -67,7 +72,7 @@ void MainCommands::MapCommands() {
                   1032u,  1033u,  32797u, 32798u, 32795u, 32796u, 32900u, 32901u, 32902u, 32923u,
                   32859u, 32860u, 32867u, 32868u, 32869u, 1396u,  1048u,  1049u,  1050u,  1051u,
                   1456u,  1178u,  1056u,  1109u,  32828u, 32878u, 32890u, 32903u, 32913u, 32914u,
-                  32910u, 32912u, 32918u, 32919u, 32921u, 32920u, 32905u, 32830u})
+                  32910u, 32912u, 32918u, 32919u, 32921u, 32920u, 32905u, 32830u, 32831u})
     bind(id);
   for (UINT id : k3DCommands) bind(id);
 }
@@ -161,6 +166,9 @@ bool MainCommands::Run(UINT commandId) {
       break;
     case 32905: CephAnalysis(); break;
     case 32830: ContactPage(); break;
+    case 32831:
+      if (services.showAbout) services.showAbout();
+      break;
     default: return false;
   }
   return true;
@@ -250,17 +258,19 @@ void MainCommands::InverseVideo() {
     return;
   }
   if (ICtPage* page = window.CtPage()) page->SetInverseVideo(inverse);
-  for (vtkVolumeMapper* mapper : {static_cast<vtkVolumeMapper*>(window.GetSmartMapper()),
-                                  static_cast<vtkVolumeMapper*>(window.GetGpuMapper())}) {
-    if (auto* smart = vtkZeSmartVolumeMapper::SafeDownCast(mapper)) {
-      const double w = std::abs(smart->GetFinalColorWindow());
-      smart->SetFinalColorWindow(inverse ? -w : w);
-    } else if (auto* gpu = vtkGPUVolumeRayCastMapper::SafeDownCast(mapper)) {
-      const double w = std::abs(gpu->GetFinalColorWindow());
-      gpu->SetFinalColorWindow(inverse ? -w : w);
+  window.Change3DScene(CTolvaneDlg::kScene3DInverse, [&window, inverse] {
+    for (vtkVolumeMapper* mapper : {static_cast<vtkVolumeMapper*>(window.GetSmartMapper()),
+                                    static_cast<vtkVolumeMapper*>(window.GetGpuMapper())}) {
+      if (auto* smart = vtkZeSmartVolumeMapper::SafeDownCast(mapper)) {
+        const double w = std::abs(smart->GetFinalColorWindow());
+        smart->SetFinalColorWindow(inverse ? -w : w);
+      } else if (auto* gpu = vtkGPUVolumeRayCastMapper::SafeDownCast(mapper)) {
+        const double w = std::abs(gpu->GetFinalColorWindow());
+        gpu->SetFinalColorWindow(inverse ? -w : w);
+      }
     }
-  }
-  if (I3DViewControl* view = window.Get3DViewControl()) view->Render();
+    if (I3DViewControl* view = window.Get3DViewControl()) view->Render();
+  });
 }
 
 void MainCommands::CrossMarker(UINT command, int view) {

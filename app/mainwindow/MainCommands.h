@@ -20,6 +20,8 @@ struct CommandServices {
       startProgram;
   /// Opens an address with the desktop's default opener; false on failure.
   std::function<bool(const std::wstring& url)> openUrl;
+  /// Runs the About box modally (32831).
+  std::function<void()> showAbout;
 };
 
 class MainCommands {

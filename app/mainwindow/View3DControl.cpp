@@ -38,6 +38,7 @@
 #include "platform/core/Trace.h"
 #include "views/text/vtkZeTextRepresentation.h"
 #include "views/text/vtkZeTextWidget.h"
+#include "app/ports/IsoSurfaceValues.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "views/volume/AppearanceFile.h"
 #include "views/volume/VolumeTransferFunctions.h"
@@ -307,8 +308,11 @@ void View3DControl::ApplyRenderModeProps(int mode) {
 }
 
 void View3DControl::Rebuild3DTransferFunctions() {
-  UpdateTransferFunctions();
-  Render();
+  // The sliders' settings reach the properties once the render thread has left them.
+  links_.window->Change3DScene(CTolvaneDlg::kScene3DTransferFunctions, [this] {
+    UpdateTransferFunctions();
+    Render();
+  });
 }
 
 void View3DControl::UpdateTransferFunctions() {
@@ -430,9 +434,13 @@ void View3DControl::ToggleSlicePlanes() {
 
 void View3DControl::SetClippingPlanes3D(vtkPlaneCollection* planes) {
   if (!planes) return;
-  volume3d::RemoveVolumeCropping(objects_);
-  for (vtkVolumeMapper* mapper : objects_.ClippedMappers()) mapper->SetClippingPlanes(planes);
-  Render();
+  // The scene's mappers wait while the render thread builds them; the last planes count.
+  vtkSmartPointer<vtkPlaneCollection> kept = planes;
+  links_.window->Change3DScene(CTolvaneDlg::kScene3DClipping, [this, kept] {
+    volume3d::RemoveVolumeCropping(objects_);
+    for (vtkVolumeMapper* mapper : objects_.ClippedMappers()) mapper->SetClippingPlanes(kept);
+    Render();
+  });
 }
 
 bool View3DControl::ReadAppearance(int file) {
@@ -491,14 +499,14 @@ void View3DControl::OnIsoSurface(WPARAM wParam, LPARAM lParam) {
     }
     return;
   }
-  const auto* pane = reinterpret_cast<const IIsoSurfacePane*>(lParam);
-  if (!pane || (command != 0 && command != 1)) return;
-  const float opacity = static_cast<float>(pane->OpacityPosition()) / 100.0f;
-  const auto colour = static_cast<int>(pane->SurfaceColour());
+  const auto* values = reinterpret_cast<const IsoSurfaceValues*>(lParam);
+  if (!values || (command != 0 && command != 1)) return;
+  const float opacity = static_cast<float>(values->opacity) / 100.0f;
+  const auto colour = static_cast<int>(values->colour);
   if (command == 0)
     UpdateIsoSurface(0, opacity, colour, false);
   else
-    UpdateIsoSurface(pane->ThresholdPosition(), opacity, colour, true);
+    UpdateIsoSurface(values->threshold, opacity, colour, true);
 }
 
 void View3DControl::OnStlObjectChanged(int index, int kind) {

@@ -178,8 +178,8 @@ class I3DViewControl {
   /// nothing, an empty collection unclips. The caller keeps its own reference.
   virtual void SetClippingPlanes3D(vtkPlaneCollection* planes) {}
   /// UM_ISO_SURFACE: wParam -1 shows (lParam not 0) or hides the surface; 0 recolours it and
-  /// 1 rebuilds it from the pane, then lParam is the pane (an IIsoSurfacePane*, sent on the UI
-  /// thread).
+  /// 1 rebuilds it, then lParam is an IsoSurfaceValues* valid for the call (the main window
+  /// takes the message's copy, app/ports/IsoSurfaceValues.h).
   virtual void OnIsoSurface(WPARAM wParam, LPARAM lParam) {}
   /// UM_STL_OBJECT_CHANGED: kind 1 added, 2 refreshed, 0 removed; an index outside the list
   /// changes nothing.

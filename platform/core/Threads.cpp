@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <vector>
 
 namespace plat {
 
@@ -36,6 +37,20 @@ ThreadSignalStack::~ThreadSignalStack() {
 bool HasSignalStack() {
   stack_t current{};
   return sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE);
+}
+
+std::thread StartThread(std::function<void()> body) {
+  return std::thread([body = std::move(body)] {
+    const ThreadSignalStack signalStack;
+    body();
+  });
+}
+
+void RunOnThreads(int threads, const std::function<void()>& body) {
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < threads; ++t) helpers.push_back(StartThread(body));
+  body();
+  for (std::thread& helper : helpers) helper.join();
 }
 
 }  // namespace plat

@@ -2,7 +2,9 @@
 // What every thread of the program shares: how many CPUs it may use, and an alternate signal
 // stack of its own so the crash handler also runs after a stack overflow on that thread.
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace plat {
 
@@ -32,5 +34,12 @@ class ThreadSignalStack {
 
 /// True when the calling thread has an alternate signal stack.
 bool HasSignalStack();
+
+/// Starts a thread whose body runs with its own alternate signal stack.
+std::thread StartThread(std::function<void()> body);
+
+/// Runs body on `threads` threads at once (at least 1; the caller is one of them, the helpers
+/// each with their own signal stack) and returns when every one has returned.
+void RunOnThreads(int threads, const std::function<void()>& body);
 
 }  // namespace plat

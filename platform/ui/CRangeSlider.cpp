@@ -152,7 +152,7 @@ void CRangeSlider::keyPressEvent(QKeyEvent* event) {
   lower_ += shift;
   upper_ += shift;
   update();
-  Notify(kWhole, 0);
+  Notify(kWhole, static_cast<LPARAM>(GetSafeHwnd()));
 }
 
 void CRangeSlider::paintEvent(QPaintEvent*) {

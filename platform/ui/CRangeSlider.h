@@ -3,7 +3,7 @@
 // or vertical (minimum at the left or top), with optional visual marks. After a drag it
 // posts the registered RANGE_CHANGED message to its parent: wParam 0 the lower thumb
 // moved, 1 the upper, 2 the whole interval; lParam this slider's handle (GetSafeHwnd)
-// after a drag, 0 when the slider clamped its interval or a key moved it.
+// after a drag or a key, 0 when the slider clamped its interval.
 #include <QTimer>
 
 #include "platform/ui/Window.h"

@@ -81,6 +81,20 @@ TEST_F(CellWindowTest, ConstructionAndIndexTextBeforeAnImage) {
   EXPECT_STREQ(cell_->GetIndexTextActor()->GetInput(), "-1");
 }
 
+TEST_F(CellWindowTest, FollowsItsGridCellWhenThePaneIsResized) {
+  // A maximised pane or a resized main window lays the grid out anew; nothing touches the
+  // cell window itself.
+  for (QSize paneSize : {QSize(818, 700), QSize(300, 200), QSize(418, 300)}) {
+    rig_->pane->resize(paneSize);
+    QWidget* gridCell = rig_->pane->GetGridCell(1);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return cell_->size() == gridCell->size(); }))
+        << paneSize.width() << " x " << paneSize.height() << ": cell " << gridCell->width()
+        << " x " << gridCell->height() << ", window " << cell_->width() << " x "
+        << cell_->height();
+    EXPECT_EQ(cell_->pos(), QPoint(0, 0));
+  }
+}
+
 TEST_F(CellWindowTest, SetImage) {
   vtkNew<vtkCollection> filters;
   cell_->SetImage(nullptr, 100, 50, 3, 1, filters);

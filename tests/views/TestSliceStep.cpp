@@ -90,13 +90,46 @@ TEST(SliceStep, ScrollAlongNegativeNormalStartsAtItsFirstHit) {
   EXPECT_NEAR((*p)[2], 100, 1e-9);
 }
 
-TEST(SliceStep, LineMissingTheBoxGivesTheOrigin) {
-  SliceStepRequest r = Box({150, 50, 50});
-  r.how = StepHow::ScrollTracking;
-  r.amount = 10;
-  const auto p = ComputeSliceStep(r);  // (0, 0, 0) lies on the box corner: taken
-  ASSERT_TRUE(p);
-  EXPECT_EQ(*p, (Point3{0, 0, 0}));
+TEST(SliceStep, ScrollWithTheCrossOutsideTheVolumeDoesNothing) {
+  // The scroll bars skip a cross outside the volume; the step takes the same clip, so it
+  // neither moves such a cross nor puts it at the origin.
+  const Point3 crosses[] = {
+      {150, 50, 50},  // beside the box: the line misses it
+      {50, 50, 150},  // above it: the line crosses it, the cross is outside
+      {50, 50, -0.5},
+  };
+  for (const Point3& cross : crosses) {
+    SliceStepRequest r = Box(cross);
+    for (StepHow how : {StepHow::ScrollTracking, StepHow::ScrollEnded}) {
+      r.how = how;
+      r.amount = 10;
+      EXPECT_FALSE(ComputeSliceStep(r)) << cross[0] << ", " << cross[1] << ", " << cross[2];
+    }
+  }
+}
+
+TEST(SliceStep, ClipNeedsThePointInsideTheBounds) {
+  const double bounds[6] = {0, 100, 0, 100, 0, 100};
+  struct Case {
+    Point3 point, direction;
+    bool hit;
+    double firstZ, secondZ;
+  } cases[] = {
+      {{50, 50, 50}, {0, 0, 1}, true, 0, 100},
+      {{50, 50, 50}, {0, 0, -2}, true, 100, 0},
+      {{50, 50, 100 + 1e-7}, {0, 0, 1}, true, 0, 100},  // within the 1e-6 tolerance
+      {{50, 50, 100.1}, {0, 0, 1}, false, 0, 0},
+      {{150, 50, 50}, {0, 0, 1}, false, 0, 0},
+      {{50, 50, 50}, {0, 0, 0}, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Point3 first{}, second{};
+    ASSERT_EQ(ClipLineToBounds(c.point, c.direction, bounds, first, second), c.hit)
+        << c.point[2];
+    if (!c.hit) continue;
+    EXPECT_NEAR(first[2], c.firstZ, 1e-9);
+    EXPECT_NEAR(second[2], c.secondZ, 1e-9);
+  }
 }
 
 TEST(SliceStep, SignsAndAmounts) {

@@ -644,6 +644,13 @@ TEST_F(ViewWindowTest, ThreeDRollFollowsTheWheelSign) {
   view.StepSlice(120, 0, 0);
   view.StepSlice(120, 0, 0);
   EXPECT_NEAR(view.GetActiveCamera()->GetRoll() - start, -3, 1e-6);
+  // The wheel over the 3D view reaches the same roll: one notch, 3 degrees.
+  Wheel(&view, -120);
+  EXPECT_NEAR(view.GetActiveCamera()->GetRoll() - start, 0, 1e-6);
+  Wheel(&view, -240);
+  EXPECT_NEAR(view.GetActiveCamera()->GetRoll() - start, 3, 1e-6);
+  rig_->Pump();
+  EXPECT_TRUE(rig_->log.all.empty()) << "no slice messages for the 3D view";
 }
 
 TEST_F(ViewWindowTest, MaximisedSliceViewHidesItsMarkers) {

@@ -84,6 +84,9 @@ vtkMFCWindowCW::vtkMFCWindowCW(plat::WindowBase* parentCell, int cellIndex, int 
   viewinput::AddLineActors(lineActors_, renderer_);
   imageActor_->SetPosition(0, 0, kImageZ);
 
+  // The grid cell is laid out anew by its pane (maximise, main window resize): follow it.
+  if (QWidget* cell = parentCell ? parentCell->GetWidget() : nullptr) cell->installEventFilter(this);
+
   MapMessage(UM_PANE_SCROLL, [this](WPARAM tracking, LPARAM position) -> LRESULT {
     const WPARAM exact = StudyInfo.Settings.EXACT_MOVE_CS != 0 ? 1 : tracking;
     plat::PostMessage(PageHandle(), UM_CROSS_SECTION_SCROLLED, exact, position);
@@ -220,6 +223,16 @@ void vtkMFCWindowCW::SaveSnapshot() {
 
 double vtkMFCWindowCW::GreyValueAtPick() const {
   return CellGreyValue(image_, pick_.worldX, pick_.worldY);
+}
+
+bool vtkMFCWindowCW::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == parentWidget()) {
+    if (plat::WindowBase* parent = GetParentWindow()) {
+      const QRect client = parent->GetClientRect();
+      if (geometry() != client) setGeometry(client);
+    }
+  }
+  return VtkViewHost::eventFilter(watched, event);
 }
 
 void vtkMFCWindowCW::resizeEvent(QResizeEvent* e) {

@@ -74,6 +74,7 @@ class vtkMFCWindowCW : public plat::VtkViewHost {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

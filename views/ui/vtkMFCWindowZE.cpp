@@ -546,8 +546,9 @@ void vtkMFCWindowZE::OnMouseWheel(int delta, unsigned flags) {
   if (StudyInfo.DataKind != kDataKindCT) return;
   const bool slice = IsSliceView(viewId_);
   const bool panBase = viewId_ == IDC_VIEW_PAN_SLICE;
-  if (delta == 0 || (!slice && !panBase)) return;
-  if (ChildWnd* pane = GetPane()) {
+  // The panorama steps by its scroll bar only; the 3D view rolls, other views ignore the step.
+  if (delta == 0 || viewId_ == IDC_VIEW_PANORAMA) return;
+  if (ChildWnd* pane = GetPane(); pane && (slice || panBase)) {
     if (delta < 0 && pane->IsScrollBarAtMax()) return;
     if (delta > 0 && pane->IsScrollBarAtMin()) return;
   }
@@ -558,7 +559,7 @@ void vtkMFCWindowZE::OnMouseWheel(int delta, unsigned flags) {
   if (slice) {
     page->UpdateSliceScrollBars();
     plat::PostMessage(PageHandle(), UM_3D_CLIP_UPDATE, static_cast<WPARAM>(viewId_), 2);
-  } else {
+  } else if (panBase) {
     page->UpdatePanScrollBar();
   }
 }

@@ -12,6 +12,7 @@
 #include <vtkPointData.h>
 
 #include "app/core/AppGlobals.h"
+#include "platform/core/Threads.h"
 
 namespace volume3d {
 
@@ -103,7 +104,7 @@ VolumeThresholds ComputeVolumeThresholds(vtkImageData* volume) {
 
 void VolumeThresholdWorker::Start(vtkSmartPointer<vtkImageData> volume) {
   Join();
-  thread_ = std::thread([volume = std::move(volume)] {
+  thread_ = plat::StartThread([volume = std::move(volume)] {
     const VolumeThresholds thresholds = ComputeVolumeThresholds(volume);
     SoftTissueThreshold.store(thresholds.softTissue);
     BoneThreshold.store(thresholds.bone);

@@ -19,7 +19,7 @@
 #include <vtkPolyData.h>
 #include <vtkTransform.h>
 
-#include "panorama/PanGeometry.h"
+#include "views/SliceStep.h"
 
 namespace ctslices {
 
@@ -250,6 +250,23 @@ double VolumeValueAt(vtkImageData* volume, const double world[3]) {
   return volume->GetScalarComponentAsDouble(ijk[0], ijk[1], ijk[2], 0);
 }
 
+double PanoramaValueAt(vtkImageData* image, const double p[3]) {
+  if (!image || !image->GetPointData()->GetScalars()) return kNoValue;
+  const double* origin = image->GetOrigin();
+  const double* spacing = image->GetSpacing();
+  if (spacing[0] == 0 || spacing[1] == 0) return kNoValue;
+  // The point lies in the image's own frame shifted by half its extent (the centred display).
+  const double fi = std::floor((p[0] - origin[0]) / spacing[0]);
+  const double fj = std::floor((p[1] - origin[1]) / spacing[1]);
+  if (!std::isfinite(fi) || !std::isfinite(fj) || std::abs(fi) > 1e9 || std::abs(fj) > 1e9)
+    return kNoValue;
+  const int* ext = image->GetExtent();
+  const int i = static_cast<int>(fi) + ext[1] / 2;
+  const int j = static_cast<int>(fj) + ext[3] / 2;
+  if (!(ext[0] < i && i < ext[1] && ext[2] < j && j < ext[3])) return kNoValue;
+  return image->GetScalarComponentAsDouble(i, j, ext[4], 0);
+}
+
 bool InsideDisplayBounds(const double bounds[6], const double p[3]) {
   return bounds[0] < p[0] && p[0] < bounds[1] && bounds[2] < p[1] && p[1] < bounds[3];
 }
@@ -273,9 +290,12 @@ double CameraScale2D(const double bounds[6], int dataKind, double ctScaleFactor)
 
 std::optional<ScrollBarState> SliceScrollBar(const double cross[3], const double normal[3],
                                              const double bounds[6]) {
-  double entry[3];
-  double exit[3];
-  if (!ClipLineToBox(cross, normal, bounds, entry, exit)) return std::nullopt;
+  // The slice step clips the same way, so the bar follows every step it allows.
+  Point3 entry{};
+  Point3 exit{};
+  if (!ClipLineToBounds({cross[0], cross[1], cross[2]}, {normal[0], normal[1], normal[2]}, bounds,
+                        entry, exit))
+    return std::nullopt;
   const double d[3] = {std::fabs(exit[0] - entry[0]), std::fabs(exit[1] - entry[1]),
                        std::fabs(exit[2] - entry[2])};
   int axis = 2;

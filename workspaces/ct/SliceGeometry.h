@@ -103,6 +103,9 @@ void UpdateSlicePlaneOutlines(vtkImageData* volume, const double* origin, const 
 constexpr double kNoValue = -10000;
 /// Scalar component 0 at the structured coordinates of world, kNoValue on the border or outside.
 double VolumeValueAt(vtkImageData* volume, const double world[3]);
+/// Scalar component 0 of a panoramic image (origin 0) under a point of its centred display,
+/// kNoValue on the border or outside.
+double PanoramaValueAt(vtkImageData* image, const double p[3]);
 /// Strictly inside the x and y display bounds of an image actor.
 bool InsideDisplayBounds(const double bounds[6], const double p[3]);
 /// The hover text: "N" outside or without a value, else the truncated value.

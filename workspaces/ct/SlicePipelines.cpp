@@ -96,6 +96,11 @@ void SlicePipelines::PublishWindowLevel(double window, double level) {
   window_ = window;
   level_ = level;
   Publish(state_);
+  if (!Built()) return;
+  for (View& view : views_) {
+    view.table->SetWindow(TableWindow(window_));
+    view.table->SetLevel(level_);
+  }
 }
 
 void SlicePipelines::PublishOverlay(int kind, OverlaySnapshot overlay) {
@@ -123,8 +128,10 @@ void SlicePipelines::ResliceNow(int slice) {
 void SlicePipelines::Show(int slice, const SliceImage& image) {
   if (!Built() || !image.image || slice < 0 || slice > 2) return;
   View& view = views_[slice];
-  view.table->SetWindow(TableWindow(image.window));
-  view.table->SetLevel(image.level);
+  // The values last published on this thread, not those the image was made with: a worker's
+  // slice may have been cut before the latest window/level arrived.
+  view.table->SetWindow(TableWindow(window_));
+  view.table->SetLevel(level_);
   view.table->Build();
   view.colorMap->SetInputData(image.image);
   view.actor->GetMapper()->SetInputConnection(view.colorMap->GetOutputPort());
@@ -177,6 +184,12 @@ void SlicePipelines::ApplyWindowLevel(int slice, const WindowLevelValues& values
   view.table->SetWindow(TableWindow(values.window));
   view.table->SetLevel(values.level);
   view.lastWindowLevel = values;
+  // One source for every later slice of every view, whichever message came first.
+  if (values.window != window_ || values.level != level_) {
+    window_ = values.window;
+    level_ = values.level;
+    Publish(state_);
+  }
 }
 
 vtkSmartPointer<vtkTransform> SlicePipelines::Frame(int slice) const {

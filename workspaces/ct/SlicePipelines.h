@@ -79,6 +79,8 @@ class SlicePipelines : public plat::MessageTarget {
   vtkImageData* Volume() const { return volume_; }
   /// Publishes the state the workers read (UI thread, the only writer).
   void Publish(const SliceState& state);
+  /// The window/level of every later slice (the workers' snapshots too); the three tables
+  /// take it at once.
   void PublishWindowLevel(double window, double level);
   /// Publishes what the workers cut for an overlay kind (UI thread); later changes to the
   /// caller's data never reach a worker.
@@ -88,7 +90,7 @@ class SlicePipelines : public plat::MessageTarget {
 
   /// ResliceView on the UI thread: reslices `slice` at the published state and shows it.
   void ResliceNow(int slice);
-  /// Shows an image on the view's chain: the table gets the image's window/level and is
+  /// Shows an image on the view's chain: the table gets the published window/level and is
   /// built, the colour map takes the image, the actor the colour map's output.
   void Show(int slice, const SliceImage& image);
   /// A worker's section of an overlay kind becomes the view's (UI thread).
@@ -100,7 +102,8 @@ class SlicePipelines : public plat::MessageTarget {
     overlayShown_ = std::move(shown);
   }
 
-  /// Window/level on one view's table (the table's width is at least 0.00001).
+  /// Window/level on one view's table (the table's width is at least 0.00001); it becomes the
+  /// published value that every later slice shows.
   void ApplyWindowLevel(int slice, const WindowLevelValues& values);
 
   /// The view's filter (FilterSlice) with amount: a filter colour map on the view's table takes

@@ -1,5 +1,6 @@
 #include "workspaces/slab/SlabMean.h"
 
+#include "platform/core/Threads.h"
 #include "platform/core/VolumeLock.h"
 
 #include <vtkDataArray.h>
@@ -12,12 +13,9 @@
 #include <vtkPointData.h>
 #include <vtkStreamingDemandDrivenPipeline.h>
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -48,31 +46,19 @@ inline int ResliceRound(double x) {
   return static_cast<int>(static_cast<long long>(x) - 103079215104LL);
 }
 
-/// CPUs this process may run on (hardware_concurrency ignores taskset masks).
-int UsableCpuCount() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
 /// Runs rowWork(scratch, row) for every row on the usable CPUs, rows handed out a few at a time so
 /// a thread that lost its core on a busy machine does not hold up the rest. Plain threads, not
 /// OpenMP: its spinning workers slow everything else down on a shared machine.
 template <typename RowWork>
 void ForEachRow(int rows, int rowLength, RowWork&& rowWork) {
   constexpr int kChunk = 4;
-  const int threads = std::min(UsableCpuCount(), (rows + kChunk - 1) / kChunk);
+  const int threads = std::min(plat::UsableCpuCount(), (rows + kChunk - 1) / kChunk);
   std::atomic<int> next{0};
-  auto worker = [&] {
+  plat::RunOnThreads(threads, [&] {
     std::vector<float> scratch(rowLength);
     for (int begin = next.fetch_add(kChunk); begin < rows; begin = next.fetch_add(kChunk))
       for (int row = begin; row < std::min(rows, begin + kChunk); ++row) rowWork(scratch, row);
-  };
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < threads; ++t) helpers.emplace_back(worker);
-  worker();
-  for (auto& helper : helpers) helper.join();
+  });
 }
 
 /// Row-wise mapping of one plane: input index = origin + v * yAxis + u * xAxis.

@@ -23,6 +23,7 @@
 #include "views/ViewPickInfo.h"
 #include "views/ui/ChildWnd.h"
 #include "views/ui/PaneSplitter.h"
+#include "views/ui/PaneTools.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "views/vtkZeInteractorStyleImage.h"
 #include "workspaces/ImageSharpen.h"
@@ -187,6 +188,19 @@ void C2DDialog::SetWindowLevel(double width, double centre) {
   windowLevelTable_->Build();
   imageColors_->Modified();
   Render();
+}
+
+void C2DDialog::UpdateButtonTips() {
+  if (pane_) pane_->UpdateButtonTips();
+}
+
+void C2DDialog::ApplyLensLanguage() {
+  if (PaneToolWindow* lens = pane_ ? pane_->GetToolWindow(IDD_LENS_PANE) : nullptr)
+    lens->ApplyLanguage();
+}
+
+void C2DDialog::SetShareButton(bool shown) {
+  if (pane_) pane_->SetShareButton(shown, true);
 }
 
 void C2DDialog::SetInteractionMode(int mode) {

@@ -42,6 +42,12 @@ class C2DDialog : public TabPageDialog, public I2DPage {
   void SetInvert(bool on) override;
   /// The 2D camera of StudyInfo again; nothing before an image.
   void ResetCamera() override;
+  /// The view pane's button tips from the current language file.
+  void UpdateButtonTips() override;
+  /// An open lens pane takes the texts of the current language.
+  void ApplyLensLanguage() override;
+  /// The pane's share button shown or hidden, with re-layout.
+  void SetShareButton(bool shown) override;
   /// Pseudo colour through ImageColors only (the lens and the filter keep the table).
   void SetPseudoColor(bool on);
   void EnableToolBar(bool on);

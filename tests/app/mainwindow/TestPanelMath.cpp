@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cwchar>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -134,41 +139,41 @@ TEST(Sliders3D, PositionsRoundTripAndAreOrderedFirst) {
   EXPECT_DOUBLE_EQ(ordered.upper1, 500);
 }
 
-// Every text the panel asks for is in each of the four language files.
-TEST(PanelLanguageKeys, AllFourFilesHoldThem) {
+// Every language key the sources name (a literal "ID_..." or "IDD<n>_...") is in each of the
+// four language files.
+TEST(LanguageKeys, EveryKeyLiteralOfTheSourcesIsInAllFourFiles) {
   const char* source = std::getenv("TOLVANE_SOURCE_DIR");
-  const std::string folder = std::string(source ? source : ".") + "/res/Config/Language/";
-  std::set<std::wstring> keys = {L"IDD102_1015",
-                                 L"IDD102_1016",
-                                 L"IDD102_1017",
-                                 L"IDD102_1047",
-                                 L"IDD102_1046",
-                                 L"IDD102_1067",
-                                 L"IDD102_1080",
-                                 L"IDD102_1028",
-                                 L"IDD102_1029",
-                                 L"IDD102_1151",
-                                 L"ID_MSG_CEPH_ANALYSIS_START_FAIL",
-                                 L"ID_MPR_AXIAL",
-                                 L"ID_PV_F",
-                                 L"ID_GCJD_P",
-                                 L"ID_CANCEL_REDO",
-                                 L"ID_TEXT_IN_CURVE_NOTE_DEFAULT_TYPE",
-                                 L"ID_TEXT_IN_SAVE_3DAP_CUSTOM",
-                                 L"ID_TEXT_IN_QUMIAN_MEASURE",
-                                 L"ID_TEXT_IN_NOTE_ANGLE_MEAS_3D",
-                                 L"ID_TABITEM_VIEW"};
-  for (const MainWindowToolTip& tip : kMainWindowToolTips) keys.insert(tip.key);
+  if (!source) GTEST_SKIP() << "TOLVANE_SOURCE_DIR not set";
+  const std::filesystem::path root(source);
+  const std::regex literal(R"re("((?:ID_[A-Z0-9_]+)|(?:IDD[0-9]+_[A-Za-z0-9_-]+))")re");
+  std::map<std::string, std::string> keys;  // key -> a file that names it
+  for (const char* folder : {"app", "data", "views", "widgets", "workspaces", "panorama", "measure",
+                             "implant", "print", "platform"}) {
+    if (!std::filesystem::exists(root / folder)) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".cxx" && ext != ".h")) continue;
+      std::ifstream in(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
+        keys.emplace((*it)[1].str(), entry.path().lexically_relative(root).string());
+    }
+  }
+  // The scan reads the sources: keys the tool tips and the 3D presets use are among them.
+  ASSERT_TRUE(keys.count("ID_TEXT_IN_NOTE_MOVE"));
+  ASSERT_TRUE(keys.count("ID_TEXT_3DAPDEFAULT_NOT_FOUND"));
+  for (const MainWindowToolTip& tip : kMainWindowToolTips)
+    EXPECT_TRUE(keys.count(std::string(tip.key, tip.key + std::wcslen(tip.key))));
+  const std::filesystem::path folder = root / "res/Config/Language";
   for (const char* file :
        {"Tolvane_cn.ini", "Tolvane_en.ini", "Tolvane_jp.ini", "Tolvane_tw.ini"}) {
-    std::ifstream in(folder + file);
+    std::ifstream in(folder / file);
     ASSERT_TRUE(in) << file;
     std::set<std::string> present;
     for (std::string line; std::getline(in, line);)
       if (auto eq = line.find('='); eq != std::string::npos) present.insert(line.substr(0, eq));
-    for (const std::wstring& key : keys)
-      EXPECT_TRUE(present.count(std::string(key.begin(), key.end())))
-          << std::string(key.begin(), key.end()) << " missing in " << file;
+    for (const auto& [key, named] : keys)
+      EXPECT_TRUE(present.count(key)) << key << " (" << named << ") missing in " << file;
   }
 }
 

@@ -838,6 +838,15 @@ TEST(ToolPanel, WindowLevelSliderPostsToTheSliceThreadsThenThePage) {
     slider->GetRange(lower, upper);
     EXPECT_LT(upper, 3072);
     EXPECT_DOUBLE_EQ(CurrentWindowLevel.Width, upper - lower);
+
+    // An arrow key moves the interval and reaches the page the same way.
+    rig.calls.clear();
+    slider->SetRange(-1000, 1000);
+    QTest::keyClick(slider, Qt::Key_Down);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return !rig.calls.empty(); }));
+    slider->GetRange(lower, upper);
+    EXPECT_GT(lower, -1000);
+    EXPECT_DOUBLE_EQ(CurrentWindowLevel.Center, (upper + lower) / 2);
   });
   for (auto& thread : threads) thread.Stop();
 }
@@ -1095,6 +1104,16 @@ TEST(ToolPanel, ContactPageGoesToTheDesktopOpenerOrShowsItsAddress) {
       if (!opens) EXPECT_NE(shown[0].find(MainCommands::kContactUrl), std::wstring::npos);
     });
   }
+}
+
+TEST(ToolPanel, HelpAboutRunsTheAboutBox) {
+  PanelRig rig;
+  rig.Run([&] {
+    int shown = 0;
+    rig.panel->Commands().services.showAbout = [&] { ++shown; };
+    rig.Do("menu 32831");
+    EXPECT_EQ(shown, 1);
+  });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,7 +22,9 @@
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
+#include <vtkPiecewiseFunction.h>
 #include <vtkVolume.h>
+#include <vtkVolumeProperty.h>
 
 #include "app/core/AppConfig.h"
 #include "app/core/AppPaths.h"
@@ -32,6 +35,7 @@
 #include "app/mainwindow/View3DControl.h"
 #include "support/ScratchFolder.h"
 #include "support/VtkEventWindow.h"
+#include "app/ports/IsoSurfaceValues.h"
 #include "views/ViewTestRig.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/ControlId.h"
@@ -109,18 +113,6 @@ class FakeOcclusion : public IOcclusionTest {
   }
   bool scene = false;
   std::vector<std::wstring> calls;
-};
-
-/// The surface-model pane's values.
-class FakeIsoPane : public IIsoSurfacePane {
- public:
-  int ThresholdPosition() const override { return threshold; }
-  int OpacityPosition() const override { return opacity; }
-  COLORREF SurfaceColour() const override { return colour; }
-  bool ShowChecked() const override { return true; }
-  int threshold = 0;
-  int opacity = 50;
-  COLORREF colour = 0x00FF0000;
 };
 
 class View3DControlTest : public ::testing::Test {
@@ -473,6 +465,37 @@ TEST_F(View3DControlTest, ClippingPlanesReplaceCroppingOnEveryMapper) {
     EXPECT_EQ(mapper->GetClippingPlanes()->GetNumberOfItems(), 0);
 }
 
+TEST_F(View3DControlTest, SceneChangesWaitWhileTheRenderThreadBuildsTheScene) {
+  Build();
+  vtkVolumeProperty* property = window_->GetVolumeProperty(0);
+  ASSERT_TRUE(property);
+  const vtkMTimeType before = property->GetScalarOpacity(0)->GetMTime();
+  // A new load: the render thread owns the mappers and properties until its actors are ready.
+  window_->Mark3DSceneBuilding();
+  vtkNew<vtkPlaneCollection> first, last;
+  first->AddItem(vtkSmartPointer<vtkPlane>::New());
+  last->AddItem(vtkSmartPointer<vtkPlane>::New());
+  control_->SetClippingPlanes3D(first);  // a cross drag
+  control_->SetClippingPlanes3D(last);
+  StudyInfo.Settings.MODEL_OPACITY_3D[1] = 0.9f;  // a 3D slider
+  StudyInfo.Settings.MODEL_OPACITY_3D[2] = 0.95f;
+  control_->Rebuild3DTransferFunctions();
+  for (vtkVolumeMapper* mapper : control_->Objects().ClippedMappers())
+    EXPECT_EQ(mapper->GetClippingPlanes(), nullptr) << "changed under the render thread";
+  EXPECT_EQ(property->GetScalarOpacity(0)->GetMTime(), before);
+
+  plat::SendMessage(window_->GetSafeHwnd(), UM_3D_ACTORS_READY, 0, 0);
+  EXPECT_TRUE(window_->Is3DSceneReady());
+  ASSERT_FALSE(control_->Objects().ClippedMappers().empty());
+  for (vtkVolumeMapper* mapper : control_->Objects().ClippedMappers())
+    EXPECT_EQ(mapper->GetClippingPlanes(), last.Get()) << "the last planes asked for";
+  EXPECT_GT(property->GetScalarOpacity(0)->GetMTime(), before);
+  // Ready again: changes apply at once.
+  control_->SetClippingPlanes3D(first);
+  for (vtkVolumeMapper* mapper : control_->Objects().ClippedMappers())
+    EXPECT_EQ(mapper->GetClippingPlanes(), first.Get());
+}
+
 TEST_F(View3DControlTest, IsoSurfaceMessagesShowRebuildAndAddOneIsoObject) {
   auto stl = std::make_unique<FakeStlObjects>();
   FakeStlObjects* objects = stl.get();
@@ -491,7 +514,7 @@ TEST_F(View3DControlTest, IsoSurfaceMessagesShowRebuildAndAddOneIsoObject) {
   EXPECT_EQ(objects->added[0], L"ISO_OBJECT");
   EXPECT_EQ(objects->surfaces[0], mapper->GetInput());
 
-  FakeIsoPane pane;
+  IsoSurfaceValues pane;
   pane.threshold = 2000;  // above every voxel
   pane.opacity = 40;
   pane.colour = 0x0000FF;
@@ -512,6 +535,21 @@ TEST_F(View3DControlTest, IsoSurfaceMessagesShowRebuildAndAddOneIsoObject) {
   // Through the main window's message map.
   plat::SendMessage(window_->GetSafeHwnd(), UM_ISO_SURFACE, WPARAM(-1), 0);
   EXPECT_FALSE(surface->GetVisibility());
+
+  // Posted, the values travel as a copy: the pane may change or close before it is handled.
+  {
+    auto closing = std::make_unique<IsoSurfaceValues>();
+    closing->threshold = 2000;
+    closing->opacity = 70;
+    ASSERT_TRUE(PostIsoSurface(window_->GetSafeHwnd(), 1, *closing));
+    closing->threshold = 0;
+    closing.reset();
+  }
+  ASSERT_TRUE(plat::test::WaitUntil(
+      [&] { return std::abs(surface->GetProperty()->GetOpacity() - 0.7) < 1e-6; }));
+  EXPECT_EQ(mapper->GetInput()->GetNumberOfPoints(), 0) << "the posted threshold, not the later one";
+  // A post to no window keeps nothing.
+  EXPECT_FALSE(PostIsoSurface(0, 0, pane));
 }
 
 TEST_F(View3DControlTest, StlObjectsAddedRefreshedRemovedAndIndexOutsideChangesNothing) {

@@ -68,6 +68,25 @@ TEST(Threads, SignalStackLivesForItsScope) {
   plain.join();
 }
 
+TEST(Threads, StartedThreadsAndHelpersHaveASignalStack) {
+  std::atomic<int> seen{-1};
+  std::thread started = StartThread([&] { seen = HasSignalStack() ? 1 : 0; });
+  started.join();
+  EXPECT_EQ(seen, 1);
+
+  for (int threads : {1, 3}) {
+    std::atomic<int> runs{0}, withStack{0};
+    const std::thread::id caller = std::this_thread::get_id();
+    RunOnThreads(threads, [&] {
+      ++runs;
+      // The caller keeps whatever it has; every helper gets one.
+      if (std::this_thread::get_id() == caller || HasSignalStack()) ++withStack;
+    });
+    EXPECT_EQ(runs, threads);
+    EXPECT_EQ(withStack, threads);
+  }
+}
+
 TEST(Threads, MessageThreadsHaveASignalStack) {
   ThreadMessageBus bus;
   InstallMessageBus(&bus);

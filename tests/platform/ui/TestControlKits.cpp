@@ -194,7 +194,7 @@ TEST_F(RangeSliderTest, VerticalSlidersDragAlongY) {
   EXPECT_DOUBLE_EQ(upper, 190);
 }
 
-TEST_F(RangeSliderTest, ClampingAndKeysNotifyWithoutTheSlider) {
+TEST_F(RangeSliderTest, ClampingNotifiesWithoutTheSliderAndKeysWithIt) {
   slider_.SetMinMax(60, 100);
   Settle();
   ASSERT_EQ(parent_.received.size(), 1u);
@@ -209,13 +209,13 @@ TEST_F(RangeSliderTest, ClampingAndKeysNotifyWithoutTheSlider) {
   slider_.SetRange(70, 80);
   Settle();
   EXPECT_TRUE(parent_.received.empty());
-  // A key moves the whole interval by a hundredth of the bounds and tells at once, without the
-  // slider.
+  // A key moves the whole interval by a hundredth of the bounds and tells at once, naming the
+  // slider as a drag does: its parent acts only on a slider it knows.
   QTest::keyClick(&slider_, Qt::Key_Right);
   Settle();
   ASSERT_EQ(parent_.received.size(), 1u);
   EXPECT_EQ(parent_.received[0].wParam, 2u);
-  EXPECT_EQ(parent_.received[0].lParam, 0);
+  EXPECT_EQ(parent_.received[0].lParam, static_cast<LPARAM>(slider_.GetSafeHwnd()));
   slider_.GetRange(lower, upper);
   EXPECT_DOUBLE_EQ(lower, 70.4);
   EXPECT_DOUBLE_EQ(upper, 80.4);

@@ -8,19 +8,26 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <vtkActor.h>
 #include <vtkCamera.h>
 #include <vtkCommand.h>
 #include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkNew.h>
+#include <vtkPropCollection.h>
+#include <vtkRenderer.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkTextActor.h>
 #include <vtkTextProperty.h>
 
 #include "app/core/AppGlobals.h"
+#include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/MainWindowServices.h"
+#include "platform/core/TextCodec.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"
 #include "views/PaneLayout.h"
@@ -65,6 +72,17 @@ class CtPageTest : public ::testing::Test {
     main_.reset();
     CurrentTool = 0;
     StudyInfo = saved_;
+  }
+  /// The four panes show the buttons their kind shows with or without the share button.
+  static void ExpectShareButtons(C3DDialog& page, bool share) {
+    for (int i = 0; i < 4; ++i) {
+      ChildWnd* pane = page.GetPane(i);
+      const PaneControlLayout layout =
+          LayOutPaneControls(pane->GetPaneKind(), share, pane->width(), pane->height());
+      for (int b = 0; b < kPaneButtonCount; ++b)
+        EXPECT_EQ(pane->GetButton(b)->isVisibleTo(pane), layout.shown.buttons[b])
+            << "share " << share << " pane " << i << " button " << b;
+    }
   }
   C3DDialog& MakePage() {
     page_ = std::make_unique<C3DDialog>(tab_);
@@ -187,17 +205,46 @@ TEST_F(CtPageTest, ViewsFillTheirPanesAlsoWhenOneIsMaximised) {
 TEST_F(CtPageTest, ShareButtonFollowsTheSetting) {
   for (bool share : {false, true}) {
     StudyInfo.Settings.ENABLE_SHARE_DATA = share;
-    C3DDialog& page = MakePage();
-    for (int i = 0; i < 4; ++i) {
-      ChildWnd* pane = page.GetPane(i);
-      const PaneControlLayout layout =
-          LayOutPaneControls(pane->GetPaneKind(), share, pane->width(), pane->height());
-      for (int b = 0; b < kPaneButtonCount; ++b)
-        EXPECT_EQ(pane->GetButton(b)->isVisibleTo(pane), layout.shown.buttons[b])
-            << "share " << share << " pane " << i << " button " << b;
-    }
+    ExpectShareButtons(MakePage(), share);
     page_.reset();
   }
+}
+
+TEST_F(CtPageTest, MainWindowCallsReachThePanesAndTheSliceViews) {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  if (!source) GTEST_SKIP() << "TOLVANE_SOURCE_DIR not set";
+  const std::string languages = std::string(source) + "/res/Config/Language/";
+  const std::wstring savedLanguage = LanguageFilePath;
+  LanguageFilePath = plat::Utf8ToWide(languages + "Tolvane_en.ini");
+  StudyInfo.Settings.ENABLE_SHARE_DATA = false;
+  C3DDialog& page = MakePage();
+  ICtPage& asMainWindowSeesIt = page;
+
+  // The options dialog turned sharing on: every pane shows its share button at once.
+  asMainWindowSeesIt.SetShareButton(true);
+  ExpectShareButtons(page, true);
+
+  // A language switch reloads the panes' button tips.
+  const QString english = page.GetPane(0)->GetButton(0)->toolTip();
+  LanguageFilePath = plat::Utf8ToWide(languages + "Tolvane_cn.ini");
+  const QString chinese = QString::fromStdWString(LoadLangString(L"ID_CHILDWND_BTN_MAXMIN"));
+  ASSERT_NE(chinese, english);
+  asMainWindowSeesIt.UpdateButtonTips();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(page.GetPane(i)->GetButton(0)->toolTip(), chinese) << i;
+  LanguageFilePath = savedLanguage;
+
+  // The main window's text prop joins the three slice views once each, not the 3D view.
+  vtkNew<vtkTextActor> text;
+  asMainWindowSeesIt.AddSliceViewProp(text);
+  asMainWindowSeesIt.AddSliceViewProp(text);
+  for (int viewId : {IDC_VIEW_AXIAL, IDC_VIEW_SAGITTAL, IDC_VIEW_CORONAL}) {
+    vtkPropCollection* props = page.GetViewWindow(viewId)->GetRenderer()->GetViewProps();
+    int count = 0;
+    props->InitTraversal();
+    while (vtkProp* prop = props->GetNextProp()) count += prop == text.Get();
+    EXPECT_EQ(count, 1) << viewId;
+  }
+  EXPECT_FALSE(View3DWindow->GetRenderer()->HasViewProp(text));
 }
 
 TEST_F(CtPageTest, CrossSectionGridOfTheSettings) {

@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QtTest/QTest>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <vtkActor.h>
@@ -42,6 +43,7 @@
 #include "widgets/vtkZeCrossRepresentation.h"
 #include "widgets/vtkZeCrossWidget.h"
 #include "workspaces/ct/SliceGeometry.h"
+#include "workspaces/ct/SliceWorkers.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
 #include "workspaces/slab/ui/CThicknessDialog.h"
@@ -174,6 +176,40 @@ TEST_F(CtPageSlabTest, LinesFollowTheCrossAndTheSlabIsRebuiltAtDragEnd) {
   ExpectSlabCentredAt(kAxial, origin);
   ExpectLinesAtCross(kAxialInSagittalTransform, kSagittal);
   EXPECT_TRUE(ShowsSlab(kAxial));
+}
+
+TEST_F(CtPageSlabTest, EveryResliceOfASlabViewShowsItsSlabAtTheNewPlane) {
+  SetThickness(IDC_VIEW_AXIAL, 4000);
+  const SPosData atOrigin = page_->CurrentPosition("origin");
+  page_->AppendPosition(atOrigin);
+  const auto slabAt = [&](const double z) {
+    const ThickSlabModel::SampleSpan& span = Model().GetLastSampleSpan(kAxial);
+    return std::abs((span.first[2] + span.last[2]) / 2 - z) < 1e-9 && ShowsSlab(kAxial);
+  };
+  struct Case {
+    const char* how;
+    double z;
+    std::function<void()> move;
+  };
+  const Case cases[] = {
+      {"a refresh (nerve point, scroll bar, wheel)", 3,
+       [&] {
+         page_->SetCrossPoint({0, 0, 3});
+         plat::SendMessage(page_->GetSafeHwnd(), UM_VIEW_REFRESH, IDC_VIEW_AXIAL, 0);
+       }},
+      {"a saved position", 0, [&] { page_->RestorePosition(0); }},
+      {"the reset at a level", -4, [&] { page_->ResetViewsAtLevel(-4); }},
+      {"a slice of the reslice thread", 5,
+       [&] {
+         page_->SetCrossPoint({0, 0, 5});
+         ASSERT_TRUE(plat::PostThreadMessage(page_->SliceThreadId(kAxial),
+                                             ctslices::ResliceRequestOf(kAxial), 0, 0));
+       }},
+  };
+  for (const Case& c : cases) {
+    c.move();
+    EXPECT_TRUE(plat::test::WaitUntil([&] { return slabAt(c.z); })) << c.how;
+  }
 }
 
 TEST_F(CtPageSlabTest, OtherViewsShowPlainSlicesWhileAMarkerIsDragged) {

@@ -154,8 +154,15 @@ TEST_F(CtPageSlicesTest, CrossMoveMovesTheOtherTwoPlanes) {
     rep->GetHandleCenter(centre);
     EXPECT_NEAR(centre[0], display[0], 1e-3);
     EXPECT_NEAR(centre[1], display[1], 1e-3);
+    // The view's plane stays where it is: the world point is the plane's foot of the world
+    // origin plus the handle's in-plane offset along the view's axes.
+    const SliceAxes axes = page_->GetViewAxes(c.slice);
+    const Point3 before = page_->GetCrossPoint();
+    const double depth = before[0] * axes.normal[0] + before[1] * axes.normal[1] +
+                         before[2] * axes.normal[2];
     double expected[3];
-    ctslices::DisplayToWorld(page_->Slices().Frame(c.slice), centre, expected);
+    for (int i = 0; i < 3; ++i)
+      expected[i] = depth * axes.normal[i] + centre[0] * axes.x[i] + centre[1] * axes.y[i];
     page_->GetCrossWidget(c.slice)->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
     const Point3 cross = page_->GetCrossPoint();
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(cross[i], expected[i], 1e-9) << c.slice;
@@ -164,6 +171,26 @@ TEST_F(CtPageSlicesTest, CrossMoveMovesTheOtherTwoPlanes) {
     for (int other : ctslices::OtherSlices(c.slice))
       ASSERT_TRUE(WaitShownAt(other, expected)) << c.slice << " -> " << other;
     for (int slice = 0; slice < 3; ++slice) ExpectShowsPlane(*page_, slice);
+  }
+}
+
+TEST_F(CtPageSlicesTest, ManyMoveStepsKeepTheDraggedViewsPlane) {
+  Load();
+  for (int slice : {ctslices::kAxial, ctslices::kSagittal, ctslices::kCoronal}) {
+    const SliceAxes axes = page_->GetViewAxes(slice);
+    auto depth = [&] {
+      const Point3 cross = page_->GetCrossPoint();
+      return cross[0] * axes.normal[0] + cross[1] * axes.normal[1] + cross[2] * axes.normal[2];
+    };
+    const double start = depth();
+    vtkZeCrossRepresentation* rep = page_->GetCrossRepresentation(slice);
+    for (int step = 0; step < 100; ++step) {
+      double display[3] = {1.0 + 0.01 * step, -1.0, 0};
+      rep->SetWorldPosition(display);
+      page_->GetCrossWidget(slice)->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
+    }
+    // A measurement in that plane stays shown: it hides beyond 0.00001 mm.
+    EXPECT_NEAR(depth(), start, 1e-9) << slice;
   }
 }
 
@@ -308,7 +335,8 @@ TEST_F(CtPageSlicesTest, OutlinesAndCursorInThe3DViewFollowTheEndOfADrag) {
     vtkProp* prop = page_->GetSlicePlaneProp(slice);
     ASSERT_NE(prop, nullptr);
     EXPECT_TRUE(renderer->HasViewProp(prop)) << slice;
-    EXPECT_TRUE(prop->GetVisibility()) << slice;
+    // Hidden until check box 1037 shows them (the main window toggles on the first one).
+    EXPECT_FALSE(prop->GetVisibility()) << slice;
     // Through the volume's centre: the box cut by a plane, four corners in a closed loop.
     ASSERT_NE(OutlinePoints(*page_, slice), nullptr);
     EXPECT_EQ(OutlinePoints(*page_, slice)->GetNumberOfPoints(), 4) << slice;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <vtkPointHandleRepresentation3D.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
+#include <vtkTextActor.h>
 #include <vtkTransform.h>
 
 #include "app/core/AppGlobals.h"
@@ -115,6 +117,18 @@ class CtPageToolsTest : public ctpagetest::CtPageFixture {
       return std::abs(axes[3] - cross[0]) < 1e-9 && std::abs(axes[7] - cross[1]) < 1e-9 &&
              std::abs(axes[11] - cross[2]) < 1e-9;
     });
+  }
+  /// The value text a hover at (x, y) of a view leaves there, once the page handled it.
+  std::string HoverTextAt(int viewId, double x, double y) {
+    vtkMFCWindowZE* view = page_->GetViewWindow(viewId);
+    view->SetValueText(L"");
+    if (!PostRecordCopy(page_->GetSafeHwnd(), UM_VIEW_PICK_HOVER, Pick(viewId, x, y), 0))
+      return "";
+    // An empty text hides the actor; the page's answer shows it again.
+    vtkTextActor* actor = view->GetValueTextActor();
+    if (!plat::test::WaitUntil([actor] { return actor->GetVisibility() != 0; })) return "";
+    const char* text = actor->GetInput();
+    return std::string(text ? text : "");
   }
   ViewPickInfo Pick(int viewId, double x, double y) const {
     ViewPickInfo pick;
@@ -230,11 +244,16 @@ TEST_F(CtPageToolsTest, AxialMeasurementShowsOnlyOnItsPlaneAndTheJumpBringsItBac
 
   // One step along the axial normal: hidden; the node without its matrix is left alone.
   const double stepped[3] = {0, 0, 1};
+  // The refresh that reslices the view also updates its measurements.
   MoveCross(stepped);
   ASSERT_TRUE(WaitShownAt(ctslices::kAxial, stepped));
-  page_->UpdateViewMeasurements(IDC_VIEW_AXIAL);
   EXPECT_EQ(node.widget->GetEnabled(), 0);
   EXPECT_EQ(noMatrix.widget->GetEnabled(), 1);
+  const double origin[3] = {0, 0, 0};
+  MoveCross(origin);
+  EXPECT_EQ(node.widget->GetEnabled(), 1);
+  MoveCross(stepped);
+  EXPECT_EQ(node.widget->GetEnabled(), 0);
 
   EXPECT_EQ(page_->ShowMeasurement(nullptr), 1);
   EXPECT_FALSE(page_->Blink().Running());
@@ -244,7 +263,6 @@ TEST_F(CtPageToolsTest, AxialMeasurementShowsOnlyOnItsPlaneAndTheJumpBringsItBac
   EXPECT_TRUE(
       ctslices::SamePlane(node.matrix->GetData(), page_->Slices().ShownAxes(ctslices::kAxial)));
   EXPECT_EQ(node.widget->GetEnabled(), 1);
-  const double origin[3] = {0, 0, 0};
   for (int slice = 0; slice < 3; ++slice) EXPECT_TRUE(WaitShownAt(slice, origin)) << slice;
   // 11 phases of 200 ms, then the counter is 0 again.
   EXPECT_TRUE(plat::test::WaitUntil([&] { return !page_->Blink().Running(); }, 5000));
@@ -313,6 +331,8 @@ TEST_F(CtPageToolsTest, DeleteShiftsLaterRecordsAndOutOfRangeIndicesDoNothing) {
 }
 
 TEST_F(CtPageToolsTest, AxialObliqueClickShowsTheClickedPlaneWithTheHandleAtTheClick) {
+  // The tool panel releases the oblique tool's button only while the axial view shows.
+  EXPECT_TRUE(page_->IsAxialViewVisible());
   double centre[3];
   page_->GetCrossRepresentation(ctslices::kAxial)->GetHandleCenter(centre);
   const ViewPickInfo pick = Pick(IDC_VIEW_AXIAL, centre[0] + 3, centre[1] + 4);
@@ -322,6 +342,7 @@ TEST_F(CtPageToolsTest, AxialObliqueClickShowsTheClickedPlaneWithTheHandleAtTheC
   ASSERT_TRUE(plat::test::WaitUntil([&] { return page_->InObliqueLayout(); }));
   EXPECT_TRUE(page_->GetViewWindow(IDC_VIEW_OBLIQUE1)->isVisible());
   EXPECT_FALSE(page_->GetViewWindow(IDC_VIEW_AXIAL)->isVisible());
+  EXPECT_FALSE(page_->IsAxialViewVisible());
 
   ctslices::ObliquePipelines& chains = page_->ObliqueChains();
   double first[16], second[16], third[16];
@@ -384,6 +405,7 @@ TEST_F(CtPageToolsTest, AxialObliqueClickShowsTheClickedPlaneWithTheHandleAtTheC
   EXPECT_FALSE(tool.Widget()->GetEnabled());
   EXPECT_TRUE(page_->GetViewWindow(IDC_VIEW_AXIAL)->isVisible());
   EXPECT_FALSE(page_->GetViewWindow(IDC_VIEW_OBLIQUE1)->isVisible());
+  EXPECT_TRUE(page_->IsAxialViewVisible());
 }
 
 TEST_F(CtPageToolsTest, ObliqueHandleTurnsWithARightDragOfQtEvents) {
@@ -428,6 +450,46 @@ TEST_F(CtPageToolsTest, ObliqueHandleTurnsWithARightDragOfQtEvents) {
                       c + QPoint(30, -static_cast<int>(std::lround(60 * std::sin(M_PI / 3)))));
   QApplication::processEvents();
   EXPECT_NEAR(tool.Representation()->RotationAngle - before, 60, 3);
+  page_->LeaveObliqueLayout();
+}
+
+TEST_F(CtPageToolsTest, HoverShowsTheGreyValueInThePanoramaAndObliqueViewsToo) {
+  vtkImageData* volume = page_->Slices().Volume();
+  const auto valueText = [](double value) {
+    return value == ctslices::kNoValue ? std::string("N")
+                                       : std::to_string(static_cast<int>(std::trunc(value)));
+  };
+  const auto throughAxes = [&](const double axes[16], double x, double y) {
+    double world[3];
+    for (int r = 0; r < 3; ++r) world[r] = axes[4 * r] * x + axes[4 * r + 1] * y + axes[4 * r + 3];
+    return ctslices::VolumeValueAt(volume, world);
+  };
+  DrawCurve();
+  PanCurveModel& model = *page_->GetPanCurveModel();
+  ASSERT_EQ(model.currentIndex, 0);
+  const double* panAxes = page_->GetPanSliceReslice()->GetResliceAxes()->GetData();
+  const std::string panSlice = HoverTextAt(IDC_VIEW_PAN_SLICE, 1.5, -2);
+  EXPECT_EQ(panSlice, valueText(throughAxes(panAxes, 1.5, -2)));
+  EXPECT_EQ(HoverTextAt(IDC_VIEW_PAN_SLICE, 900, 0), "N");
+
+  const double centre[3] = {0.2, 0.3, 0};
+  const std::string panorama = HoverTextAt(IDC_VIEW_PANORAMA, centre[0], centre[1]);
+  EXPECT_NE(panorama, "N");
+  EXPECT_EQ(panorama, valueText(ctslices::PanoramaValueAt(model.PanImage(), centre)));
+  EXPECT_EQ(HoverTextAt(IDC_VIEW_PANORAMA, 900, 0), "N");
+
+  page_->SetLayout(0);
+  page_->GetViewWindow(IDC_VIEW_AXIAL)->ShowWindow(SW_SHOW);
+  ASSERT_TRUE(
+      PostRecordCopy(page_->GetSafeHwnd(), UM_OBLIQUE_SLICE_POINT, Pick(IDC_VIEW_AXIAL, 1, 2), 0));
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return page_->InObliqueLayout(); }));
+  for (int view = 0; view < 3; ++view) {
+    double axes[16];
+    page_->ObliqueChains().Axes(view, axes);
+    const std::string shown = HoverTextAt(IDC_VIEW_OBLIQUE1 + view, 0.5, 0.5);
+    EXPECT_NE(shown, "N") << view;
+    EXPECT_EQ(shown, valueText(throughAxes(axes, 0.5, 0.5))) << view;
+  }
   page_->LeaveObliqueLayout();
 }
 

@@ -2,6 +2,7 @@
 
 #include <vtkCellArray.h>
 #include <vtkIdList.h>
+#include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkPlane.h>
 #include <vtkPlaneCollection.h>
@@ -152,6 +153,37 @@ TEST(SliceGeometry, ValueUnderTheMouseAndItsText) {
   const double middle[3] = {4.9, -3.9, 0};
   EXPECT_FALSE(InsideDisplayBounds(bounds, edge));
   EXPECT_TRUE(InsideDisplayBounds(bounds, middle));
+}
+
+TEST(SliceGeometry, PanoramaValueUnderTheMouseOfItsCentredDisplay) {
+  // 21 x 11 pixels of 0.5 mm with origin 0, value 100 j + i; the view shows it centred.
+  vtkNew<vtkImageData> image;
+  image->SetDimensions(21, 11, 1);
+  image->SetSpacing(0.5, 0.5, 0.5);
+  image->AllocateScalars(VTK_SHORT, 1);
+  for (int j = 0; j < 11; ++j)
+    for (int i = 0; i < 21; ++i) image->SetScalarComponentFromDouble(i, j, 0, 0, 100 * j + i);
+  struct Case {
+    double p[3];
+    double value;
+  };
+  const Case cases[] = {
+      {{0.1, 0.1, 0}, 100 * 5 + 10},     // the centre pixel
+      {{-0.4, 0.6, 0}, 100 * 6 + 9},     // left of and above the centre
+      {{4.6, 2.1, 0}, 100 * 9 + 19},     // the last pixel inside
+      {{4.9, 0, 0}, 100 * 5 + 19},       // still pixel 19: the pixel below the point
+      {{5.1, 0, 0}, kNoValue},           // pixel 20 is the border
+      {{-5.0, 0, 0}, kNoValue},          // pixel 0 is the border
+      {{0, -2.4, 0}, kNoValue},          // row 0 is the border
+      {{300, 300, 0}, kNoValue},
+      {{-1e300, 0, 0}, kNoValue},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PanoramaValueAt(image, c.p), c.value) << c.p[0] << ", " << c.p[1];
+  const double centre[3] = {0, 0, 0};
+  EXPECT_EQ(PanoramaValueAt(nullptr, centre), kNoValue);
+  vtkNew<vtkImageData> empty;
+  EXPECT_EQ(PanoramaValueAt(empty, centre), kNoValue);
 }
 
 TEST(SliceGeometry, CameraScaleScrollBarsAndLevelReset) {

@@ -147,6 +147,35 @@ TEST_F(SlicePipelinesTest, ChainSettingsAndWindowLevel) {
   EXPECT_DOUBLE_EQ(pipelines.LastWindowLevel(kCoronal).window, 0) << "the slab model keeps 0";
 }
 
+TEST_F(SlicePipelinesTest, OneWindowLevelWhicheverMessageComesFirst) {
+  auto volume = MakeRampVolume();
+  SlicePipelines pipelines;
+  pipelines.SetVolume(volume, 2000, 500);
+  for (int slice = 0; slice < 3; ++slice) pipelines.ResliceNow(slice);
+  const auto expectTables = [&](double window, double level, const char* when) {
+    for (int slice = 0; slice < 3; ++slice) {
+      EXPECT_DOUBLE_EQ(pipelines.LookupTable(slice)->GetWindow(), window) << when << slice;
+      EXPECT_DOUBLE_EQ(pipelines.LookupTable(slice)->GetLevel(), level) << when << slice;
+    }
+  };
+  // The worker's value first, then a refresh before the page's message: the new value stays.
+  for (int slice = 0; slice < 3; ++slice) pipelines.ApplyWindowLevel(slice, {400, -100});
+  pipelines.ResliceNow(kAxial);
+  expectTables(400, -100, "refresh after the worker's value, view ");
+  // A worker's slice cut before the change shows the new value too.
+  SliceImage late;
+  late.image = pipelines.ShownImage(kCoronal);
+  late.window = 2000;
+  late.level = 500;
+  late.load = 1;
+  pipelines.Show(kCoronal, late);
+  expectTables(400, -100, "late slice, view ");
+  EXPECT_DOUBLE_EQ(pipelines.Snapshot().window, 400) << "the workers read it too";
+  // The page's message alone reaches the three tables.
+  pipelines.PublishWindowLevel(300, 40);
+  expectTables(300, 40, "page's value, view ");
+}
+
 TEST_F(SlicePipelinesTest, FirstSlicesAreCountedPerLoadAndLateSlicesIgnored) {
   PageDouble page;
   SlicePipelines pipelines(page.GetSafeHwnd());

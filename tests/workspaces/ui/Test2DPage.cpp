@@ -15,15 +15,22 @@
 
 #include <array>
 #include <cmath>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSlider>
+#include <QStringList>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <vector>
 
+#include "app/core/AppGlobals.h"
+#include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
 #include "app/ports/PostedRecordCopy.h"
 #include "data/CurrentVolume.h"
+#include "platform/core/TextCodec.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"
@@ -335,6 +342,53 @@ TEST_F(PageTest, ImplantClicksOnTheXrayViewOnly) {
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_EQ(placed[0][0], 12);
   EXPECT_EQ(placed[0][1], -34);
+}
+
+TEST_F(PageTest, MainWindowCallsReachThePaneAndTheLens) {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  if (!source) GTEST_SKIP() << "TOLVANE_SOURCE_DIR not set";
+  const std::string languages = std::string(source) + "/res/Config/Language/";
+  const std::wstring savedLanguage = LanguageFilePath;
+  LanguageFilePath = plat::Utf8ToWide(languages + "Tolvane_en.ini");
+  WorkspaceToolFactory factory;
+  SetPaneToolFactory(&factory);
+  ChildWnd* pane = page_->GetPane();
+  I2DPage& asMainWindowSeesIt = *page_;
+
+  // The options dialog turned sharing on or off: the share button follows at once.
+  for (bool share : {true, false}) {
+    asMainWindowSeesIt.SetShareButton(share);
+    const PaneControlLayout layout =
+        LayOutPaneControls(pane->GetPaneKind(), share, pane->width(), pane->height());
+    for (int b = 0; b < kPaneButtonCount; ++b)
+      EXPECT_EQ(pane->GetButton(b)->isVisibleTo(pane), layout.shown.buttons[b])
+          << "share " << share << " button " << b;
+  }
+
+  // A language switch reloads the pane's tips and the texts of an open lens pane.
+  pane->UpdateButtonTips();
+  pane->OnButton(kPaneBtnLens);
+  PaneToolWindow* lens = pane->GetToolWindow(IDD_LENS_PANE);
+  ASSERT_TRUE(lens);
+  const auto texts = [&] {
+    QStringList all;
+    for (QAbstractButton* button : lens->GetWidget()->findChildren<QAbstractButton*>())
+      all << button->text();
+    return all.join('|');
+  };
+  const QString englishLens = texts();
+  const QString englishTip = pane->GetButton(0)->toolTip();
+  LanguageFilePath = plat::Utf8ToWide(languages + "Tolvane_cn.ini");
+  asMainWindowSeesIt.UpdateButtonTips();
+  asMainWindowSeesIt.ApplyLensLanguage();
+  EXPECT_EQ(pane->GetButton(0)->toolTip(),
+            QString::fromStdWString(LoadLangString(L"ID_CHILDWND_BTN_MAXMIN")));
+  EXPECT_NE(pane->GetButton(0)->toolTip(), englishTip);
+  EXPECT_NE(texts(), englishLens);
+  EXPECT_TRUE(texts().contains(QString::fromStdWString(LoadLangString(L"IDD239_1435"))));
+  pane->OnButton(kPaneBtnLens);
+  LanguageFilePath = savedLanguage;
+  SetPaneToolFactory(nullptr);
 }
 
 TEST_F(PageTest, PaneButtonsReachThePageThroughTheView) {

@@ -9,6 +9,9 @@
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/ContrastEnhancement.h"
+#include "app/mainwindow/MainWindowContrastLinks.h"
+#include "app/mainwindow/ToolPanel.h"
+#include "platform/ui/CRangeSlider.h"
 #include "app/mainwindow/MainWindowHarness.h"
 #include "app/mainwindow/MainWindowTestEnv.h"
 #include "data/CurrentVolume.h"
@@ -30,9 +33,8 @@ TEST(XrayPageInMainWindow, LoadShowsTheImageAndTheContrastButtonToggles) {
     return page ? std::move(page) : std::make_unique<TabPageDialog>(idd, tab);
   };
   CTolvaneDlg window(std::move(services));
-  ContrastEnhancement::Links links;
-  links.mainWindow = &window;
-  links.page2D = [&window] { return dynamic_cast<I2DPage*>(window.Get2DPage()); };
+  // As the program links it: the window/level slider takes the enhanced window too.
+  ContrastEnhancement::Links links = MainWindowContrastLinks(window);
   links.configFile = [&] { return (scratch.Path() / "Tolvane.cfg").wstring(); };
   window.SetContrastEnhancement(std::make_unique<ContrastEnhancement>(links));
 
@@ -57,6 +59,13 @@ TEST(XrayPageInMainWindow, LoadShowsTheImageAndTheContrastButtonToggles) {
     plat::SendMessage(window.GetSafeHwnd(), UM_2D_ENHANCE, 0, 0);
     EXPECT_DOUBLE_EQ(page->GetWindowLevelTable()->GetWindow(), 8000);
     EXPECT_DOUBLE_EQ(page->GetWindowLevelTable()->GetLevel(), 7250);
+    // The slider shows the enhanced window: its next drag starts from there.
+    auto* panel = dynamic_cast<ToolPanel*>(window.GetToolPanel());
+    ASSERT_TRUE(panel);
+    double lower = 0, upper = 0;
+    panel->Slider(ToolPanel::kWindowLevelSlider)->GetRange(lower, upper);
+    EXPECT_DOUBLE_EQ(upper - lower, 8000);
+    EXPECT_DOUBLE_EQ((upper + lower) / 2, 7250);
     // The page shows the centred copy of the volume; its pixels are the same array.
     auto* shown = static_cast<uint16_t*>(page->GetImage()->GetScalarPointer());
     EXPECT_EQ(shown[1], 32604);

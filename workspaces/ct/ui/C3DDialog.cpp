@@ -19,6 +19,7 @@
 #include <vtkImageMapToColors.h>
 #include <vtkImageReslice.h>
 #include <vtkImageData.h>
+#include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkOutlineFilter.h>
 #include <vtkPlane.h>
@@ -53,6 +54,7 @@
 #include "widgets/vtkZeCrossWidget.h"
 #include "widgets/vtkZeFinalPointActionContourWidget.h"
 #include "widgets/vtkZePanAcrossLineRepresentation.h"
+#include "workspaces/ct/CtToolGeometry.h"
 #include "workspaces/ct/ui/View3DWindow.h"
 
 namespace {
@@ -504,20 +506,58 @@ LRESULT C3DDialog::OnViewRefresh(WPARAM viewId, LPARAM lParam) {
   if (!slices_.Built()) return 1;
   slices_.ResliceNow(slice);
   PlaceCross(slice);
+  UpdateViewMeasurements(static_cast<int>(viewId));
   return 1;
 }
 
 LRESULT C3DDialog::OnViewPickHover(WPARAM wParam) {
   std::unique_ptr<ViewPickInfo> info = TakeRecordCopy<ViewPickInfo>(wParam);
   if (!info || !slices_.Built()) return 0;
-  const int slice = ctslices::SliceOfViewId(info->viewId);
-  vtkMFCWindowZE* view = SliceView(slice);
-  if (slice < 0 || !view || !slices_.Volume()) return 1;
+  vtkImageData* volume = slices_.Volume();
+  if (!volume) return 1;
   const double p[3] = {info->worldX, info->worldY, info->worldZ};
-  const bool inside = ctslices::InsideDisplayBounds(slices_.Actor(slice)->GetDisplayBounds(), p);
-  double world[3];
-  ctslices::DisplayToWorld(slices_.Frame(slice), p, world);
-  view->SetValueText(ctslices::HoverText(inside, ctslices::VolumeValueAt(slices_.Volume(), world)));
+  // The view, the image actor whose bounds tell inside, and the value under p.
+  vtkMFCWindowZE* view = nullptr;
+  vtkImageActor* actor = nullptr;
+  double value = ctslices::kNoValue;
+  const auto valueThroughAxes = [&](const double axes[16]) {
+    const double origin[3] = {0, 0, 0};
+    double world[3];
+    ctslices::SlicePickToWorld(axes, origin, p, world);
+    return ctslices::VolumeValueAt(volume, world);
+  };
+  const int viewId = info->viewId;
+  if (const int slice = ctslices::SliceOfViewId(viewId); slice >= 0) {
+    view = SliceView(slice);
+    actor = slices_.Actor(slice);
+    double world[3];
+    ctslices::DisplayToWorld(slices_.Frame(slice), p, world);
+    value = ctslices::VolumeValueAt(volume, world);
+  } else if (viewId >= IDC_VIEW_OBLIQUE1 && viewId <= IDC_VIEW_OBLIQUE3) {
+    const int oblique = viewId - IDC_VIEW_OBLIQUE1;
+    if (!obliqueChains_.Built()) return 1;
+    view = oblique_[oblique].data();
+    actor = obliqueChains_.Actor(oblique);
+    double axes[16];
+    obliqueChains_.Axes(oblique, axes);
+    value = valueThroughAxes(axes);
+  } else if (viewId == IDC_VIEW_PAN_SLICE) {
+    if (!panSliceReslice_ || !panSliceReslice_->GetResliceAxes()) return 1;
+    view = panSlice_.data();
+    actor = panSliceActor_;
+    value = valueThroughAxes(panSliceReslice_->GetResliceAxes()->GetData());
+  } else if (viewId == IDC_VIEW_PANORAMA) {
+    if (!panModel_) return 1;
+    view = panorama_.data();
+    actor = panoramaActor_;
+    vtkImageData* image = panoramaMode_ == 0   ? panModel_->PanImage()
+                          : panoramaMode_ == 1 ? panModel_->MaxImage()
+                                               : nullptr;
+    value = ctslices::PanoramaValueAt(image, p);
+  }
+  if (!view || !actor) return 1;
+  const bool inside = ctslices::InsideDisplayBounds(actor->GetDisplayBounds(), p);
+  view->SetValueText(ctslices::HoverText(inside, value));
   // The view's invalidation repaints the widget, not the VTK scene: the text shows once rendered.
   view->Render();
   return 1;
@@ -583,6 +623,8 @@ void C3DDialog::OnCrossWidgetEvent(vtkObject* caller, unsigned long event, void*
   } else if (event == vtkCommand::InteractionEvent) {
     double p[3];
     rep->GetHandleCenter(p);
+    // The handle is drawn raised above its plane; the plane itself must not move.
+    p[2] = 0;
     ctslices::DisplayToWorld(page->slices_.Frame(slice), p, state.cross);
     page->slices_.Publish(state);
     page->slices_.ResliceNow(slice);
@@ -603,6 +645,27 @@ void C3DDialog::OnCrossWidgetEvent(vtkObject* caller, unsigned long event, void*
 // ICtPage
 
 void C3DDialog::SetCursorWidgetEnabled(bool enabled) { cursorActor_->SetVisibility(enabled); }
+
+bool C3DDialog::IsAxialViewVisible() const { return axial_ && axial_->isVisible(); }
+
+void C3DDialog::AddSliceViewProp(vtkProp* prop) {
+  if (!prop) return;
+  for (int slice = 0; slice < 3; ++slice) {
+    vtkMFCWindowZE* view = SliceView(slice);
+    vtkRenderer* renderer = view ? view->GetRenderer() : nullptr;
+    if (renderer && !renderer->HasViewProp(prop)) renderer->AddViewProp(prop);
+  }
+}
+
+void C3DDialog::SetShareButton(bool shown) {
+  for (auto& pane : panes_)
+    if (pane) pane->SetShareButton(shown, true);
+}
+
+void C3DDialog::UpdateButtonTips() {
+  for (auto& pane : panes_)
+    if (pane) pane->UpdateButtonTips();
+}
 
 void C3DDialog::Attach3DView() {
   vtkMFCWindowZE* view = View3DWindow;

@@ -185,6 +185,14 @@ class C3DDialog : public TabPageDialog,
   /// The slab thickness of the panoramic view, mm.
   void SetPanoramaSlab(double mm);
   void StopCurveDrawing() override;
+  /// The axial view window is shown (not in the panorama or oblique layout, page shown).
+  bool IsAxialViewVisible() const override;
+  /// Adds the prop to the axial, sagittal and coronal renderers (once each).
+  void AddSliceViewProp(vtkProp* prop) override;
+  /// The four panes' share buttons shown or hidden, with re-layout.
+  void SetShareButton(bool shown) override;
+  /// The four panes' button tips from the current language file.
+  void UpdateButtonTips() override;
   void UpdatePanCurveWidget() override;
   PanCurveRecordSink* GetPanCurveSink() override;
   const PanCurveRecordSource* GetPanCurveSource() const override;

@@ -75,6 +75,8 @@ void C3DDialog::RestoreViewFromPosition(int viewId, const double markerMatrix[16
   rep->GetHandleTransformMatrix()->Modified();
   rep->UpdateHandle();
   rep->Modified();
+  // A slab of this view follows the restored plane; the lines follow the restored markers.
+  SlabAfterReslice(slice);
   if (view) view->Render();
   UpdateViewMeasurements(viewId);
 }

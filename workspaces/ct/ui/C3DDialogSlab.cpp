@@ -2,6 +2,7 @@
 // message, and the slab lines following the cross markers.
 #include "workspaces/ct/ui/C3DDialog.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <vtkActor.h>

@@ -50,10 +50,9 @@ void C3DDialog::Show3DViewProps() {
   vtkRenderer* renderer = View3DWindow ? View3DWindow->GetRenderer() : nullptr;
   if (renderer) {
     for (Outline& outline : outlines_) {
-      // Shown with the first data set; later ones keep what check box 1037 made of them.
+      // Hidden until check box 1037 shows them; later data sets keep what it made of them.
       if (renderer->HasViewProp(outline.actor)) continue;
       outline.mapper->SetInputData(outline.polyData);
-      outline.actor->VisibilityOn();
       renderer->AddActor(outline.actor);
     }
   }
@@ -133,8 +132,8 @@ LRESULT C3DDialog::OnImageFilterOff(WPARAM viewId) {
 }
 
 LRESULT C3DDialog::OnWindowLevel(WPARAM, LPARAM) {
-  // The tool panel posts the slider's values to the reslice threads and to the page; the page
-  // keeps CurrentWindowLevel for the slices that follow. The slice views are the threads'.
+  // The tool panel posts the slider's values to the reslice threads and to the page; whichever
+  // arrives first becomes the one value of the slice views and of every slice that follows.
   const double width = CurrentWindowLevel.Width;
   const double centre = CurrentWindowLevel.Center;
   slices_.PublishWindowLevel(width, centre);
