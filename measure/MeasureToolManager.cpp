@@ -102,38 +102,35 @@ bool MeasureToolManager::CreateForTool(int tool, const MeasureClick& click) {
   }
 }
 
-void MeasureToolManager::StartDrawing(vtkAbstractWidget* widget) {
+void MeasureToolManager::StartDrawing(vtkAbstractWidget* widget, const MeasureClick* click) {
   // A widget left half drawn when the user took another tool is not kept.
   CancelTool();
   drawing_ = widget;
+  drawingMatrix_ = click && click->viewWindow ? click->viewMatrix : nullptr;
+}
+
+template <class Widget>
+void MeasureToolManager::CreatePointTool(const MeasureClick& click, int typeCode,
+                                         const wchar_t* stem) {
+  if (!click.interactor) return;
+  auto widget = vtkSmartPointer<Widget>::New();
+  SetViewFields(*widget, click, typeCode);
+  SetDefaultTexts(*widget, stem);
+  widget->CreateDefaultRepresentation();
+  Attach(widget, click);
+  widget->AddObserver(vtkZeWidgetEvents::MeasureCompletedEvent, completion_);
+  StartDrawing(widget, &click);
+  widget->SetEnabled(1);
+  widget->StartAtDisplayPosition(click.display);
+  CurrentTool = 0;
 }
 
 void MeasureToolManager::CreateLineDistance(const MeasureClick& click) {
-  if (!click.interactor) return;
-  auto widget = vtkSmartPointer<vtkZeDistanceWidget>::New();
-  SetViewFields(*widget, click, 0);
-  SetDefaultTexts(*widget, L"LINE_DIS");
-  widget->CreateDefaultRepresentation();
-  Attach(widget, click);
-  widget->AddObserver(vtkZeWidgetEvents::MeasureCompletedEvent, completion_);
-  StartDrawing(widget);
-  widget->SetEnabled(1);
-  widget->StartAtDisplayPosition(click.display);
-  CurrentTool = 0;
+  CreatePointTool<vtkZeDistanceWidget>(click, 0, L"LINE_DIS");
 }
 
 void MeasureToolManager::CreateAngle(const MeasureClick& click) {
-  if (!click.interactor) return;
-  auto widget = vtkSmartPointer<vtkZeAngleWidget>::New();
-  SetViewFields(*widget, click, 1);
-  SetDefaultTexts(*widget, L"ANGLE");
-  widget->CreateDefaultRepresentation();
-  Attach(widget, click);
-  widget->AddObserver(vtkZeWidgetEvents::MeasureCompletedEvent, completion_);
-  StartDrawing(widget);
-  widget->SetEnabled(1);
-  widget->StartAtDisplayPosition(click.display);
-  CurrentTool = 0;
+  CreatePointTool<vtkZeAngleWidget>(click, 1, L"ANGLE");
 }
 
 void MeasureToolManager::CreatePolylineLength(const MeasureClick& click, bool showLabel) {
@@ -193,41 +190,36 @@ void MeasureToolManager::CreateContour(Contour kind, const MeasureClick& click, 
   widget->SetRepresentation(rep);
   Attach(widget, click);
   widget->FollowCursorOn();
-  StartDrawing(widget);
+  StartDrawing(widget, &click);
   widget->SetEnabled(1);
   widget->AddNodeAt(click.display[0], click.display[1]);
   if (kind == Contour::PolygonArea) rep->ClosedLoopOff();
   CurrentTool = 0;
 }
 
-void MeasureToolManager::CreateArrowNote(const MeasureClick& click) {
+template <class Representation>
+void MeasureToolManager::CreateNoteShape(const MeasureClick& click, int typeCode,
+                                         const wchar_t* stem) {
   if (!click.interactor) return;
-  auto rep = vtkSmartPointer<vtkZeNoteShapeArrowRepresentation>::New();
+  auto rep = vtkSmartPointer<Representation>::New();
   auto widget = vtkSmartPointer<vtkZeNoteShapeWidget>::New();
   widget->SetRepresentation(rep);
-  SetViewFields(*widget, click, 5);
-  SetDefaultTexts(*widget, L"ARROW_NOTE");
+  SetViewFields(*widget, click, typeCode);
+  SetDefaultTexts(*widget, stem);
   widget->AddObserver(vtkZeWidgetEvents::MeasureCompletedEvent, completion_);
   Attach(widget, click);
-  StartDrawing(widget);
+  StartDrawing(widget, &click);
   widget->SetEnabled(1);
   widget->StartAtDisplayPosition(click.display[0], click.display[1]);
   CurrentTool = 0;
 }
 
+void MeasureToolManager::CreateArrowNote(const MeasureClick& click) {
+  CreateNoteShape<vtkZeNoteShapeArrowRepresentation>(click, 5, L"ARROW_NOTE");
+}
+
 void MeasureToolManager::CreateCircleNote(const MeasureClick& click) {
-  if (!click.interactor) return;
-  auto rep = vtkSmartPointer<vtkZeNoteShapeCircleRepresentation>::New();
-  auto widget = vtkSmartPointer<vtkZeNoteShapeWidget>::New();
-  widget->SetRepresentation(rep);
-  SetViewFields(*widget, click, 6);
-  SetDefaultTexts(*widget, L"CIRCLE_NOTE");
-  widget->AddObserver(vtkZeWidgetEvents::MeasureCompletedEvent, completion_);
-  Attach(widget, click);
-  StartDrawing(widget);
-  widget->SetEnabled(1);
-  widget->StartAtDisplayPosition(click.display[0], click.display[1]);
-  CurrentTool = 0;
+  CreateNoteShape<vtkZeNoteShapeCircleRepresentation>(click, 6, L"CIRCLE_NOTE");
 }
 
 void MeasureToolManager::CreateTextNote(const MeasureClick& click) {
@@ -258,17 +250,19 @@ void MeasureToolManager::CreateTextNote(const MeasureClick& click) {
   widget->SetEnabled(1);
   rep->SetText(text);
   drawing_ = widget;
+  drawingMatrix_ = click.viewWindow ? click.viewMatrix : nullptr;
   widget->InvokeEvent(vtkZeWidgetEvents::MeasureCompletedEvent, nullptr);
   CurrentTool = 0;
 }
 
-void MeasureToolManager::Create3DDistance() {
+template <class Widget>
+void MeasureToolManager::Create3DTool(int typeCode, const wchar_t* stem) {
   vtkRenderWindowInteractor* interactor = owner_.View3DInteractor();
   if (!interactor) return;
-  auto widget = vtkSmartPointer<vtkZeDistanceWidget3D>::New();
-  widget->MeasurementTypeCode = 9;
+  auto widget = vtkSmartPointer<Widget>::New();
+  widget->MeasurementTypeCode = typeCode;
   widget->ViewId = kView3D;
-  SetDefaultTexts(*widget, L"3DLINE_DIS");
+  SetDefaultTexts(*widget, stem);
   widget->CreateDefaultRepresentation();
   widget->SetInteractor(interactor);
   StartDrawing(widget);
@@ -276,19 +270,9 @@ void MeasureToolManager::Create3DDistance() {
   widget->AddObserver(vtkZeWidgetEvents::MeasureCompletedEvent, completion_);
 }
 
-void MeasureToolManager::Create3DAngle() {
-  vtkRenderWindowInteractor* interactor = owner_.View3DInteractor();
-  if (!interactor) return;
-  auto widget = vtkSmartPointer<vtkZeAngleWidget3D>::New();
-  widget->MeasurementTypeCode = 10;
-  widget->ViewId = kView3D;
-  SetDefaultTexts(*widget, L"3DANGLE");
-  widget->CreateDefaultRepresentation();
-  widget->SetInteractor(interactor);
-  StartDrawing(widget);
-  widget->SetEnabled(1);
-  widget->AddObserver(vtkZeWidgetEvents::MeasureCompletedEvent, completion_);
-}
+void MeasureToolManager::Create3DDistance() { Create3DTool<vtkZeDistanceWidget3D>(9, L"3DLINE_DIS"); }
+
+void MeasureToolManager::Create3DAngle() { Create3DTool<vtkZeAngleWidget3D>(10, L"3DANGLE"); }
 
 void MeasureToolManager::OnMeasureComplete(vtkObject* caller, unsigned long eventId,
                                            void* clientData, void*) {
@@ -313,9 +297,16 @@ void MeasureToolManager::Complete(vtkAbstractWidget* widget) {
     fields->SetName(plat::WideToAnsi(name));
     fields->SetRemark(plat::WideToAnsi(remark));
   }
-  if (drawing_ == widget) drawing_ = nullptr;
   // A contour completed again (its loop closed after the final point) stays one entry.
-  if (!Listed(widget)) PushFront(widget);
+  if (!Listed(widget)) {
+    const MeasurementNode& node = PushFront(widget);
+    // From now on the widget refers to its own copy, not to the view's record.
+    fields->ViewMatrix = node.matrix;
+  }
+  if (drawing_ == widget) {
+    drawing_ = nullptr;
+    drawingMatrix_ = nullptr;
+  }
   owner_.ResetMeasureButtons();
   owner_.MeasurementCompleted();
 }
@@ -359,6 +350,7 @@ void MeasureToolManager::CancelTool() {
   if (!drawing_) return;
   auto widget = drawing_;
   drawing_ = nullptr;
+  drawingMatrix_ = nullptr;
   widget->SetEnabled(0);
   widget->RemoveAllObservers();
   owner_.RenderAllViews();

@@ -17,6 +17,7 @@
 
 class vtkAbstractWidget;
 class vtkCallbackCommand;
+class vtkMatrix4x4;
 class vtkPolyData;
 
 class MeasureToolManager : public MeasurementListSource, public PageMeasurementList {
@@ -81,8 +82,15 @@ class MeasureToolManager : public MeasurementListSource, public PageMeasurementL
   static void OnAreaChanged(vtkObject* caller, unsigned long eventId, void* clientData,
                             void* callData);
   void Complete(vtkAbstractWidget* widget);
-  /// The widget now being drawn; the one drawn before it, never completed, is deleted.
-  void StartDrawing(vtkAbstractWidget* widget);
+  /// The widget now being drawn (made at click); the one drawn before it, never
+  /// completed, is deleted.
+  void StartDrawing(vtkAbstractWidget* widget, const MeasureClick* click = nullptr);
+  template <class Widget>
+  void CreatePointTool(const MeasureClick& click, int typeCode, const wchar_t* stem);
+  template <class Representation>
+  void CreateNoteShape(const MeasureClick& click, int typeCode, const wchar_t* stem);
+  template <class Widget>
+  void Create3DTool(int typeCode, const wchar_t* stem);
   enum class Contour { PolylineLength, CurveLength, CurveNote, PolygonArea, CurvedArea };
   void CreateContour(Contour kind, const MeasureClick& click, bool showLabel);
   MeasurementNode MakeNode(vtkAbstractWidget* widget) const;
@@ -94,6 +102,8 @@ class MeasureToolManager : public MeasurementListSource, public PageMeasurementL
   vtkSmartPointer<vtkCallbackCommand> completion_;
   vtkSmartPointer<vtkCallbackCommand> areaCommand_;
   vtkSmartPointer<vtkAbstractWidget> drawing_;
+  /// The click's view matrix the drawn widget refers to, kept until the widget is listed.
+  vtkSmartPointer<vtkMatrix4x4> drawingMatrix_;
   std::deque<MeasurementNode> measurements_;
   std::deque<MeasurementNode> undone_;
 };

@@ -1,16 +1,28 @@
 #include "widgets/vtkZeDistanceRepresentation.h"
 
+#include <vtkActor.h>
 #include <vtkHandleRepresentation.h>
+#include <vtkLineSource.h>
 #include <vtkMath.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 vtkZeDistanceRepresentation::vtkZeDistanceRepresentation() {
   this->SetLabelFormat("%-.2f");
   this->Placed = 0;
+  LineSource = vtkLineSource::New();
+  LineSource->SetResolution(5);
+  LineMapper = vtkPolyDataMapper::New();
+  LineMapper->SetInputConnection(LineSource->GetOutputPort());
+  LineActor = vtkActor::New();
+  LineActor->SetMapper(LineMapper);
+  LineActor->GetProperty()->SetColor(0.2, 1, 0.2);
 }
 
 vtkZeDistanceRepresentation::~vtkZeDistanceRepresentation() {
@@ -18,6 +30,41 @@ vtkZeDistanceRepresentation::~vtkZeDistanceRepresentation() {
        {HandleRepresentation, Point1Representation, Point2Representation, TextRepresentation})
     if (rep) rep->Delete();
   this->SetLabelFormat(nullptr);
+  LineSource->Delete();
+  LineMapper->Delete();
+  LineActor->Delete();
+}
+
+void vtkZeDistanceRepresentation::PointMoved(int point, const double world[3]) {
+  if (point == 0)
+    LineSource->SetPoint1(world);
+  else
+    LineSource->SetPoint2(world);
+}
+
+void vtkZeDistanceRepresentation::SetPointDisplay(int point, double pos[3]) {
+  vtkHandleRepresentation* rep = point == 0 ? Point1Representation : Point2Representation;
+  if (!rep) return;
+  rep->SetDisplayPosition(pos);
+  double world[3];
+  rep->GetWorldPosition(world);
+  rep->SetWorldPosition(world);
+  PointMoved(point, world);
+}
+
+void vtkZeDistanceRepresentation::SetPointWorld(int point, double pos[3]) {
+  vtkHandleRepresentation* rep = point == 0 ? Point1Representation : Point2Representation;
+  if (!rep) return;
+  rep->SetWorldPosition(pos);
+  PointMoved(point, pos);
+}
+
+bool vtkZeDistanceRepresentation::MeasureLine(char (&text)[512]) {
+  if (!LineActor->GetVisibility()) return false;
+  Distance = std::sqrt(
+      vtkMath::Distance2BetweenPoints(GetPoint1WorldPosition(), GetPoint2WorldPosition()));
+  std::snprintf(text, sizeof text, LabelFormat ? LabelFormat : "%-.2f", Distance);
+  return true;
 }
 
 void vtkZeDistanceRepresentation::SetHandleRepresentation(vtkHandleRepresentation* prototype) {
@@ -118,10 +165,6 @@ bool vtkZeDistanceRepresentation::BuildIsCurrent() {
   if (!pointsOlder) return false;
   if (!this->Renderer || !this->Renderer->GetVTKWindow()) return true;
   return built > this->Renderer->GetVTKWindow()->GetMTime();
-}
-
-void vtkZeDistanceRepresentation::FormatLabel(double distance, char (&text)[512]) const {
-  std::snprintf(text, sizeof text, LabelFormat ? LabelFormat : "%-.2f", distance);
 }
 
 void vtkZeDistanceRepresentation::PrintSelf(ostream& os, vtkIndent indent) {

@@ -32,14 +32,6 @@ vtkZeDistanceRepresentation2D::vtkZeDistanceRepresentation2D() {
   label->SetUniformScale(3.0);
   this->TextRepresentation = label;
 
-  LineSource = vtkLineSource::New();
-  LineSource->SetResolution(5);
-  LineMapper = vtkPolyDataMapper::New();
-  LineMapper->SetInputConnection(LineSource->GetOutputPort());
-  LineActor = vtkActor::New();
-  LineActor->SetMapper(LineMapper);
-  LineActor->GetProperty()->SetColor(kGreen[0], kGreen[1], kGreen[2]);
-
   LeaderSource = vtkLineSource::New();
   LeaderSource->SetResolution(5);
   LeaderMapper = vtkPolyDataMapper::New();
@@ -59,52 +51,16 @@ vtkZeDistanceRepresentation2D::vtkZeDistanceRepresentation2D() {
 
 vtkZeDistanceRepresentation2D::~vtkZeDistanceRepresentation2D() {
   LabelText->Delete();
-  LineSource->Delete();
-  LineMapper->Delete();
-  LineActor->Delete();
   LeaderSource->Delete();
   LeaderMapper->Delete();
   LeaderActor->Delete();
 }
 
-void vtkZeDistanceRepresentation2D::UpdateLeaderMidpoint() {
+void vtkZeDistanceRepresentation2D::PointMoved(int point, const double world[3]) {
+  this->Superclass::PointMoved(point, world);
   const double* p1 = GetPoint1WorldPosition();
   const double* p2 = GetPoint2WorldPosition();
   LeaderSource->SetPoint2((p1[0] + p2[0]) / 2, (p1[1] + p2[1]) / 2, (p1[2] + p2[2]) / 2);
-}
-
-void vtkZeDistanceRepresentation2D::SetPoint1DisplayPosition(double pos[3]) {
-  if (!Point1Representation) return;
-  Point1Representation->SetDisplayPosition(pos);
-  double world[3];
-  Point1Representation->GetWorldPosition(world);
-  Point1Representation->SetWorldPosition(world);
-  LineSource->SetPoint1(world);
-  UpdateLeaderMidpoint();
-}
-
-void vtkZeDistanceRepresentation2D::SetPoint2DisplayPosition(double pos[3]) {
-  if (!Point2Representation) return;
-  Point2Representation->SetDisplayPosition(pos);
-  double world[3];
-  Point2Representation->GetWorldPosition(world);
-  Point2Representation->SetWorldPosition(world);
-  LineSource->SetPoint2(world);
-  UpdateLeaderMidpoint();
-}
-
-void vtkZeDistanceRepresentation2D::SetPoint1WorldPosition(double pos[3]) {
-  if (!Point1Representation) return;
-  Point1Representation->SetWorldPosition(pos);
-  LineSource->SetPoint1(pos);
-  UpdateLeaderMidpoint();
-}
-
-void vtkZeDistanceRepresentation2D::SetPoint2WorldPosition(double pos[3]) {
-  if (!Point2Representation) return;
-  Point2Representation->SetWorldPosition(pos);
-  LineSource->SetPoint2(pos);
-  UpdateLeaderMidpoint();
 }
 
 void vtkZeDistanceRepresentation2D::SetLabelDisplayPosition(double pos[3]) {
@@ -125,12 +81,8 @@ const char* vtkZeDistanceRepresentation2D::GetLabelText() { return LabelText->Ge
 void vtkZeDistanceRepresentation2D::BuildRepresentation() {
   if (BuildIsCurrent()) return;
   this->Superclass::BuildRepresentation();
-  if (LineActor->GetVisibility()) {
-    const double* p1 = GetPoint1WorldPosition();
-    const double* p2 = GetPoint2WorldPosition();
-    Distance = std::sqrt(vtkMath::Distance2BetweenPoints(p1, p2));
-    char text[512];
-    FormatLabel(Distance, text);
+  char text[512];
+  if (MeasureLine(text)) {
     LabelText->SetText(text);
     LabelText->Update();
   }

@@ -14,20 +14,11 @@ class vtkZeDistanceRepresentation2D : public vtkZeDistanceRepresentation {
   vtkTypeMacro(vtkZeDistanceRepresentation2D, vtkZeDistanceRepresentation);
   void PrintSelf(ostream& os, vtkIndent indent) override;
 
-  double GetDistance() override { return Distance; }
-  using vtkZeDistanceRepresentation::GetPoint1WorldPosition;
-  using vtkZeDistanceRepresentation::GetPoint2WorldPosition;
-  void SetPoint1DisplayPosition(double pos[3]) override;
-  void SetPoint2DisplayPosition(double pos[3]) override;
-  void SetPoint1WorldPosition(double pos[3]) override;
-  void SetPoint2WorldPosition(double pos[3]) override;
-
   /// Puts the label at a display position; the leader's far end follows it.
   void SetLabelDisplayPosition(double pos[3]);
   /// The leader's far end to where the label is now (after a label drag).
   void UpdateLeaderLine();
 
-  vtkActor* GetLineActor() { return LineActor; }
   vtkActor* GetLeaderActor() { return LeaderActor; }
   /// The label's current text.
   const char* GetLabelText();
@@ -43,17 +34,13 @@ class vtkZeDistanceRepresentation2D : public vtkZeDistanceRepresentation {
   vtkZeDistanceRepresentation2D();
   ~vtkZeDistanceRepresentation2D() override;
 
-  /// The leader's near end: the middle of the measured line.
-  void UpdateLeaderMidpoint();
+  /// The line and the leader's near end (the middle of the line) follow.
+  void PointMoved(int point, const double world[3]) override;
 
   vtkVectorText* LabelText;
-  vtkLineSource* LineSource;
-  vtkPolyDataMapper* LineMapper;
-  vtkActor* LineActor;
   vtkLineSource* LeaderSource;
   vtkPolyDataMapper* LeaderMapper;
   vtkActor* LeaderActor;
-  double Distance = 0;
 
  public:
   vtkZeDistanceRepresentation2D(const vtkZeDistanceRepresentation2D&) = delete;

@@ -22,13 +22,6 @@ constexpr double kGreen[3] = {0.2, 1, 0.2};
 
 vtkZeDistanceRepresentation3D::vtkZeDistanceRepresentation3D() {
   this->HandleRepresentation = vtkPointHandleRepresentation3D::New();
-  LineSource = vtkLineSource::New();
-  LineSource->SetResolution(5);
-  LineMapper = vtkPolyDataMapper::New();
-  LineMapper->SetInputConnection(LineSource->GetOutputPort());
-  LineActor = vtkActor::New();
-  LineActor->SetMapper(LineMapper);
-  LineActor->GetProperty()->SetColor(kGreen[0], kGreen[1], kGreen[2]);
   LabelText = vtkVectorText::New();
   LabelText->SetText("0");
   LabelMapper = vtkPolyDataMapper::New();
@@ -42,39 +35,6 @@ vtkZeDistanceRepresentation3D::~vtkZeDistanceRepresentation3D() {
   LabelText->Delete();
   LabelMapper->Delete();
   TextActor->Delete();
-  LineSource->Delete();
-  LineMapper->Delete();
-  LineActor->Delete();
-}
-
-void vtkZeDistanceRepresentation3D::SetPoint1DisplayPosition(double pos[3]) {
-  if (!Point1Representation) return;
-  Point1Representation->SetDisplayPosition(pos);
-  double world[3];
-  Point1Representation->GetWorldPosition(world);
-  Point1Representation->SetWorldPosition(world);
-  LineSource->SetPoint1(world);
-}
-
-void vtkZeDistanceRepresentation3D::SetPoint2DisplayPosition(double pos[3]) {
-  if (!Point2Representation) return;
-  Point2Representation->SetDisplayPosition(pos);
-  double world[3];
-  Point2Representation->GetWorldPosition(world);
-  Point2Representation->SetWorldPosition(world);
-  LineSource->SetPoint2(world);
-}
-
-void vtkZeDistanceRepresentation3D::SetPoint1WorldPosition(double pos[3]) {
-  if (!Point1Representation) return;
-  Point1Representation->SetWorldPosition(pos);
-  LineSource->SetPoint1(pos);
-}
-
-void vtkZeDistanceRepresentation3D::SetPoint2WorldPosition(double pos[3]) {
-  if (!Point2Representation) return;
-  Point2Representation->SetWorldPosition(pos);
-  LineSource->SetPoint2(pos);
 }
 
 const char* vtkZeDistanceRepresentation3D::GetLabelText() { return LabelText->GetText(); }
@@ -82,12 +42,10 @@ const char* vtkZeDistanceRepresentation3D::GetLabelText() { return LabelText->Ge
 void vtkZeDistanceRepresentation3D::BuildRepresentation() {
   if (BuildIsCurrent()) return;
   this->Superclass::BuildRepresentation();
-  if (LineActor->GetVisibility()) {
+  char text[512];
+  if (MeasureLine(text)) {
     const double* p1 = GetPoint1WorldPosition();
     const double* p2 = GetPoint2WorldPosition();
-    Distance = std::sqrt(vtkMath::Distance2BetweenPoints(p1, p2));
-    char text[512];
-    FormatLabel(Distance, text);
     LabelText->SetText(text);
     if (this->Renderer) TextActor->SetCamera(this->Renderer->GetActiveCamera());
     for (int i = 0; i < 3; ++i) LabelPosition[i] = (p1[i] + p2[i]) / 2;

@@ -84,7 +84,7 @@ void vtkZeMeasureWidget::SetEnabled(int enabling) {
     this->InvokeEvent(vtkCommand::DisableEvent, nullptr);
     this->SetCurrentRenderer(nullptr);
   }
-  if (this->Interactor && !this->Parent) this->Interactor->Render();
+  // No render here: the view re-projecting hundreds of measurements renders once after.
 }
 
 void vtkZeMeasureWidget::SetProcessEvents(vtkTypeBool process) {

@@ -18,6 +18,7 @@ class vtkZeMeasureWidget : public vtkAbstractWidget, public vtkZeMeasurementFiel
 
   enum { Start = 0, Define, Manipulate };
 
+  /// Keeps state and points; does not render (the caller renders its view once).
   void SetEnabled(int enabling) override;
   void SetProcessEvents(vtkTypeBool process) override;
 
