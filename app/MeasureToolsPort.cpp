@@ -9,7 +9,7 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/mainwindow/CTolvaneDlg.h"
-#include "app/mainwindow/PostedRecordCopy.h"
+#include "app/ports/PostedRecordCopy.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"

@@ -32,6 +32,8 @@ void RunMainWindow() {
       if (CTolvaneApp* app = CTolvaneApp::Get()) app->WriteConfig();
     };
     const auto plainPages = services.makePage;
+    // The main window's measurement tools, made with the window below, before its pages.
+    MeasureToolsPort* measureTools = nullptr;
     services.makePage = [plainPages, &measureTools](UINT idd, plat::WindowBase* tabControl) {
       std::unique_ptr<TabPageDialog> page = MakeWorkspacePage(idd, tabControl);
       // The CT page shows, blinks and re-projects the measurements of the main window's list.
@@ -41,9 +43,8 @@ void RunMainWindow() {
       }
       return page ? std::move(page) : plainPages(idd, tabControl);
     };
-    // The project runs on the window, which exists only below; so do its measurements.
+    // The project runs on the window, which exists only below.
     CTolvaneDlg* projectWindow = nullptr;
-    MeasureToolsPort* measureTools = nullptr;
     services.loadSolution = [&projectWindow] {
       if (projectWindow) LoadProjectSolution(*projectWindow);
     };
