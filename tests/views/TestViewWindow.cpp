@@ -393,21 +393,31 @@ TEST_F(ViewWindowTest, PostedPickKeepsItsValuesWhenTheViewRefills) {
   Move(&view, QPoint(10, 10));
   Move(&view, QPoint(40, 30));  // carries (10, 10): the move record lags one event
   Move(&view, QPoint(70, 50));  // carries (40, 30)
-  view.GetPickInfo().viewMatrix->SetElement(0, 3, 7);
   vtkMatrix4x4* matrix = view.GetPickInfo().viewMatrix;
+  matrix->SetElement(0, 3, 7);
+  Move(&view, QPoint(90, 60));  // carries (70, 50) and the matrix as it is now
   rig_->Pump();
-  ASSERT_EQ(rig_->log.all.size(), 3u);
+  ASSERT_EQ(rig_->log.all.size(), 4u);
   const ViewPickInfo& second = *rig_->log.all[1].pick;
   const ViewPickInfo& third = *rig_->log.all[2].pick;
+  const ViewPickInfo& fourth = *rig_->log.all[3].pick;
   EXPECT_EQ(second.displayX, 10);
   EXPECT_EQ(second.displayY, view.height() - 1 - 10);
   EXPECT_EQ(third.displayX, 40);
   EXPECT_EQ(third.worldZ, 0);
   EXPECT_EQ(third.viewId, 3048);
-  // The copy holds the view's matrix by counted reference: it outlives the view.
-  EXPECT_EQ(third.viewMatrix.Get(), matrix);
+  // Each copy has a matrix of its own as it was when posted: what the view's matrix gets later
+  // (the measurement router writes reslice axes into it on a click) never reaches a kept record.
+  ASSERT_NE(third.viewMatrix.Get(), nullptr);
+  EXPECT_NE(third.viewMatrix.Get(), matrix);
+  EXPECT_NE(fourth.viewMatrix.Get(), third.viewMatrix.Get());
+  EXPECT_DOUBLE_EQ(third.viewMatrix->GetElement(0, 3), 0);
+  EXPECT_DOUBLE_EQ(fourth.viewMatrix->GetElement(0, 3), 7);
+  matrix->SetElement(0, 3, 9);
+  EXPECT_DOUBLE_EQ(fourth.viewMatrix->GetElement(0, 3), 7);
+  // A kept copy outlives the view.
   view_.reset();
-  EXPECT_DOUBLE_EQ(third.viewMatrix->GetElement(0, 3), 7);
+  EXPECT_DOUBLE_EQ(fourth.viewMatrix->GetElement(1, 1), 1);
 }
 
 TEST_F(ViewWindowTest, ImageFilterRelay) {
