@@ -1,6 +1,7 @@
 #include "app/RunMainWindow.h"
 
 #include "app/CTolvaneApp.h"
+#include "app/MeasureToolsPort.h"
 #include "app/OptionsPlugin.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/ContrastEnhancement.h"
@@ -11,6 +12,7 @@
 #include "app/core/LanguageText.h"
 #include "platform/ui/MessageBox.h"
 #include "views/ui/vtkMFCWindowZE.h"
+#include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
 #include "workspaces/ui/WorkspacePages.h"
 #include "workspaces/ui/MainDialogs.h"
@@ -31,8 +33,15 @@ void RunMainWindow() {
       if (CTolvaneApp* app = CTolvaneApp::Get()) app->WriteConfig();
     };
     const auto plainPages = services.makePage;
-    services.makePage = [plainPages](UINT idd, plat::WindowBase* tabControl) {
+    // The main window's measurement tools, made with the window below, before its pages.
+    MeasureToolsPort* measureTools = nullptr;
+    services.makePage = [plainPages, &measureTools](UINT idd, plat::WindowBase* tabControl) {
       std::unique_ptr<TabPageDialog> page = MakeWorkspacePage(idd, tabControl);
+      // The CT page shows, blinks and re-projects the measurements of the main window's list.
+      if (auto* ct = dynamic_cast<C3DDialog*>(page.get()); ct && measureTools) {
+        ct->SetToolPorts(&measureTools->Manager(), nullptr, nullptr);
+        ct->SetMeasurementList(&measureTools->Manager());
+      }
       return page ? std::move(page) : plainPages(idd, tabControl);
     };
     // The project runs on the window, which exists only below.
@@ -47,6 +56,9 @@ void RunMainWindow() {
     SetPaneToolFactory(&toolWindows);
     CTolvaneDlg mainWindow(std::move(services));
     projectWindow = &mainWindow;
+    auto measure = std::make_unique<MeasureToolsPort>(mainWindow);
+    measureTools = measure.get();
+    mainWindow.SetMeasureTools(std::move(measure));
     mainWindow.SetRole(plat::WindowRole::Main);
     mainWindow.Plugins().options = MakeOptionsPlugin();
     mainWindow.Plugins().dialogs = std::make_unique<MainDialogs>();

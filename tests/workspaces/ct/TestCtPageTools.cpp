@@ -18,7 +18,10 @@
 #include <vtkImageReslice.h>
 #include <vtkMath.h>
 #include <vtkMatrix4x4.h>
+#include <vtkNew.h>
+#include <vtkPoints.h>
 #include <vtkPointHandleRepresentation3D.h>
+#include <vtkPolyData.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 #include <vtkTextActor.h>
@@ -40,6 +43,7 @@
 #include "views/ViewPickInfo.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeCrossRepresentation.h"
+#include "widgets/vtkZeDistanceWidget.h"
 #include "widgets/vtkZeMeasuredWidget.h"
 #include "widgets/vtkZePolygonalHandleRepresentation3D.h"
 #include "widgets/vtkZeSectionHandleWidget.h"
@@ -546,3 +550,34 @@ TEST_F(CtPageToolsTest, PanViewsMapThroughTheCurrentCurveOnly) {
 }
 
 }  // namespace
+
+TEST_F(CtPageToolsTest, ASliceStepHidesADistanceOffItsPlaneAndTheStepBackShowsIt) {
+  auto axes = vtkSmartPointer<vtkMatrix4x4>::New();
+  ASSERT_TRUE(page_->GetViewResliceAxes(IDC_VIEW_AXIAL, axes));
+  EXPECT_FALSE(page_->GetViewResliceAxes(IDC_VIEW_OBLIQUE1, axes));
+  ASSERT_TRUE(page_->GetViewResliceAxes(IDC_VIEW_AXIAL, axes));
+  auto distance = vtkSmartPointer<vtkZeDistanceWidget>::New();
+  distance->ViewId = IDC_VIEW_AXIAL;
+  distance->MeasurementTypeCode = 0;
+  distance->CreateDefaultRepresentation();
+  distance->SetInteractor(page_->GetViewWindow(IDC_VIEW_AXIAL)->GetInteractor());
+  distance->SetEnabled(1);
+  vtkNew<vtkPoints> points;
+  points->InsertNextPoint(-2, 0, 0);
+  points->InsertNextPoint(2, 1, 0);
+  vtkNew<vtkPolyData> data;
+  data->SetPoints(points);
+  distance->InitializeFromPolyData(data);
+  list_.nodes = {{distance, axes}};
+
+  // The view's own refresh (a wheel step, a cross drag) re-projects its measurements.
+  const double stepped[3] = {0, 0, 1};
+  MoveCross(stepped);
+  ASSERT_TRUE(WaitShownAt(ctslices::kAxial, stepped));
+  EXPECT_EQ(distance->GetEnabled(), 0);
+  const double back[3] = {0, 0, 0};
+  MoveCross(back);
+  ASSERT_TRUE(WaitShownAt(ctslices::kAxial, back));
+  EXPECT_EQ(distance->GetEnabled(), 1);
+  EXPECT_EQ(distance->GetWidgetState(), vtkZeDistanceWidget::Manipulate) << "points kept";
+}

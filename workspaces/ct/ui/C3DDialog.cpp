@@ -505,6 +505,8 @@ LRESULT C3DDialog::OnViewRefresh(WPARAM viewId, LPARAM lParam) {
   slices_.RefreshRan(slice);
   if (!slices_.Built()) return 1;
   slices_.ResliceNow(slice);
+  // Measurements show on the slice they were made on only; the render below shows them.
+  UpdateViewMeasurements(static_cast<int>(viewId));
   PlaceCross(slice);
   UpdateViewMeasurements(static_cast<int>(viewId));
   return 1;

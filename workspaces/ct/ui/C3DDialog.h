@@ -331,6 +331,11 @@ class C3DDialog : public TabPageDialog,
   void SetViewAxesFromMatrix(vtkMatrix4x4* matrix, int viewId);
   /// Jumps to a measurement and blinks it; 1 for a null node, else 0.
   int ShowMeasurement(const MeasurementNode* node);
+  /// The reslice axes view viewId shows now (3048..3050, 3059) into axes; false for other
+  /// views and before the data is shown. A measurement made there keeps a copy.
+  bool GetViewResliceAxes(int viewId, vtkMatrix4x4* axes) const;
+  /// Index of the current panoramic curve; -1 for none.
+  int CurrentPanCurveIndex() const;
   /// Makes curve index (its record) current and shows it with its measurements.
   void ShowPanForMeasurement(int index, PanNode* record);
   const ctslices::MeasurementBlink& Blink() const { return blink_; }

@@ -154,6 +154,22 @@ void C3DDialog::UpdateViewMeasurements(const std::vector<MeasurementNode>& list,
   }
 }
 
+bool C3DDialog::GetViewResliceAxes(int viewId, vtkMatrix4x4* axes) const {
+  if (!axes) return false;
+  const int slice = ctslices::SliceOfViewId(viewId);
+  if (slice >= 0) {
+    if (!slices_.Built()) return false;
+    axes->DeepCopy(slices_.ShownAxes(slice));
+    return true;
+  }
+  if (viewId != IDC_VIEW_PAN_SLICE || !panSliceReslice_ || !panSliceReslice_->GetResliceAxes())
+    return false;
+  axes->DeepCopy(panSliceReslice_->GetResliceAxes());
+  return true;
+}
+
+int C3DDialog::CurrentPanCurveIndex() const { return panModel_ ? panModel_->currentIndex : -1; }
+
 void C3DDialog::SetViewAxesFromMatrix(vtkMatrix4x4* matrix, int viewId) {
   if (!matrix) return;
   ctslices::SliceState state = slices_.State();

@@ -1,0 +1,109 @@
+#pragma once
+// Owner of every measurement and note widget of the 2D views and the 3D view. A tool's first
+// click makes the widget (tagged with its type code, view fields and default texts) and hands
+// it to the user; on MeasureCompletedEvent the user names it and it goes to the front of the
+// list. Undo and redo move whole measurements between the list and the undone list; values,
+// geometry and per-view lists are read from here. The widget being drawn also belongs here:
+// cancelling the tool, removing all or starting the next one deletes it.
+#include <vtkSmartPointer.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "measure/MeasureToolPorts.h"
+#include "workspaces/ct/CtToolPorts.h"
+#include "workspaces/ct/PageMeasurementList.h"
+
+class vtkAbstractWidget;
+class vtkCallbackCommand;
+class vtkMatrix4x4;
+class vtkPolyData;
+
+class MeasureToolManager : public MeasurementListSource, public PageMeasurementList {
+ public:
+  MeasureToolManager(MeasureOwner& owner, MeasureDialogs& dialogs);
+  ~MeasureToolManager() override;
+  MeasureToolManager(const MeasureToolManager&) = delete;
+  MeasureToolManager& operator=(const MeasureToolManager&) = delete;
+
+  /// The creation operation of a CurrentTool value; false for a tool it does not make (the
+  /// histogram tool 1033 and anything else).
+  bool CreateForTool(int tool, const MeasureClick& click);
+
+  void CreateLineDistance(const MeasureClick& click);
+  void CreateAngle(const MeasureClick& click);
+  void CreatePolylineLength(const MeasureClick& click, bool showLabel = true);
+  void CreateCurveLength(const MeasureClick& click, bool showLabel = true);
+  void CreatePolygonArea(const MeasureClick& click, bool showLabel = true);
+  void CreateCurvedArea(const MeasureClick& click, bool showLabel = true);
+  void CreateCurveNote(const MeasureClick& click);
+  void CreateArrowNote(const MeasureClick& click);
+  void CreateCircleNote(const MeasureClick& click);
+  void CreateTextNote(const MeasureClick& click);
+  /// The 3D view's tools: the first click in the 3D view places the first point.
+  void Create3DDistance();
+  void Create3DAngle();
+
+  /// Deletes the widget being drawn, if any.
+  void CancelTool();
+  /// Deletes every measurement, active and undone.
+  void RemoveAll();
+  /// Deletes the measurement at index (below 1: the first; past the end: nothing); its view
+  /// id, or 0 when nothing was deleted.
+  int DeleteAt(int index);
+
+  const MeasurementNode& PushFront(vtkAbstractWidget* widget);
+  const MeasurementNode& Append(vtkAbstractWidget* widget);
+
+  void Undo();
+  void Redo();
+
+  static double GetValue(const MeasurementNode& node);
+  /// A new polydata of the measurement's geometry (mode 0 nodes, 1 interpolated curve), or
+  /// null for an unknown kind.
+  static vtkSmartPointer<vtkPolyData> GetGeometry(const MeasurementNode& node, int mode);
+  /// Appends the measurements of viewId in list order; false when the list is empty.
+  bool CollectForView(int viewId, std::vector<const MeasurementNode*>& out) const;
+
+  const std::deque<MeasurementNode>& Active() const { return measurements_; }
+  const std::deque<MeasurementNode>& Undone() const { return undone_; }
+  /// The widget being drawn; null when none.
+  vtkAbstractWidget* Drawing() const { return drawing_; }
+
+  // MeasurementListSource, PageMeasurementList
+  std::vector<MeasurementNode> Measurements() const override;
+  int Count() const override { return static_cast<int>(measurements_.size()); }
+  vtkAbstractWidget* Widget(int index) const override;
+
+ private:
+  static void OnMeasureComplete(vtkObject* caller, unsigned long eventId, void* clientData,
+                                void* callData);
+  static void OnAreaChanged(vtkObject* caller, unsigned long eventId, void* clientData,
+                            void* callData);
+  void Complete(vtkAbstractWidget* widget);
+  /// The widget now being drawn (made at click); the one drawn before it, never
+  /// completed, is deleted.
+  void StartDrawing(vtkAbstractWidget* widget, const MeasureClick* click = nullptr);
+  template <class Widget>
+  void CreatePointTool(const MeasureClick& click, int typeCode, const wchar_t* stem);
+  template <class Representation>
+  void CreateNoteShape(const MeasureClick& click, int typeCode, const wchar_t* stem);
+  template <class Widget>
+  void Create3DTool(int typeCode, const wchar_t* stem);
+  enum class Contour { PolylineLength, CurveLength, CurveNote, PolygonArea, CurvedArea };
+  void CreateContour(Contour kind, const MeasureClick& click, bool showLabel);
+  MeasurementNode MakeNode(vtkAbstractWidget* widget) const;
+  bool Listed(vtkAbstractWidget* widget) const;
+  static void Delete(MeasurementNode& node);
+
+  MeasureOwner& owner_;
+  MeasureDialogs& dialogs_;
+  vtkSmartPointer<vtkCallbackCommand> completion_;
+  vtkSmartPointer<vtkCallbackCommand> areaCommand_;
+  vtkSmartPointer<vtkAbstractWidget> drawing_;
+  /// The click's view matrix the drawn widget refers to, kept until the widget is listed.
+  vtkSmartPointer<vtkMatrix4x4> drawingMatrix_;
+  std::deque<MeasurementNode> measurements_;
+  std::deque<MeasurementNode> undone_;
+};

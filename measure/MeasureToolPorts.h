@@ -1,0 +1,54 @@
+#pragma once
+// What the measurement tool manager needs around it: the click that starts a tool, the two
+// modal dialogs, and the main window's answers. The main window and tests supply them.
+#include <string>
+
+class vtkMatrix4x4;
+class vtkObject;
+class vtkRenderWindowInteractor;
+class vtkRenderer;
+
+/// A tool's first click, as the view window reported it.
+struct MeasureClick {
+  vtkRenderWindowInteractor* interactor = nullptr;
+  vtkRenderer* renderer = nullptr;  ///< the view's renderer; null: the one under the click
+  int display[2] = {0, 0};          ///< VTK display position (origin bottom left)
+  int clientWidth = 0;              ///< the view window's client size, pixels
+  int clientHeight = 0;
+  int viewId = 0;          ///< the view (3083 for a cross-section cell)
+  int sectionIndex = -1;   ///< cross-section number; -1 in view windows
+  int sectionValue = -1;   ///< curve index of the cell or panoramic view; -1 elsewhere
+  /// The view's reslice axes at the click (slice and pan slice views), owned by the view's
+  /// pick record and overwritten by its next click; null elsewhere.
+  vtkMatrix4x4* viewMatrix = nullptr;
+  /// True from a slice, panoramic or X-ray view window, false from a cross-section cell.
+  bool viewWindow = true;
+};
+
+/// The modal dialogs of the tools; tests fake them.
+class MeasureDialogs {
+ public:
+  virtual ~MeasureDialogs() = default;
+  /// The measurement info dialog over name and remark; true on OK (texts updated).
+  virtual bool EditMeasureInfo(std::wstring& name, std::wstring& remark) = 0;
+  /// The note text dialog; true on OK with the text typed.
+  virtual bool AskNoteText(std::wstring& text) = 0;
+};
+
+/// The main window as the manager reaches it.
+class MeasureOwner {
+ public:
+  virtual ~MeasureOwner() = default;
+  /// Releases the pressed measurement tool buttons.
+  virtual void ResetMeasureButtons() {}
+  /// Asks every view to render (posted).
+  virtual void RenderAllViews() {}
+  /// The list of measurements changed by a completion: an open list dialog refills.
+  virtual void MeasurementCompleted() {}
+  /// The 3D view's interactor; null before the CT page has made its views.
+  virtual vtkRenderWindowInteractor* View3DInteractor() { return nullptr; }
+  /// A measurement switched on again belongs on its view's current slice only.
+  virtual void ReprojectView(int viewId) {}
+  /// An area tool ended an interaction (region analysis).
+  virtual void AreaChanged(vtkObject* widget) {}
+};
