@@ -250,6 +250,8 @@ int vtkZeCollisionDetectionFilter::RequestData(vtkInformation*, vtkInformationVe
     return 1;
   }
 
+  // A transform changed since it was set has a matrix to bring up to date.
+  for (auto& transform : this->Transform) transform->Update();
   // Input 1's placement relative to input 0's.
   vtkNew<vtkMatrix4x4> relative;
   vtkMatrix4x4::Invert(this->Matrix[0], relative);
