@@ -75,7 +75,7 @@ class StlReaderTest : public ::testing::Test {
  protected:
   fs::path Write(const std::string& name, const std::string& bytes) {
     const fs::path path = scratch_.Path() / name;
-    WriteStl(path, bytes);
+    WriteBytes(path, bytes);
     return path;
   }
   ScratchFolder scratch_{"tolvane-stl"};
@@ -85,7 +85,7 @@ class StlReaderTest : public ::testing::Test {
 
 TEST_F(StlReaderTest, CubeMergesToEightCorners) {
   const auto cube = UnitCubeFacets();
-  const fs::path path = Write("cube.stl", BinaryStl(cube, 12));
+  const fs::path path = Write("cube.stl", BinaryStlBytes(cube, 12));
   const Read merged = ReadStl(path, true);
   EXPECT_EQ(merged.errors, 0);
   EXPECT_EQ(merged.output->GetNumberOfPoints(), 8);
@@ -107,7 +107,7 @@ TEST_F(StlReaderTest, WrongCountMeansScrambledFacets) {
                                              0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC};
   // The reader descrambles what it reads: give it facets whose descrambling is computed here
   // window by window, as the scrambled files are made.
-  const std::string plain = BinaryStl(cube, 0, key);
+  const std::string plain = BinaryStlBytes(cube, 0, key);
   const Read read = ReadStl(Write("scrambled.stl", plain), false);
   ASSERT_EQ(read.errors, 0);
   ASSERT_EQ(read.output->GetNumberOfPolys(), 12);
@@ -122,13 +122,13 @@ TEST_F(StlReaderTest, WrongCountMeansScrambledFacets) {
     EXPECT_EQ(Floats(facet + 24), (std::array<float, 3>{cube[t][6], cube[t][7], cube[t][8]}));
   }
   // A zero key leaves a file with a wrong count as written.
-  const Read zeroKey = ReadStl(Write("zerokey.stl", BinaryStl(cube, 7)), false);
+  const Read zeroKey = ReadStl(Write("zerokey.stl", BinaryStlBytes(cube, 7)), false);
   ASSERT_EQ(zeroKey.output->GetNumberOfPoints(), 36);
   EXPECT_EQ(Point(zeroKey.output, 0), (std::array<float, 3>{cube[0][3], cube[0][4], cube[0][5]}));
 }
 
 TEST_F(StlReaderTest, FacetsAreReadWhileFortyEightBytesAreLeft) {
-  const std::string cube = BinaryStl(UnitCubeFacets(), 12);
+  const std::string cube = BinaryStlBytes(UnitCubeFacets(), 12);
   struct {
     std::size_t trailing;
     vtkIdType triangles;
@@ -147,7 +147,7 @@ TEST_F(StlReaderTest, FilesItRefuseGiveAnErrorAndNothing) {
   auto cubeWith = [](float value) {
     auto facets = UnitCubeFacets();
     facets[5][7] = value;
-    return BinaryStl(facets, 12);
+    return BinaryStlBytes(facets, 12);
   };
   struct {
     const char* name;
@@ -201,7 +201,7 @@ TEST_F(StlReaderTest, SameSurfaceAsVtksReader) {
   auto facets = SphereFacets(10, 24, 48);
   // Signed zeros are one coordinate for both readers.
   facets[0][3] = -0.0f;
-  const fs::path path = Write("sphere.stl", BinaryStl(facets, static_cast<uint32_t>(facets.size())));
+  const fs::path path = Write("sphere.stl", BinaryStlBytes(facets, static_cast<uint32_t>(facets.size())));
   for (bool merging : {true, false}) {
     const Read ours = ReadStl(path, merging);
     vtkNew<vtkSTLReader> vtk;
