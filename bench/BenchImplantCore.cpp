@@ -1,10 +1,11 @@
 // The implant core against VTK 9.1's own classes on the same data.
 //
 // BM_Collision_{Ours,Vtk}: the collision warning after a handle release: the moved implant
-// against N others (demo implant bodies, 4.1 x 10 mm, all within the candidate distance),
-// first contact or all contacts, the moved one touching its neighbour or apart from all. The
-// flow is the same for both: candidates by length, one filter reused with fresh inputs, the
-// moved implant under an identity transform.
+// (a new surface, as after every drag) against N others (demo implant bodies, 4.1 x 10 mm,
+// all within the candidate distance, unchanged since an earlier release), first contact or
+// all contacts, the moved one touching the last of them or apart from all. The flow is the
+// same for both: candidates by length, one filter reused with fresh inputs, the moved implant
+// under an identity transform.
 //
 // BM_StlRead_{Ours,Vtk}: a 52 MB binary STL (a 1024 x 512 sphere, 1,046,528 triangles) read
 // with merging on and off.
@@ -98,7 +99,7 @@ void Configure(Filter* filter, int mode) {
 
 /// The warning flow: true when a box would be shown.
 template <typename Filter>
-bool WarningFlow(Filter* filter, const Placement& p, vtkMatrix4x4* identity,
+bool WarningFlow(Filter* filter, const Placement& p, vtkPolyData* moved, vtkMatrix4x4* identity,
                  vtkLinearTransform* unmoved, vtkIdType& contacts) {
   for (std::size_t i = 0; i < p.others.size(); ++i) {
     const double distance = std::hypot(p.centres[i][0] - p.movedCentre[0],
@@ -106,10 +107,10 @@ bool WarningFlow(Filter* filter, const Placement& p, vtkMatrix4x4* identity,
     if (!(2 * kLength > distance)) continue;
     if constexpr (std::is_same_v<Filter, vtkZeCollisionDetectionFilter>) {
       filter->SetInput(0, p.others[i]);
-      filter->SetInput(1, p.moved);
+      filter->SetInput(1, moved);
     } else {
       filter->SetInputData(0, p.others[i]);
-      filter->SetInputData(1, p.moved);
+      filter->SetInputData(1, moved);
     }
     filter->SetMatrix(0, identity);
     filter->SetTransform(1, unmoved);
@@ -131,9 +132,13 @@ void BM_Collision(benchmark::State& state) {
   vtkNew<vtkMatrix4x4> identity;
   vtkNew<vtkTransform> unmoved;
   vtkIdType contacts = 0;
-  bool warned = false;
+  // An earlier release: the other implants have not changed since.
+  bool warned = WarningFlow(filter.Get(), placement, placement.moved, identity, unmoved, contacts);
   for (auto _ : state) {
-    warned = WarningFlow(filter.Get(), placement, identity, unmoved, contacts);
+    // Every drag replaces the moved implant's surface.
+    vtkNew<vtkPolyData> moved;
+    moved->DeepCopy(placement.moved);
+    warned = WarningFlow(filter.Get(), placement, moved, identity, unmoved, contacts);
     benchmark::DoNotOptimize(warned);
   }
   if (warned != touching) state.SkipWithError("the warning does not match the placement");

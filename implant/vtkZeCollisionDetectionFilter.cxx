@@ -68,6 +68,7 @@ bool EdgesAgainstPolygon(int npts, const double* pts, int npts2, const double* p
                          Crossings& crossings) {
   double normal[3];
   vtkPolygon::ComputeNormal(npts2, const_cast<double*>(pts2), normal);
+  int edgesOffThePlane = 0;
   for (int i = 0; i < npts; ++i) {
     const double* p1 = pts + 3 * i;
     const double* p2 = pts + 3 * ((i + 1) % npts);
@@ -80,15 +81,21 @@ bool EdgesAgainstPolygon(int npts, const double* pts, int npts2, const double* p
     double onPlane[3] = {pts2[0], pts2[1], pts2[2]};
     if (vtkPlane::IntersectWithLine(p1, p2, normal, onPlane, t, x) == 1) {
       if (PointInside(x, npts2, pts2, bounds2, normal, tolerance) && crossings.Add(x)) return true;
-    } else if (coplanarStep && i > 0 &&
-               vtkPlane::Evaluate(normal, onPlane, origin) == 0.0) {
-      // Coplanar polygons: their edges cross each other.
-      for (int j = 0; j < npts2; ++j) {
-        const double* q1 = pts2 + 3 * j;
-        const double* q2 = pts2 + 3 * ((j + 1) % npts2);
+      continue;
+    }
+    // From the second edge that misses the plane on: coplanar polygons cross edge by edge.
+    if (!coplanarStep || ++edgesOffThePlane < 2) continue;
+    if (vtkPlane::Evaluate(normal, onPlane, origin) != 0.0) continue;
+    for (int a = 0; a < npts; ++a) {
+      const double* a1 = pts + 3 * a;
+      const double* a2 = pts + 3 * ((a + 1) % npts);
+      for (int b = 0; b < npts2; ++b) {
         double u = 0, v = 0;
-        if (vtkLine::Intersection(p1, p2, q1, q2, u, v) != vtkLine::Intersect) continue;
-        const double cross[3] = {p1[0] + u * ray[0], p1[1] + u * ray[1], p1[2] + u * ray[2]};
+        if (vtkLine::Intersection(a1, a2, pts2 + 3 * b, pts2 + 3 * ((b + 1) % npts2), u, v) !=
+            vtkLine::Intersect)
+          continue;
+        const double cross[3] = {a1[0] + u * (a2[0] - a1[0]), a1[1] + u * (a2[1] - a1[1]),
+                                 a1[2] + u * (a2[2] - a1[2])};
         if (crossings.Add(cross)) return true;
       }
     }
@@ -295,6 +302,40 @@ int vtkZeCollisionDetectionFilter::TestLeafPair(vtkOBBNode* nodeA, vtkOBBNode* n
   const double tolerance = self->CellTolerance;
   const int mode = self->CollisionMode;
 
+  // The leaf's triangles of input 1, placed once for all triangles of input 0's leaf.
+  struct Placed {
+    vtkIdType cell;
+    double pts[9];
+    double bounds[6];
+  };
+  constexpr int kMostOnStack = 16;
+  Placed onStack[kMostOnStack];
+  std::vector<Placed> onHeap;
+  const vtkIdType countB = cellsB->GetNumberOfIds();
+  Placed* placed = onStack;
+  if (countB > kMostOnStack) {
+    onHeap.resize(static_cast<std::size_t>(countB));
+    placed = onHeap.data();
+  }
+  int placedCount = 0;
+  for (vtkIdType b = 0; b < countB; ++b) {
+    Placed& cell = placed[placedCount];
+    cell.cell = cellsB->GetId(b);
+    vtkIdType count = 0;
+    const vtkIdType* ids = nullptr;
+    inputB->GetCellPoints(cell.cell, count, ids);
+    if (count <= 2) continue;
+    for (int k = 0; k < 3; ++k) {
+      double p[3];
+      inputB->GetPoint(ids[k], p);
+      const double w = m[3][0] * p[0] + m[3][1] * p[1] + m[3][2] * p[2] + m[3][3];
+      for (int r = 0; r < 3; ++r)
+        cell.pts[3 * k + r] = (m[r][0] * p[0] + m[r][1] * p[1] + m[r][2] * p[2] + m[r][3]) / w;
+    }
+    Bounds3(cell.pts, cell.bounds);
+    ++placedCount;
+  }
+
   for (vtkIdType a = 0; a < cellsA->GetNumberOfIds(); ++a) {
     const vtkIdType cellA = cellsA->GetId(a);
     vtkIdType countA = 0;
@@ -305,27 +346,13 @@ int vtkZeCollisionDetectionFilter::TestLeafPair(vtkOBBNode* nodeA, vtkOBBNode* n
     for (int k = 0; k < 3; ++k) inputA->GetPoint(idsA[k], ptsA + 3 * k);
     Bounds3(ptsA, boundsA);
 
-    for (vtkIdType b = 0; b < cellsB->GetNumberOfIds(); ++b) {
-      const vtkIdType cellB = cellsB->GetId(b);
-      vtkIdType countB = 0;
-      const vtkIdType* idsB = nullptr;
-      inputB->GetCellPoints(cellB, countB, idsB);
-      if (countB <= 2) continue;
-      double ptsB[9], boundsB[6];
-      for (int k = 0; k < 3; ++k) {
-        double p[3];
-        inputB->GetPoint(idsB[k], p);
-        const double w = m[3][0] * p[0] + m[3][1] * p[1] + m[3][2] * p[2] + m[3][3];
-        for (int r = 0; r < 3; ++r)
-          ptsB[3 * k + r] = (m[r][0] * p[0] + m[r][1] * p[1] + m[r][2] * p[2] + m[r][3]) / w;
-      }
-      Bounds3(ptsB, boundsB);
-
+    for (int b = 0; b < placedCount; ++b) {
+      const Placed& cellB = placed[b];
       double x1[3], x2[3];
-      if (!IntersectTriangles(3, ptsA, boundsA, 3, ptsB, boundsB, tolerance, x1, x2, mode))
+      if (!IntersectTriangles(3, ptsA, boundsA, 3, cellB.pts, cellB.bounds, tolerance, x1, x2, mode))
         continue;
       self->RunContacts[0]->InsertNextValue(cellA);
-      self->RunContacts[1]->InsertNextValue(cellB);
+      self->RunContacts[1]->InsertNextValue(cellB.cell);
       double world1[3], world2[3];
       self->Transform[0]->TransformPoint(x1, world1);
       if (mode == VTK_ALL_CONTACTS) {

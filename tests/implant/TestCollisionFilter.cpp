@@ -15,6 +15,7 @@
 #include <vtkTransform.h>
 
 #include "implant/vtkZeCollisionDetectionFilter.h"
+#include "tools/DemoImplantLibrary.h"
 
 namespace {
 
@@ -143,12 +144,38 @@ TEST(CollisionFilter, CoplanarOverlapIsAContact) {
   EXPECT_EQ(Contacts(filter, a, b, identity, Moved(20, 0, 0), 1), 0);
 }
 
+vtkSmartPointer<vtkPolyData> DemoImplant() {
+  auto poly = vtkSmartPointer<vtkPolyData>::New();
+  vtkNew<vtkPoints> points;
+  vtkNew<vtkCellArray> cells;
+  for (const StlFacet& f : DemoImplantFacets(4.1, 3.4, 10)) {
+    vtkIdType ids[3];
+    for (int k = 0; k < 3; ++k) ids[k] = points->InsertNextPoint(f[3 + 3 * k], f[4 + 3 * k], f[5 + 3 * k]);
+    cells->InsertNextCell(3, ids);
+  }
+  poly->SetPoints(points);
+  poly->SetPolys(cells);
+  return poly;
+}
+
 TEST(CollisionFilter, ContactPairsEqualVtks) {
-  const auto a = Sphere(5, 20), b = Sphere(4, 14);
-  vtkNew<vtkTransform> turn;
-  turn->Translate(6, 1, 0.5);
-  turn->RotateWXYZ(30, 0.2, 1, 0.3);
+  struct Case {
+    const char* what;
+    vtkSmartPointer<vtkPolyData> a, b;
+    vtkSmartPointer<vtkTransform> place;
+  };
+  auto turned = vtkSmartPointer<vtkTransform>::New();
+  turned->Translate(6, 1, 0.5);
+  turned->RotateWXYZ(30, 0.2, 1, 0.3);
+  auto beside = vtkSmartPointer<vtkTransform>::New();
+  beside->Translate(0, -3.5, 0);
+  const Case cases[] = {{"spheres", Sphere(5, 20), Sphere(4, 14), turned},
+                        {"implant bodies", DemoImplant(), DemoImplant(), beside}};
+  for (const Case& c : cases)
   for (int mode : {0, 1, 2}) {
+    const auto& a = c.a;
+    const auto& b = c.b;
+    vtkTransform* turn = c.place;
     vtkNew<vtkZeCollisionDetectionFilter> ours;
     vtkNew<vtkCollisionDetectionFilter> vtk;
     vtkNew<vtkMatrix4x4> identity;
@@ -163,14 +190,15 @@ TEST(CollisionFilter, ContactPairsEqualVtks) {
     vtk->SetMatrix(0, identity);
     vtk->SetTransform(1, turn);
     vtk->SetCollisionMode(mode);
+    vtk->SetNumberOfCellsPerNode(ours->GetNumberOfCellsPerBucket());
     vtk->Update();
     for (int i = 0; i < 2; ++i) {
       vtkIdTypeArray* mine = ours->GetContactCells(i);
       vtkIdTypeArray* theirs = vtk->GetContactCells(i);
-      ASSERT_GT(theirs->GetNumberOfTuples(), 0);
-      ASSERT_EQ(mine->GetNumberOfTuples(), theirs->GetNumberOfTuples()) << "mode " << mode;
+      ASSERT_GT(theirs->GetNumberOfTuples(), 0) << c.what;
+      ASSERT_EQ(mine->GetNumberOfTuples(), theirs->GetNumberOfTuples()) << c.what << " mode " << mode;
       for (vtkIdType k = 0; k < theirs->GetNumberOfTuples(); ++k)
-        EXPECT_EQ(mine->GetValue(k), theirs->GetValue(k)) << "mode " << mode << " pair " << k;
+        EXPECT_EQ(mine->GetValue(k), theirs->GetValue(k)) << c.what << " mode " << mode << " pair " << k;
     }
     EXPECT_EQ(ours->GetContactsOutput()->GetNumberOfPoints(),
               vtk->GetContactsOutput()->GetNumberOfPoints());
