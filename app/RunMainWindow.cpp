@@ -5,7 +5,7 @@
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/ContrastEnhancement.h"
 #include "app/mainwindow/ProjectSolution.h"
-#include "app/mainwindow/TabPageDialog.h"
+#include "app/ports/TabPageDialog.h"
 #include "app/mainwindow/View3DControl.h"
 #include "app/core/LanguageText.h"
 #include "platform/ui/MessageBox.h"

@@ -5,11 +5,12 @@
 
 #include <functional>
 
+#include "app/ports/TabPageDialog.h"
 #include "platform/ui/Window.h"
 
 class QTabBar;
 
-class CTabCtrl : public plat::Window {
+class CTabCtrl : public plat::Window, public IPageHost {
  public:
   CTabCtrl(plat::WindowBase* parent, int controlId);
 
@@ -29,7 +30,7 @@ class CTabCtrl : public plat::Window {
   void SetOnSelChange(std::function<void()> onSelChange) { onSelChange_ = std::move(onSelChange); }
 
   /// The area below the tabs, in this window's coordinates: where the pages stand.
-  QRect PageArea() const;
+  QRect PageArea() const override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -11,6 +11,7 @@
 
 #include "app/mainwindow/HistoryList.h"
 #include "app/mainwindow/MainWindowServices.h"
+#include "app/ports/MainWindowParts.h"
 #include "data/DataReadJob.h"
 #include "platform/core/MessageThread.h"
 #include "platform/ui/Dialog.h"
@@ -45,7 +46,7 @@ class vtkVolume;
 class vtkVolumeProperty;
 class vtkZeTextActorChinese;
 
-class CTolvaneDlg : public plat::Dialog {
+class CTolvaneDlg : public plat::Dialog, public IMainWindow {
  public:
   static constexpr UINT IDD = 102;
   static constexpr UINT kTabControlId = 1000;
@@ -87,15 +88,16 @@ class CTolvaneDlg : public plat::Dialog {
   void SetMeasureTools(std::unique_ptr<IMeasureTools> tools);
   void SetContrastEnhancement(std::unique_ptr<IContrastEnhancement> enhancement);
 
-  IToolPanel* GetToolPanel() const { return toolPanel_.get(); }
+  plat::WindowBase* Window() override { return this; }
+  IToolPanel* GetToolPanel() const override { return toolPanel_.get(); }
   IMeasureTools* GetMeasureTools() const { return measureTools_.get(); }
-  I3DViewControl* Get3DViewControl() const { return view3D_.get(); }
+  I3DViewControl* Get3DViewControl() const override { return view3D_.get(); }
   /// The dialogs and tools the commands reach; each member may stay empty.
-  MainWindowPlugins& Plugins() { return *plugins_; }
+  MainWindowPlugins& Plugins() override { return *plugins_; }
   /// The nerve canals of the loaded data set: one for the window's life, shared with the CT page.
   NerveManager* GetNerveManager() const { return nerves_.get(); }
   /// The pages through their interfaces; null for a page that does not implement one.
-  ICtPage* CtPage() const;
+  ICtPage* CtPage() const override;
   I2DPage* Page2D() const;
   IFilmPage* FilmPage() const;
 
@@ -109,7 +111,7 @@ class CTolvaneDlg : public plat::Dialog {
   ThreadId GetRenderThreadId() const { return renderThreadId_; }
   bool IsRenderThreadRunning() const { return renderThread_.Running(); }
   /// The volume taken from the last UM_DATA_LOADED (centred on the origin), or null.
-  vtkImageData* GetVolume() const;
+  vtkImageData* GetVolume() const override;
   const zect::zd::DataReadJob& GetReadJob() const { return readJob_; }
   vtkZeSmartVolumeMapper* GetSmartMapper() const;
   /// The text actor (holding no text) that the tool panel adds to the slice views.

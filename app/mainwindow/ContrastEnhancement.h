@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/mainwindow/MainWindowParts.h"
+#include "app/ports/MainWindowParts.h"
 #include "platform/core/WinTypes.h"
 
 class I2DPage;

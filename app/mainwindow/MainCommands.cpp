@@ -20,7 +20,7 @@
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/MainMenu.h"
-#include "app/mainwindow/TabPageDialog.h"
+#include "app/ports/TabPageDialog.h"
 #include "app/mainwindow/ToolPanel.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/Paths.h"

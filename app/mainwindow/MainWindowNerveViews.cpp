@@ -3,7 +3,7 @@
 #include <vtkRenderer.h>
 
 #include "app/mainwindow/CTolvaneDlg.h"
-#include "app/mainwindow/MainWindowParts.h"
+#include "app/ports/MainWindowParts.h"
 
 void MainWindowNerveViews::AddTo3DView(vtkProp* prop) {
   I3DViewControl* view = window_.Get3DViewControl();

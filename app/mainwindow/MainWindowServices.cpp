@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/core/AppPaths.h"
-#include "app/mainwindow/TabPageDialog.h"
+#include "app/ports/TabPageDialog.h"
 #include "app/ui/CCQuitDlg.h"
 #include "data/DataReadJob.h"
 #include "data/ReadDataInThread.h"

@@ -7,7 +7,7 @@
 #include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/CTolvaneDlg.h"
-#include "app/mainwindow/MainWindowParts.h"
+#include "app/ports/MainWindowParts.h"
 #include "data/archive/SolutionLoader.h"
 #include "data/archive/SolutionModels.h"
 #include "data/archive/SolutionSaver.h"

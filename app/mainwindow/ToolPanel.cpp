@@ -15,7 +15,7 @@
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/PanelMath.h"
-#include "app/mainwindow/TabPageDialog.h"
+#include "app/ports/TabPageDialog.h"
 #include "app/mainwindow/ToolMenus.h"
 #include "app/ui/CGroup.h"
 #include "platform/core/MessageBus.h"

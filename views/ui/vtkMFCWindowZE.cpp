@@ -29,7 +29,7 @@
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
 #include "app/core/WorldCoordinate.h"
-#include "app/mainwindow/PostedRecordCopy.h"
+#include "app/ports/PostedRecordCopy.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/IViewPage.h"
 #include "views/ScaleBarSettings.h"

@@ -16,7 +16,7 @@
 #include <cstdlib>
 
 #include "app/core/StudyInfo.h"
-#include "app/mainwindow/PostedRecordCopy.h"
+#include "app/ports/PostedRecordCopy.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"

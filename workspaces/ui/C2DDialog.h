@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/mainwindow/MainWindowParts.h"
-#include "app/mainwindow/TabPageDialog.h"
+#include "app/ports/MainWindowParts.h"
+#include "app/ports/TabPageDialog.h"
 #include "workspaces/XrayLens.h"
 
 class ChildWnd;

@@ -1,6 +1,6 @@
 #pragma once
 // The dialogs the main menu opens that the image workspaces provide: the light box (32878).
-#include "app/mainwindow/MainWindowParts.h"
+#include "app/ports/MainWindowParts.h"
 
 class MainDialogs : public IMainDialogs {
  public:

@@ -7,9 +7,7 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
-#include "app/mainwindow/CTolvaneDlg.h"
-#include "app/mainwindow/PostedRecordCopy.h"
-#include "app/mainwindow/ToolPanel.h"
+#include "app/ports/PostedRecordCopy.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
@@ -175,11 +173,11 @@ LRESULT ViewTools::OnAirwaySeed(const ViewPickInfo& pick) {
   return 0;
 }
 
-std::unique_ptr<ViewTools> MakeViewTools(CTolvaneDlg& mainWindow) {
-  CTolvaneDlg* main = &mainWindow;
-  const auto page = [main] { return dynamic_cast<C3DDialog*>(main->GetCtPage()); };
+std::unique_ptr<ViewTools> MakeViewTools(IMainWindow& mainWindow) {
+  IMainWindow* main = &mainWindow;
+  const auto page = [main] { return dynamic_cast<C3DDialog*>(main->CtPage()); };
   ViewTools::Links links;
-  links.mainWindow = main;
+  links.mainWindow = main->Window();
   links.viewImage = [page](int viewId, bool onMove, int cell) -> vtkImageData* {
     C3DDialog* ct = page();
     return ct ? ct->GetMagnifierImage(viewId, onMove, cell) : nullptr;
@@ -196,10 +194,9 @@ std::unique_ptr<ViewTools> MakeViewTools(CTolvaneDlg& mainWindow) {
     return make ? make(volume) : nullptr;
   };
   links.view3D = [main] { return main->Get3DViewControl(); };
-  links.menu = [main] { return main->GetMenu(); };
+  links.menu = [main] { return main->Window()->GetMenu(); };
   links.releaseMagnifierButton = [main] {
-    if (auto* panel = dynamic_cast<ToolPanel*>(main->GetToolPanel()))
-      panel->SetPressed(kToolMagnifier, false);
+    if (IToolPanel* panel = main->GetToolPanel()) panel->SetButtonPressed(kToolMagnifier, false);
   };
   return std::make_unique<ViewTools>(std::move(links));
 }

@@ -8,11 +8,10 @@
 #include <functional>
 #include <memory>
 
-#include "app/mainwindow/MainWindowParts.h"
+#include "app/ports/MainWindowParts.h"
 #include "platform/ui/Menu.h"
 
 class CJBFDDlg;
-class CTolvaneDlg;
 struct ViewPickInfo;
 class vtkImageData;
 
@@ -76,4 +75,4 @@ class ViewTools : public IViewTools {
 };
 
 /// The tools wired to the program's main window and its CT page.
-std::unique_ptr<ViewTools> MakeViewTools(CTolvaneDlg& mainWindow);
+std::unique_ptr<ViewTools> MakeViewTools(IMainWindow& mainWindow);

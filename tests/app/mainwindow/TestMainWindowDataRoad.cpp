@@ -7,7 +7,7 @@
 #include "MainWindowHarness.h"
 #include "MainWindowTestEnv.h"
 #include "app/mainwindow/MainWindowServices.h"
-#include "app/mainwindow/TabPageDialog.h"
+#include "app/ports/TabPageDialog.h"
 #include "support/ScratchFolder.h"
 #include "tools/PhantomModel.h"
 #include "tools/PhantomOptions.h"

@@ -15,9 +15,9 @@
 
 #include "MainWindowHarness.h"
 #include "MainWindowTestEnv.h"
-#include "app/mainwindow/MainWindowParts.h"
+#include "app/ports/MainWindowParts.h"
 #include "app/mainwindow/ProjectSolution.h"
-#include "app/mainwindow/TabPageDialog.h"
+#include "app/ports/TabPageDialog.h"
 #include "data/CurrentVolume.h"
 #include "data/archive/SolutionPlace.h"
 #include "panorama/NerveManager.h"

@@ -28,7 +28,7 @@
 #include "app/core/CfgFile.h"
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/CTolvaneDlg.h"
-#include "app/mainwindow/MainWindowParts.h"
+#include "app/ports/MainWindowParts.h"
 #include "app/mainwindow/View3DControl.h"
 #include "support/ScratchFolder.h"
 #include "support/VtkEventWindow.h"

@@ -28,7 +28,7 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
-#include "app/mainwindow/PostedRecordCopy.h"
+#include "app/ports/PostedRecordCopy.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/core/StudyInfo.h"
-#include "app/mainwindow/PostedRecordCopy.h"
+#include "app/ports/PostedRecordCopy.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"

@@ -14,7 +14,7 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
-#include "app/mainwindow/PostedRecordCopy.h"
+#include "app/ports/PostedRecordCopy.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Menu.h"

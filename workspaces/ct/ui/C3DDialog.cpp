@@ -33,8 +33,7 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
-#include "app/mainwindow/PostedRecordCopy.h"
-#include "app/mainwindow/CTabCtrl.h"
+#include "app/ports/PostedRecordCopy.h"
 #include "app/ui/DialogLanguage.h"
 #include "data/CurrentVolume.h"
 #include "panorama/PanCurveModel.h"
@@ -160,7 +159,7 @@ void C3DDialog::InstallMessageMap() {
 
 void C3DDialog::OnInitDialog() {
   ApplyDialogLanguage(this, IDD_CT_PAGE);
-  if (auto* tab = dynamic_cast<CTabCtrl*>(GetParentWindow()))
+  if (auto* tab = dynamic_cast<IPageHost*>(GetParentWindow()))
     setGeometry(tab->PageArea());
   else if (plat::WindowBase* parent = GetParentWindow())
     setGeometry(parent->GetClientRect());

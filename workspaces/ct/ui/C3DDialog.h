@@ -12,8 +12,8 @@
 
 #include <vtkSmartPointer.h>
 
-#include "app/mainwindow/MainWindowParts.h"
-#include "app/mainwindow/TabPageDialog.h"
+#include "app/ports/MainWindowParts.h"
+#include "app/ports/TabPageDialog.h"
 #include "data/archive/PositionRecords.h"
 #include "views/IViewPage.h"
 #include "workspaces/ct/CrossSectionGrid.h"

@@ -8,7 +8,7 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
-#include "app/mainwindow/PostedRecordCopy.h"
+#include "app/ports/PostedRecordCopy.h"
 #include "panorama/PanGeometry.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"

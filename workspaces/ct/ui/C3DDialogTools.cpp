@@ -8,7 +8,7 @@
 #include <vtkNew.h>
 #include <vtkRenderWindowInteractor.h>
 
-#include "app/mainwindow/PostedRecordCopy.h"
+#include "app/ports/PostedRecordCopy.h"
 #include "panorama/PanCurveModel.h"
 #include "panorama/PanGeometry.h"
 #include "platform/core/MessageBus.h"

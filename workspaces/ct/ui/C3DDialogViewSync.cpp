@@ -24,7 +24,6 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
-#include "app/mainwindow/CTolvaneDlg.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
 #include "views/ui/vtkMFCWindowCW.h"
@@ -91,7 +90,7 @@ LRESULT C3DDialog::On3DClipUpdate(WPARAM viewId, LPARAM lParam) {
       ctslices::ClipPlanes(slices_.State(), viewId, lParam);
   // The main window is the parent of the page's tab control.
   plat::WindowBase* tab = GetParentWindow();
-  if (auto* main = dynamic_cast<CTolvaneDlg*>(tab ? tab->GetParentWindow() : nullptr))
+  if (auto* main = dynamic_cast<IMainWindow*>(tab ? tab->GetParentWindow() : nullptr))
     if (I3DViewControl* view = main->Get3DViewControl()) view->SetClippingPlanes3D(planes);
   return 1;
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/mainwindow/PostedRecordCopy.h"
+#include "app/ports/PostedRecordCopy.h"
 #include "platform/core/ThreadMessageBus.h"
 
 namespace {

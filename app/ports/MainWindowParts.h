@@ -10,6 +10,8 @@
 
 #include "platform/core/WinTypes.h"
 
+struct MainWindowPlugins;
+
 class NerveManager;
 class PanCurveRecordSink;
 class PanCurveRecordSource;
@@ -310,6 +312,21 @@ class IAirwaySegmenter {
   /// (1). The result stays the segmenter's; null when nothing was extracted yet.
   virtual vtkImageData* ExtractFromSeed(const double seed[3], int flag, int low, int high,
                                         int fill) = 0;
+};
+
+/// The main window as its pages and tools reach it.
+class IMainWindow {
+ public:
+  virtual ~IMainWindow() = default;
+  /// The window itself: target of the pages' messages, parent of tool windows, its menu.
+  virtual plat::WindowBase* Window() = 0;
+  /// The CT page through its interface; null when it implements none.
+  virtual ICtPage* CtPage() const = 0;
+  /// The volume taken from the last UM_DATA_LOADED (centred on the origin), or null.
+  virtual vtkImageData* GetVolume() const = 0;
+  virtual I3DViewControl* Get3DViewControl() const = 0;
+  virtual IToolPanel* GetToolPanel() const = 0;
+  virtual MainWindowPlugins& Plugins() = 0;
 };
 
 /// The later parts the main window's commands reach; each may stay empty.

@@ -1,4 +1,4 @@
-#include "app/mainwindow/TabPageDialog.h"
+#include "app/ports/TabPageDialog.h"
 
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"

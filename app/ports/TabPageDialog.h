@@ -2,7 +2,17 @@
 // A page of the main window's tab control: a dialog that stands inside the tab control
 // instead of in a window of its own. The CT, 2D and film pages derive from it; until
 // their own classes exist the main window shows plain pages of their dialog numbers.
+#include <QRect>
+
 #include "platform/ui/Dialog.h"
+
+/// The window the pages stand in (the main window's tab control).
+class IPageHost {
+ public:
+  virtual ~IPageHost() = default;
+  /// The area the pages fill, in the host's coordinates.
+  virtual QRect PageArea() const = 0;
+};
 
 class TabPageDialog : public plat::Dialog {
  public:
