@@ -4,6 +4,8 @@
 
 #include <vtkCallbackCommand.h>
 #include <vtkCellArray.h>
+#include <vtkCellData.h>
+#include <vtkDataArray.h>
 #include <vtkCollisionDetectionFilter.h>
 #include <vtkCommand.h>
 #include <vtkIdTypeArray.h>
@@ -276,4 +278,41 @@ TEST(CollisionFilter, MatrixAndTransformStayPaired) {
   const vtkMTimeType before = filter->GetMTime();
   matrix->SetElement(0, 3, 8);
   EXPECT_GT(filter->GetMTime(), before);
+}
+
+TEST(CollisionFilter, ScalarsColourTheContactCellsLikeVtks) {
+  const auto a = Sphere(5), b = Sphere(5);
+  for (int mode : {0, 2}) {
+    vtkNew<vtkZeCollisionDetectionFilter> ours;
+    vtkNew<vtkCollisionDetectionFilter> vtk;
+    vtkNew<vtkMatrix4x4> identity;
+    const auto moved = Moved(8, 0, 0);
+    ours->GenerateScalarsOn();
+    ours->SetOpacity(0.5);
+    vtk->GenerateScalarsOn();
+    vtk->SetOpacity(0.5);
+    vtk->SetNumberOfCellsPerNode(2);
+    Contacts(ours, a, b, identity, moved, mode);
+    vtk->SetInputData(0, a);
+    vtk->SetInputData(1, b);
+    vtk->SetMatrix(0, identity);
+    vtk->SetMatrix(1, moved);
+    vtk->SetCollisionMode(mode);
+    vtk->Update();
+    for (int i = 0; i < 2; ++i) {
+      vtkDataArray* mine = ours->GetOutput(i)->GetCellData()->GetScalars();
+      vtkDataArray* theirs = vtk->GetOutput(i)->GetCellData()->GetScalars();
+      ASSERT_NE(mine, nullptr);
+      ASSERT_EQ(mine->GetNumberOfTuples(), theirs->GetNumberOfTuples());
+      ASSERT_EQ(mine->GetNumberOfComponents(), 4);
+      int contactCells = 0;
+      for (vtkIdType c = 0; c < mine->GetNumberOfTuples(); ++c) {
+        for (int k = 0; k < 4; ++k)
+          ASSERT_EQ(mine->GetComponent(c, k), theirs->GetComponent(c, k)) << mode << " " << c;
+        contactCells += mine->GetComponent(c, 3) == 255;
+      }
+      EXPECT_GT(contactCells, 0);
+      EXPECT_LT(contactCells, mine->GetNumberOfTuples());
+    }
+  }
 }
