@@ -400,8 +400,7 @@ void vtkZeCollisionDetectionFilter::ColourContacts(vtkPolyData* output, vtkIdTyp
   }
   table->Build();
   for (int j = 0; j < contactCount; ++j) {
-    double rgb[3];
-    table->GetColor(j, rgb);
+    const double* rgb = table->GetTableValue(j);
     const unsigned char colour[4] = {static_cast<unsigned char>(rgb[0] * 255),
                                      static_cast<unsigned char>(rgb[1] * 255),
                                      static_cast<unsigned char>(rgb[2] * 255), 255};
