@@ -9,17 +9,15 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 #include "MainWindowHarness.h"
 #include "MainWindowTestEnv.h"
+#include "ProjectTestPlace.h"
 #include "app/mainwindow/ProjectSolution.h"
 #include "app/ports/MainWindowParts.h"
 #include "app/ports/TabPageDialog.h"
 #include "data/CurrentVolume.h"
-#include "data/archive/SolutionPlace.h"
 #include "implant/ImplantManager.h"
-#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "support/ScratchFolder.h"
 #include "widgets/vtkZeImpToothRepresentation3D.h"
@@ -132,27 +130,13 @@ TEST(MainWindowImplants, OneManagerForTheWindowsLifeHandedToBothPages) {
   ResetStudy();
 }
 
-// The project lives under the test program's install root; a series of its own keeps it apart.
-class ProjectImplants : public ::testing::Test {
+class ProjectImplants : public ProjectTestPlace {
  protected:
+  ProjectImplants() : ProjectTestPlace(L"1.2.826.0.1.78.", L"Implant^Test") {}
   void SetUp() override {
-    ResetStudy();
-    UseSourceLanguageFile();
-    StudyInfo.DataKind = kDataKindCT;
-    StudyInfo.SeriesInstanceUID = L"1.2.826.0.1.78." + std::to_wstring(::getpid());
-    StudyInfo.PatientName = L"Implant^Test";
-    StudyInfo.Settings.SAVE_SOLUTION_IN_SERVER = 0;
+    ProjectTestPlace::SetUp();
     StudyInfo.Settings.IMPLANT_LINE_LENGTH = 2;
-    place_.installRoot = std::filesystem::path(plat::InstallRoot());
-    place_.seriesInstanceUid = StudyInfo.SeriesInstanceUID;
-    place_.patientName = StudyInfo.PatientName;
-    std::filesystem::remove(place_.ArchivePath());
   }
-  void TearDown() override {
-    std::filesystem::remove(place_.ArchivePath());
-    ResetStudy();
-  }
-  SolutionPlace place_;
 };
 
 TEST_F(ProjectImplants, PlantedImplantsComeBackWhereTheyWere) {
