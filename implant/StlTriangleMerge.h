@@ -9,12 +9,14 @@
 #include <vtkType.h>
 
 class vtkFloatArray;
+class vtkIdTypeArray;
 
 struct MergedTriangles {
-  vtkSmartPointer<vtkFloatArray> points;  ///< 3 components
-  std::vector<vtkIdType> corners;         ///< three point ids per kept triangle
-  std::vector<vtkIdType> kept;            ///< the input index of each kept triangle
+  vtkSmartPointer<vtkFloatArray> points;         ///< 3 components
+  vtkSmartPointer<vtkIdTypeArray> connectivity;  ///< three point ids per kept triangle
+  std::vector<vtkIdType> kept;  ///< the input index of each kept triangle, when asked for
 };
 
 /// `corners` holds 9 floats per triangle (x, y, z of its three corners).
-MergedTriangles MergeTriangleCorners(const float* corners, vtkIdType triangleCount);
+MergedTriangles MergeTriangleCorners(const float* corners, vtkIdType triangleCount,
+                                     bool listKept);

@@ -13,12 +13,14 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "implant/StlTriangleMerge.h"
 
@@ -56,18 +58,18 @@ bool AllFinite(const float* values, vtkIdType count) {
   return true;
 }
 
-vtkSmartPointer<vtkCellArray> Triangles(const vtkIdType* corners, vtkIdType triangleCount) {
+/// Triangles of the given point ids (three per triangle), or of points 0, 1, 2, ... in order.
+vtkSmartPointer<vtkCellArray> Triangles(vtkIdTypeArray* ids, vtkIdType triangleCount) {
   vtkNew<vtkIdTypeArray> offsets;
   offsets->SetNumberOfValues(triangleCount + 1);
   vtkIdType* offset = offsets->GetPointer(0);
   for (vtkIdType t = 0; t <= triangleCount; ++t) offset[t] = 3 * t;
-  vtkNew<vtkIdTypeArray> connectivity;
-  connectivity->SetNumberOfValues(3 * triangleCount);
-  vtkIdType* ids = connectivity->GetPointer(0);
-  if (corners) {
-    std::memcpy(ids, corners, sizeof(vtkIdType) * 3 * triangleCount);
-  } else {
-    for (vtkIdType i = 0; i < 3 * triangleCount; ++i) ids[i] = i;
+  vtkSmartPointer<vtkIdTypeArray> connectivity = ids;
+  if (!connectivity) {
+    connectivity = vtkSmartPointer<vtkIdTypeArray>::New();
+    connectivity->SetNumberOfValues(3 * triangleCount);
+    vtkIdType* id = connectivity->GetPointer(0);
+    for (vtkIdType i = 0; i < 3 * triangleCount; ++i) id[i] = i;
   }
   auto cells = vtkSmartPointer<vtkCellArray>::New();
   cells->SetData(offsets, connectivity);
@@ -80,41 +82,54 @@ void vtkZeSTLReader::PrintSelf(ostream& os, vtkIndent indent) {
   this->Superclass::PrintSelf(os, indent);
 }
 
-bool vtkZeSTLReader::ReadBinaryCorners(const std::string& bytes, vtkFloatArray* corners) {
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  if (bytes.size() < kFacetStart) {
+bool vtkZeSTLReader::ReadBinaryCorners(std::istream& in, std::uint64_t length,
+                                       vtkFloatArray* corners) {
+  unsigned char header[kFacetStart];
+  if (length < kFacetStart || !in.read(reinterpret_cast<char*>(header), kFacetStart)) {
     vtkErrorMacro("STLReader error reading file: " << this->FileName
                   << " Premature EOF while reading header.");
     this->SetErrorCode(vtkErrorCode::PrematureEndOfFileError);
     return false;
   }
-  const uint32_t count = LittleEndian32(data + kHeaderBytes);
+  const uint32_t count = LittleEndian32(header + kHeaderBytes);
   if (static_cast<int32_t>(count) <= 0) {
     vtkDebugMacro(<< "Bad binary count: attempting to correct (" << count << ")");
   }
-  const uint32_t expected = static_cast<uint32_t>(bytes.size() - kFacetStart) / kFacetBytes;
+  const uint32_t expected = static_cast<uint32_t>(length - kFacetStart) / kFacetBytes;
   const bool scrambled = count != expected;
-  const auto mask = DescrambleMask(data);
+  const auto mask = DescrambleMask(header);
 
   // A facet is read while its 48 bytes are there; its 2 attribute bytes may be cut off.
-  const std::size_t body = bytes.size() - kFacetStart;
+  const std::uint64_t body = length - kFacetStart;
   const vtkIdType facets =
       body < kFacetBody ? 0 : static_cast<vtkIdType>((body - kFacetBody) / kFacetBytes + 1);
   corners->SetNumberOfComponents(3);
   corners->SetNumberOfTuples(3 * facets);
   float* out = corners->GetPointer(0);
   const double total = scrambled ? expected : count;
-  for (vtkIdType i = 0; i < facets; ++i) {
-    const unsigned char* facet = data + kFacetStart + kFacetBytes * i;
-    unsigned char plain[kFacetBody];
-    std::memcpy(plain, facet, kFacetBody);
-    if (scrambled)
-      for (std::size_t b = 0; b < mask.size(); ++b) plain[b] ^= mask[b];
-    // Little-endian floats, as this machine holds them; the normal is not used.
-    std::memcpy(out + 9 * i, plain + 12, 36);
-    if (i % 5000 == 0 && i != 0) {
-      vtkDebugMacro(<< "triangle# " << i);
-      this->UpdateProgress(total > 0 ? i / total : 0.0);
+  // Whole facets a chunk at a time: no copy of the file is kept.
+  constexpr vtkIdType kChunkFacets = 16384;
+  std::vector<unsigned char> chunk(kChunkFacets * kFacetBytes);
+  for (vtkIdType first = 0; first < facets; first += kChunkFacets) {
+    const vtkIdType n = std::min(kChunkFacets, facets - first);
+    // The last facet may lack its attribute bytes.
+    const std::size_t wanted = static_cast<std::size_t>(n) * kFacetBytes;
+    in.read(reinterpret_cast<char*>(chunk.data()), static_cast<std::streamsize>(wanted));
+    if (static_cast<std::size_t>(in.gcount()) + 2 < wanted) {
+      vtkErrorMacro("STLReader error reading file: " << this->FileName << " it became shorter.");
+      this->SetErrorCode(vtkErrorCode::PrematureEndOfFileError);
+      return false;
+    }
+    for (vtkIdType k = 0; k < n; ++k) {
+      unsigned char* facet = chunk.data() + kFacetBytes * k;
+      if (scrambled)
+        for (std::size_t b = 0; b < mask.size(); ++b) facet[b] ^= mask[b];
+      // Little-endian floats, as this machine holds them; the normal is not used.
+      std::memcpy(out + 9 * (first + k), facet + 12, 36);
+    }
+    if (first != 0) {
+      vtkDebugMacro(<< "triangle# " << first);
+      this->UpdateProgress(total > 0 ? first / total : 0.0);
     }
   }
   return true;
@@ -157,9 +172,8 @@ int vtkZeSTLReader::RequestData(vtkInformation*, vtkInformationVector**,
     in.seekg(0, std::ios::end);
     const std::streamoff length = in.tellg();
     in.seekg(0, std::ios::beg);
-    std::string bytes(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) bytes.clear();
-    if (!this->ReadBinaryCorners(bytes, corners)) return 0;
+    if (!this->ReadBinaryCorners(in, length > 0 ? static_cast<std::uint64_t>(length) : 0, corners))
+      return 0;
   }
   const vtkIdType triangles = corners->GetNumberOfTuples() / 3;
   if (!AllFinite(corners->GetPointer(0), 3 * corners->GetNumberOfTuples())) {
@@ -175,9 +189,10 @@ int vtkZeSTLReader::RequestData(vtkInformation*, vtkInformationVector**,
     points->SetData(corners);
     polys = Triangles(nullptr, triangles);
   } else if (!this->Locator) {
-    MergedTriangles merged = MergeTriangleCorners(corners->GetPointer(0), triangles);
+    MergedTriangles merged =
+        MergeTriangleCorners(corners->GetPointer(0), triangles, solids != nullptr);
     points->SetData(merged.points);
-    polys = Triangles(merged.corners.data(), static_cast<vtkIdType>(merged.kept.size()));
+    polys = Triangles(merged.connectivity, merged.connectivity->GetNumberOfValues() / 3);
     if (solids) {
       labels = vtkSmartPointer<vtkFloatArray>::New();
       labels->SetNumberOfValues(static_cast<vtkIdType>(merged.kept.size()));

@@ -8,7 +8,7 @@
 #include <vtkSTLReader.h>
 
 #include <cstdint>
-#include <string>
+#include <istream>
 
 class vtkCellArray;
 class vtkFloatArray;
@@ -27,9 +27,9 @@ class vtkZeSTLReader : public vtkSTLReader {
   int RequestData(vtkInformation* request, vtkInformationVector** inputVector,
                   vtkInformationVector* outputVector) override;
 
-  /// Corners of the binary file's facets, 9 floats per facet; false (error reported) when the
-  /// file is too short.
-  bool ReadBinaryCorners(const std::string& bytes, vtkFloatArray* corners);
+  /// Corners of the binary file's facets, 9 floats per facet, read in chunks from the open
+  /// file of `length` bytes; false (error reported) when the file is too short.
+  bool ReadBinaryCorners(std::istream& in, std::uint64_t length, vtkFloatArray* corners);
   /// Corners of an ASCII file, its solid numbers into `solids` when given.
   bool ReadAsciiCorners(vtkFloatArray* corners, vtkFloatArray* solids);
 
