@@ -47,6 +47,7 @@
 #include "workspaces/ct/SliceWorkers.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
+#include "bench/BenchCtPage.h"
 
 using namespace ctslices;
 
@@ -201,67 +202,21 @@ void BM_CrossMove_Pipelines(benchmark::State& state) {
 }
 BENCHMARK(BM_CrossMove_Pipelines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-/// Runs Qt's events until done, at most timeoutMs.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
-
-/// The program's Qt application and window messages, made once.
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "bench_cross_move";
-  static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
-    plat::SetDefaultSurfaceFormat();
-    return std::make_unique<QApplication>(argc, argv);
-  }();
-  return *app;
-}
-
 void BM_CrossMove_Page(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("needs an X display");
     return;
   }
-  Application();
-  plat::ThreadMessageBus threads;
-  plat::QtMessageBus bus(&threads);
-  plat::InstallMessageBus(&bus);
-  StudyInfo.Settings.CROSS_WINDOW_COL = 1;
-  StudyInfo.Settings.CROSS_WINDOW_ROW = 1;
-  StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR = 1.0f;
-  StudyInfo.DataKind = kDataKindCT;
-  CurrentWindowLevel.Width = 2000;
-  CurrentWindowLevel.Center = 500;
   {
-    auto main = std::make_unique<plat::Window>();
-    main->SetRole(plat::WindowRole::Main);
-    main->resize(1700, 1000);
-    auto* tab = new plat::Window(main.get());
-    tab->setGeometry(0, 0, 1700, 1000);
-    auto page = std::make_unique<C3DDialog>(tab);
-    page->Create();
-    page->ShowWindow(SW_SHOW);
-    main->show();
-    PumpUntil([&] {
-      vtkMFCWindowZE* axial = page->GetViewWindow(IDC_VIEW_AXIAL);
-      return axial && axial->IsSetupDone() && View3DWindow && View3DWindow->IsSetupDone();
-    });
+    benchpage::CtPageRig rig(1700, 1000);
+    C3DDialog* page = &rig.Page();
     std::array<vtkMFCWindowZE*, 3> views{};
     for (int v = 0; v < 3; ++v) {
       views[v] = page->GetViewWindow(ViewIdOfSlice(v));
       views[v]->setGeometry(0, 0, 800, 800);
     }
-    plat::SendMessage(page->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(Volume()),
-                      0);
+    rig.Load(Volume());
     SlicePipelines& slices = page->Slices();
-    PumpUntil([&] { return slices.FirstSlicesShown(); });
     vtkZeCrossWidget* widget = page->GetCrossWidget(kAxial);
     vtkZeCrossRepresentation* rep = page->GetCrossRepresentation(kAxial);
     int k = 0;
@@ -281,14 +236,10 @@ void BM_CrossMove_Page(benchmark::State& state) {
         return axes[3] == moved[0] && axes[7] == moved[1];
       };
       // The queued refreshes reslice and render the other two views.
-      PumpUntil([&] { return shownAt(kSagittal) && shownAt(kCoronal); });
+      benchpage::PumpUntil([&] { return shownAt(kSagittal) && shownAt(kCoronal); });
     }
     widget->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
-    page->StopSliceThreads();
-    page.reset();
-    main.reset();
   }
-  plat::InstallMessageBus(nullptr);
   state.counters["updates_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["threads"] = plat::UsableCpuCount();

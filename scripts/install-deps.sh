@@ -16,6 +16,7 @@ PACKAGES=(
   7zip
   cups-client
   libgtest-dev libgmock-dev libbenchmark-dev
+  libopencv-contrib-dev
   xvfb xauth libgl1-mesa-dri libxcb1-dev
   fonts-arphic-gkai00mp fonts-arphic-ukai fonts-liberation
   python3-pydicom

@@ -412,6 +412,8 @@ LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
       bounds, StudyInfo.DataKind, StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR);
   slices_.SetVolume(volume, CurrentWindowLevel.Width, CurrentWindowLevel.Center);
   positions_.clear();  // the saved positions belong to the data set before
+  archLevel_ = kArchLevelUnknown;
+  autoArchCurve_ = false;
   SlabOnDataLoaded();
   BuildPanoramaPipelines();
   BuildObliquePipelines();

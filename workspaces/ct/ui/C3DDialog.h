@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/core/types.hpp>
 #include <vtkSmartPointer.h>
 
 #include "app/ports/MainWindowParts.h"
@@ -209,6 +210,20 @@ class C3DDialog : public TabPageDialog,
   int GetSavedCrossScrollPos() const { return savedCrossScrollPos_; }
   int GetSavedCrossScrollMax() const { return savedCrossScrollMax_; }
   void SetSavedCrossScroll(int position, int maximum);
+
+  // Automatic arch (C3DDialogArch.cpp).
+  /// The cached arch level before it is computed for the loaded data set.
+  static constexpr double kArchLevelUnknown = -10000;
+  /// Command 1456: the arch of the teeth found on a 13 mm axial slab at the arch level becomes
+  /// a new panoramic curve (replacing the current one beyond the defaults). Nothing while a
+  /// detected curve is active or a curve is being drawn; failures are silent.
+  void AutoDetectArchCurve() override;
+  /// The points (pixels of the axial slab image slab, as the axial view shows it) become the
+  /// axial curve widget's nodes and a new panoramic curve, as after a drawing. False, with no
+  /// curve made, when the widget's curve is shorter than the pixel spacing.
+  bool ArchPointsToCurve(vtkImageData* slab, const std::vector<cv::Point>& points);
+  bool IsAutoArchCurve() const { return autoArchCurve_; }
+  double GetCachedArchLevel() const { return archLevel_; }
 
   // Cross-section grid and panoramic image display (C3DDialogCrossGrid.cpp).
   /// Regenerates the shown cross-sections of the third pane and their markers.
@@ -462,6 +477,16 @@ class C3DDialog : public TabPageDialog,
   /// Shows a curve that becomes current: the pan slice at its plane, its widget, its
   /// panorama and the across line.
   void ShowPanCurve(PanNode& node);
+  /// The steps after a finished drawing in curve widget `drawing` (0-2): the widget's curve
+  /// becomes the new current panoramic curve, shown in the panorama layout. False when it is
+  /// shorter than the pixel spacing.
+  bool MakePanFromCurveWidget(int drawing);
+  /// After the current curve went: the new current one shown, or the slice layout back.
+  void ShowCurrentPanAfterRemoval();
+  /// Arch level, 13 mm axial slab, detection and curve; false on any failure.
+  bool DetectArchOnAxialSlab();
+  double archLevel_ = kArchLevelUnknown;  // world z of the loaded data set's arch
+  bool autoArchCurve_ = false;            // a detected curve is the active one
   /// The axial slab back to one pixel spacing (the slab model's part of UM_PAN_ADJUST).
   void AxialSlabOff();
   /// Reset of the views: the pan slice at the current curve's plane and the across line on it.

@@ -403,20 +403,25 @@ LRESULT C3DDialog::OnPanDrawStop(WPARAM viewId) {
     }
   }
   if (drawing < 0 || !slices_.Volume() || !panSliceReslice_) return 1;
+  MakePanFromCurveWidget(drawing);
+  return 1;
+}
+
+bool C3DDialog::MakePanFromCurveWidget(int drawing) {
   drawingView_ = kSliceViewIdsOfCurveWidgets[drawing];
   panSliceActor_->VisibilityOn();
   panoramaActor_->VisibilityOn();
 
   vtkZeFinalPointActionContourWidget* widget = curveWidgets_[drawing];
   auto* rep = vtkContourRepresentation::SafeDownCast(widget->GetRepresentation());
-  if (!rep) return 1;
+  if (!rep) return false;
   vtkNew<vtkPolyData> contour;
   contour->DeepCopy(rep->GetContourRepresentationAsPolyData());
-  if (PolylineLength(contour->GetPoints()) < StudyInfo.PixelSpacing[0]) return 1;
+  if (PolylineLength(contour->GetPoints()) < StudyInfo.PixelSpacing[0]) return false;
 
   panModel_->currentIndex = panModel_->totalPanCount;
   ++panModel_->totalPanCount;
-  TogglePanoramaLayout();
+  if (!panoramaLayout_) TogglePanoramaLayout();
   PanNode* node = panModel_->AddPan();
   rep->GetNodePolyData(node->nodes);
 
@@ -452,7 +457,7 @@ LRESULT C3DDialog::OnPanDrawStop(WPARAM viewId) {
   PlacePanAcrossHandle();
   UpdatePanScrollBar();
   if (StudyInfo.Settings.PAN_PROCESSED) EnhancePanoramaImage(panModel_->PanImage());
-  return 1;
+  return true;
 }
 
 void C3DDialog::StopCurveDrawing() {
@@ -669,6 +674,17 @@ LRESULT C3DDialog::OnPanDelete() {
   PanCurveModel& model = *panModel_;
   if (model.totalPanCount <= std::max(model.defaultPanCount, 0) || model.currentIndex < 0) return 1;
   model.RemoveCurrentPan();
+  if (autoArchCurve_) {
+    // The detected curve is gone: the command may run again, and the axial slab goes thin.
+    autoArchCurve_ = false;
+    AxialSlabOff();
+  }
+  ShowCurrentPanAfterRemoval();
+  return 1;
+}
+
+void C3DDialog::ShowCurrentPanAfterRemoval() {
+  PanCurveModel& model = *panModel_;
   SetPanoramaSlab(StudyInfo.PixelSpacing[0]);
   PanNode* node = model.currentIndex >= 0 ? model.GetPan(model.currentIndex) : nullptr;
   if (!node) {
@@ -680,13 +696,12 @@ LRESULT C3DDialog::OnPanDelete() {
     }
     EnableCurveWidget(kPanSliceCurveWidget, false);
     if (panAcrossWidget_ && panAcrossWidget_->GetInteractor()) panAcrossWidget_->SetEnabled(0);
-    return 1;
+    return;
   }
   ShowPanCurve(*node);
   model.CurveSurfaceActor()->VisibilityOff();
   for (vtkMFCWindowZE* view : {panSlice_.data(), panorama_.data()})
     if (view) view->Render();
-  return 1;
 }
 
 void C3DDialog::ShowPanCurve(PanNode& node) {

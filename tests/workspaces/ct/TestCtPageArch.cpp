@@ -1,0 +1,188 @@
+// The CT page's automatic arch under Xvfb: on a volume holding a horseshoe of bone and teeth
+// the command makes a panoramic curve from the 13 mm axial slab and keeps it until deleted;
+// without an arch it fails silently and leaves the page as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+#include <vtkImageData.h>
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+
+#include "app/core/StudyInfo.h"
+#include "panorama/ArchDetection.h"
+#include "panorama/PanCurveModel.h"
+#include "platform/core/PrivateMessages.h"
+#include "tests/workspaces/ct/CtPageFixture.h"
+#include "views/ViewIds.h"
+#include "views/ui/vtkMFCWindowZE.h"
+#include "workspaces/ct/ui/C3DDialog.h"
+
+namespace {
+
+constexpr int kSide = 256;
+constexpr int kSlices = 96;  // z within +-23.75 mm: the slab about -15 lies inside
+constexpr double kSpacing = 0.5;
+
+/// kSide x kSide x kSlices voxels of kSpacing mm centred on the origin. Every axial slice holds
+/// the same horseshoe (bone with a band of teeth), its front towards -y, as the axial view
+/// shows it: front at the slab's larger rows.
+vtkSmartPointer<vtkImageData> ArchVolume() {
+  cv::Mat slab(kSide, kSide, CV_16SC1, cv::Scalar(0));
+  const cv::Point centre(kSide / 2, 70);
+  const cv::Size radii(80, 120);
+  cv::ellipse(slab, centre, radii, 0, 0, 180, 1200, 36);
+  cv::ellipse(slab, centre, radii, 0, 0, 180, 2000, 14);
+  cv::Mat slice;
+  cv::flip(slab, slice, 0);  // slab row r is volume row kSide - 1 - r
+  auto volume = vtkSmartPointer<vtkImageData>::New();
+  volume->SetDimensions(kSide, kSide, kSlices);
+  volume->SetSpacing(kSpacing, kSpacing, kSpacing);
+  volume->SetOrigin(-0.5 * (kSide - 1) * kSpacing, -0.5 * (kSide - 1) * kSpacing,
+                    -0.5 * (kSlices - 1) * kSpacing);
+  volume->AllocateScalars(VTK_SHORT, 1);
+  auto* voxels = static_cast<short*>(volume->GetScalarPointer());
+  for (int k = 0; k < kSlices; ++k)
+    std::copy(slice.begin<short>(), slice.end<short>(), voxels + k * kSide * kSide);
+  return volume;
+}
+
+/// The same grid of one value: no arch anywhere.
+vtkSmartPointer<vtkImageData> PlainVolume() {
+  auto volume = ArchVolume();
+  auto* voxels = static_cast<short*>(volume->GetScalarPointer());
+  std::fill(voxels, voxels + kSide * kSide * kSlices, 300);
+  return volume;
+}
+
+/// Three nodes far apart in the axial slab's pixels.
+const std::vector<cv::Point> kUserCurve = {{40, 40}, {128, 200}, {216, 40}};
+
+class CtPageArchTest : public ctpagetest::CtPageFixture {
+ protected:
+  void BeforePageOpens() override {
+    StudyInfo.Settings.CROSS_WINDOW_COL = 5;
+    StudyInfo.Settings.SLICE_LENGTH = 30;
+    StudyInfo.Settings.SLICE_SPACEBETWEEN = 4;
+    StudyInfo.Settings.PAN_PROCESSED = false;
+    StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = kSpacing;
+    width_ = 1000;
+    height_ = 800;
+  }
+  bool ExtraViewsSetUp() const override {
+    vtkMFCWindowZE* panorama = page_->GetViewWindow(IDC_VIEW_PANORAMA);
+    return panorama && panorama->IsSetupDone();
+  }
+  vtkSmartPointer<vtkImageData> VolumeToLoad() override { return ArchVolume(); }
+
+  PanCurveModel& Model() { return *page_->GetPanCurveModel(); }
+  double AxialSlab() { return 2 * page_->GetSlabHalfThickness(0); }
+  void Send(UINT message) { plat::SendMessage(page_->GetSafeHwnd(), message, 0, 0); }
+};
+
+TEST_F(CtPageArchTest, TheArchBecomesThePanoramicCurveUntilItIsDeleted) {
+  page_->AutoDetectArchCurve();
+  ASSERT_EQ(Model().totalPanCount, 1);
+  EXPECT_EQ(Model().currentIndex, 0);
+  EXPECT_TRUE(page_->IsAutoArchCurve());
+  EXPECT_TRUE(page_->IsPanoramaLayoutShown());
+  EXPECT_DOUBLE_EQ(AxialSlab(), kArchSlabThickness);
+  EXPECT_DOUBLE_EQ(page_->GetViewWindow(IDC_VIEW_PANORAMA)->slabThickness, 24);
+  EXPECT_NE(page_->GetCachedArchLevel(), C3DDialog::kArchLevelUnknown);
+  EXPECT_DOUBLE_EQ(page_->GetCrossPoint()[2], page_->GetCachedArchLevel());
+
+  // Three nodes in the axial view's frame: the front near the middle column, well before
+  // (larger y than) the two ends.
+  vtkPolyData* nodes = Model().GetPan(0)->nodes;
+  ASSERT_EQ(nodes->GetNumberOfPoints(), 3);
+  double left[3], front[3], right[3];
+  nodes->GetPoint(0, left);
+  nodes->GetPoint(1, front);
+  nodes->GetPoint(2, right);
+  EXPECT_LT(left[0], -30);
+  EXPECT_GT(right[0], 30);
+  EXPECT_NEAR(front[0], 0, 5);
+  EXPECT_GT(front[1], left[1] + 50);
+  EXPECT_GT(front[1], right[1] + 50);
+
+  // A second command while the curve is active does nothing.
+  PanNode* made = Model().GetPan(0);
+  page_->AutoDetectArchCurve();
+  EXPECT_EQ(Model().totalPanCount, 1);
+  EXPECT_EQ(Model().GetPan(0), made);
+  EXPECT_DOUBLE_EQ(AxialSlab(), kArchSlabThickness);
+
+  // Deleting it clears the flag and the slab; then the command works again.
+  Send(UM_PAN_DELETE);
+  EXPECT_EQ(Model().totalPanCount, 0);
+  EXPECT_FALSE(page_->IsAutoArchCurve());
+  EXPECT_DOUBLE_EQ(AxialSlab(), 0);
+  page_->AutoDetectArchCurve();
+  EXPECT_EQ(Model().totalPanCount, 1);
+  EXPECT_TRUE(page_->IsAutoArchCurve());
+}
+
+TEST_F(CtPageArchTest, ReplacesTheCurrentCurve) {
+  // A curve of the user's (made the same way), current and beyond the defaults.
+  vtkImageData* slab = page_->GetThickSlabModel().SlabImages[0];
+  ASSERT_TRUE(page_->ArchPointsToCurve(slab, kUserCurve));
+  ASSERT_EQ(Model().totalPanCount, 1);
+  EXPECT_FALSE(page_->IsAutoArchCurve());
+  double userFront[3];
+  Model().GetPan(0)->nodes->GetPoint(1, userFront);
+
+  page_->AutoDetectArchCurve();
+  ASSERT_EQ(Model().totalPanCount, 1);
+  EXPECT_TRUE(page_->IsAutoArchCurve());
+  double front[3];
+  Model().GetPan(0)->nodes->GetPoint(1, front);
+  EXPECT_NE(front[1], userFront[1]);
+}
+
+TEST_F(CtPageArchTest, TheLevelIsKeptPerDataSet) {
+  page_->AutoDetectArchCurve();
+  const double level = page_->GetCachedArchLevel();
+  ASSERT_NE(level, C3DDialog::kArchLevelUnknown);
+  LoadVolume(ArchVolume());
+  EXPECT_EQ(page_->GetCachedArchLevel(), C3DDialog::kArchLevelUnknown);
+  EXPECT_FALSE(page_->IsAutoArchCurve());
+}
+
+TEST_F(CtPageArchTest, AShortCurveMakesNothing) {
+  // Three nodes within one pixel: shorter than the pixel spacing.
+  vtkImageData* slab = page_->GetThickSlabModel().SlabImages[0];
+  EXPECT_FALSE(page_->ArchPointsToCurve(slab, {{100, 100}, {100, 100}, {100, 100}}));
+  EXPECT_EQ(Model().totalPanCount, 0);
+  EXPECT_FALSE(page_->IsPanoramaLayoutShown());
+}
+
+class CtPageNoArchTest : public CtPageArchTest {
+ protected:
+  vtkSmartPointer<vtkImageData> VolumeToLoad() override { return PlainVolume(); }
+};
+
+TEST_F(CtPageNoArchTest, FailsSilentlyAndLeavesThePageAsItWas) {
+  page_->AutoDetectArchCurve();
+  EXPECT_EQ(Model().totalPanCount, 0);
+  EXPECT_FALSE(page_->IsAutoArchCurve());
+  EXPECT_DOUBLE_EQ(AxialSlab(), 0);
+  EXPECT_FALSE(page_->IsPanoramaLayoutShown());
+  // It may be tried again.
+  page_->AutoDetectArchCurve();
+  EXPECT_FALSE(page_->IsAutoArchCurve());
+}
+
+TEST_F(CtPageNoArchTest, AFailedReplacementShowsThePageWithoutTheRemovedCurve) {
+  vtkImageData* slab = page_->GetThickSlabModel().SlabImages[0];
+  ASSERT_TRUE(page_->ArchPointsToCurve(slab, kUserCurve));
+  ASSERT_TRUE(page_->IsPanoramaLayoutShown());
+  page_->AutoDetectArchCurve();
+  EXPECT_EQ(Model().totalPanCount, 0);
+  EXPECT_FALSE(page_->IsAutoArchCurve());
+  EXPECT_FALSE(page_->IsPanoramaLayoutShown()) << "the removed curve's panorama stays up";
+  EXPECT_DOUBLE_EQ(AxialSlab(), 0);
+}
+
+}  // namespace
