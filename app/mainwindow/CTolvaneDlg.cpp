@@ -24,6 +24,7 @@
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/MainMenu.h"
+#include "app/mainwindow/MainWindowImplantViews.h"
 #include "app/mainwindow/MainWindowNerveViews.h"
 #include "app/ports/MainWindowParts.h"
 #include "app/mainwindow/MainWindowToolTips.h"
@@ -35,6 +36,7 @@
 #include "app/ui/CSimpleSplashWnd.h"
 #include "app/ui/CTextProgressCtrl.h"
 #include "app/ui/DialogLanguage.h"
+#include "implant/ImplantManager.h"
 #include "panorama/NerveManager.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
@@ -81,6 +83,8 @@ CTolvaneDlg::CTolvaneDlg(MainWindowServices services, plat::WindowBase* parent)
   plugins_ = std::make_unique<MainWindowPlugins>();
   nerveViews_ = std::make_unique<MainWindowNerveViews>(*this);
   nerves_ = std::make_unique<NerveManager>(*nerveViews_);
+  implantViews_ = std::make_unique<MainWindowImplantViews>(*this);
+  implants_ = std::make_unique<ImplantManager>(*implantViews_);
   toolPanel_ = std::make_unique<ToolPanel>(*this);
   setMouseTracking(true);
   tab_->SetOnSelChange([this] { ShowTabPage(-1); });
@@ -293,13 +297,22 @@ void CTolvaneDlg::Init() {
 
   page3D_ = services_.makePage(TabPageDialog::IDD_CT_PAGE, tab_);
   // The page keeps the manager from before its window exists.
-  if (ICtPage* page = CtPage()) page->SetNerveManager(nerves_.get());
+  if (ICtPage* page = CtPage()) {
+    page->SetNerveManager(nerves_.get());
+    page->SetImplantManager(implants_.get());
+  }
   if (!page3D_->Create())
     plat::MessageBox(GetSafeHwnd(), QStringLiteral("create 3d dialog error!"), QString(), MB_OK);
   pageFilm_ = services_.makePage(TabPageDialog::IDD_FILM_PAGE, tab_);
   pageFilm_->Create();
   page2D_ = services_.makePage(TabPageDialog::IDD_2D_PAGE, tab_);
   page2D_->Create();
+  if (I2DPage* page = Page2D()) {
+    page->SetImplantPlacer([this](double x, double y, double z) {
+      const double world[3] = {x, y, z};
+      implants_->AddImplant(world);
+    });
+  }
   page3D_->ShowWindow(SW_SHOW);
   pageFilm_->ShowWindow(SW_HIDE);
   page2D_->ShowWindow(SW_HIDE);

@@ -31,6 +31,8 @@ class IMeasureTools;
 class IToolPanel;
 struct MainWindowPlugins;
 class MainWindowNerveViews;
+class MainWindowImplantViews;
+class ImplantManager;
 class NerveManager;
 class QPushButton;
 class ReadSplash;
@@ -107,6 +109,9 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   MainWindowPlugins& Plugins() override { return *plugins_; }
   /// The nerve canals of the loaded data set: one for the window's life, shared with the CT page.
   NerveManager* GetNerveManager() const { return nerves_.get(); }
+  /// The planted implants of the loaded data set: one for the window's life, shared with the
+  /// CT page and the 2D page's implant tool.
+  ImplantManager* GetImplantManager() const { return implants_.get(); }
   /// The pages through their interfaces; null for a page that does not implement one.
   ICtPage* CtPage() const override;
   I2DPage* Page2D() const;
@@ -196,6 +201,8 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   // draws into come before it.
   std::unique_ptr<MainWindowNerveViews> nerveViews_;
   std::unique_ptr<NerveManager> nerves_;
+  std::unique_ptr<MainWindowImplantViews> implantViews_;
+  std::unique_ptr<ImplantManager> implants_;
   std::unique_ptr<TabPageDialog> page3D_;
   std::unique_ptr<TabPageDialog> page2D_;
   std::unique_ptr<TabPageDialog> pageFilm_;

@@ -24,6 +24,7 @@
 #include "app/mainwindow/WindowLevelParams.h"
 #include "app/ui/CTextProgressCtrl.h"
 #include "data/CurrentVolume.h"
+#include "implant/ImplantManager.h"
 #include "panorama/NerveManager.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
@@ -76,8 +77,10 @@ LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
   UpdateTitle();
 
   if (wParam != 0) {
-    // A new data set starts without the nerves of the last one; its project fills them again.
+    // A new data set starts without the nerves and implants of the last one; its project fills
+    // them again.
     nerves_->Reset();
+    implants_->Reset();
     vtkSmartPointer<vtkImageData> loaded = zect::zd::VolumeFromMessageParam(wParam);
     centreOnOrigin_->SetInputData(loaded);
     centreOnOrigin_->Update();

@@ -14,6 +14,7 @@
 #include "data/archive/SolutionModels.h"
 #include "data/archive/SolutionSaver.h"
 #include "data/archive/SolutionUi.h"
+#include "implant/ImplantManager.h"
 #include "panorama/NerveManager.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
@@ -82,6 +83,7 @@ void LoadProjectSolution(CTolvaneDlg& mainWindow) {
   sinks.pans = page ? page->GetPanCurveSink() : nullptr;
   sinks.positions = page ? page->GetPositionSink() : nullptr;
   sinks.nerves = mainWindow.GetNerveManager();
+  sinks.implants = mainWindow.GetImplantManager();
   MainWindowSolutionUi ui(mainWindow);
   SolutionLoader loader(CurrentPlace(), CurrentStores(), ui);
   (void)loader.Load(sinks, StudyInfo.DataKind);
@@ -94,6 +96,7 @@ void SaveProjectSolution(CTolvaneDlg& mainWindow) {
   sources.pans = page ? page->GetPanCurveSource() : nullptr;
   sources.positions = page ? page->GetPositionSource() : nullptr;
   sources.nerves = mainWindow.GetNerveManager();
+  sources.implants = mainWindow.GetImplantManager();
   MainWindowSolutionUi ui(mainWindow);
   SolutionSaver saver(CurrentPlace(), CurrentStores(), ui);
   // The saver shows its own failures; quitting goes on whatever it reported.

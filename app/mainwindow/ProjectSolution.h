@@ -1,8 +1,8 @@
 #pragma once
 // The implant project of the loaded data set as the main window runs it: loaded on
 // UM_LOAD_SOLUTION, saved when the user quits with saving. The models are the pages' (the
-// CT page's panoramic curves and positions) and the window's nerve manager; a model that
-// does not exist yet is left out.
+// CT page's panoramic curves and positions) and the window's nerve and implant managers; a
+// model that does not exist yet is left out.
 class CTolvaneDlg;
 
 /// Loads the project into the models, then lets the CT page show the current curve.

@@ -12,6 +12,7 @@
 
 struct MainWindowPlugins;
 
+class ImplantManager;
 class NerveManager;
 class PanCurveRecordSink;
 class PanCurveRecordSource;
@@ -89,6 +90,8 @@ class ICtPage {
   virtual const PositionRecordSource* GetPositionSource() const { return nullptr; }
   /// The main window's nerve manager, set before the page's window exists; not owned.
   virtual void SetNerveManager(NerveManager* nerves) {}
+  /// The main window's implant manager, set before the page's window exists; not owned.
+  virtual void SetImplantManager(ImplantManager* implants) {}
   /// Empties the widget collection of view viewId (the nerve point handles go with it).
   virtual void ClearViewWidgets(int viewId) {}
   /// Empties the widget collections of every cross-section window.
@@ -113,6 +116,8 @@ class I2DPage {
   virtual void ApplyLensLanguage() {}
   virtual void UpdateButtonTips() {}
   virtual void SetShareButton(bool shown) {}
+  /// Where implant clicks on the image go (world mm); empty: nowhere.
+  virtual void SetImplantPlacer(std::function<void(double x, double y, double z)> placer) {}
 };
 
 /// The film page.

@@ -54,7 +54,7 @@ class C2DDialog : public TabPageDialog, public I2DPage {
   int GetLensMode() const { return lens_.Mode(); }
   int LensMode() const override { return lens_.Mode(); }
   /// Where implant clicks on the image go (world mm); empty: nowhere.
-  void SetImplantPlacer(std::function<void(double x, double y, double z)> placer) {
+  void SetImplantPlacer(std::function<void(double x, double y, double z)> placer) override {
     implantPlacer_ = std::move(placer);
   }
 

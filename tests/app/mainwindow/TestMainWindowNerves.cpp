@@ -10,18 +10,16 @@
 #include <array>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "MainWindowHarness.h"
 #include "MainWindowTestEnv.h"
+#include "ProjectTestPlace.h"
 #include "app/ports/MainWindowParts.h"
 #include "app/mainwindow/ProjectSolution.h"
 #include "app/ports/TabPageDialog.h"
 #include "data/CurrentVolume.h"
-#include "data/archive/SolutionPlace.h"
 #include "panorama/NerveManager.h"
-#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "support/ScratchFolder.h"
 
@@ -144,27 +142,13 @@ TEST(MainWindowNerves, TubesGoIntoThe3DRendererOnceItExists) {
   EXPECT_EQ(fake->renderer->GetViewProps()->GetNumberOfItems(), 0);
 }
 
-// The project lives under the test program's install root; a series of its own keeps it apart.
-class ProjectNerves : public ::testing::Test {
+class ProjectNerves : public ProjectTestPlace {
  protected:
+  ProjectNerves() : ProjectTestPlace(L"1.2.826.0.1.77.", L"Nerve^Test") {}
   void SetUp() override {
-    ResetStudy();
-    UseSourceLanguageFile();
-    StudyInfo.DataKind = kDataKindCT;
-    StudyInfo.SeriesInstanceUID = L"1.2.826.0.1.77." + std::to_wstring(::getpid());
-    StudyInfo.PatientName = L"Nerve^Test";
+    ProjectTestPlace::SetUp();
     StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = StudyInfo.SliceThickness = 0.5;
-    StudyInfo.Settings.SAVE_SOLUTION_IN_SERVER = 0;
-    place_.installRoot = std::filesystem::path(plat::InstallRoot());
-    place_.seriesInstanceUid = StudyInfo.SeriesInstanceUID;
-    place_.patientName = StudyInfo.PatientName;
-    std::filesystem::remove(place_.ArchivePath());
   }
-  void TearDown() override {
-    std::filesystem::remove(place_.ArchivePath());
-    ResetStudy();
-  }
-  SolutionPlace place_;
 };
 
 TEST_F(ProjectNerves, SavedNervesComeBackWithTheirRecordsAndPoints) {

@@ -12,8 +12,8 @@
 #include "app/core/StudyInfo.h"
 #include "app/shell/ImageIndex.h"
 #include "app/shell/ImageRecordFields.h"
-#include "app/shell/MdbTableReader.h"
-#include "app/shell/ShellProcess.h"
+#include "data/mdb/MdbTableReader.h"
+#include "support/AccessFixture.h"
 #include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
@@ -64,22 +64,6 @@ StudyInfoRecord Study() {
   study.PatientSex = L"M";
   study.SeriesTime = L"101500";
   return study;
-}
-
-// The small Access file Debian ships with the Free Pascal database units.
-constexpr const char* kAccessFixture =
-    "/usr/share/doc/fp-units-db/3.2.2/examples/odbc/testodbc.mdb.gz";
-
-fs::path UnpackAccessFixture(const fs::path& folder, const std::string& name) {
-  if (!fs::exists(kAccessFixture)) return {};
-  const fs::path packed = folder / (name + ".gz");
-  fs::copy_file(kAccessFixture, packed);
-  int exitCode = -1;
-  if (!RunProcessAndWait(L"gzip", {L"-d", packed.wstring()}, L"", true, kInfiniteWait, &exitCode) ||
-      exitCode != 0) {
-    return {};
-  }
-  return folder / name;
 }
 
 }  // namespace

@@ -47,6 +47,7 @@
 #include "widgets/vtkZeMeasuredWidget.h"
 #include "widgets/vtkZePolygonalHandleRepresentation3D.h"
 #include "widgets/vtkZeSectionHandleWidget.h"
+#include "implant/ImplantTestScene.h"
 #include "workspaces/ct/CtToolGeometry.h"
 #include "workspaces/ct/SliceGeometry.h"
 #include "workspaces/ct/ui/C3DDialog.h"
@@ -215,6 +216,29 @@ TEST_F(CtPageToolsTest, PickMapsToTheWorldPointTheViewShowsThere) {
       PostRecordCopy(page_->GetSafeHwnd(), UM_IMPLANT_PLACE_AT, Pick(IDC_VIEW_OBLIQUE1, 0, 0), 0));
   plat::test::PumpEventsFor(30);
   ASSERT_EQ(implants_.placed.size(), 1u);
+}
+
+TEST_F(CtPageToolsTest, ImplantClicksPlantThroughTheMainWindowsManager) {
+  ImplantSettingsScope settings;
+  RecordingImplantHost host;
+  ImplantManager implants(host);
+  Choose(implants, LibraryRow(10), 4);
+  page_->SetImplantManager(&implants);
+  const double cross[3] = {1, 2, 3};
+  MoveCross(cross);
+  ASSERT_TRUE(WaitShownAt(0, cross));
+  double centre[3];
+  page_->GetCrossRepresentation(0)->GetHandleCenter(centre);
+  const ViewPickInfo pick = Pick(IDC_VIEW_AXIAL, centre[0], centre[1]);
+  double world[3];
+  ASSERT_TRUE(page_->PickToWorld(pick, world));
+  ASSERT_TRUE(PostRecordCopy(page_->GetSafeHwnd(), UM_IMPLANT_PLACE_AT, pick, 0));
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return implants.Count == 1; }));
+  // The lower end of the implant on the clicked point.
+  const double expected[3] = {world[0], world[1], world[2] + 5};
+  ExpectNear3(implants.GetNode(0)->record.Center, expected, 1e-9, "implant centre");
+  EXPECT_TRUE(implants_.placed.empty());
+  page_->SetImplantManager(nullptr);
 }
 
 TEST_F(CtPageToolsTest, NervePointInTheCoronalViewMovesTheCrossAndReslicesAllViews) {

@@ -359,6 +359,8 @@ class C3DDialog : public TabPageDialog,
   // The main window's nerve manager (not owned).
   void SetNerveManager(NerveManager* nerves) override { nerveManager_ = nerves; }
   NerveManager* GetNerveManager() const { return nerveManager_; }
+  /// The main window's implant manager (not owned): implant clicks plant through it.
+  void SetImplantManager(ImplantManager* implants) override;
   void ClearViewWidgets(int viewId) override;
 
   // --- oblique ---
@@ -564,6 +566,7 @@ class C3DDialog : public TabPageDialog,
   void OnBlinkTimer(UINT timerId);
   MeasurementListSource* measurements_ = nullptr;
   ImplantPlacer* implants_ = nullptr;
+  std::unique_ptr<ImplantPlacer> managerPlacer_;  ///< implants_ when a manager was given
   NervePointSink* nerves_ = nullptr;
   ctslices::MeasurementBlink blink_;
 

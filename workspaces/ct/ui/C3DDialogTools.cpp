@@ -9,6 +9,7 @@
 #include <vtkRenderWindowInteractor.h>
 
 #include "app/ports/PostedRecordCopy.h"
+#include "implant/ImplantManager.h"
 #include "panorama/PanCurveModel.h"
 #include "panorama/PanGeometry.h"
 #include "platform/core/MessageBus.h"
@@ -37,6 +38,25 @@ void C3DDialog::InstallToolMessages() {
   MapMessage(UM_NERVE_POINT_ADD, [this](WPARAM w, LPARAM) { return OnNervePointAdd(w); });
   MapMessage(UM_NERVE_HANDLES_CHANGED,
              [this](WPARAM w, LPARAM l) { return OnNerveHandlesChanged(w, l); });
+}
+
+namespace {
+
+/// Implant clicks of the page planted by the main window's implant manager.
+class ManagerImplantPlacer final : public ImplantPlacer {
+ public:
+  explicit ManagerImplantPlacer(ImplantManager& implants) : implants_(implants) {}
+  void AddImplant(const double world[3]) override { implants_.AddImplant(world); }
+
+ private:
+  ImplantManager& implants_;
+};
+
+}  // namespace
+
+void C3DDialog::SetImplantManager(ImplantManager* implants) {
+  managerPlacer_ = implants ? std::make_unique<ManagerImplantPlacer>(*implants) : nullptr;
+  implants_ = managerPlacer_.get();
 }
 
 void C3DDialog::SetToolPorts(MeasurementListSource* measurements, ImplantPlacer* implants,

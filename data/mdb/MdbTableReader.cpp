@@ -1,4 +1,4 @@
-#include "app/shell/MdbTableReader.h"
+#include "data/mdb/MdbTableReader.h"
 
 #include <mdbtools.h>
 

@@ -1,0 +1,481 @@
+#include "implant/CImplantLib.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "data/mdb/MdbImport.h"
+#include "implant/ImplantLibSchema.h"
+#include "platform/core/Paths.h"
+#include "platform/core/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace zect::zil {
+
+namespace {
+
+constexpr const char* kContext = "implant library";
+
+std::wstring Trimmed(const std::wstring& text) {
+  constexpr const wchar_t* kBlanks = L" \t\r\n\v\f";
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::wstring::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::wstring WithSlash(const std::wstring& folder) {
+  return folder.empty() || folder.back() == L'/' ? folder : folder + L'/';
+}
+
+fs::path Native(const std::wstring& path) { return fs::path(plat::NativePath(path)); }
+
+void Bind(sqlite3_stmt* statement, int index, const std::wstring& text) {
+  sqlite::BindText(statement, index, plat::WideToUtf8(text));
+}
+
+std::wstring TextColumn(sqlite3_stmt* statement, int column) {
+  const auto* text = sqlite3_column_text(statement, column);
+  if (!text) return {};
+  return plat::Utf8ToWide(std::string_view(reinterpret_cast<const char*>(text),
+                                           sqlite3_column_bytes(statement, column)));
+}
+
+int IntColumn(sqlite3_stmt* statement, int column) {
+  return static_cast<int>(sqlite3_column_int64(statement, column));
+}
+
+/// A statement with its parameters, built up condition by condition.
+struct Query {
+  std::string sql;
+  std::vector<std::function<void(sqlite3_stmt*, int)>> binds;
+};
+
+/// Runs a prepared statement to its end, collecting one value per row.
+template <typename Row, typename Read>
+std::optional<std::vector<Row>> Collect(sqlite3* db, const Query& query, Read read) {
+  sqlite::Statement statement = sqlite::Prepare(db, query.sql, kContext);
+  if (!statement) return std::nullopt;
+  for (std::size_t i = 0; i < query.binds.size(); ++i)
+    query.binds[i](statement.get(), static_cast<int>(i + 1));
+  std::vector<Row> rows;
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) rows.push_back(read(statement.get()));
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return rows;
+}
+
+/// Runs a statement without results; the new row's ID when it inserted one.
+std::optional<sqlite3_int64> Change(sqlite3* db, const Query& query) {
+  sqlite::Statement statement = sqlite::Prepare(db, query.sql, kContext);
+  if (!statement) return std::nullopt;
+  for (std::size_t i = 0; i < query.binds.size(); ++i)
+    query.binds[i](statement.get(), static_cast<int>(i + 1));
+  if (sqlite3_step(statement.get()) != SQLITE_DONE) return std::nullopt;
+  return sqlite3_last_insert_rowid(db);
+}
+
+auto BindWide(std::wstring text) {
+  return [text = std::move(text)](sqlite3_stmt* s, int i) { Bind(s, i, text); };
+}
+auto BindInt(sqlite3_int64 value) {
+  return [value](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, value); };
+}
+auto BindDouble(double value) {
+  return [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); };
+}
+
+/// Keeps a transaction open until committed; rolls it back otherwise.
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : db_(db), open_(sqlite::Execute(db, "BEGIN", kContext)) {}
+  ~Transaction() {
+    if (open_) sqlite::Execute(db_, "ROLLBACK", kContext);
+  }
+  bool Started() const { return open_; }
+  bool Commit() {
+    open_ = !sqlite::Execute(db_, "COMMIT", kContext);
+    return !open_;
+  }
+
+ private:
+  sqlite3* db_;
+  bool open_;
+};
+
+/// True when every table and column the library uses is there and the file is sound.
+bool IsSoundStore(sqlite3* db) {
+  sqlite::Statement check = sqlite::Prepare(db, "PRAGMA quick_check", kContext);
+  if (!check || sqlite3_step(check.get()) != SQLITE_ROW) return false;
+  const auto* verdict = sqlite3_column_text(check.get(), 0);
+  if (!verdict || std::string_view(reinterpret_cast<const char*>(verdict)) != "ok") return false;
+  for (const char* probe :
+       {"SELECT ManufacturerID, ManufacturerName FROM ManufacturerT LIMIT 0",
+        "SELECT ProductLineID, ManufacturerID, ProductLineName FROM ProductLineT LIMIT 0",
+        "SELECT ImplantID, ManufacturerID, ProductLineID, ModelNumber, OcclusalDiameter, "
+        "ApicalDiameter, ImplantLength, ImplantColor, DataFilepath FROM ImplantT LIMIT 0"}) {
+    if (!sqlite::Prepare(db, probe, kContext)) return false;
+  }
+  return true;
+}
+
+template <typename Record>
+int HandOut(std::vector<Record>&& rows, std::vector<Record>& kept, int& count, Record*& first) {
+  if (rows.empty()) return 0;  // the previous array stays valid
+  kept = std::move(rows);
+  count = static_cast<int>(kept.size());
+  first = kept.data();
+  return 0;
+}
+
+}  // namespace
+
+CImplantLib::CImplantLib() = default;
+
+CImplantLib::~CImplantLib() { Close(); }
+
+int CImplantLib::Close() {
+  Connection.reset();
+  IsOpenFlag = false;
+  return 0;
+}
+
+void CImplantLib::SetWorkFolder(const std::wstring& folder) { WorkFolder = WithSlash(folder); }
+
+int CImplantLib::StoreError(std::string_view what) const {
+  const char* reason = Connection ? sqlite3_errmsg(Connection.get()) : "library not open";
+  std::printf("%.*s: %s\n", static_cast<int>(what.size()), what.data(), reason);
+  std::fflush(stdout);
+  return 1;
+}
+
+std::wstring CImplantLib::ModelFilePath(int manufacturerId, int productLineId,
+                                        int implantId) const {
+  return DataFolder + std::to_wstring(manufacturerId) + L'/' + std::to_wstring(productLineId) +
+         L'/' + std::to_wstring(implantId);
+}
+
+int CImplantLib::Open(const std::wstring& libraryFolder, const std::wstring& userId,
+                      const std::wstring& password) {
+  std::error_code error;
+  if (libraryFolder.empty() || !fs::is_directory(Native(libraryFolder), error)) return 3;
+  if (IsOpenFlag) return 0;
+  LibraryFolder = libraryFolder;
+  DataFolder = WithSlash(libraryFolder) + L"data/";
+
+  const std::wstring folder = WithSlash(libraryFolder);
+  const std::wstring store = folder + plat::Utf8ToWide(kLibraryStoreName);
+  const std::wstring access = folder + plat::Utf8ToWide(kLibraryAccessName);
+  if (!fs::exists(Native(store), error)) {
+    // An older installation's Access file becomes the store once; it is only read.
+    if (!fs::exists(Native(access), error)) return StoreError("no implant library store");
+    const char* const* names = LibraryTableNames();
+    if (ImportMdbTables(access, {names, names + kLibraryTableCount}, store,
+                        MdbKeyNumbers::NeverReuse) != MdbImportResult::Ok)
+      return StoreError("cannot import implantlib.mdb");
+  }
+  sqlite::Database db = sqlite::Open(plat::NativePath(store), SQLITE_OPEN_READWRITE);
+  if (!db || !IsSoundStore(db.get())) return StoreError("cannot open the implant library store");
+  Connection = std::move(db);
+  IsOpenFlag = true;
+  fs::create_directories(Native(DataFolder), error);
+  // Only a store that opened soundly replaces the backup.
+  (void)BackupDatabase();
+  return 0;
+}
+
+int CImplantLib::BackupDatabase() {
+  const std::wstring folder = WithSlash(LibraryFolder);
+  const fs::path store = Native(folder + plat::Utf8ToWide(kLibraryStoreName));
+  const fs::path backup = Native(folder + plat::Utf8ToWide(kLibraryBackupName));
+  const fs::path part = backup.string() + ".part";
+  std::error_code error;
+  fs::copy_file(store, part, fs::copy_options::overwrite_existing, error);
+  if (!error) fs::rename(part, backup, error);
+  if (error) {
+    fs::remove(part, error);
+    return 1;
+  }
+  return 0;
+}
+
+int CImplantLib::ListManufacturers(int& count, ManufacturerRecord*& first) {
+  count = 0;
+  if (!Connection) return StoreError("ListManufacturers");
+  const Query query{
+      "SELECT ManufacturerID, ManufacturerName FROM ManufacturerT "
+      "ORDER BY ManufacturerName COLLATE NOCASE, ManufacturerID",
+      {}};
+  auto rows = Collect<ManufacturerRecord>(Connection.get(), query, [](sqlite3_stmt* s) {
+    return ManufacturerRecord{IntColumn(s, 0), TextColumn(s, 1)};
+  });
+  if (!rows) return StoreError("ListManufacturers");
+  if (rows->empty()) first = nullptr;
+  return HandOut(std::move(*rows), Manufacturers, count, first);
+}
+
+int CImplantLib::ListProductLines(int& count, ProductLineRecord*& first,
+                                  std::wstring_view manufacturerName) {
+  count = 0;
+  if (!Connection) return StoreError("ListProductLines");
+  Query query{
+      "SELECT ProductLineT.ProductLineID, ProductLineT.ProductLineName, "
+      "ManufacturerT.ManufacturerID, ManufacturerT.ManufacturerName "
+      "FROM ProductLineT JOIN ManufacturerT "
+      "ON ProductLineT.ManufacturerID=ManufacturerT.ManufacturerID",
+      {}};
+  const std::wstring manufacturer = Trimmed(std::wstring(manufacturerName));
+  if (!manufacturer.empty()) {
+    query.sql += " WHERE ManufacturerT.ManufacturerName=? COLLATE NOCASE";
+    query.binds.push_back(BindWide(manufacturer));
+  }
+  query.sql += " ORDER BY ProductLineT.ProductLineName COLLATE NOCASE, ProductLineT.ProductLineID";
+  auto rows = Collect<ProductLineRecord>(Connection.get(), query, [](sqlite3_stmt* s) {
+    return ProductLineRecord{IntColumn(s, 0), TextColumn(s, 1), {IntColumn(s, 2), TextColumn(s, 3)}};
+  });
+  if (!rows) return StoreError("ListProductLines");
+  if (rows->empty()) first = nullptr;
+  return HandOut(std::move(*rows), ProductLines, count, first);
+}
+
+int CImplantLib::SearchImplants(int& count, ImplantRecord*& first, double occlusalMin,
+                                double occlusalMax, double apicalMin, double apicalMax,
+                                double lengthMin, double lengthMax,
+                                std::wstring_view productLineName,
+                                std::wstring_view manufacturerName) {
+  count = 0;
+  first = nullptr;
+  if (!Connection) return StoreError("SearchImplants");
+  Query query{
+      "SELECT ImplantT.ImplantID, ImplantT.ModelNumber, ImplantT.OcclusalDiameter, "
+      "ImplantT.ApicalDiameter, ImplantT.ImplantLength, ImplantT.ImplantColor, "
+      "ProductLineT.ProductLineID, ProductLineT.ProductLineName, ManufacturerT.ManufacturerID, "
+      "ManufacturerT.ManufacturerName FROM ImplantT, ProductLineT, ManufacturerT WHERE "
+      "ImplantT.ManufacturerID=ManufacturerT.ManufacturerID AND "
+      "ImplantT.ProductLineID=ProductLineT.ProductLineID AND "
+      "ProductLineT.ManufacturerID=ManufacturerT.ManufacturerID",
+      {}};
+  const struct {
+    double value;
+    const char* condition;
+  } bounds[] = {{occlusalMin, " AND OcclusalDiameter>=?"}, {occlusalMax, " AND OcclusalDiameter<=?"},
+                {apicalMin, " AND ApicalDiameter>=?"},     {apicalMax, " AND ApicalDiameter<=?"},
+                {lengthMin, " AND ImplantLength>=?"},      {lengthMax, " AND ImplantLength<=?"}};
+  for (const auto& bound : bounds) {
+    if (!(bound.value > 0)) continue;
+    query.sql += bound.condition;
+    query.binds.push_back(BindDouble(bound.value));
+  }
+  const struct {
+    std::wstring name;
+    const char* condition;
+  } names[] = {{Trimmed(std::wstring(productLineName)), " AND ProductLineName=? COLLATE NOCASE"},
+               {Trimmed(std::wstring(manufacturerName)), " AND ManufacturerName=? COLLATE NOCASE"}};
+  for (const auto& name : names) {
+    if (name.name.empty()) continue;
+    query.sql += name.condition;
+    query.binds.push_back(BindWide(name.name));
+  }
+  query.sql += " ORDER BY ImplantT.ModelNumber COLLATE NOCASE, ImplantT.ImplantID";
+  auto rows = Collect<ImplantRecord>(Connection.get(), query, [this](sqlite3_stmt* s) {
+    ImplantRecord r;
+    r.ImplantID = IntColumn(s, 0);
+    r.ModelNumber = TextColumn(s, 1);
+    r.OcclusalDiameter = sqlite3_column_double(s, 2);
+    r.ApicalDiameter = sqlite3_column_double(s, 3);
+    r.ImplantLength = sqlite3_column_double(s, 4);
+    r.ImplantColor = IntColumn(s, 5);
+    r.ProductLine.ProductLineID = IntColumn(s, 6);
+    r.ProductLine.ProductLineName = TextColumn(s, 7);
+    r.ProductLine.Manufacturer.ManufacturerID = IntColumn(s, 8);
+    r.ProductLine.Manufacturer.ManufacturerName = TextColumn(s, 9);
+    r.DataFilepath = ModelFilePath(r.ProductLine.Manufacturer.ManufacturerID,
+                                   r.ProductLine.ProductLineID, r.ImplantID);
+    return r;
+  });
+  if (!rows) return StoreError("SearchImplants");
+  return HandOut(std::move(*rows), Implants, count, first);
+}
+
+int CImplantLib::FindOrAddManufacturer(ManufacturerRecord* record) {
+  if (!record || !IsOpenFlag) return 3;
+  record->ManufacturerName = Trimmed(record->ManufacturerName);
+  const Query find{
+      "SELECT ManufacturerID FROM ManufacturerT WHERE ManufacturerName=? COLLATE NOCASE "
+      "ORDER BY ManufacturerID LIMIT 1",
+      {BindWide(record->ManufacturerName)}};
+  auto found = Collect<int>(Connection.get(), find, [](sqlite3_stmt* s) { return IntColumn(s, 0); });
+  if (!found) return StoreError("FindOrAddManufacturer");
+  if (!found->empty()) {
+    record->ManufacturerID = found->front();
+    return 0;
+  }
+  const auto id = Change(Connection.get(), {"INSERT INTO ManufacturerT (ManufacturerName) VALUES (?)",
+                                            {BindWide(record->ManufacturerName)}});
+  if (!id) return StoreError("FindOrAddManufacturer");
+  record->ManufacturerID = static_cast<int32_t>(*id);
+  return 0;
+}
+
+int CImplantLib::FindOrAddProductLine(ProductLineRecord* record) {
+  if (!record || !IsOpenFlag || FindOrAddManufacturer(&record->Manufacturer) != 0) return 3;
+  record->ProductLineName = Trimmed(record->ProductLineName);
+  const int manufacturer = record->Manufacturer.ManufacturerID;
+  const Query find{
+      "SELECT ProductLineID FROM ProductLineT WHERE ManufacturerID=? AND "
+      "ProductLineName=? COLLATE NOCASE ORDER BY ProductLineID LIMIT 1",
+      {BindInt(manufacturer), BindWide(record->ProductLineName)}};
+  auto found = Collect<int>(Connection.get(), find, [](sqlite3_stmt* s) { return IntColumn(s, 0); });
+  if (!found) return StoreError("FindOrAddProductLine");
+  if (!found->empty()) {
+    record->ProductLineID = found->front();
+    return 0;
+  }
+  const auto id = Change(Connection.get(),
+                         {"INSERT INTO ProductLineT (ManufacturerID, ProductLineName) VALUES (?, ?)",
+                          {BindInt(manufacturer), BindWide(record->ProductLineName)}});
+  if (!id) return StoreError("FindOrAddProductLine");
+  record->ProductLineID = static_cast<int32_t>(*id);
+  return 0;
+}
+
+int CImplantLib::AddImplant(ImplantRecord* record) {
+  if (!record || !IsOpenFlag) return 3;
+  const std::wstring source = record->DataFilepath;
+  std::error_code error;
+  if (!source.empty() && !fs::is_regular_file(Native(source), error)) return 3;
+  if (FindOrAddProductLine(&record->ProductLine) != 0) return 3;
+  record->ModelNumber = Trimmed(record->ModelNumber);
+  const int manufacturer = record->ProductLine.Manufacturer.ManufacturerID;
+  const int productLine = record->ProductLine.ProductLineID;
+
+  const Query find{
+      "SELECT ImplantID FROM ImplantT WHERE ManufacturerID=? AND ProductLineID=? AND "
+      "ModelNumber=? COLLATE NOCASE ORDER BY ImplantID LIMIT 1",
+      {BindInt(manufacturer), BindInt(productLine), BindWide(record->ModelNumber)}};
+  auto found = Collect<int>(Connection.get(), find, [](sqlite3_stmt* s) { return IntColumn(s, 0); });
+  if (!found) return StoreError("AddImplant");
+  Query write{"", {BindInt(manufacturer), BindInt(productLine), BindWide(record->ModelNumber),
+                   BindDouble(record->OcclusalDiameter), BindDouble(record->ApicalDiameter),
+                   BindDouble(record->ImplantLength), BindInt(record->ImplantColor)}};
+  if (found->empty()) {
+    write.sql =
+        "INSERT INTO ImplantT (ManufacturerID, ProductLineID, ModelNumber, OcclusalDiameter, "
+        "ApicalDiameter, ImplantLength, ImplantColor, DataFilepath) VALUES (?, ?, ?, ?, ?, ?, ?, '')";
+  } else {
+    write.sql =
+        "UPDATE ImplantT SET ManufacturerID=?, ProductLineID=?, ModelNumber=?, "
+        "OcclusalDiameter=?, ApicalDiameter=?, ImplantLength=?, ImplantColor=?, DataFilepath='' "
+        "WHERE ImplantID=?";
+    write.binds.push_back(BindInt(found->front()));
+  }
+  const auto inserted = Change(Connection.get(), write);
+  if (!inserted) return StoreError("AddImplant");
+  record->ImplantID = found->empty() ? static_cast<int32_t>(*inserted) : found->front();
+
+  const std::wstring folder = DataFolder + std::to_wstring(manufacturer) + L'/' +
+                              std::to_wstring(productLine);
+  fs::create_directories(Native(folder), error);
+  if (!fs::is_directory(Native(folder), error)) return 3;
+  if (source.empty()) return 0;
+  const std::wstring target = ModelFilePath(manufacturer, productLine, record->ImplantID);
+  // The model may already be the library's own file (same file, whatever the name says).
+  const bool sameFile = fs::exists(Native(target), error) &&
+                        fs::equivalent(Native(source), Native(target), error);
+  if (!sameFile) {
+    fs::copy_file(Native(source), Native(target), fs::copy_options::overwrite_existing, error);
+    if (error) return StoreError("AddImplant: cannot copy the model file");
+  }
+  record->DataFilepath = target;
+  return 0;
+}
+
+int CImplantLib::DeleteImplant(const ImplantRecord* record) {
+  if (!record || !IsOpenFlag) return 3;
+  const std::wstring model = Trimmed(record->ModelNumber);
+  if (model.empty() && record->ImplantID == 0) return 3;
+
+  Query find{"SELECT ImplantID, ManufacturerID, ProductLineID FROM ImplantT WHERE 1", {}};
+  if (!model.empty()) {
+    find.sql += " AND ModelNumber=? COLLATE NOCASE";
+    find.binds.push_back(BindWide(model));
+  }
+  if (record->ImplantID > 0) {
+    find.sql += " AND ImplantID=?";
+    find.binds.push_back(BindInt(record->ImplantID));
+  }
+  const struct {
+    double value;
+    const char* condition;
+  } values[] = {{record->OcclusalDiameter, " AND OcclusalDiameter=?"},
+                {record->ApicalDiameter, " AND ApicalDiameter=?"},
+                {record->ImplantLength, " AND ImplantLength=?"}};
+  for (const auto& value : values) {
+    if (!(value.value > 0)) continue;
+    find.sql += value.condition;
+    find.binds.push_back(BindDouble(value.value));
+  }
+  if (record->ImplantColor > 0) {
+    find.sql += " AND ImplantColor=?";
+    find.binds.push_back(BindInt(record->ImplantColor));
+  }
+  find.sql += " ORDER BY ImplantID LIMIT 1";
+
+  struct Row {
+    int implant, manufacturer, productLine;
+  };
+  sqlite3* db = Connection.get();
+  Transaction transaction(db);
+  if (!transaction.Started()) return StoreError("DeleteImplant");
+  const auto rows = Collect<Row>(db, find, [](sqlite3_stmt* s) {
+    return Row{IntColumn(s, 0), IntColumn(s, 1), IntColumn(s, 2)};
+  });
+  if (!rows) return StoreError("DeleteImplant");
+  if (rows->empty()) return 0;
+  const Row row = rows->front();
+
+  auto count = [&](const char* sql, int id) {
+    return Collect<int>(db, {sql, {BindInt(id)}}, [](sqlite3_stmt* s) { return IntColumn(s, 0); });
+  };
+  bool ok = Change(db, {"DELETE FROM ImplantT WHERE ImplantID=?", {BindInt(row.implant)}}).has_value();
+  const auto implantsLeft = ok ? count("SELECT COUNT(*) FROM ImplantT WHERE ProductLineID=?",
+                                       row.productLine)
+                               : std::nullopt;
+  ok = implantsLeft.has_value();
+  if (ok && implantsLeft->front() == 0) {
+    const auto owner = count("SELECT ManufacturerID FROM ProductLineT WHERE ProductLineID=?",
+                             row.productLine);
+    ok = owner.has_value();
+    if (ok && !owner->empty()) {
+      ok = Change(db, {"DELETE FROM ProductLineT WHERE ProductLineID=?", {BindInt(row.productLine)}})
+               .has_value();
+      const auto linesLeft =
+          ok ? count("SELECT COUNT(*) FROM ProductLineT WHERE ManufacturerID=?", owner->front())
+             : std::nullopt;
+      ok = linesLeft.has_value();
+      if (ok && linesLeft->front() == 0)
+        ok = Change(db, {"DELETE FROM ManufacturerT WHERE ManufacturerID=?",
+                         {BindInt(owner->front())}})
+                 .has_value();
+    }
+  }
+  if (!ok || !transaction.Commit()) return StoreError("DeleteImplant");
+
+  // The deleted row's own model file, whatever IDs the caller gave.
+  const fs::path file = Native(ModelFilePath(row.manufacturer, row.productLine, row.implant));
+  std::error_code error;
+  if (fs::exists(file, error) && !fs::remove(file, error)) return 1;
+  return 0;
+}
+
+bool CImplantLib::ClearTempFolder() {
+  if (WorkFolder.empty()) return false;  // never a "temp" of whatever folder is current
+  const fs::path temp = Native(WorkFolder + L"temp");
+  std::error_code error;
+  fs::remove_all(temp, error);
+  if (error) return false;
+  return fs::create_directory(temp, error) && !error;
+}
+
+}  // namespace zect::zil

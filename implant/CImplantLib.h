@@ -1,0 +1,90 @@
+#pragma once
+// The implant library: manufacturers, their product lines and the implants of each, kept in
+// the library folder's SQLite store with one model file per implant under "data/". The only
+// code that touches the store. Result codes: 0 success, 1 a store error or a failed file copy
+// or delete, 3 invalid input or a precondition not met.
+//
+// Names and model numbers are bound as parameters and compared as plain text ignoring (ASCII)
+// case: a quote is an ordinary character and "%" or "_" match only themselves.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/mdb/SqliteHandles.h"
+#include "implant/ImplantLibRecords.h"
+
+namespace zect::zil {
+
+class CImplantLib {
+ public:
+  CImplantLib();
+  virtual ~CImplantLib();
+  CImplantLib(const CImplantLib&) = delete;
+  CImplantLib& operator=(const CImplantLib&) = delete;
+
+  bool IsOpen() const { return IsOpenFlag; }
+  /// Closes the store when open; always 0.
+  int Close();
+  /// The folder under which the package import makes "temp"; a '/' is appended when missing.
+  void SetWorkFolder(const std::wstring& folder);
+  const std::wstring& GetWorkFolder() const { return WorkFolder; }
+  const std::wstring& GetLibraryFolder() const { return LibraryFolder; }
+  /// The library folder followed by "data/" once opened.
+  const std::wstring& GetDataFolder() const { return DataFolder; }
+
+  /// Opens the store of the library folder. 3 for an empty or missing folder; 0 at once when
+  /// already open; 1 when there is no store (an Access file without a store is imported once,
+  /// IDs kept) or it is damaged. On success makes the data folder and backs the store up.
+  /// The store has no accounts: user and password are accepted and not used.
+  int Open(const std::wstring& libraryFolder, const std::wstring& userId = {},
+           const std::wstring& password = {});
+  /// Copies the store to "implantlib.sqlite.bak" beside it; 0 or 1.
+  int BackupDatabase();
+
+  /// Listings. The array stays owned here and is valid until the next listing of its kind.
+  /// No rows: count 0, first null, 0 (the previous array is kept).
+  int ListManufacturers(int& count, ManufacturerRecord*& first);
+  /// Ordered by product line name; an empty manufacturer name lists every manufacturer's.
+  int ListProductLines(int& count, ProductLineRecord*& first,
+                       std::wstring_view manufacturerName = {});
+  /// Ordered by model number; a bound not above 0 is no condition, an empty name none either.
+  /// Each record's DataFilepath is its model file.
+  int SearchImplants(int& count, ImplantRecord*& first, double occlusalMin, double occlusalMax,
+                     double apicalMin, double apicalMax, double lengthMin, double lengthMax,
+                     std::wstring_view productLineName = {},
+                     std::wstring_view manufacturerName = {});
+
+  /// Trims the name in the record, finds the first manufacturer of that name or adds one, and
+  /// writes its ID into the record.
+  int FindOrAddManufacturer(ManufacturerRecord* record);
+  /// The same for a product line of the embedded manufacturer (found or added first).
+  int FindOrAddProductLine(ProductLineRecord* record);
+  /// Adds the implant, or overwrites the one with the same manufacturer, product line and
+  /// model number; copies the model file named by DataFilepath (when not empty) into the tree
+  /// and writes back all IDs and the new DataFilepath.
+  int AddImplant(ImplantRecord* record);
+  /// Deletes the first matching implant row (an empty model number with a non-zero ImplantID
+  /// matches any model), then its product line and manufacturer when they become empty, then
+  /// the model file of the deleted row. No match: 0, nothing changed.
+  int DeleteImplant(const ImplantRecord* record);
+  /// Removes "temp" in the work folder with everything in it and makes it again.
+  bool ClearTempFolder();
+
+  /// The model file of an implant: DataFolder + "M/P/I".
+  std::wstring ModelFilePath(int manufacturerId, int productLineId, int implantId) const;
+
+ private:
+  /// Reports a store error (as the system's error text on standard output) and gives 1.
+  int StoreError(std::string_view what) const;
+
+  std::wstring WorkFolder;
+  std::wstring LibraryFolder;
+  std::wstring DataFolder = L"data/";
+  sqlite::Database Connection;
+  bool IsOpenFlag = false;
+  std::vector<ManufacturerRecord> Manufacturers;
+  std::vector<ProductLineRecord> ProductLines;
+  std::vector<ImplantRecord> Implants;
+};
+
+}  // namespace zect::zil

@@ -1,0 +1,154 @@
+#pragma once
+// The implants planted in the loaded data set: one node per implant with its stored record
+// (frame, centre, copy of the library row), its surface in world coordinates and the crown
+// widget of the 3D view. Places implants where the implant tool clicks, swaps an implant's
+// model for another library implant, shows the rotation and translation handles around the
+// implant selected in the 3D view, applies their drags, warns of collisions on release and
+// announces every change. One per main window, which shares it with the CT page.
+//
+// Everything runs on the UI thread. Reslice threads read the list only through Snapshot(),
+// which copies it under a short lock; a node's Surface is replaced, never changed in place.
+#include <vtkNew.h>
+#include <vtkSmartPointer.h>
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "data/archive/ImplantRecords.h"
+#include "data/archive/SImplantData.h"
+#include "implant/ImplantLibRecords.h"
+#include "implant/vtkZeCollisionDetectionFilter.h"
+#include "widgets/vtkZeRotationRepresentation.h"
+#include "widgets/vtkZeRotationWidget.h"
+#include "widgets/vtkZeTranslationRepresentation.h"
+#include "widgets/vtkZeTranslationWidget.h"
+
+class ImplantViewHost;
+class vtkCallbackCommand;
+class vtkLinearTransform;
+class vtkObject;
+class vtkPolyData;
+class vtkProperty;
+class vtkZeImpToothRepresentation3D;
+class vtkZeImplant3DHandleWidget;
+
+/// One planted implant.
+struct ImplantNode {
+  SImplantData record;  ///< HandleMatrix is filled only when the record is handed out
+  vtkSmartPointer<vtkPolyData> Surface;  ///< deep copy of the crown's placed geometry
+  vtkSmartPointer<vtkZeImplant3DHandleWidget> CrownWidget;
+  vtkSmartPointer<vtkZeImpToothRepresentation3D> CrownRep;
+};
+
+/// One implant as a reslice thread sees it at one moment.
+struct ImplantSnapshot {
+  SImplantData record;
+  vtkSmartPointer<vtkPolyData> surface;  ///< never changed once handed out
+};
+
+class ImplantManager : public ImplantRecordSource, public ImplantRecordSink {
+ public:
+  /// PlantColor and the axis line length come from IMPLANT_TOOTH_COLOR and
+  /// IMPLANT_LINE_LENGTH.
+  explicit ImplantManager(ImplantViewHost& host);
+  ~ImplantManager() override;
+  ImplantManager(const ImplantManager&) = delete;
+  ImplantManager& operator=(const ImplantManager&) = delete;
+
+  /// The model to plant next: centred on the origin, long axis along z, axis line added.
+  vtkSmartPointer<vtkPolyData> ModelPolyData;
+  zect::zil::ImplantRecord CurrentImplant;
+  int SelectedIndex = -1;  ///< the implant the aligned reslices follow; -1 none
+  int Count = 0;           ///< kept by the callers of AppendNode and RemoveAll
+  double PlantColor[3] = {1, 1, 1};
+
+  // The list.
+  /// Sets the defaults of a fresh node: frame, empty surface, crown widget and representation.
+  void InitNode(ImplantNode& node);
+  /// Appends a fresh node; Count is not changed.
+  ImplantNode* AppendNode();
+  /// The node at `index`; index <= 0 gives the first, past the end none.
+  ImplantNode* GetNode(int index) const;
+  int ListLength() const;
+  /// Releases every node; Count and SelectedIndex are the caller's.
+  void RemoveAll();
+  /// Empties the manager for a new data set: no implants, Count 0, nothing selected.
+  void Reset();
+  /// The list as reslice threads read it.
+  std::vector<ImplantSnapshot> Snapshot() const;
+
+  /// Copies the library fields of a row into a node's record; nothing when either is missing.
+  static void CopyLibraryPart(ImplantNode* target, const zect::zil::ImplantRecord* row);
+  /// Adds the axis line through the centre of the bounds, IMPLANT_LINE_LENGTH beyond both z
+  /// ends; nothing for a model without points.
+  static void AddAxisLine(vtkPolyData* model);
+
+  /// Plants the current model at a world point (mm): on CT its lower end on the point, on a
+  /// 2D image lying in the image plane centred on it. A model without points plants nothing.
+  void AddImplant(const double world[3]);
+  /// Gives implant `index` the library row selected in the grid and the model `model`, keeping
+  /// its lower end. Nothing for a bad index, no model or no grid row.
+  void UpdateFromLibrary(int index, vtkPolyData* model);
+
+  /// Lays the three rings and arrows around a node.
+  void PlaceHandles(ImplantNode* node);
+  /// Colours of the six handles.
+  void InitHandleProperties();
+
+  /// True when `moving` placed by `transform` touches `other` (first contact).
+  bool CheckCollision(vtkPolyData* moving, vtkLinearTransform* transform, vtkPolyData* other);
+  /// The collision warning for implant `index` moved by `pending` (identity when the change
+  /// is already applied) whose centre moves by `pendingTranslation` (null: none). Shows at
+  /// most one box; true when it did.
+  bool WarnOfCollision(int index, vtkLinearTransform* pending = nullptr,
+                       const double pendingTranslation[3] = nullptr);
+
+  // VTK callbacks of the crown widgets and the 3D handles (event ids are VTK's).
+  void OnCrownWidgetEvent(vtkObject* caller);
+  void OnRotationHandleEvent(vtkObject* caller, unsigned long event);
+  void OnTranslationHandleEvent(vtkObject* caller, unsigned long event);
+
+  vtkZeRotationWidget* RotationWidget(int axis) const { return RotationWidgets[axis]; }
+  vtkZeRotationRepresentation* RotationRep(int axis) const { return RotationReps[axis]; }
+  vtkZeTranslationWidget* TranslationWidget(int axis) const { return TranslationWidgets[axis]; }
+  vtkZeTranslationRepresentation* TranslationRep(int axis) const { return TranslationReps[axis]; }
+  vtkZeCollisionDetectionFilter* GetCollisionFilter() const { return CollisionFilter; }
+
+  // ImplantRecordSource / ImplantRecordSink
+  int ImplantCount() const override;
+  SImplantData ImplantRecord(int index) const override;
+  vtkSmartPointer<vtkPolyData> ImplantModel(int index) const override;
+  /// Rebuilds one implant from its record and its model (centred here), numbered after the
+  /// last; Count grows by one.
+  void AppendImplant(const SImplantData& record, vtkPolyData* model) override;
+  /// Selects the last implant.
+  void ImplantsLoaded() override;
+
+ private:
+  int IndexOf(const ImplantNode* node) const;
+  /// Surface := a deep copy of the crown's placed geometry (a new object).
+  void RefreshSurface(ImplantNode& node);
+  /// The crown widget observes its end of interaction and joins the 3D view.
+  void ShowCrown(ImplantNode& node);
+  void DisableHandles();
+  /// The node a handle representation is attached to, when its crown is selected.
+  ImplantNode* SelectedOwner(void* owner, int kind) const;
+  void AfterHandleRelease(ImplantNode* node, bool active);
+
+  ImplantViewHost& host_;
+  vtkNew<vtkCallbackCommand> CrownCommand;
+  vtkNew<vtkCallbackCommand> RotationCommand;
+  vtkNew<vtkCallbackCommand> TranslationCommand;
+  std::array<vtkSmartPointer<vtkZeRotationWidget>, 3> RotationWidgets;
+  std::array<vtkSmartPointer<vtkZeRotationRepresentation>, 3> RotationReps;
+  std::array<vtkSmartPointer<vtkZeTranslationWidget>, 3> TranslationWidgets;
+  std::array<vtkSmartPointer<vtkZeTranslationRepresentation>, 3> TranslationReps;
+  std::array<vtkSmartPointer<vtkProperty>, 3> HandleProperties;
+  std::array<vtkSmartPointer<vtkProperty>, 3> SelectedHandleProperties;
+  vtkNew<vtkZeCollisionDetectionFilter> CollisionFilter;
+
+  mutable std::mutex listMutex_;
+  std::vector<std::unique_ptr<ImplantNode>> nodes_;
+};

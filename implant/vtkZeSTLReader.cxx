@@ -1,0 +1,225 @@
+#include "implant/vtkZeSTLReader.h"
+
+#include <vtkCellArray.h>
+#include <vtkCellData.h>
+#include <vtkErrorCode.h>
+#include <vtkFloatArray.h>
+#include <vtkIdTypeArray.h>
+#include <vtkIncrementalPointLocator.h>
+#include <vtkInformation.h>
+#include <vtkInformationVector.h>
+#include <vtkNew.h>
+#include <vtkObjectFactory.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "implant/StlTriangleMerge.h"
+
+vtkStandardNewMacro(vtkZeSTLReader);
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = 80;
+constexpr std::size_t kFacetStart = 84;
+constexpr std::size_t kFacetBytes = 50;
+constexpr std::size_t kFacetBody = 48;
+constexpr std::size_t kKeyStart = 40;
+constexpr std::size_t kKeyBytes = 12;
+constexpr int kFileTypeAscii = 0;
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+
+uint32_t LittleEndian32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+/// The mask of facet bytes 0..23: byte b is XOR-ed with every key byte b - 4j in 0..11.
+std::array<unsigned char, 24> DescrambleMask(const unsigned char* header) {
+  std::array<unsigned char, 24> mask{};
+  for (int j = 0; j < 4; ++j)
+    for (std::size_t i = 0; i < kKeyBytes; ++i) mask[4 * j + i] ^= header[kKeyStart + i];
+  return mask;
+}
+
+bool AllFinite(const float* values, vtkIdType count) {
+  for (vtkIdType i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) return false;
+  return true;
+}
+
+/// Triangles of the given point ids (three per triangle), or of points 0, 1, 2, ... in order.
+vtkSmartPointer<vtkCellArray> Triangles(vtkIdTypeArray* ids, vtkIdType triangleCount) {
+  vtkNew<vtkIdTypeArray> offsets;
+  offsets->SetNumberOfValues(triangleCount + 1);
+  vtkIdType* offset = offsets->GetPointer(0);
+  for (vtkIdType t = 0; t <= triangleCount; ++t) offset[t] = 3 * t;
+  vtkSmartPointer<vtkIdTypeArray> connectivity = ids;
+  if (!connectivity) {
+    connectivity = vtkSmartPointer<vtkIdTypeArray>::New();
+    connectivity->SetNumberOfValues(3 * triangleCount);
+    vtkIdType* id = connectivity->GetPointer(0);
+    for (vtkIdType i = 0; i < 3 * triangleCount; ++i) id[i] = i;
+  }
+  auto cells = vtkSmartPointer<vtkCellArray>::New();
+  cells->SetData(offsets, connectivity);
+  return cells;
+}
+
+}  // namespace
+
+void vtkZeSTLReader::PrintSelf(ostream& os, vtkIndent indent) {
+  this->Superclass::PrintSelf(os, indent);
+}
+
+bool vtkZeSTLReader::ReadBinaryCorners(std::istream& in, std::uint64_t length,
+                                       vtkFloatArray* corners) {
+  unsigned char header[kFacetStart];
+  if (length < kFacetStart || !in.read(reinterpret_cast<char*>(header), kFacetStart)) {
+    vtkErrorMacro("STLReader error reading file: " << this->FileName
+                  << " Premature EOF while reading header.");
+    this->SetErrorCode(vtkErrorCode::PrematureEndOfFileError);
+    return false;
+  }
+  const uint32_t count = LittleEndian32(header + kHeaderBytes);
+  if (static_cast<int32_t>(count) <= 0) {
+    vtkDebugMacro(<< "Bad binary count: attempting to correct (" << count << ")");
+  }
+  const uint32_t expected = static_cast<uint32_t>(length - kFacetStart) / kFacetBytes;
+  const bool scrambled = count != expected;
+  const auto mask = DescrambleMask(header);
+
+  // A facet is read while its 48 bytes are there; its 2 attribute bytes may be cut off.
+  const std::uint64_t body = length - kFacetStart;
+  const vtkIdType facets =
+      body < kFacetBody ? 0 : static_cast<vtkIdType>((body - kFacetBody) / kFacetBytes + 1);
+  corners->SetNumberOfComponents(3);
+  corners->SetNumberOfTuples(3 * facets);
+  float* out = corners->GetPointer(0);
+  const double total = scrambled ? expected : count;
+  // Whole facets a chunk at a time: no copy of the file is kept.
+  constexpr vtkIdType kChunkFacets = 16384;
+  std::vector<unsigned char> chunk(kChunkFacets * kFacetBytes);
+  for (vtkIdType first = 0; first < facets; first += kChunkFacets) {
+    const vtkIdType n = std::min(kChunkFacets, facets - first);
+    // The last facet may lack its attribute bytes.
+    const std::size_t wanted = static_cast<std::size_t>(n) * kFacetBytes;
+    in.read(reinterpret_cast<char*>(chunk.data()), static_cast<std::streamsize>(wanted));
+    if (static_cast<std::size_t>(in.gcount()) + 2 < wanted) {
+      vtkErrorMacro("STLReader error reading file: " << this->FileName << " it became shorter.");
+      this->SetErrorCode(vtkErrorCode::PrematureEndOfFileError);
+      return false;
+    }
+    for (vtkIdType k = 0; k < n; ++k) {
+      unsigned char* facet = chunk.data() + kFacetBytes * k;
+      if (scrambled)
+        for (std::size_t b = 0; b < mask.size(); ++b) facet[b] ^= mask[b];
+      // Little-endian floats, as this machine holds them; the normal is not used.
+      std::memcpy(out + 9 * (first + k), facet + 12, 36);
+    }
+    if (first != 0) {
+      vtkDebugMacro(<< "triangle# " << first);
+      this->UpdateProgress(total > 0 ? first / total : 0.0);
+    }
+  }
+  return true;
+}
+
+bool vtkZeSTLReader::ReadAsciiCorners(vtkFloatArray* corners, vtkFloatArray* solids) {
+  std::unique_ptr<FILE, FileCloser> file(std::fopen(this->FileName, "r"));
+  if (!file) return false;
+  vtkNew<vtkPoints> points;
+  points->SetDataTypeToFloat();
+  vtkNew<vtkCellArray> polys;
+  if (!this->ReadASCIISTL(file.get(), points, polys, solids)) return false;
+  // The ASCII reader inserts three new points for every triangle, in order.
+  corners->DeepCopy(points->GetData());
+  return true;
+}
+
+int vtkZeSTLReader::RequestData(vtkInformation*, vtkInformationVector**,
+                                vtkInformationVector* outputVector) {
+  vtkPolyData* output = vtkPolyData::GetData(outputVector, 0);
+  if (!this->FileName || *this->FileName == 0) {
+    vtkErrorMacro(<< "A FileName must be specified.");
+    this->SetErrorCode(vtkErrorCode::NoFileNameError);
+    return 0;
+  }
+  std::ifstream in(this->FileName, std::ios::binary);
+  if (!in) {
+    vtkErrorMacro(<< "File " << this->FileName << " not found");
+    this->SetErrorCode(vtkErrorCode::CannotOpenFileError);
+    return 0;
+  }
+
+  vtkNew<vtkFloatArray> corners;
+  vtkSmartPointer<vtkFloatArray> solids;
+  if (this->GetSTLFileType(this->FileName) == kFileTypeAscii) {
+    in.close();
+    if (this->ScalarTags) solids = vtkSmartPointer<vtkFloatArray>::New();
+    if (!this->ReadAsciiCorners(corners, solids)) return 0;
+  } else {
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (!this->ReadBinaryCorners(in, length > 0 ? static_cast<std::uint64_t>(length) : 0, corners))
+      return 0;
+  }
+  const vtkIdType triangles = corners->GetNumberOfTuples() / 3;
+  if (!AllFinite(corners->GetPointer(0), 3 * corners->GetNumberOfTuples())) {
+    vtkErrorMacro(<< "File " << this->FileName << " has a coordinate that is not a finite number");
+    this->SetErrorCode(vtkErrorCode::FileFormatError);
+    return 0;
+  }
+
+  vtkNew<vtkPoints> points;
+  vtkSmartPointer<vtkCellArray> polys;
+  vtkSmartPointer<vtkFloatArray> labels = solids;
+  if (!this->Merging) {
+    points->SetData(corners);
+    polys = Triangles(nullptr, triangles);
+  } else if (!this->Locator) {
+    MergedTriangles merged =
+        MergeTriangleCorners(corners->GetPointer(0), triangles, solids != nullptr);
+    points->SetData(merged.points);
+    polys = Triangles(merged.connectivity, merged.connectivity->GetNumberOfValues() / 3);
+    if (solids) {
+      labels = vtkSmartPointer<vtkFloatArray>::New();
+      labels->SetNumberOfValues(static_cast<vtkIdType>(merged.kept.size()));
+      for (std::size_t k = 0; k < merged.kept.size(); ++k)
+        labels->SetValue(static_cast<vtkIdType>(k), solids->GetValue(merged.kept[k]));
+    }
+  } else {
+    // A locator of the caller's choosing merges as it likes.
+    vtkNew<vtkPoints> soup;
+    soup->SetData(corners);
+    polys = vtkSmartPointer<vtkCellArray>::New();
+    if (solids) labels = vtkSmartPointer<vtkFloatArray>::New();
+    this->Locator->InitPointInsertion(points, soup->GetBounds());
+    for (vtkIdType t = 0; t < triangles; ++t) {
+      vtkIdType ids[3];
+      for (int k = 0; k < 3; ++k) this->Locator->InsertUniquePoint(soup->GetPoint(3 * t + k), ids[k]);
+      if (ids[0] == ids[1] || ids[0] == ids[2] || ids[1] == ids[2]) continue;
+      polys->InsertNextCell(3, ids);
+      if (solids) labels->InsertNextValue(solids->GetValue(t));
+    }
+    this->Locator->Initialize();
+  }
+  output->SetPoints(points);
+  output->SetPolys(polys);
+  if (labels) {
+    labels->SetName("STLSolidLabeling");
+    output->GetCellData()->SetScalars(labels);
+  }
+  return 1;
+}

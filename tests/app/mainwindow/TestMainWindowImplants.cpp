@@ -1,0 +1,172 @@
+// The main window's implant manager: one for the window's life, handed to the CT page and the
+// 2D page, emptied for a new data set and kept in the implant project.
+#include <gtest/gtest.h>
+
+#include <vtkImageData.h>
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "MainWindowHarness.h"
+#include "MainWindowTestEnv.h"
+#include "ProjectTestPlace.h"
+#include "app/mainwindow/ProjectSolution.h"
+#include "app/ports/MainWindowParts.h"
+#include "app/ports/TabPageDialog.h"
+#include "data/CurrentVolume.h"
+#include "implant/ImplantManager.h"
+#include "platform/core/PrivateMessages.h"
+#include "support/ScratchFolder.h"
+#include "widgets/vtkZeImpToothRepresentation3D.h"
+
+namespace {
+
+class RecordingCtPage final : public TabPageDialog, public ICtPage {
+ public:
+  using TabPageDialog::TabPageDialog;
+  ImplantManager* implants = nullptr;
+  ImplantManager* implantsAtInit = nullptr;
+  int setCalls = 0;
+
+  void SetImplantManager(ImplantManager* manager) override {
+    implants = manager;
+    ++setCalls;
+  }
+  void SetCursorWidgetEnabled(bool) override {}
+  void UpdatePanCurveWidget() override {}
+  void Attach3DView() override {}
+  void RenderViews() override {}
+
+ protected:
+  void OnInitDialog() override { implantsAtInit = implants; }
+};
+
+class Recording2DPage final : public TabPageDialog, public I2DPage {
+ public:
+  using TabPageDialog::TabPageDialog;
+  std::function<void(double, double, double)> placer;
+  void SetImplantPlacer(std::function<void(double, double, double)> place) override {
+    placer = std::move(place);
+  }
+  void RenderViews() override {}
+};
+
+/// A library implant chosen as UM_IMPLANT_CHOSEN does: a 4 x 4 x length box, axis line added.
+void Choose(ImplantManager& implants, double length) {
+  auto model = vtkSmartPointer<vtkPolyData>::New();
+  vtkNew<vtkPoints> points;
+  for (double z : {-length / 2, length / 2})
+    for (double y : {-2.0, 2.0})
+      for (double x : {-2.0, 2.0}) points->InsertNextPoint(x, y, z);
+  vtkNew<vtkCellArray> cells;
+  const vtkIdType faces[12][3] = {{0, 1, 3}, {0, 3, 2}, {4, 6, 7}, {4, 7, 5}, {0, 4, 5}, {0, 5, 1},
+                                  {2, 3, 7}, {2, 7, 6}, {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}};
+  for (const auto& face : faces) cells->InsertNextCell(3, face);
+  model->SetPoints(points);
+  model->SetPolys(cells);
+  ImplantManager::AddAxisLine(model);
+  implants.ModelPolyData = model;
+  implants.CurrentImplant.ImplantLength = length;
+  implants.CurrentImplant.ModelNumber = L"BOX-" + std::to_wstring(static_cast<int>(length));
+}
+
+TEST(MainWindowImplants, OneManagerForTheWindowsLifeHandedToBothPages) {
+  ResetStudy();
+  UseSourceLanguageFile();
+  ScratchFolder scratch("tolvane-implants");
+  ServiceLog log;
+  MainWindowServices services = RecordingServices(log, scratch.Path() / "Tolvane.cfg");
+  RecordingCtPage* ctPage = nullptr;
+  Recording2DPage* page2D = nullptr;
+  services.makePage = [&](UINT idd, plat::WindowBase* tab) -> std::unique_ptr<TabPageDialog> {
+    if (idd == TabPageDialog::IDD_CT_PAGE) {
+      auto page = std::make_unique<RecordingCtPage>(idd, tab);
+      ctPage = page.get();
+      return page;
+    }
+    if (idd == TabPageDialog::IDD_2D_PAGE) {
+      auto page = std::make_unique<Recording2DPage>(idd, tab);
+      page2D = page.get();
+      return page;
+    }
+    return std::make_unique<TabPageDialog>(idd, tab);
+  };
+  CTolvaneDlg window(std::move(services));
+  ImplantManager* implants = window.GetImplantManager();
+  ASSERT_NE(implants, nullptr);
+  RunModal(window, [&] {
+    ASSERT_NE(ctPage, nullptr);
+    EXPECT_EQ(ctPage->implantsAtInit, implants);  // before the page's window existed
+    EXPECT_EQ(ctPage->setCalls, 1);
+
+    // A click of the implant tool on the X-ray image plants through the 2D page's placer.
+    ASSERT_NE(page2D, nullptr);
+    ASSERT_TRUE(page2D->placer);
+    StudyInfo.DataKind = kDataKindPanoramic;
+    Choose(*implants, 10);
+    page2D->placer(3, 4, 0);
+    ASSERT_EQ(implants->Count, 1);
+    EXPECT_EQ(implants->GetNode(0)->record.Center[0], 3);
+    EXPECT_EQ(implants->GetNode(0)->record.AxisZ[1], -1);  // lying in the image plane
+
+    // A new data set empties the same manager.
+    StudyInfo.DataKind = kDataKindCT;
+    auto volume = vtkSmartPointer<vtkImageData>::New();
+    volume->SetDimensions(4, 4, 4);
+    volume->AllocateScalars(VTK_SHORT, 1);
+    plat::PostMessage(window.GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(volume),
+                      0);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return window.GetVolume() != nullptr; }));
+    EXPECT_EQ(window.GetImplantManager(), implants);
+    EXPECT_EQ(implants->Count, 0);
+    EXPECT_EQ(implants->ListLength(), 0);
+    EXPECT_EQ(implants->SelectedIndex, -1);
+    log.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+  ResetStudy();
+}
+
+class ProjectImplants : public ProjectTestPlace {
+ protected:
+  ProjectImplants() : ProjectTestPlace(L"1.2.826.0.1.78.", L"Implant^Test") {}
+  void SetUp() override {
+    ProjectTestPlace::SetUp();
+    StudyInfo.Settings.IMPLANT_LINE_LENGTH = 2;
+  }
+};
+
+TEST_F(ProjectImplants, PlantedImplantsComeBackWhereTheyWere) {
+  {
+    CTolvaneDlg window;
+    ImplantManager& implants = *window.GetImplantManager();
+    Choose(implants, 10);
+    const double a[3] = {1, 2, 3}, b[3] = {-9, 0, 4};
+    implants.AddImplant(a);
+    Choose(implants, 12);
+    implants.AddImplant(b);
+    SaveProjectSolution(window);
+  }
+  ASSERT_TRUE(std::filesystem::exists(place_.ArchivePath()));
+
+  CTolvaneDlg window;
+  ImplantManager& implants = *window.GetImplantManager();
+  LoadProjectSolution(window);
+  ASSERT_EQ(implants.Count, 2);
+  EXPECT_EQ(implants.SelectedIndex, 1);
+  const double centres[2][3] = {{1, 2, 8}, {-9, 0, 10}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const ImplantNode* node = implants.GetNode(i);
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(node->record.Center[k], centres[i][k]);
+    EXPECT_EQ(node->record.ModelNumber, i == 0 ? u"BOX-10" : u"BOX-12");
+    double bounds[6];
+    node->Surface->GetBounds(bounds);
+    EXPECT_NEAR(bounds[4], centres[i][2] - node->record.ImplantLength / 2 - 2, 1e-5);
+  }
+}
+
+}  // namespace

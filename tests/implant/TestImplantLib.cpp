@@ -1,0 +1,392 @@
+// The implant library store: opening, listings, lookups, adding and deleting implants with
+// their model files, and what plain-text names and store-assigned IDs guarantee.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "implant/CImplantLib.h"
+#include "implant/ImplantLibSchema.h"
+#include "support/AccessFixture.h"
+#include "support/ScratchFolder.h"
+
+namespace fs = std::filesystem;
+using namespace zect::zil;
+
+namespace {
+
+std::wstring Wide(const fs::path& path) { return path.wstring(); }
+
+void WriteFile(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+ImplantRecord Implant(const std::wstring& brand, const std::wstring& line, const std::wstring& model,
+                      double length = 10, const fs::path& file = {}) {
+  ImplantRecord r;
+  r.ProductLine.Manufacturer.ManufacturerName = brand;
+  r.ProductLine.ProductLineName = line;
+  r.ModelNumber = model;
+  r.OcclusalDiameter = 4.1;
+  r.ApicalDiameter = 3.5;
+  r.ImplantLength = length;
+  r.ImplantColor = 0x00336699;
+  r.DataFilepath = file.wstring();
+  return r;
+}
+
+class ImplantLibTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = scratch_.Path() / "Implant";
+    fs::create_directory(folder_);
+    ASSERT_TRUE(CreateEmptyLibraryStore(Wide(folder_)));
+    ASSERT_EQ(lib_.Open(Wide(folder_) + L"/"), 0);
+  }
+
+  fs::path Model(const std::string& name, const std::string& content) {
+    const fs::path path = scratch_.Path() / name;
+    WriteFile(path, content);
+    return path;
+  }
+
+  std::vector<ImplantRecord> Search(double occlusalMin = 0, double occlusalMax = 0,
+                                    double apicalMin = 0, double apicalMax = 0,
+                                    double lengthMin = 0, double lengthMax = 0,
+                                    std::wstring_view line = {}, std::wstring_view brand = {}) {
+    int count = -1;
+    ImplantRecord* first = nullptr;
+    EXPECT_EQ(lib_.SearchImplants(count, first, occlusalMin, occlusalMax, apicalMin, apicalMax,
+                                  lengthMin, lengthMax, line, brand),
+              0);
+    return first ? std::vector<ImplantRecord>(first, first + count) : std::vector<ImplantRecord>{};
+  }
+
+  std::vector<std::wstring> Models(const std::vector<ImplantRecord>& rows) {
+    std::vector<std::wstring> models;
+    for (const auto& r : rows) models.push_back(r.ModelNumber);
+    return models;
+  }
+
+  ScratchFolder scratch_{"tolvane-implantlib"};
+  fs::path folder_;
+  CImplantLib lib_;
+};
+
+}  // namespace
+
+TEST(ImplantLibOpen, WhatOpeningFindsAndCreates) {
+  ScratchFolder scratch("tolvane-implantlib");
+  const fs::path empty = scratch.Path() / "empty";
+  const fs::path notAccess = scratch.Path() / "notaccess";
+  fs::create_directories(empty);
+  fs::create_directories(notAccess);
+  WriteFile(notAccess / kLibraryAccessName, "this is no Access file");
+
+  struct {
+    fs::path folder;
+    int expected;
+  } cases[] = {{scratch.Path() / "missing", 3}, {empty, 1}, {notAccess, 1}};
+  for (const auto& c : cases) {
+    CImplantLib lib;
+    EXPECT_EQ(lib.Open(c.folder.wstring()), c.expected) << c.folder;
+    EXPECT_FALSE(lib.IsOpen());
+    // A failed open leaves no store, no data folder and no backup behind.
+    EXPECT_FALSE(fs::exists(c.folder / kLibraryStoreName)) << c.folder;
+    EXPECT_FALSE(fs::exists(c.folder / "data")) << c.folder;
+    EXPECT_FALSE(fs::exists(c.folder / kLibraryBackupName)) << c.folder;
+  }
+  CImplantLib lib;
+  EXPECT_EQ(lib.Open(L""), 3);
+}
+
+TEST(ImplantLibOpen, AccessFileWithoutTheLibraryTablesGivesNoStore) {
+  ScratchFolder scratch("tolvane-implantlib");
+  const fs::path mdb = UnpackAccessFixture(scratch.Path(), kLibraryAccessName);
+  if (mdb.empty()) GTEST_SKIP() << "no Access fixture (package fp-units-db)";
+  CImplantLib lib;
+  EXPECT_EQ(lib.Open(scratch.Path().wstring()), 1);
+  EXPECT_FALSE(fs::exists(scratch.Path() / kLibraryStoreName));
+}
+
+TEST_F(ImplantLibTest, OpenTwiceMakesTheDataFolderAndBackup) {
+  EXPECT_TRUE(lib_.IsOpen());
+  EXPECT_EQ(lib_.Open(Wide(folder_)), 0);
+  EXPECT_TRUE(fs::is_directory(folder_ / "data"));
+  EXPECT_TRUE(fs::exists(folder_ / kLibraryBackupName));
+  EXPECT_EQ(lib_.GetDataFolder(), Wide(folder_) + L"/data/");
+  EXPECT_EQ(lib_.Close(), 0);
+  EXPECT_FALSE(lib_.IsOpen());
+  int count = 0;
+  ManufacturerRecord* first = nullptr;
+  EXPECT_EQ(lib_.ListManufacturers(count, first), 1);  // closed: the listing fails
+  ImplantRecord r = Implant(L"A", L"4.1", L"M1");
+  EXPECT_EQ(lib_.AddImplant(&r), 3);
+}
+
+TEST_F(ImplantLibTest, EmptyTablesListNothing) {
+  int count = -1;
+  ManufacturerRecord* brands = reinterpret_cast<ManufacturerRecord*>(this);
+  ProductLineRecord* lines = reinterpret_cast<ProductLineRecord*>(this);
+  EXPECT_EQ(lib_.ListManufacturers(count, brands), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(brands, nullptr);
+  EXPECT_EQ(lib_.ListProductLines(count, lines, L"any"), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(lines, nullptr);
+  EXPECT_TRUE(Search().empty());
+}
+
+TEST_F(ImplantLibTest, NullRecordsAreRefused) {
+  EXPECT_EQ(lib_.FindOrAddManufacturer(nullptr), 3);
+  EXPECT_EQ(lib_.FindOrAddProductLine(nullptr), 3);
+  EXPECT_EQ(lib_.AddImplant(nullptr), 3);
+  EXPECT_EQ(lib_.DeleteImplant(nullptr), 3);
+  ImplantRecord missingFile = Implant(L"A", L"4.1", L"M1", 10, scratch_.Path() / "nothing.stl");
+  EXPECT_EQ(lib_.AddImplant(&missingFile), 3);
+  ImplantRecord noModelNoId;
+  EXPECT_EQ(lib_.DeleteImplant(&noModelNoId), 3);
+  EXPECT_TRUE(Search().empty());
+}
+
+TEST_F(ImplantLibTest, NamesAreTrimmedInTheCallersRecordAndFoundIgnoringCase) {
+  ManufacturerRecord brand{0, L"  Nordic Dental \t"};
+  ASSERT_EQ(lib_.FindOrAddManufacturer(&brand), 0);
+  EXPECT_EQ(brand.ManufacturerName, L"Nordic Dental");
+  ManufacturerRecord again{0, L"NORDIC DENTAL"};
+  ASSERT_EQ(lib_.FindOrAddManufacturer(&again), 0);
+  EXPECT_EQ(again.ManufacturerID, brand.ManufacturerID);
+
+  ProductLineRecord line{0, L" 4.1 ", {0, L"nordic dental "}};
+  ASSERT_EQ(lib_.FindOrAddProductLine(&line), 0);
+  EXPECT_EQ(line.ProductLineName, L"4.1");
+  EXPECT_EQ(line.Manufacturer.ManufacturerID, brand.ManufacturerID);
+  int count = 0;
+  ManufacturerRecord* brands = nullptr;
+  ASSERT_EQ(lib_.ListManufacturers(count, brands), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(brands[0].ManufacturerName, L"Nordic Dental");
+}
+
+TEST_F(ImplantLibTest, AddingCopiesTheModelAndWritesBackEveryId) {
+  const fs::path source = Model("m1.stl", "first model");
+  ImplantRecord r = Implant(L"Brand", L"4.1", L" M-10 ", 10, source);
+  ASSERT_EQ(lib_.AddImplant(&r), 0);
+  EXPECT_EQ(r.ModelNumber, L"M-10");
+  EXPECT_GT(r.ImplantID, 0);
+  EXPECT_GT(r.ProductLine.ProductLineID, 0);
+  EXPECT_GT(r.ProductLine.Manufacturer.ManufacturerID, 0);
+  const std::wstring expected = lib_.GetDataFolder() +
+                                std::to_wstring(r.ProductLine.Manufacturer.ManufacturerID) + L"/" +
+                                std::to_wstring(r.ProductLine.ProductLineID) + L"/" +
+                                std::to_wstring(r.ImplantID);
+  EXPECT_EQ(r.DataFilepath, expected);
+  EXPECT_EQ(ReadFile(r.DataFilepath), "first model");
+
+  const auto rows = Search();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].DataFilepath, expected);
+  EXPECT_EQ(rows[0].ImplantColor, 0x00336699);
+  EXPECT_DOUBLE_EQ(rows[0].OcclusalDiameter, 4.1);
+  EXPECT_EQ(rows[0].ProductLine.Manufacturer.ManufacturerName, L"Brand");
+}
+
+TEST_F(ImplantLibTest, SameBrandLineAndModelOverwritesTheRowAndItsModel) {
+  ImplantRecord first = Implant(L"Brand", L"4.1", L"m-10", 10, Model("a.stl", "old"));
+  ASSERT_EQ(lib_.AddImplant(&first), 0);
+  ImplantRecord second = Implant(L"BRAND", L"4.1", L"M-10", 11.5, Model("b.stl", "new"));
+  second.ImplantColor = 0x0000ff00;
+  ASSERT_EQ(lib_.AddImplant(&second), 0);
+  EXPECT_EQ(second.ImplantID, first.ImplantID);
+  const auto rows = Search();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_DOUBLE_EQ(rows[0].ImplantLength, 11.5);
+  EXPECT_EQ(rows[0].ImplantColor, 0x0000ff00);
+  EXPECT_EQ(ReadFile(second.DataFilepath), "new");
+}
+
+TEST_F(ImplantLibTest, EmptyModelPathStoresTheRowWithoutAFile) {
+  ImplantRecord r = Implant(L"Brand", L"4.1", L"NoFile");
+  ASSERT_EQ(lib_.AddImplant(&r), 0);
+  EXPECT_TRUE(r.DataFilepath.empty());
+  EXPECT_EQ(Search().size(), 1u);
+  EXPECT_FALSE(fs::exists(lib_.ModelFilePath(r.ProductLine.Manufacturer.ManufacturerID,
+                                             r.ProductLine.ProductLineID, r.ImplantID)));
+  EXPECT_TRUE(fs::is_directory(fs::path(lib_.GetDataFolder()) /
+                               std::to_wstring(r.ProductLine.Manufacturer.ManufacturerID) /
+                               std::to_wstring(r.ProductLine.ProductLineID)));
+}
+
+TEST_F(ImplantLibTest, TheLibrarysOwnModelFileIsNotCopiedOntoItself) {
+  ImplantRecord r = Implant(L"Brand", L"4.1", L"M1", 10, Model("m.stl", "kept"));
+  ASSERT_EQ(lib_.AddImplant(&r), 0);
+  // Again from the library's own file, named through a link: the same file.
+  const fs::path link = scratch_.Path() / "link";
+  fs::create_symlink(r.DataFilepath, link);
+  ImplantRecord again = r;
+  again.DataFilepath = link.wstring();
+  ASSERT_EQ(lib_.AddImplant(&again), 0);
+  EXPECT_EQ(ReadFile(r.DataFilepath), "kept");
+  again.DataFilepath = r.DataFilepath;
+  ASSERT_EQ(lib_.AddImplant(&again), 0);
+  EXPECT_EQ(ReadFile(r.DataFilepath), "kept");
+}
+
+TEST_F(ImplantLibTest, QuotesPercentAndUnderscoreAreOrdinaryCharacters) {
+  ImplantRecord quoted = Implant(L"O'Brien Implants", L"4'1", L"Model 'X'");
+  ASSERT_EQ(lib_.AddImplant(&quoted), 0);
+  ImplantRecord axb = Implant(L"Brand", L"4.1", L"AxB", 10, Model("axb", "AxB model"));
+  ImplantRecord a_b = Implant(L"Brand", L"4.1", L"A_B", 12, Model("a_b", "A_B model"));
+  ImplantRecord percent = Implant(L"Brand", L"4.1", L"%", 14);
+  for (ImplantRecord* r : {&axb, &a_b, &percent}) ASSERT_EQ(lib_.AddImplant(r), 0);
+  std::set<int> ids = {quoted.ImplantID, axb.ImplantID, a_b.ImplantID, percent.ImplantID};
+  EXPECT_EQ(ids.size(), 4u);  // "A_B" did not overwrite "AxB", "%" matched nothing else
+  EXPECT_EQ(ReadFile(axb.DataFilepath), "AxB model");
+  EXPECT_EQ(Models(Search(0, 0, 0, 0, 0, 0, L"", L"o'brien implants")),
+            std::vector<std::wstring>{L"Model 'X'"});
+  EXPECT_TRUE(Search(0, 0, 0, 0, 0, 0, L"", L"%").empty());
+  EXPECT_TRUE(Search(0, 0, 0, 0, 0, 0, L"4_1").empty());
+
+  ImplantRecord deleteUnderscore;
+  deleteUnderscore.ModelNumber = L"A_B";
+  ASSERT_EQ(lib_.DeleteImplant(&deleteUnderscore), 0);
+  const auto left = Models(Search(0, 0, 0, 0, 0, 0, L"", L"Brand"));
+  EXPECT_EQ(left, (std::vector<std::wstring>{L"%", L"AxB"}));
+}
+
+TEST_F(ImplantLibTest, SearchConditions) {
+  struct Row {
+    const wchar_t *brand, *line, *model;
+    double occlusal, apical, length;
+  } rows[] = {{L"Alpha", L"3.5", L"A-08", 3.5, 3.0, 8},
+              {L"Alpha", L"4.1", L"A-10", 4.1, 3.6, 10},
+              {L"Beta", L"4.1", L"B-12", 4.1, 3.8, 12},
+              {L"Beta", L"5.0", L"B-14", 5.0, 4.2, 14}};
+  for (const Row& row : rows) {
+    ImplantRecord r = Implant(row.brand, row.line, row.model, row.length);
+    r.OcclusalDiameter = row.occlusal;
+    r.ApicalDiameter = row.apical;
+    ASSERT_EQ(lib_.AddImplant(&r), 0);
+  }
+  struct {
+    const char* what;
+    double bounds[6];
+    const wchar_t* line;
+    const wchar_t* brand;
+    std::vector<std::wstring> models;
+  } cases[] = {
+      {"no condition", {0, 0, 0, 0, 0, 0}, L"", L"", {L"A-08", L"A-10", L"B-12", L"B-14"}},
+      {"occlusal from", {4.1, 0, 0, 0, 0, 0}, L"", L"", {L"A-10", L"B-12", L"B-14"}},
+      {"occlusal up to", {0, 4.1, 0, 0, 0, 0}, L"", L"", {L"A-08", L"A-10", L"B-12"}},
+      {"apical range", {0, 0, 3.6, 3.8, 0, 0}, L"", L"", {L"A-10", L"B-12"}},
+      {"length range", {0, 0, 0, 0, 9, 12.5}, L"", L"", {L"A-10", L"B-12"}},
+      {"negative is no condition", {-1, -1, -1, -1, -1, -1}, L"", L"", {L"A-08", L"A-10", L"B-12", L"B-14"}},
+      {"product line", {0, 0, 0, 0, 0, 0}, L" 4.1 ", L"", {L"A-10", L"B-12"}},
+      {"line and brand", {0, 0, 0, 0, 0, 0}, L"4.1", L"beta", {L"B-12"}},
+      {"brand and length", {0, 0, 0, 0, 13, 0}, L"", L"Beta", {L"B-14"}},
+      {"nothing matches", {6, 0, 0, 0, 0, 0}, L"", L"", {}},
+  };
+  for (const auto& c : cases) {
+    const auto found = Search(c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3], c.bounds[4],
+                              c.bounds[5], c.line, c.brand);
+    EXPECT_EQ(Models(found), c.models) << c.what;
+  }
+  int count = 0;
+  ProductLineRecord* lines = nullptr;
+  ASSERT_EQ(lib_.ListProductLines(count, lines, L" BETA"), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(lines[0].ProductLineName, L"4.1");
+  EXPECT_EQ(lines[1].ProductLineName, L"5.0");
+  EXPECT_EQ(lines[1].Manufacturer.ManufacturerName, L"Beta");
+  ASSERT_EQ(lib_.ListProductLines(count, lines), 0);
+  EXPECT_EQ(count, 4);
+}
+
+TEST_F(ImplantLibTest, DeletingTheLastImplantRemovesItsLineAndBrand) {
+  ImplantRecord keep = Implant(L"Alpha", L"4.1", L"K");
+  ImplantRecord gone = Implant(L"Beta", L"5.0", L"G", 12, Model("g", "g"));
+  ASSERT_EQ(lib_.AddImplant(&keep), 0);
+  ASSERT_EQ(lib_.AddImplant(&gone), 0);
+
+  ImplantRecord noMatch;
+  noMatch.ModelNumber = L"Z";
+  EXPECT_EQ(lib_.DeleteImplant(&noMatch), 0);
+  EXPECT_EQ(Search().size(), 2u);
+
+  ImplantRecord byId;  // empty model: any model, with this ID
+  byId.ImplantID = gone.ImplantID;
+  ASSERT_EQ(lib_.DeleteImplant(&byId), 0);
+  EXPECT_EQ(Models(Search()), std::vector<std::wstring>{L"K"});
+  EXPECT_FALSE(fs::exists(gone.DataFilepath));
+  int count = 0;
+  ManufacturerRecord* brands = nullptr;
+  ASSERT_EQ(lib_.ListManufacturers(count, brands), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(brands[0].ManufacturerName, L"Alpha");
+  ProductLineRecord* lines = nullptr;
+  ASSERT_EQ(lib_.ListProductLines(count, lines), 0);
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(ImplantLibTest, DeletingByModelNumberRemovesOnlyTheFirstRowAndItsOwnFile) {
+  ImplantRecord first = Implant(L"Alpha", L"4.1", L"Twin", 10, Model("1", "one"));
+  ImplantRecord second = Implant(L"Beta", L"4.1", L"Twin", 10, Model("2", "two"));
+  ASSERT_EQ(lib_.AddImplant(&first), 0);
+  ASSERT_EQ(lib_.AddImplant(&second), 0);
+  ImplantRecord byModel;  // no IDs: the row's own IDs name the file
+  byModel.ModelNumber = L"twin";
+  ASSERT_EQ(lib_.DeleteImplant(&byModel), 0);
+  const auto left = Search();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].ImplantID, second.ImplantID);
+  EXPECT_FALSE(fs::exists(first.DataFilepath));
+  EXPECT_TRUE(fs::exists(second.DataFilepath));
+}
+
+TEST_F(ImplantLibTest, IdsOfDeletedRowsNeverComeBack) {
+  ImplantRecord a = Implant(L"Alpha", L"4.1", L"A");
+  ASSERT_EQ(lib_.AddImplant(&a), 0);
+  ImplantRecord del;
+  del.ImplantID = a.ImplantID;
+  ASSERT_EQ(lib_.DeleteImplant(&del), 0);
+  ImplantRecord b = Implant(L"Alpha", L"4.1", L"A");
+  ASSERT_EQ(lib_.AddImplant(&b), 0);
+  EXPECT_GT(b.ImplantID, a.ImplantID);
+  EXPECT_GT(b.ProductLine.ProductLineID, a.ProductLine.ProductLineID);
+  EXPECT_GT(b.ProductLine.Manufacturer.ManufacturerID, a.ProductLine.Manufacturer.ManufacturerID);
+}
+
+TEST_F(ImplantLibTest, ADamagedStoreNeverReplacesTheGoodBackup) {
+  ImplantRecord r = Implant(L"Alpha", L"4.1", L"A");
+  ASSERT_EQ(lib_.AddImplant(&r), 0);
+  lib_.Close();
+  {
+    CImplantLib reopen;  // backs up the store holding implant A
+    ASSERT_EQ(reopen.Open(Wide(folder_)), 0);
+  }
+  const std::string goodBackup = ReadFile(folder_ / kLibraryBackupName);
+  WriteFile(folder_ / kLibraryStoreName, std::string(4096, 'x'));
+  CImplantLib damaged;
+  EXPECT_EQ(damaged.Open(Wide(folder_)), 1);
+  EXPECT_FALSE(damaged.IsOpen());
+  EXPECT_EQ(ReadFile(folder_ / kLibraryBackupName), goodBackup);
+}
+
+TEST_F(ImplantLibTest, TempFolderIsEmptiedUnderTheWorkFolder) {
+  EXPECT_FALSE(lib_.ClearTempFolder());  // no work folder: nothing is touched
+  lib_.SetWorkFolder(scratch_.Path().wstring());
+  EXPECT_EQ(lib_.GetWorkFolder(), scratch_.Path().wstring() + L"/");
+  fs::create_directories(scratch_.Path() / "temp" / "old");
+  WriteFile(scratch_.Path() / "temp" / "old" / "f", "x");
+  EXPECT_TRUE(lib_.ClearTempFolder());
+  EXPECT_TRUE(fs::is_directory(scratch_.Path() / "temp"));
+  EXPECT_TRUE(fs::is_empty(scratch_.Path() / "temp"));
+}

@@ -1,0 +1,73 @@
+// The implant library an installation starts with and the demo library: both open, the demo
+// implants list with their brands and every model file reads as the implant it stands for.
+#include <gtest/gtest.h>
+
+#include <vtkNew.h>
+#include <vtkPolyData.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "implant/CImplantLib.h"
+#include "implant/vtkZeSTLReader.h"
+#include "support/ScratchFolder.h"
+#include "tools/DemoImplantLibrary.h"
+
+namespace fs = std::filesystem;
+
+TEST(DemoImplantLibrary, EmptyLibraryOpensWithoutImplants) {
+  ScratchFolder scratch("tolvane-demolib");
+  const fs::path folder = scratch.Path() / "Implant";
+  std::string error;
+  ASSERT_TRUE(WriteImplantLibrary(folder, false, error)) << error;
+  zect::zil::CImplantLib library;
+  ASSERT_EQ(library.Open(folder.wstring()), 0);
+  int count = -1;
+  zect::zil::ImplantRecord* first = nullptr;
+  EXPECT_EQ(library.SearchImplants(count, first, 0, 0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(count, 0);
+  // A folder with a library is never written over.
+  EXPECT_FALSE(WriteImplantLibrary(folder, true, error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(DemoImplantLibrary, EveryDemoModelReadsAsItsImplant) {
+  ScratchFolder scratch("tolvane-demolib");
+  const fs::path folder = scratch.Path() / "Implant";
+  std::string error;
+  ASSERT_TRUE(WriteImplantLibrary(folder, true, error)) << error;
+  zect::zil::CImplantLib library;
+  ASSERT_EQ(library.Open(folder.wstring()), 0);
+  int count = 0;
+  zect::zil::ImplantRecord* first = nullptr;
+  ASSERT_EQ(library.SearchImplants(count, first, 0, 0, 0, 0, 0, 0), 0);
+  ASSERT_EQ(count, 8);
+  std::set<std::wstring> brands;
+  int ascii = 0, scrambled = 0;
+  for (int i = 0; i < count; ++i) {
+    const zect::zil::ImplantRecord& implant = first[i];
+    brands.insert(implant.ProductLine.Manufacturer.ManufacturerName);
+    const std::string path = fs::path(implant.DataFilepath).string();
+    std::ifstream in(path, std::ios::binary);
+    char head[84] = {};
+    in.read(head, sizeof head);
+    ascii += std::string(head, 5) == "solid";
+    scrambled += std::string(head, 5) != "solid" && head[80] == 0 && head[81] == 0 &&
+                 head[82] == 0 && head[83] == 0;
+
+    vtkNew<vtkZeSTLReader> reader;
+    reader->SetFileName(path.c_str());
+    reader->Update();
+    vtkPolyData* surface = reader->GetOutput();
+    ASSERT_GT(surface->GetNumberOfPolys(), 0) << path;
+    double b[6];
+    surface->GetBounds(b);
+    EXPECT_NEAR(b[5] - b[4], implant.ImplantLength, 1e-4) << path;
+    EXPECT_NEAR(b[1] - b[0], implant.OcclusalDiameter, 1e-3) << path;
+    EXPECT_NEAR((b[0] + b[1]) / 2, 0, 1e-4) << path;
+  }
+  EXPECT_EQ(brands.size(), 2u);
+  EXPECT_EQ(ascii, 1);
+  EXPECT_EQ(scrambled, 1);
+}
