@@ -155,8 +155,11 @@ TEST(LanguageKeys, EveryKeyLiteralOfTheSourcesIsInAllFourFiles) {
       if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".cxx" && ext != ".h")) continue;
       std::ifstream in(entry.path());
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
-        keys.emplace((*it)[1].str(), entry.path().lexically_relative(root).string());
+      for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
+        const std::string key = (*it)[1].str();
+        if (key.back() == '_') continue;  // a prefix that code completes into keys
+        keys.emplace(key, entry.path().lexically_relative(root).string());
+      }
     }
   }
   // The scan reads the sources: keys the tool tips and the 3D presets use are among them.
