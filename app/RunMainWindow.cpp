@@ -48,7 +48,7 @@ void RunMainWindow() {
     projectWindow = &mainWindow;
     mainWindow.SetRole(plat::WindowRole::Main);
     mainWindow.Plugins().options = MakeOptionsPlugin();
-    mainWindow.Plugins().dialogs = std::make_unique<MainDialogs>();
+    mainWindow.Plugins().dialogs = std::make_unique<MainDialogs>(mainWindow);
     mainWindow.Plugins().viewTools = MakeViewTools(mainWindow);
     ContrastEnhancement::Links contrast;
     contrast.mainWindow = &mainWindow;

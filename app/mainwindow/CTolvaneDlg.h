@@ -95,7 +95,7 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow {
   /// The dialogs and tools the commands reach; each member may stay empty.
   MainWindowPlugins& Plugins() override { return *plugins_; }
   /// The nerve canals of the loaded data set: one for the window's life, shared with the CT page.
-  NerveManager* GetNerveManager() const { return nerves_.get(); }
+  NerveManager* GetNerveManager() const override { return nerves_.get(); }
   /// The pages through their interfaces; null for a page that does not implement one.
   ICtPage* CtPage() const override;
   I2DPage* Page2D() const;
