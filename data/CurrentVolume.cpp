@@ -2,6 +2,9 @@
 
 #include <vtkImageData.h>
 
+#include "platform/core/MessagePayloads.h"
+#include "platform/core/PrivateMessages.h"
+
 #include <mutex>
 
 namespace zect::zd {
@@ -26,6 +29,9 @@ void SetCurrentVolume(vtkImageData* volume) {
 }
 
 WPARAM VolumeToMessageParam(vtkImageData* volume) {
+  // Any end of UM_DATA_LOADED that does not take the reference drops it.
+  static const bool registered = plat::RegisterPayloadMessage(UM_DATA_LOADED, &ReleaseMessageVolume);
+  (void)registered;
   if (!volume) return 0;
   volume->Register(nullptr);
   return reinterpret_cast<WPARAM>(volume);

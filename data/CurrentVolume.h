@@ -6,7 +6,8 @@
 // Handing the volume over in a message (UM_DATA_LOADED, wParam): the sender calls
 // VolumeToMessageParam, which adds one reference that travels with the message;
 // the receiver calls VolumeFromMessageParam exactly once, which takes that
-// reference over. A sender whose post fails calls ReleaseMessageVolume.
+// reference over. A sender whose post fails calls ReleaseMessageVolume; a receiver that does not
+// handle the message, or a window gone before it arrives, drops it (MessagePayloads.h).
 #include "platform/core/WinTypes.h"
 
 #include <vtkSmartPointer.h>

@@ -14,7 +14,7 @@ PACKAGES=(
   libsmbclient-dev samba smbclient
   libsqlite3-dev mdbtools libmdb3 libmdbsql3 mdbtools-dev
   7zip
-  cups-client
+  cups-client poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   libopencv-contrib-dev
   xvfb xauth libgl1-mesa-dri libxcb1-dev

@@ -6,7 +6,42 @@
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
 
+#include <utility>
+
 #include "platform/core/WinTypes.h"
+
+/// A matrix held as a value: a copy gets a matrix of its own with the same elements, so a kept
+/// record never changes with what later happens to the view's matrix.
+class OwnedMatrix {
+ public:
+  OwnedMatrix() = default;
+  OwnedMatrix(const OwnedMatrix& other) : matrix_(CopyOf(other.matrix_)) {}
+  OwnedMatrix(OwnedMatrix&&) noexcept = default;
+  OwnedMatrix& operator=(const OwnedMatrix& other) {
+    if (this != &other) matrix_ = CopyOf(other.matrix_);
+    return *this;
+  }
+  OwnedMatrix& operator=(OwnedMatrix&&) noexcept = default;
+  /// Holds matrix itself (the view's own record adopts its matrix this way); null empties.
+  OwnedMatrix& operator=(vtkSmartPointer<vtkMatrix4x4> matrix) {
+    matrix_ = std::move(matrix);
+    return *this;
+  }
+
+  vtkMatrix4x4* Get() const { return matrix_; }
+  operator vtkMatrix4x4*() const { return matrix_; }
+  vtkMatrix4x4* operator->() const { return matrix_; }
+
+ private:
+  static vtkSmartPointer<vtkMatrix4x4> CopyOf(vtkMatrix4x4* matrix) {
+    if (!matrix) return nullptr;
+    auto copy = vtkSmartPointer<vtkMatrix4x4>::New();
+    copy->DeepCopy(matrix);
+    return copy;
+  }
+
+  vtkSmartPointer<vtkMatrix4x4> matrix_;
+};
 
 struct ViewPickInfo {
   vtkSmartPointer<vtkRenderer> renderer;  ///< the renderer under the point
@@ -22,8 +57,8 @@ struct ViewPickInfo {
   int sectionViewId = -1;  ///< cells: 3083; -1 from a view window
   int sectionValue = -1;   ///< cells: curve index; -1 from a view window
   /// A view window's own matrix (the measurement router copies reslice axes into it); a
-  /// copy of the record keeps it alive by its counted reference. Null in cells.
-  vtkSmartPointer<vtkMatrix4x4> viewMatrix;
+  /// copy of the record gets a copy of it. Null in cells.
+  OwnedMatrix viewMatrix;
 };
 
 /// The CurrentTool values of the measurement and note tools.

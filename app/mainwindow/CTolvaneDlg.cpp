@@ -73,6 +73,9 @@ CTolvaneDlg::CTolvaneDlg(MainWindowServices services, plat::WindowBase* parent)
   BuildVolumePipeline();
   MapPrivateMessages();
   MapCommand(ID_APP_EXIT, [this] { OnClose(); });
+  MapCommand(ID_SAVE_IMPLANTS, [this] {
+    if (services_.saveSolution) services_.saveSolution();
+  });
   for (int index = 0; index <= 3; ++index)
     MapCommand(ID_L_CHINESE + index, [this, index] { OnLanguageCommand(index); });
   plugins_ = std::make_unique<MainWindowPlugins>();

@@ -15,6 +15,7 @@
 #include "data/DataReadJob.h"
 #include "platform/core/MessageThread.h"
 #include "platform/ui/Dialog.h"
+#include "views/IViewPage.h"
 #include "views/volume/VolumeThresholds.h"
 
 class CTabCtrl;
@@ -46,7 +47,7 @@ class vtkVolume;
 class vtkVolumeProperty;
 class vtkZeTextActorChinese;
 
-class CTolvaneDlg : public plat::Dialog, public IMainWindow {
+class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWindow {
  public:
   static constexpr UINT IDD = 102;
   static constexpr UINT kTabControlId = 1000;
@@ -90,6 +91,14 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow {
 
   plat::WindowBase* Window() override { return this; }
   IToolPanel* GetToolPanel() const override { return toolPanel_.get(); }
+
+  // IViewMainWindow. No occlusion wizard picks in this build.
+  int GetOcclusionPickIndex() const override { return -1; }
+  vtkProp* GetOcclusionSurfaceActor() const override { return nullptr; }
+  void SetOcclusionPickedPoint(int, const Point3&) override {}
+  int GetCurrent3DRenderType() const override { return renderMode3D_; }
+  /// Ticks or unticks the slice view's item of the slice-marker menu of button 1027.
+  void SetSliceMenuCheck(int slice, bool checked) override;
   IMeasureTools* GetMeasureTools() const { return measureTools_.get(); }
   I3DViewControl* Get3DViewControl() const override { return view3D_.get(); }
   /// The dialogs and tools the commands reach; each member may stay empty.

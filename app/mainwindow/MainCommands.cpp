@@ -287,6 +287,12 @@ void MainCommands::Magnifier() {
   if (panel_.IsPressed(1335)) {
     panel_.ResetMeasureButtons();
     panel_.ReleaseDrawingTools();
+    // The magnifier takes the left button: a camera mode left pressed would pan under it.
+    for (int mode : {1022, 1023, 1024}) {
+      if (!panel_.IsPressed(mode)) continue;
+      panel_.SetPressed(mode, false);
+      panel_.SetViewMode(VIEW_MODE_NONE);
+    }
     CurrentTool.store(1335);
     return;
   }
@@ -446,5 +452,9 @@ void MainCommands::CephAnalysis() {
 }
 
 void MainCommands::ContactPage() {
-  if (!services.openUrl(kContactUrl)) plat::OutputDebugStringW(L"Cannot open the contact page");
+  // Without a desktop opener (no browser) the user still learns where the page is.
+  if (!services.openUrl(kContactUrl))
+    services.showMessage(L"The contact page cannot be opened here. Its address is " +
+                             std::wstring(kContactUrl),
+                         std::wstring());
 }

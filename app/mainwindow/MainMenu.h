@@ -16,6 +16,7 @@ constexpr int kMenuOcclusionTest = 3;  ///< inside Advanced
 
 // Command ids of the items the main window itself checks or removes.
 constexpr UINT ID_APP_EXIT = 57665;
+constexpr UINT ID_SAVE_IMPLANTS = 32922;  ///< File > Save: the implant project
 constexpr UINT ID_SHOW_RULER = 32890;
 constexpr UINT ID_PRINT_REVERSE_BG = 32903;
 constexpr UINT ID_PRINT_CEPH_REALSIZE = 32913;

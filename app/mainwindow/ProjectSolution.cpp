@@ -1,6 +1,7 @@
 #include "app/mainwindow/ProjectSolution.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/core/AppSettings.h"
@@ -8,6 +9,7 @@
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/ports/MainWindowParts.h"
+#include "app/ui/CSimpleSplashWnd.h"
 #include "data/archive/SolutionLoader.h"
 #include "data/archive/SolutionModels.h"
 #include "data/archive/SolutionSaver.h"
@@ -26,9 +28,12 @@ class MainWindowSolutionUi : public SolutionUi {
     const std::string narrow(key);
     return LoadLangString(std::wstring(narrow.begin(), narrow.end()));
   }
-  // The project is small: the window shows no progress of its own while it loads.
-  void ShowProgress(const std::wstring&) override {}
-  void HideProgress() override {}
+  // The splash says what runs while the window waits for the archive program.
+  void ShowProgress(const std::wstring& text) override {
+    if (!splash_) splash_ = std::make_unique<CSimpleSplashWnd>(&window_, CSimpleSplashWnd::kSplashBitmap);
+    splash_->SetText(text);
+  }
+  void HideProgress() override { splash_.reset(); }
   void ShowMessage(const std::wstring& text) override {
     plat::MessageBox(window_.GetSafeHwnd(), text, std::wstring(), MB_OK);
   }
@@ -41,6 +46,7 @@ class MainWindowSolutionUi : public SolutionUi {
 
  private:
   CTolvaneDlg& window_;
+  std::unique_ptr<CSimpleSplashWnd> splash_;
 };
 
 SolutionPlace CurrentPlace() {

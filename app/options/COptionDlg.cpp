@@ -126,10 +126,14 @@ void COptionDlg::OnPageSelChange() {
   const int count = list_->count();
   const int selected = list_->currentRow();
   if (selected >= count - 2 && selected < count && !AskAccessCode()) {
-    {
+    const auto selectGeneral = [this] {
       const QSignalBlocker blocker(list_);
       list_->setCurrentRow(0);
-    }
+    };
+    selectGeneral();
+    // A click selects its entry after this handler: the refused entry would stay highlighted
+    // over the General page, so the selection is put back once the click is done.
+    QMetaObject::invokeMethod(this, selectGeneral, Qt::QueuedConnection);
     ShowPage(0);
     return;
   }

@@ -27,6 +27,4 @@ class TabPageDialog : public plat::Dialog {
   // A page never ends: Enter and Escape in any of its controls do nothing.
   void OnOK() override {}
   void OnCancel() override {}
-  /// A page that does not handle UM_DATA_LOADED drops the volume reference it carries.
-  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

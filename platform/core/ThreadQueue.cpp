@@ -1,6 +1,7 @@
 #include "platform/core/ThreadQueue.h"
 
 #include "platform/core/MessageBus.h"
+#include "platform/core/MessagePayloads.h"
 
 #include <chrono>
 #include <unordered_map>
@@ -86,8 +87,11 @@ void ThreadQueue::Close() {
     pending.swap(messages_);
   }
   arrived_.notify_all();
-  for (auto& message : pending)
+  for (auto& message : pending) {
+    // What nobody will take is dropped with the queue.
+    if (message.target != 0) DropPayload(message.message, message.wParam);
     if (message.reply) message.reply->Complete(0);
+  }
 }
 
 namespace {
@@ -150,9 +154,12 @@ void CloseCurrentThreadQueue() {
 bool DispatchWindowMessage(const QueuedMessage& message) {
   if (message.target == 0) return false;
   LRESULT result = 0;
-  if (TargetThread(message.target) == GetCurrentThreadId()) {
-    if (MessageTarget* target = LookupTarget(message.target))
-      result = target->WindowProc(message.message, message.wParam, message.lParam);
+  const ThreadId owner = TargetThread(message.target);
+  MessageTarget* target = owner == GetCurrentThreadId() ? LookupTarget(message.target) : nullptr;
+  if (target) {
+    result = target->WindowProc(message.message, message.wParam, message.lParam);
+  } else if (owner == 0) {
+    DropPayload(message.message, message.wParam);  // the window has gone
   }
   if (message.reply) message.reply->Complete(result);
   return true;

@@ -1,5 +1,7 @@
 #include "platform/ui/QtMessageBus.h"
 
+#include "platform/core/MessagePayloads.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -48,7 +50,9 @@ struct SentMessage {
 LRESULT CallTarget(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
   // The handle is looked up only now: a window destroyed meanwhile is skipped.
   MessageTarget* receiver = LookupTarget(target);
-  return receiver ? receiver->WindowProc(message, wParam, lParam) : 0;
+  if (receiver) return receiver->WindowProc(message, wParam, lParam);
+  DropPayload(message, wParam);
+  return 0;
 }
 
 /// The sends from other threads that wait for the UI thread.
@@ -97,13 +101,19 @@ class MessageEvent final : public QEvent {
   MessageEvent(std::shared_ptr<SentMessage> sent, SentQueue& queue)
       : QEvent(kMessageEventType), sent_(std::move(sent)), queue_(&queue) {}
   ~MessageEvent() override {
-    if (sent_ && !sent_->claimed.exchange(true)) sent_->Answer(0);
+    if (sent_ && !sent_->claimed.exchange(true)) {
+      DropPayload(sent_->message, sent_->wParam);
+      sent_->Answer(0);
+    }
+    // A post Qt discards undelivered (the bus went away first) drops what it carries.
+    if (!sent_ && !delivered_) DropPayload(message_, wParam_);
   }
 
   void Deliver() {
     if (sent_) {
       queue_->Serve(sent_);
     } else {
+      delivered_ = true;
       CallTarget(target_, message_, wParam_, lParam_);
     }
   }
@@ -113,6 +123,7 @@ class MessageEvent final : public QEvent {
   UINT message_ = 0;
   WPARAM wParam_ = 0;
   LPARAM lParam_ = 0;
+  bool delivered_ = false;
   std::shared_ptr<SentMessage> sent_;
   SentQueue* queue_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/WindowBase.h"
 
+#include "platform/core/MessagePayloads.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/ControlText.h"
 #include "platform/ui/DeliverMessage.h"
@@ -121,6 +122,8 @@ bool WindowBase::OnCommand(WPARAM wParam, LPARAM lParam) {
 void WindowBase::OnClose() { DefWindowProc(WM_CLOSE, 0, 0); }
 
 LRESULT WindowBase::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // A message left unhandled drops what it carries.
+  DropPayload(message, wParam);
   if (message == WM_CLOSE) CloseWithoutRequest();
   return 0;
 }

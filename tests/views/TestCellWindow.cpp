@@ -118,15 +118,16 @@ TEST_F(CellWindowTest, GreyValueUnderTheCursor) {
   // Half a millimetre right of and above the centre: 5 mm per half height.
   const int pixels = static_cast<int>(0.5 * (cell_->height() / 2.0) / 5);
   const QPoint at = Centre() + QPoint(pixels, -pixels);
+  // Each move shows the value under the pointer now, not where the previous move left it.
+  Move(cell_.get(), QPoint(2, 2));
   Move(cell_.get(), at);
-  Move(cell_.get(), at);  // the pick uses the previous event's position
   EXPECT_NEAR(cell_->GetPickInfo().worldX, 0.5, 0.1);
   EXPECT_NEAR(cell_->GetPickInfo().worldY, 0.5, 0.1);
   EXPECT_STREQ(cell_->GetValueTextActor()->GetInput(), "102");  // voxel (2, 1)
   EXPECT_EQ(cell_->GetPickInfo().sectionIndex, 1);
   EXPECT_EQ(cell_->GetPickInfo().sectionViewId, 3083);
   EXPECT_EQ(cell_->GetPickInfo().viewId, 3083);
-  Move(cell_.get(), QPoint(2, 2));
+  Move(cell_.get(), at);
   Move(cell_.get(), QPoint(2, 2));
   EXPECT_STREQ(cell_->GetValueTextActor()->GetInput(), "N");
   rig_->Pump();

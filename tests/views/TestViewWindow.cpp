@@ -391,23 +391,71 @@ TEST_F(ViewWindowTest, SeekCarriesTheWorldPointAsValues) {
 TEST_F(ViewWindowTest, PostedPickKeepsItsValuesWhenTheViewRefills) {
   vtkMFCWindowZE& view = MakeView(3048);
   Move(&view, QPoint(10, 10));
-  Move(&view, QPoint(40, 30));  // carries (10, 10): the move record lags one event
-  Move(&view, QPoint(70, 50));  // carries (40, 30)
-  view.GetPickInfo().viewMatrix->SetElement(0, 3, 7);
+  Move(&view, QPoint(40, 30));
+  Move(&view, QPoint(70, 50));
   vtkMatrix4x4* matrix = view.GetPickInfo().viewMatrix;
+  matrix->SetElement(0, 3, 7);
+  Move(&view, QPoint(90, 60));  // carries the matrix as it is now
   rig_->Pump();
-  ASSERT_EQ(rig_->log.all.size(), 3u);
+  ASSERT_EQ(rig_->log.all.size(), 4u);
   const ViewPickInfo& second = *rig_->log.all[1].pick;
   const ViewPickInfo& third = *rig_->log.all[2].pick;
-  EXPECT_EQ(second.displayX, 10);
-  EXPECT_EQ(second.displayY, view.height() - 1 - 10);
-  EXPECT_EQ(third.displayX, 40);
+  const ViewPickInfo& fourth = *rig_->log.all[3].pick;
+  EXPECT_EQ(second.displayX, 40);
+  EXPECT_EQ(second.displayY, view.height() - 1 - 30);
+  EXPECT_EQ(third.displayX, 70);
   EXPECT_EQ(third.worldZ, 0);
   EXPECT_EQ(third.viewId, 3048);
-  // The copy holds the view's matrix by counted reference: it outlives the view.
-  EXPECT_EQ(third.viewMatrix.Get(), matrix);
+  // Each copy has a matrix of its own as it was when posted: what the view's matrix gets later
+  // (the measurement router writes reslice axes into it on a click) never reaches a kept record.
+  ASSERT_NE(third.viewMatrix.Get(), nullptr);
+  EXPECT_NE(third.viewMatrix.Get(), matrix);
+  EXPECT_NE(fourth.viewMatrix.Get(), third.viewMatrix.Get());
+  EXPECT_DOUBLE_EQ(third.viewMatrix->GetElement(0, 3), 0);
+  EXPECT_DOUBLE_EQ(fourth.viewMatrix->GetElement(0, 3), 7);
+  matrix->SetElement(0, 3, 9);
+  EXPECT_DOUBLE_EQ(fourth.viewMatrix->GetElement(0, 3), 7);
+  // A kept copy outlives the view.
   view_.reset();
-  EXPECT_DOUBLE_EQ(third.viewMatrix->GetElement(0, 3), 7);
+  EXPECT_DOUBLE_EQ(fourth.viewMatrix->GetElement(1, 1), 1);
+}
+
+// Every record a move sends (hover grey value, magnifier, lens) is where that move went, not
+// where the one before it went.
+TEST_F(ViewWindowTest, MoveRecordsCarryTheirOwnMovesPosition) {
+  struct Case {
+    const char* name;
+    int viewId;
+    int tool;
+    int lensMode;
+    UINT message;
+  } cases[] = {
+      {"hover", 3048, 0, 0, UM_VIEW_PICK_HOVER},
+      {"magnifier", 3060, 1335, 0, UM_MAGNIFIER_MOVE},
+      {"lens", 6052, 0, 3, UM_LENS_APPLY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vtkMFCWindowZE& view = MakeView(c.viewId);
+    if (c.lensMode) {
+      plat::SendMessage(view.GetSafeHwnd(), UM_LENS_MODE, c.lensMode, 0);
+      rig_->Pump();
+      rig_->log.all.clear();
+    }
+    CurrentTool = c.tool;
+    const QPoint moves[] = {{12, 15}, {61, 33}};
+    for (const QPoint& at : moves) Move(&view, at);
+    rig_->Pump();
+    CurrentTool = 0;
+    std::vector<ViewPickInfo> picks;
+    for (const Received& r : rig_->log.all)
+      if (r.message == c.message && r.pick) picks.push_back(*r.pick);
+    ASSERT_EQ(picks.size(), 2u);
+    for (size_t i = 0; i < picks.size(); ++i) {
+      EXPECT_EQ(picks[i].displayX, moves[i].x()) << i;
+      EXPECT_EQ(picks[i].displayY, view.height() - 1 - moves[i].y()) << i;
+    }
+  }
 }
 
 TEST_F(ViewWindowTest, ImageFilterRelay) {

@@ -270,6 +270,9 @@ void ChildWnd::LayOutGrid(int width, int height) {
   for (size_t id = 0; id < rects.size(); ++id) {
     const PaneRect& r = rects[id];
     cells_[id]->setGeometry(r.left, r.top, r.Width(), r.Height());
+    // A cell's view fills it: it grows and shrinks with the cell (maximise, restore).
+    for (QWidget* view : cells_[id]->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      view->setGeometry(0, 0, r.Width(), r.Height());
     cells_[id]->update();
   }
 }

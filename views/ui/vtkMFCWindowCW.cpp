@@ -320,8 +320,9 @@ void vtkMFCWindowCW::OnMouseMove() {
   const bool cameraMode =
       mode_ == VIEW_MODE_PAN || mode_ == VIEW_MODE_SPIN || mode_ == VIEW_MODE_ZOOM;
   if (!cameraMode && tool != kToolCaptureView && interactor) {
+    // The move being handled, not the one before it: the value shown is under the pointer.
     int p[2];
-    interactor->GetLastEventPosition(p);
+    interactor->GetEventPosition(p);
     FillPick(p[0], p[1], interactor->FindPokedRenderer(p[0], p[1]));
     const double value = GreyValueAtPick();
     SetValueText(value == kNoGreyValue ? std::wstring(L"N")

@@ -405,11 +405,12 @@ void vtkMFCWindowZE::FillPick(int x, int y, vtkRenderer* poked, vtkRenderer* wor
   pick_.sectionValue = -1;
 }
 
-void vtkMFCWindowZE::FillPickFromLastEvent() {
+void vtkMFCWindowZE::FillPickAtPointer() {
   vtkRenderWindowInteractor* interactor = GetInteractor();
   if (!interactor) return;
+  // The move being handled, not the one before it: the value shown is under the pointer.
   int p[2];
-  interactor->GetLastEventPosition(p);
+  interactor->GetEventPosition(p);
   FillPick(p[0], p[1], interactor->FindPokedRenderer(p[0], p[1]), renderer_);
 }
 
@@ -427,7 +428,7 @@ void vtkMFCWindowZE::PostPick(HWND target, UINT message, LPARAM lParam) {
 }
 
 void vtkMFCWindowZE::OnMouseMove() {
-  FillPickFromLastEvent();
+  FillPickAtPointer();
   if (IsLensMode(lensMode_)) {
     PostPick(PageHandle(), UM_LENS_APPLY, 0);
     return;
@@ -538,7 +539,7 @@ void vtkMFCWindowZE::OnMiddleButtonDown() {
 
 void vtkMFCWindowZE::OnMouseWheel(int delta, unsigned flags) {
   if (IsLensMode(lensMode_)) {
-    FillPickFromLastEvent();
+    FillPickAtPointer();
     PostPick(PageHandle(), UM_LENS_RESIZE, static_cast<LPARAM>(delta));
     return;
   }

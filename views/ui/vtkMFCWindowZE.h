@@ -124,7 +124,7 @@ class vtkMFCWindowZE : public plat::VtkViewHost {
   /// further; VTK's shapes go on to Qt's adapter.
   static void OnCursorChanged(vtkObject* caller, unsigned long event, void* client, void* call);
   void InstallMessageHandlers();
-  void FillPickFromLastEvent();
+  void FillPickAtPointer();
   void FillPickFromCurrentEvent();
   void FillPick(int x, int y, vtkRenderer* poked, vtkRenderer* worldRenderer);
   void PostPick(HWND target, UINT message, LPARAM lParam);

@@ -40,6 +40,12 @@ vtkSmartPointer<vtkImageData> ResliceToImage(vtkImageReslice* reslice, vtkImageD
   return image;
 }
 
+const OverlaySnapshot& SliceSnapshot::OverlayOf(int kind) const {
+  static const OverlaySnapshot kNone;
+  const auto& published = overlays[kind];
+  return published ? *published : kNone;
+}
+
 SlicePipelines::SlicePipelines(HWND page) : page_(page) {
   state_ = DefaultSliceState();
   snapshot_.state = state_;
@@ -70,6 +76,10 @@ void SlicePipelines::SetVolume(vtkImageData* volume, double window, double level
   window_ = window;
   level_ = level;
   Publish(DefaultSliceState());
+  // The last data set's sections go with it.
+  for (int slice = 0; slice < 3; ++slice)
+    for (int kind = 0; kind < kOverlayKinds; ++kind)
+      if (views_[slice].overlays[kind]) TakeOverlay(slice, kind, nullptr);
 }
 
 void SlicePipelines::Publish(const SliceState& state) {
@@ -86,6 +96,13 @@ void SlicePipelines::PublishWindowLevel(double window, double level) {
   window_ = window;
   level_ = level;
   Publish(state_);
+}
+
+void SlicePipelines::PublishOverlay(int kind, OverlaySnapshot overlay) {
+  if (kind < 0 || kind >= kOverlayKinds) return;
+  auto published = std::make_shared<const OverlaySnapshot>(std::move(overlay));
+  std::lock_guard<std::mutex> lock(snapshotMutex_);
+  snapshot_.overlays[kind] = std::move(published);
 }
 
 SliceSnapshot SlicePipelines::Snapshot() const {
@@ -115,6 +132,18 @@ void SlicePipelines::Show(int slice, const SliceImage& image) {
   std::copy(image.axes, image.axes + 16, view.shownAxes);
   view.shownLoad = image.load;
   if (view.filterColorMap) ApplyFilter(view);
+  for (int kind = 0; kind < kOverlayKinds; ++kind)
+    if (image.overlayCut[kind]) TakeOverlay(slice, kind, image.overlays[kind]);
+}
+
+void SlicePipelines::ShowOverlay(int slice, const SliceOverlaySection& section) {
+  if (slice < 0 || slice > 2 || section.kind < 0 || section.kind >= kOverlayKinds) return;
+  TakeOverlay(slice, section.kind, section.section);
+}
+
+void SlicePipelines::TakeOverlay(int slice, int kind, vtkPolyData* section) {
+  views_[slice].overlays[kind] = section;
+  if (overlayShown_) overlayShown_(slice, kind);
 }
 
 bool SlicePipelines::SetFilter(int slice, int amount) {
@@ -180,6 +209,13 @@ LRESULT SlicePipelines::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (image->load != load_) return 0;
     Show(slice, *image);
     if (page_) plat::SendMessage(page_, UM_SLICE_UPDATED, wParam, 0);
+    return 1;
+  }
+  if (message == UM_NERVES_CHANGED || message == UM_IMPLANTS_CHANGED) {
+    const auto* section = reinterpret_cast<const SliceOverlaySection*>(lParam);
+    // A section of an earlier data set is late: the next cut replaces it anyway.
+    if (section->load != load_) return 0;
+    ShowOverlay(slice, *section);
     return 1;
   }
   if (message == UM_WINDOW_LEVEL) {

@@ -7,6 +7,8 @@
 // UM_SLICE_UPDATED and UM_VIEW_REFRESH once the chain shows them.
 #include <array>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 #include <vtkImageActor.h>
@@ -19,6 +21,7 @@
 
 #include "platform/core/MessageBus.h"
 #include "workspaces/ct/SliceGeometry.h"
+#include "workspaces/ct/SliceOverlays.h"
 
 namespace ctslices {
 
@@ -30,6 +33,11 @@ struct SliceSnapshot {
   double level = 0;
   vtkSmartPointer<vtkImageData> volume;
   int load = 0;  ///< the data set the state belongs to (SlicePipelines::SetVolume count)
+  /// The overlays as last published (shared, never changed once published); null: none yet.
+  std::array<std::shared_ptr<const OverlaySnapshot>, kOverlayKinds> overlays;
+
+  /// The published overlay of kind, or an empty one.
+  const OverlaySnapshot& OverlayOf(int kind) const;
 };
 
 /// One resliced image and the reslice axes it was made with.
@@ -39,6 +47,10 @@ struct SliceImage {
   double window = 0;
   double level = 0;
   int load = 0;
+  /// The overlay sections cut with this slice's plane; only the kinds marked cut replace what
+  /// the view had.
+  std::array<vtkSmartPointer<vtkPolyData>, kOverlayKinds> overlays;
+  std::array<bool, kOverlayKinds> overlayCut{};
 };
 
 /// Window/level values handed from a worker to the UI thread.
@@ -68,6 +80,9 @@ class SlicePipelines : public plat::MessageTarget {
   /// Publishes the state the workers read (UI thread, the only writer).
   void Publish(const SliceState& state);
   void PublishWindowLevel(double window, double level);
+  /// Publishes what the workers cut for an overlay kind (UI thread); later changes to the
+  /// caller's data never reach a worker.
+  void PublishOverlay(int kind, OverlaySnapshot overlay);
   const SliceState& State() const { return state_; }
   SliceSnapshot Snapshot() const;  ///< any thread
 
@@ -76,6 +91,15 @@ class SlicePipelines : public plat::MessageTarget {
   /// Shows an image on the view's chain: the table gets the image's window/level and is
   /// built, the colour map takes the image, the actor the colour map's output.
   void Show(int slice, const SliceImage& image);
+  /// A worker's section of an overlay kind becomes the view's (UI thread).
+  void ShowOverlay(int slice, const SliceOverlaySection& section);
+  /// The section the view shows of kind (null: none); the chain holds it until the next one.
+  vtkPolyData* Overlay(int slice, int kind) const { return views_[slice].overlays[kind]; }
+  /// Called on the UI thread whenever a view got a new section (with the slice and kind).
+  void SetOverlayShown(std::function<void(int slice, int kind)> shown) {
+    overlayShown_ = std::move(shown);
+  }
+
   /// Window/level on one view's table (the table's width is at least 0.00001).
   void ApplyWindowLevel(int slice, const WindowLevelValues& values);
 
@@ -109,8 +133,9 @@ class SlicePipelines : public plat::MessageTarget {
   bool PostRefresh(int slice);
   void RefreshRan(int slice);
 
-  /// Worker results: UM_SLICE_UPDATED (wParam ViewId, lParam SliceImage*) and UM_WINDOW_LEVEL
-  /// (wParam ViewId, lParam WindowLevelValues*), both sent by the worker.
+  /// Worker results: UM_SLICE_UPDATED (wParam ViewId, lParam SliceImage*), UM_WINDOW_LEVEL
+  /// (wParam ViewId, lParam WindowLevelValues*), UM_NERVES_CHANGED and UM_IMPLANTS_CHANGED
+  /// (wParam ViewId, lParam SliceOverlaySection*), all sent by the worker.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
@@ -125,9 +150,11 @@ class SlicePipelines : public plat::MessageTarget {
     double shownAxes[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     int shownLoad = 0;
     WindowLevelValues lastWindowLevel;
+    std::array<vtkSmartPointer<vtkPolyData>, kOverlayKinds> overlays;
   };
   void Build();
   void ApplyFilter(View& view);
+  void TakeOverlay(int slice, int kind, vtkPolyData* section);
 
   HWND page_ = 0;
   std::array<View, 3> views_;
@@ -139,6 +166,7 @@ class SlicePipelines : public plat::MessageTarget {
   mutable std::mutex snapshotMutex_;
   SliceSnapshot snapshot_;
   std::array<std::atomic<bool>, 3> refreshQueued_{};
+  std::function<void(int slice, int kind)> overlayShown_;
 };
 
 }  // namespace ctslices

@@ -24,7 +24,34 @@ UINT ResliceRequestOf(int slice) {
 }
 
 SliceWorkers::SliceWorkers(SlicePipelines& pipelines, HWND page, SliceWorkerHooks hooks)
-    : pipelines_(pipelines), page_(page), hooks_(std::move(hooks)) {}
+    : pipelines_(pipelines), page_(page) {
+  SetHooks(std::move(hooks));
+}
+
+void SliceWorkers::SetHooks(SliceWorkerHooks hooks) {
+  std::lock_guard<std::mutex> lock(hooksMutex_);
+  auto set = std::make_shared<HookSet>();
+  set->hooks = std::move(hooks);
+  set->generation = hooks_ ? hooks_->generation + 1 : 0;
+  hooks_ = std::move(set);
+}
+
+std::shared_ptr<const SliceWorkers::HookSet> SliceWorkers::Hooks() const {
+  std::lock_guard<std::mutex> lock(hooksMutex_);
+  return hooks_;
+}
+
+SliceWorkers::WorkerCutters& SliceWorkers::CuttersOf(int slice) {
+  WorkerCutters& own = cutters_[slice];
+  const std::shared_ptr<const HookSet> set = Hooks();
+  if (own.generation == set->generation) return own;
+  for (int kind = 0; kind < kOverlayKinds; ++kind) {
+    const SliceOverlayCutterFactory& make = set->hooks.cutters[kind];
+    own.cutters[kind] = make ? make(slice) : nullptr;
+  }
+  own.generation = set->generation;
+  return own;
+}
 
 SliceWorkers::~SliceWorkers() { Stop(); }
 
@@ -42,6 +69,8 @@ void SliceWorkers::Stop() {
     if (thread) thread->Stop();
   }
   for (auto& thread : threads_) thread.reset();
+  // The loops have ended: nothing uses their cutters any more.
+  for (WorkerCutters& own : cutters_) own = WorkerCutters{};
 }
 
 ::ThreadId SliceWorkers::ThreadId(int slice) const {
@@ -71,20 +100,22 @@ void SliceWorkers::Handle(int slice, const plat::ThreadMessage& message) {
       return;
     }
     case UM_IMPLANTS_CHANGED:
-      if (hooks_.implantsChanged && pipelines_.Snapshot().volume) hooks_.implantsChanged(slice);
+      if (HandOverlay(slice, kOverlayImplants, UM_IMPLANTS_CHANGED))
+        plat::SendMessage(page_, UM_IMPLANT_SECTIONS_DONE, viewId, 0);
       return;
     case UM_NERVES_CHANGED:
-      // Without the nerve manager nothing is cut: no repaint (a drag posts one per move).
-      if (!hooks_.nervesChanged || !pipelines_.Snapshot().volume) return;
-      hooks_.nervesChanged(slice);
-      plat::SendMessage(page_, UM_VIEW_REFRESH, viewId, 1);
+      // Without a nerve cutter nothing is cut: no repaint (a drag posts one per move).
+      if (HandOverlay(slice, kOverlayNerves, UM_NERVES_CHANGED))
+        plat::SendMessage(page_, UM_VIEW_REFRESH, viewId, 1);
       return;
-    case UM_NERVE_HANDLES_CHANGED:
+    case UM_NERVE_HANDLES_CHANGED: {
       if (!pipelines_.Snapshot().volume) return;
+      const std::shared_ptr<const HookSet> set = Hooks();
       plat::SendMessage(page_, UM_NERVE_HANDLES_CHANGED, viewId, 0);
-      if (hooks_.showNerveHandles) hooks_.showNerveHandles(slice);
+      if (set->hooks.showNerveHandles) set->hooks.showNerveHandles(slice);
       plat::SendMessage(page_, UM_NERVE_HANDLES_CHANGED, viewId, 1);
       return;
+    }
     default:
       if (message.message == ResliceRequestOf(slice)) Reslice(slice);
       return;
@@ -103,10 +134,32 @@ void SliceWorkers::Reslice(int slice) {
   result.window = snapshot.window;
   result.level = snapshot.level;
   result.load = snapshot.load;
+  // The overlays travel with the slice, cut with the plane the image was made with.
+  WorkerCutters& own = CuttersOf(slice);
+  for (int kind = 0; kind < kOverlayKinds; ++kind) {
+    if (!own.cutters[kind] || !result.image) continue;
+    result.overlays[kind] = own.cutters[kind]->Cut(snapshot.OverlayOf(kind), slice, result.axes);
+    result.overlayCut[kind] = true;
+  }
   ++done_[slice];
   // VolumeLock is released: the UI thread may need it while it handles the send.
   plat::SendMessage(pipelines_.GetSafeHwnd(), UM_SLICE_UPDATED,
                     static_cast<WPARAM>(ViewIdOfSlice(slice)), reinterpret_cast<LPARAM>(&result));
+}
+
+bool SliceWorkers::HandOverlay(int slice, int kind, UINT message) {
+  const SliceSnapshot snapshot = pipelines_.Snapshot();
+  if (!snapshot.volume) return false;
+  SliceOverlayCutter* cutter = CuttersOf(slice).cutters[kind].get();
+  if (!cutter) return false;
+  SliceOverlaySection handed;
+  handed.kind = kind;
+  handed.load = snapshot.load;
+  ResliceAxesMatrix(snapshot.state.axes[slice], snapshot.state.cross, handed.axes);
+  handed.section = cutter->Cut(snapshot.OverlayOf(kind), slice, handed.axes);
+  plat::SendMessage(pipelines_.GetSafeHwnd(), message, static_cast<WPARAM>(ViewIdOfSlice(slice)),
+                    reinterpret_cast<LPARAM>(&handed));
+  return true;
 }
 
 }  // namespace ctslices

@@ -2,26 +2,32 @@
 // The three reslice worker loops of the CT page: AxialResliceThread, SagittalResliceThread and
 // CoronalResliceThread. A worker reslices its view under VolumeLock at the state the UI thread
 // last published (one snapshot) into an image of its own and sends it to the view's chain
-// (SlicePipelines) with UM_SLICE_UPDATED; window/level values travel the same way. Workers touch
-// no table, colour map, actor, widget or renderer.
+// (SlicePipelines) with UM_SLICE_UPDATED; window/level values travel the same way. The overlays
+// (SliceOverlays.h) are cut by each worker with cutters of its own from the overlay snapshots the
+// UI thread published, and travel with the slice or, on UM_NERVES_CHANGED and
+// UM_IMPLANTS_CHANGED, on their own. Workers touch no table, colour map, actor, widget or
+// renderer.
 #include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "platform/core/MessageThread.h"
 #include "platform/core/WinTypes.h"
+#include "workspaces/ct/SliceOverlays.h"
 
 namespace ctslices {
 
 class SlicePipelines;
 
 /// Overlay work the workers run for their view once the nerve and implant managers exist
-/// (each gets the slice index and the view's reslice; null: nothing to do).
+/// (empty: nothing to do).
 struct SliceWorkerHooks {
-  std::function<void(int slice)> implantsChanged;   ///< UM_IMPLANTS_CHANGED
-  std::function<void(int slice)> nervesChanged;     ///< UM_NERVES_CHANGED
-  std::function<void(int slice)> showNerveHandles;  ///< UM_NERVE_HANDLES_CHANGED, step 2
+  /// Per overlay kind (kOverlayNerves, kOverlayImplants): makes each worker's own cutter.
+  std::array<SliceOverlayCutterFactory, kOverlayKinds> cutters;
+  /// UM_NERVE_HANDLES_CHANGED, step 2, on the worker with its slice index.
+  std::function<void(int slice)> showNerveHandles;
 };
 
 /// The reslice request of a slice: UM_RESLICE_AXIAL, _SAGITTAL, _CORONAL.
@@ -35,6 +41,10 @@ class SliceWorkers {
   ~SliceWorkers();  ///< Stop
   SliceWorkers(const SliceWorkers&) = delete;
   SliceWorkers& operator=(const SliceWorkers&) = delete;
+
+  /// Replaces the hooks, also while the loops run (any thread): each worker makes its cutters
+  /// anew from the factories before its next cut; a cut under way ends with the old ones.
+  void SetHooks(SliceWorkerHooks hooks);
 
   /// Starts the axial, sagittal and coronal loops in this order.
   void Start();
@@ -52,12 +62,31 @@ class SliceWorkers {
   int ReslicesDone(int slice) const { return done_[slice]; }
 
  private:
+  /// What a worker uses of the hooks: one generation, read under the mutex.
+  struct HookSet {
+    SliceWorkerHooks hooks;
+    int generation = 0;
+  };
+  /// The cutters one worker made, and from which generation of the hooks.
+  struct WorkerCutters {
+    std::array<std::unique_ptr<SliceOverlayCutter>, kOverlayKinds> cutters;
+    int generation = -1;
+  };
+
   void Handle(int slice, const plat::ThreadMessage& message);
   void Reslice(int slice);
+  /// UM_NERVES_CHANGED / UM_IMPLANTS_CHANGED: cuts the kind at the published plane and hands
+  /// the section to the chain; false without a cutter for it.
+  bool HandOverlay(int slice, int kind, UINT message);
+  std::shared_ptr<const HookSet> Hooks() const;
+  /// The worker's cutters, remade on its own thread when the hooks changed.
+  WorkerCutters& CuttersOf(int slice);
 
   SlicePipelines& pipelines_;
   HWND page_;
-  SliceWorkerHooks hooks_;
+  mutable std::mutex hooksMutex_;
+  std::shared_ptr<const HookSet> hooks_;
+  std::array<WorkerCutters, 3> cutters_;  ///< each touched only by its worker
   std::array<std::unique_ptr<plat::MessageThread>, 3> threads_;
   std::array<std::atomic<bool>, 3> pending_{};
   std::array<std::atomic<int>, 3> done_{};

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -199,6 +200,7 @@ bool ThickSlabModel::BuildSlabImage(int view) {
   SampleSpan& span = LastSpan[view];
   span.count = planes.count;
   for (int i = 0; i < 3; ++i) {
+    span.normal[i] = planes.z[i];
     span.first[i] = planes.start[i];
     span.last[i] = planes.start[i] + (planes.count - 1) * planes.step[i];
   }
@@ -222,7 +224,11 @@ bool ThickSlabModel::BuildSlabImage(int view) {
 
   vtkImageMapToColors* colours = SlabColorMaps[acs];
   colours->SetLookupTable(table);
-  colours->SetInputConnection(centre->GetOutputPort());
+  vtkSmartPointer<vtkImageData> filtered = Filters[view] ? Filters[view](centre->GetOutput()) : nullptr;
+  if (filtered)
+    colours->SetInputData(filtered);
+  else
+    colours->SetInputConnection(centre->GetOutputPort());
   if (vtkImageActor* actor = Page->ImageActor(view))
     actor->GetMapper()->SetInputConnection(colours->GetOutputPort());
   return true;
@@ -247,6 +253,28 @@ void ThickSlabModel::RotateLines(int view, double angle) {
   UpdateLineTransforms();
   for (const LinePair& pair : kLinePairs)
     if (pair.drawnIn == view && IsSlabOn(pair.slab)) LineTransforms[pair.transform]->RotateZ(angle);
+}
+
+bool ThickSlabModel::SlabLevelChanged(int view) {
+  if (!Page || view < 0 || view > 2) return false;
+  const SampleSpan& span = LastSpan[view];
+  vtkMatrix4x4* axes = Page->ResliceAxes(view);
+  if (span.count == 0 || !axes) return true;
+  double cross[3];
+  Page->GetCrossPoint(cross);
+  // Only the level and the turn count: a move within the plane keeps the slab between its lines.
+  constexpr double kTolerance = 1e-6;
+  double offset = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double normal = axes->GetElement(i, 2);
+    if (std::abs(normal - span.normal[i]) > kTolerance) return true;
+    offset += ((span.first[i] + span.last[i]) / 2 - cross[i]) * normal;
+  }
+  return std::abs(offset) > kTolerance;
+}
+
+void ThickSlabModel::SetSlabFilter(int view, SlabFilter filter) {
+  if (view >= 0 && view <= 2) Filters[view] = std::move(filter);
 }
 
 void ThickSlabModel::UpdateAll() {

@@ -5,6 +5,7 @@
 #include <vtkSmartPointer.h>
 
 #include <array>
+#include <functional>
 
 class SlabPage;
 class vtkActor;
@@ -51,6 +52,14 @@ class ThickSlabModel {
   /// Rebuilds the slab image of the view and hands it to the view's image actor. False (the
   /// view keeps its picture) without a page, a volume or 16-bit scalars.
   bool BuildSlabImage(int view);
+  /// True when the view's slab was last built at another level or turn than the page's cross
+  /// point and reslice axes give now (or never built): its picture no longer lies between its
+  /// lines.
+  bool SlabLevelChanged(int view);
+  /// A picture filter for the view's slab (null: none), applied to every later build; the
+  /// filter returns its own image or null to keep the slab as sampled.
+  using SlabFilter = std::function<vtkSmartPointer<vtkImageData>(vtkImageData* slab)>;
+  void SetSlabFilter(int view, SlabFilter filter);
 
   /// Sample count rule: below 8 gives 8; up to 100 as is; up to 200 halves it and doubles step;
   /// above that quarters it and multiplies step by 4 (applied once).
@@ -73,10 +82,12 @@ class ThickSlabModel {
   /// Half thickness in mm of a view (view order); 0 = no slab.
   double GetHalfThickness(int view) const { return HalfThickness[AcsIndex(view)]; }
   bool IsSlabOn(int view) const { return GetHalfThickness(view) != 0; }
-  /// Where the last build put its first and last plane (world mm) and how many it took.
+  /// Where the last build put its first and last plane (world mm), along which axis, and how
+  /// many it took.
   struct SampleSpan {
     double first[3] = {0, 0, 0};
     double last[3] = {0, 0, 0};
+    double normal[3] = {0, 0, 0};  ///< the reslice z axis it was built along
     int count = 0;
   };
   const SampleSpan& GetLastSampleSpan(int view) const { return LastSpan[view]; }
@@ -104,4 +115,5 @@ class ThickSlabModel {
   void SetThickness(int view, double thickness, vtkRenderer* first, vtkRenderer* second);
   void RotateLines(int view, double angle);
   std::array<SampleSpan, 3> LastSpan;
+  std::array<SlabFilter, 3> Filters;  ///< view order
 };

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAction>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTest>
@@ -206,6 +207,25 @@ TEST_F(MainWindowTest, CloseBoxAsksTheQuitDialog) {
   });
   EXPECT_EQ(askedDialog, CCQuitDlg::IDD);
   EXPECT_EQ(result, IDCANCEL);
+  EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
+}
+
+// File > Save saves the project and leaves the window open; only the quit dialog writes the
+// settings.
+TEST_F(MainWindowTest, FileSaveSavesTheProjectWithoutQuitting) {
+  CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+  RunModal(window, [&] {
+    QAction* save = nullptr;
+    for (QAction* action : window.findChildren<QAction*>())
+      if (action->data().toUInt() == ID_SAVE_IMPLANTS) save = action;
+    ASSERT_NE(save, nullptr);
+    save->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return !log_.calls.empty(); }));
+    EXPECT_EQ(log_.calls, std::vector<std::string>{"save"});
+    EXPECT_TRUE(window.isVisible());
+    log_.quitAnswer = kQuitDiscard;
+    window.close();
+  });
   EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
 }
 

@@ -504,6 +504,16 @@ TEST(ToolPanel, CommandSequences) {
        {},
        {},
        {}},
+      {"magnifier while pan",
+       {},
+       {"click 1022", "click 1335"},
+       1335,
+       {},
+       {},
+       {1335},
+       {1022},
+       {"ct mode 3076", "ct mode 3075"},
+       {}},
       {"pan released restores magnifier",
        {},
        {"click 1335", "click 1022", "click 1022"},
@@ -1086,17 +1096,27 @@ TEST(ToolPanel, CephalometricAnalysisCopiesTheImageAndStartsTheProgram) {
   AppPaths::SetInstallRoot(L"");
 }
 
-TEST(ToolPanel, ContactPageGoesToTheDesktopOpener) {
-  PanelRig rig;
-  rig.Run([&] {
-    std::vector<std::wstring> opened;
-    rig.panel->Commands().services.openUrl = [&](const std::wstring& url) {
-      opened.push_back(url);
-      return true;
-    };
-    rig.Do("menu 32830");
-    EXPECT_EQ(opened, std::vector<std::wstring>{MainCommands::kContactUrl});
-  });
+TEST(ToolPanel, ContactPageGoesToTheDesktopOpenerOrShowsItsAddress) {
+  for (bool opens : {true, false}) {
+    SCOPED_TRACE(opens ? "opened" : "no opener");
+    PanelRig rig;
+    rig.Run([&] {
+      std::vector<std::wstring> opened;
+      std::vector<std::wstring> shown;
+      MainCommands& commands = rig.panel->Commands();
+      commands.services.openUrl = [&](const std::wstring& url) {
+        opened.push_back(url);
+        return opens;
+      };
+      commands.services.showMessage = [&](const std::wstring& text, const std::wstring&) {
+        shown.push_back(text);
+      };
+      rig.Do("menu 32830");
+      EXPECT_EQ(opened, std::vector<std::wstring>{MainCommands::kContactUrl});
+      ASSERT_EQ(shown.size(), opens ? 0u : 1u);
+      if (!opens) EXPECT_NE(shown[0].find(MainCommands::kContactUrl), std::wstring::npos);
+    });
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QSlider>
 #include <QTest>
 
@@ -232,6 +233,25 @@ TEST_F(OptionsDialogTest, AccessCodeGuardsPrintAndNetwork) {
       EXPECT_EQ(dialog->GetPageList()->currentRow(), shown) << c.how;
       for (int i = 0; i < 8; ++i) EXPECT_EQ(dialog->GetPage(i)->isVisible(), i == shown) << c.how;
     }
+  }
+}
+
+// With the mouse: a refused code leaves the General entry selected (highlighted), not the
+// clicked one.
+TEST_F(OptionsDialogTest, AClickWithARefusedCodeSelectsGeneralAgain) {
+  for (int page : {kPrint, kNetwork}) {
+    auto dialog = Open();
+    QListWidget* list = dialog->GetPageList();
+    auto answer = AnswerPassword(std::wstring(L"WRONG"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(page)).center());
+    ASSERT_TRUE(answer.Finished()) << page;
+    EXPECT_TRUE(plat::test::WaitUntil([&] {
+      const QList<QListWidgetItem*> selected = list->selectedItems();
+      return selected.size() == 1 && selected[0] == list->item(kGeneral);
+    })) << page;
+    EXPECT_EQ(list->currentRow(), kGeneral);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(dialog->GetPage(i)->isVisible(), i == kGeneral) << i;
   }
 }
 

@@ -1,10 +1,12 @@
 // The CT page's cross-section grid and panoramic display under Xvfb: filling and scroll numbers,
 // hover colours, the shared camera, seeking from the panoramic view, the panorama mode, the
-// layer scroll bar and layer selection, grid-cell measurements across a relayout, and the
-// contrast processing's thickness limit.
+// layer scroll bar and layer selection, grid-cell measurements across a relayout, the cells of
+// a chosen layout on screen and following the pane's size, and the contrast processing's
+// thickness limit.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QtTest/QTest>
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -40,6 +42,7 @@
 #include "views/PaneLayout.h"
 #include "views/ViewIds.h"
 #include "views/ui/ChildWnd.h"
+#include "views/ui/PaneTools.h"
 #include "views/ui/vtkMFCWindowCW.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeFinalPointActionContourWidget.h"
@@ -341,6 +344,53 @@ TEST_F(CtPageCrossGridTest, RelayoutReleasesCellMeasurementsAndClampsBigGrids) {
   EXPECT_LE(page_->GetGridColumns() * page_->GetGridRows(), 99);
   EXPECT_NE(page_->GetCrossSectionWindow(0), nullptr);
   page_->SetMeasurementList(nullptr);
+}
+
+/// The layout chooser answering with a fixed grid.
+class FixedLayoutChooser : public PaneToolFactory {
+ public:
+  std::unique_ptr<PaneToolWindow> CreateToolWindow(int, const PaneToolRequest&) override {
+    return nullptr;
+  }
+  LayoutChoice RunLayoutChooser(QWidget*, const QPoint&) override { return {0, columns, rows}; }
+  int columns = 0;
+  int rows = 0;
+};
+
+TEST_F(CtPageCrossGridTest, ChosenLayoutsShowTheirCellsAndCellsFollowTheMaximisedPane) {
+  StraightCurve(100, 10);
+  page_->UpdateCrossSections(&Grid(), true, true);
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return Grid().isVisible(); }));
+  FixedLayoutChooser chooser;
+  SetPaneToolFactory(&chooser);
+  // Every cell of the grid is on screen and fills its place in the pane.
+  auto cellsFill = [&] {
+    for (int i = 0; i < page_->GetGridColumns() * page_->GetGridRows(); ++i) {
+      vtkMFCWindowCW* cell = page_->GetCrossSectionWindow(i);
+      plat::Window* place = Grid().GetGridCell(i);
+      if (!cell || !place || !cell->isVisible() || cell->size() != place->size()) return false;
+    }
+    return true;
+  };
+  const std::pair<int, int> layouts[] = {{4, 2}, {3, 2}, {5, 1}};
+  for (const auto& [columns, rows] : layouts) {
+    chooser.columns = columns;
+    chooser.rows = rows;
+    QTest::mouseClick(Grid().GetButton(kPaneBtnLayout), Qt::LeftButton);
+    EXPECT_TRUE(plat::test::WaitUntil([&] {
+      return page_->GetGridColumns() == columns && page_->GetGridRows() == rows && cellsFill();
+    })) << columns << " x " << rows;
+  }
+
+  const QSize before = page_->GetCrossSectionWindow(0)->size();
+  QTest::mouseClick(Grid().GetButton(kPaneBtnMaximize), Qt::LeftButton);
+  EXPECT_TRUE(plat::test::WaitUntil([&] {
+    return page_->GetCrossSectionWindow(0)->width() > before.width() && cellsFill();
+  }));
+  QTest::mouseClick(Grid().GetButton(kPaneBtnMaximize), Qt::LeftButton);
+  EXPECT_TRUE(plat::test::WaitUntil(
+      [&] { return page_->GetCrossSectionWindow(0)->size() == before && cellsFill(); }));
+  SetPaneToolFactory(nullptr);
 }
 
 TEST_F(CtPageCrossGridTest, EnhancementSkippedAtEightMillimetres) {

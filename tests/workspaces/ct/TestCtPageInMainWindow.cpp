@@ -1,14 +1,21 @@
 // The CT page inside the main window: a drag or a wheel step hands the slice planes to the main
 // window's 3D view control as its clipping planes when 3D_CUT_PLANE_FROM_2D is on, and nothing
-// when it is off.
+// when it is off; a maximised slice pane hides its marker and ticks its menu item.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include <QAbstractButton>
+#include <QtTest/QTest>
+
+#include <vtkCallbackCommand.h>
 #include <vtkCommand.h>
 #include <vtkImageData.h>
 #include <vtkPlane.h>
 #include <vtkPlaneCollection.h>
+#include <vtkGenericOpenGLRenderWindow.h>
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
@@ -16,6 +23,11 @@
 #include "app/mainwindow/MainWindowTestEnv.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
+#include "platform/ui/CButtonST.h"
+#include "views/PaneLayout.h"
+#include "views/ViewIds.h"
+#include "views/ui/ChildWnd.h"
+#include "views/ui/vtkMFCWindowZE.h"
 #include "support/ScratchFolder.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "widgets/vtkZeCrossRepresentation.h"
@@ -53,11 +65,13 @@ void ExpectNormals(const std::vector<std::array<double, 3>>& actual, C3DDialog& 
   }
 }
 
-TEST(CtPageInMainWindow, SlicePlanesClipThe3DViewOnlyWhenTheSettingIsOn) {
-  if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+/// Runs script in the real main window once its CT page shows the ramp; a 3D view control
+/// given replaces the window's own. The window is closed afterwards without saving.
+void RunWithRampShown(std::unique_ptr<I3DViewControl> view3D,
+                      const std::function<void(CTolvaneDlg&, C3DDialog&)>& script) {
   ResetStudy();
   UseSourceLanguageFile();
-  ScratchFolder scratch("tolvane-ct-clip");
+  ScratchFolder scratch("tolvane-ct-in-main");
   ServiceLog log;
   MainWindowServices services = RecordingServices(log, scratch.Path() / "Tolvane.cfg");
   services.makePage = [](UINT idd, plat::WindowBase* tab) {
@@ -65,9 +79,8 @@ TEST(CtPageInMainWindow, SlicePlanesClipThe3DViewOnlyWhenTheSettingIsOn) {
     return page ? std::move(page) : std::make_unique<TabPageDialog>(idd, tab);
   };
   CTolvaneDlg window(std::move(services));
-  auto control = std::make_unique<RecordingView3D>();
-  RecordingView3D* view3D = control.get();
-  ASSERT_TRUE(window.Set3DViewControl(std::move(control)));
+  window.SetRole(plat::WindowRole::Main);  // as the program makes it
+  if (view3D) ASSERT_TRUE(window.Set3DViewControl(std::move(view3D)));
 
   RunModal(window, [&] {
     auto* page = dynamic_cast<C3DDialog*>(window.GetCtPage());
@@ -77,6 +90,20 @@ TEST(CtPageInMainWindow, SlicePlanesClipThe3DViewOnlyWhenTheSettingIsOn) {
     vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
     plat::SendMessage(page->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(ramp), 0);
     ASSERT_TRUE(plat::test::WaitUntil([&] { return page->Slices().FirstSlicesShown(); }));
+    script(window, *page);
+    log.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+  zect::zd::SetCurrentVolume(nullptr);
+  ResetStudy();
+}
+
+TEST(CtPageInMainWindow, SlicePlanesClipThe3DViewOnlyWhenTheSettingIsOn) {
+  if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+  auto control = std::make_unique<RecordingView3D>();
+  RecordingView3D* view3D = control.get();
+  RunWithRampShown(std::move(control), [&](CTolvaneDlg&, C3DDialog& pageRef) {
+    C3DDialog* page = &pageRef;
     vtkZeCrossWidget* widget = page->GetCrossWidget(ctslices::kAxial);
     vtkZeCrossRepresentation* rep = page->GetCrossRepresentation(ctslices::kAxial);
     const auto move = [&](double x) {
@@ -109,12 +136,47 @@ TEST(CtPageInMainWindow, SlicePlanesClipThe3DViewOnlyWhenTheSettingIsOn) {
     plat::SendMessage(page->GetSafeHwnd(), UM_3D_CLIP_UPDATE, 3051, -1);
     ASSERT_EQ(view3D->calls.size(), 2u);
     EXPECT_TRUE(view3D->calls[1].empty());
-
-    log.quitAnswer = kQuitDiscard;
-    window.close();
   });
-  zect::zd::SetCurrentVolume(nullptr);
-  ResetStudy();
+}
+
+// Maximising a slice pane hides its marker and ticks its item of the slice-marker menu for as
+// long as the pane stays maximised, whatever slices arrive meanwhile; restoring shows it at
+// once and unticks the item.
+TEST(CtPageInMainWindow, MaximisedSlicePaneHidesItsMarkerAndTicksItsItem) {
+  if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+  RunWithRampShown(nullptr, [&](CTolvaneDlg& window, C3DDialog& page) {
+    auto* markerButton = dynamic_cast<plat::CButtonST*>(window.GetDlgItem(1027));
+    ASSERT_TRUE(markerButton);
+    const auto ticked = [&](int slice) {
+      return (markerButton->GetMenu().GetMenuState(32791 + slice, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    vtkMFCWindowZE* view = page.GetViewWindow(IDC_VIEW_SAGITTAL);
+    const int slice = ctslices::kSagittal;
+    QAbstractButton* maximise = page.GetPane(slice)->GetButton(kPaneBtnMaximize);
+    ASSERT_TRUE(maximise);
+    vtkNew<vtkCallbackCommand> countRenders;
+    int renders = 0;
+    countRenders->SetClientData(&renders);
+    countRenders->SetCallback(
+        [](vtkObject*, unsigned long, void* count, void*) { ++*static_cast<int*>(count); });
+    view->GetRenderWindow()->AddObserver(vtkCommand::EndEvent, countRenders);
+
+    QTest::mouseClick(maximise, Qt::LeftButton);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return !page.IsCrossMarkerEnabled(slice); }));
+    EXPECT_TRUE(ticked(slice));
+    EXPECT_FALSE(ticked(ctslices::kAxial));
+    // A later slice of the view (as a reslice thread hands it over) keeps it hidden.
+    plat::SendMessage(page.GetSafeHwnd(), UM_SLICE_UPDATED, IDC_VIEW_SAGITTAL, 0);
+    EXPECT_FALSE(page.IsCrossMarkerEnabled(slice));
+
+    const int rendersBefore = renders;
+    QTest::mouseClick(maximise, Qt::LeftButton);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return page.IsCrossMarkerEnabled(slice); }));
+    EXPECT_FALSE(ticked(slice));
+    // Drawn with the restore, not left for the next step.
+    EXPECT_TRUE(plat::test::WaitUntil([&] { return renders > rendersBefore; }));
+    view->GetRenderWindow()->RemoveObserver(countRenders);
+  });
 }
 
 }  // namespace

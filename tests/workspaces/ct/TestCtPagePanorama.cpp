@@ -433,6 +433,33 @@ TEST_F(CtPagePanoramaTest, TheCurveListsChoiceIsShownWithItsRecordsSettings) {
   }
 }
 
+TEST_F(CtPagePanoramaTest, ALoadedPanoramaIsProcessedAsADrawnOne) {
+  StudyInfo.Settings.PAN_PROCESSED = true;
+  NewCurve();
+  vtkNew<vtkImageData> drawn;
+  drawn->DeepCopy(Model().PanImage());
+  const SPanLineData record = Model().PanRecord(0);
+  vtkNew<vtkPolyData> nodes;
+  nodes->DeepCopy(Model().PanNodes(0));
+
+  PanCurveRecordSink* sink = page_->GetPanCurveSink();
+  ASSERT_NE(sink, nullptr);
+  sink->BeginDefaultPans();
+  sink->AppendProjectPan(record, nodes);
+  sink->PansLoaded();
+  page_->ShowLoadedPanCurve();
+
+  vtkImageData* loaded = Model().PanImage();
+  ASSERT_EQ(loaded->GetNumberOfPoints(), drawn->GetNumberOfPoints());
+  ASSERT_GT(drawn->GetNumberOfPoints(), 0);
+  ASSERT_EQ(drawn->GetScalarType(), VTK_SHORT);
+  const auto* a = static_cast<const short*>(drawn->GetScalarPointer());
+  const auto* b = static_cast<const short*>(loaded->GetScalarPointer());
+  vtkIdType differing = 0;
+  for (vtkIdType i = 0; i < drawn->GetNumberOfPoints(); ++i) differing += a[i] != b[i];
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(CtPagePanoramaTest, AdjustingOrLosingTheCurveSwitchesTheAxialSlabOff) {
   auto axialSlab = [&](LPARAM thousandths) {
     plat::SendMessage(page_->GetSafeHwnd(), UM_SLAB_THICKNESS, IDC_VIEW_AXIAL, thousandths);

@@ -1,18 +1,22 @@
 // The CT page's thick slabs under Xvfb: the thickness message switches a view's slab on and
 // off, the lines follow the cross markers and hide with them, the other views' slabs are
-// rebuilt at the end of a drag and on reset, window/level and inverse video reach the slab
+// rebuilt at the end of a drag, on reset and on a scroll step of their own level, the image
+// filter works on the slab, window/level and inverse video reach the slab
 // tables, the reference sagittal slab is a copy, the panoramic slider needs a curve.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QSlider>
 #include <QtTest/QTest>
 #include <cmath>
 #include <memory>
 
 #include <vtkActor.h>
+#include <vtkAlgorithmOutput.h>
 #include <vtkCommand.h>
 #include <vtkImageActor.h>
+#include <vtkImageChangeInformation.h>
 #include <vtkImageData.h>
 #include <vtkImageMapToColors.h>
 #include <vtkImageMapper3D.h>
@@ -31,6 +35,7 @@
 #include "tests/workspaces/ct/CtPageFixture.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "views/ViewIds.h"
+#include "views/ui/ChildWnd.h"
 #include "views/ui/PaneTools.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeCrossEvents.h"
@@ -193,6 +198,50 @@ TEST_F(CtPageSlabTest, OtherViewsShowPlainSlicesWhileAMarkerIsDragged) {
   plat::test::PumpEventsFor(100);  // later refreshes keep the slabs
   EXPECT_TRUE(ShowsSlab(kAxial));
   EXPECT_TRUE(ShowsSlab(kCoronal));
+}
+
+TEST_F(CtPageSlabTest, ScrollBarArrowsRebuildTheSlabAtTheNewLevel) {
+  SetThickness(IDC_VIEW_AXIAL, 4000);
+  QScrollBar* bar = page_->GetPane(kAxial)->findChild<QScrollBar*>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return bar->maximum() > 2 && bar->isVisible(); }));
+  // The arrows at the two ends of the bar, as a user clicks them.
+  const QPoint arrows[] = {{bar->width() / 2, bar->height() - 3}, {bar->width() / 2, 3}};
+  for (const QPoint& arrow : arrows) {
+    const double from = page_->GetCrossPoint()[2];
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, arrow);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return page_->GetCrossPoint()[2] != from; }))
+        << arrow.y();
+    // The slab follows its level, not only its lines.
+    EXPECT_TRUE(plat::test::WaitUntil([&] {
+      const ThickSlabModel::SampleSpan& span = Model().GetLastSampleSpan(kAxial);
+      return std::abs((span.first[2] + span.last[2]) / 2 - page_->GetCrossPoint()[2]) < 1e-9;
+    })) << arrow.y();
+    EXPECT_TRUE(ShowsSlab(kAxial));
+    ExpectLinesAtCross(kAxialInSagittalTransform, kSagittal);
+  }
+}
+
+TEST_F(CtPageSlabTest, PostProcessingFiltersTheSlabAndLeavesItOnWhenSwitchedOff) {
+  SetThickness(IDC_VIEW_AXIAL, 4000);
+  vtkMFCWindowZE* axial = page_->GetViewWindow(IDC_VIEW_AXIAL);
+  const int acs = ThickSlabModel::AcsIndex(kAxial);
+  auto slabInput = [&] { return Model().SlabColorMaps[acs]->GetInputConnection(0, 0); };
+  vtkAlgorithmOutput* sampled = Model().SlabChangeInformation[acs]->GetOutputPort();
+  ASSERT_EQ(slabInput(), sampled);
+  // As the post-processing pane does it: through the view, sharpening by 3.
+  plat::SendMessage(axial->GetSafeHwnd(), UM_IMAGE_FILTER, 0, static_cast<LPARAM>(3) << 16);
+  ASSERT_TRUE(plat::test::WaitUntil(
+      [&] { return page_->Slices().FilterColorMap(kAxial) != nullptr; }));
+  EXPECT_TRUE(ShowsSlab(kAxial));
+  EXPECT_NE(slabInput(), sampled);
+
+  plat::SendMessage(axial->GetSafeHwnd(), UM_IMAGE_FILTER_OFF, 0, 0);
+  ASSERT_TRUE(plat::test::WaitUntil(
+      [&] { return page_->Slices().FilterColorMap(kAxial) == nullptr; }));
+  EXPECT_TRUE(ShowsSlab(kAxial));
+  EXPECT_EQ(slabInput(), sampled);
+  EXPECT_DOUBLE_EQ(page_->GetSlabHalfThickness(kAxial), 2);
 }
 
 TEST_F(CtPageSlabTest, TurningAMarkerTurnsTheLinesDrawnInItsView) {

@@ -1,6 +1,7 @@
 // The slice chains and their reslice workers, headless (ThreadMessageBus; no window opens).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -8,7 +9,10 @@
 #include <vtkImageData.h>
 #include <vtkImageMapToColors.h>
 #include <vtkImageReslice.h>
+#include <vtkNew.h>
 #include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
 #include <vtkTransform.h>
 #include <vtkWindowLevelLookupTable.h>
 
@@ -250,4 +254,186 @@ TEST_F(SlicePipelinesTest, WorkersResliceSendAndBracketTheNerveHandles) {
   EXPECT_DOUBLE_EQ(pipelines.LookupTable(kCoronal)->GetLevel(), -300);
   workers.Stop();
   EXPECT_EQ(workers.ThreadId(kAxial), 0u);
+}
+
+namespace {
+
+/// What one cut saw: where it ran, with which cutter, and the snapshot and plane it got.
+struct CutSeen {
+  int slice = -1;
+  ThreadId thread = 0;
+  const void* cutter = nullptr;
+  size_t points = 0;
+  double firstDiameter = 0;
+  size_t poses = 0;
+  double origin[3] = {};
+  vtkPolyData* result = nullptr;
+};
+
+/// Stands in for a nerve or implant cutter: one point per canal point, recorded cut by cut.
+class RecordingCutter : public SliceOverlayCutter {
+ public:
+  RecordingCutter(std::mutex& mutex, std::vector<CutSeen>& seen) : mutex_(mutex), seen_(seen) {}
+  vtkSmartPointer<vtkPolyData> Cut(const OverlaySnapshot& snapshot, int slice,
+                                   const double axes[16]) override {
+    auto section = vtkSmartPointer<vtkPolyData>::New();
+    vtkNew<vtkPoints> points;
+    for (const OverlaySnapshot::Path& path : snapshot.paths)
+      for (const auto& p : path.points) points->InsertNextPoint(p.data());
+    section->SetPoints(points);
+    CutSeen cut;
+    cut.slice = slice;
+    cut.thread = plat::GetCurrentThreadId();
+    cut.cutter = this;
+    cut.points = points->GetNumberOfPoints();
+    cut.firstDiameter = snapshot.paths.empty() ? 0 : snapshot.paths[0].diameters.at(0);
+    cut.poses = snapshot.poses.size();
+    cut.origin[0] = axes[3];
+    cut.origin[1] = axes[7];
+    cut.origin[2] = axes[11];
+    cut.result = section;
+    std::lock_guard<std::mutex> lock(mutex_);
+    seen_.push_back(cut);
+    return section;
+  }
+
+ private:
+  std::mutex& mutex_;
+  std::vector<CutSeen>& seen_;
+};
+
+OverlaySnapshot OneCanal(size_t points, double diameter) {
+  OverlaySnapshot overlay;
+  OverlaySnapshot::Path path;
+  for (size_t i = 0; i < points; ++i) {
+    path.points.push_back({static_cast<double>(i), 1, 2});
+    path.diameters.push_back(diameter);
+  }
+  overlay.paths.push_back(path);
+  overlay.poses.emplace_back();
+  return overlay;
+}
+
+}  // namespace
+
+// Cutters come after the page is built: each worker makes its own on its own thread, cuts what
+// the UI thread last published with the plane of its slice, and hands over a section nobody
+// else holds.
+TEST_F(SlicePipelinesTest, WorkersCutPublishedOverlaysWithTheirOwnCuttersAndHandThemBack) {
+  PageDouble page;
+  SlicePipelines pipelines(page.GetSafeHwnd());
+  SliceWorkers workers(pipelines, page.GetSafeHwnd());
+  workers.Start();
+  auto volume = MakeRampVolume();
+  pipelines.SetVolume(volume, 400, 40);
+  std::vector<std::pair<int, int>> shownOnUi;  // (slice, kind) in the order they arrived
+  const ThreadId uiThread = plat::GetCurrentThreadId();
+  pipelines.SetOverlayShown([&](int slice, int kind) {
+    EXPECT_EQ(plat::GetCurrentThreadId(), uiThread);
+    shownOnUi.emplace_back(slice, kind);
+  });
+
+  // Without cutters a nerve notice cuts nothing and repaints nothing.
+  plat::PostThreadMessage(workers.ThreadId(kAxial), UM_NERVES_CHANGED, 0, 0);
+  plat::PostThreadMessage(workers.ThreadId(kAxial), UM_RESLICE_AXIAL, 0, 0);
+  ASSERT_TRUE(plat::RunUntil([&] { return pipelines.ShownImage(kAxial) != nullptr; }, 10000));
+  EXPECT_TRUE(shownOnUi.empty());
+  EXPECT_EQ(pipelines.Overlay(kAxial, kOverlayNerves), nullptr);
+
+  std::mutex mutex;
+  std::vector<CutSeen> seen;
+  std::atomic<int> made{0};
+  SliceWorkerHooks hooks;
+  hooks.cutters[kOverlayNerves] = [&](int) {
+    ++made;
+    return std::make_unique<RecordingCutter>(mutex, seen);
+  };
+  workers.SetHooks(hooks);
+  OverlaySnapshot canal = OneCanal(2, 1.5);
+  pipelines.PublishOverlay(kOverlayNerves, canal);
+  canal.paths[0].points.emplace_back();  // the UI's own copy changes; the published one stays
+  SliceState moved = pipelines.State();
+  moved.cross[0] = 3;
+  pipelines.Publish(moved);
+
+  for (int slice = 0; slice < 3; ++slice)
+    plat::PostThreadMessage(workers.ThreadId(slice), UM_NERVES_CHANGED, 0, 0);
+  // Each worker repaints its view once its section is in place (the repaint follows it).
+  ASSERT_TRUE(plat::RunUntil(
+      [&] {
+        int refreshes = 0;
+        for (const Received& r : page.Log()) {
+          if (r.message != UM_VIEW_REFRESH || r.lParam != 1) continue;
+          const int slice = SliceOfViewId(r.wParam);
+          EXPECT_NE(pipelines.Overlay(slice, kOverlayNerves), nullptr);
+          ++refreshes;
+        }
+        return refreshes == 3;
+      },
+      10000));
+  EXPECT_EQ(shownOnUi.size(), 3u);
+  const void* sagittalCutter = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(seen.size(), 3u);
+    std::vector<const void*> cutters;
+    for (const CutSeen& cut : seen) {
+      SCOPED_TRACE(cut.slice);
+      EXPECT_EQ(cut.thread, workers.ThreadId(cut.slice));
+      EXPECT_EQ(cut.points, 2u);
+      EXPECT_DOUBLE_EQ(cut.firstDiameter, 1.5);
+      EXPECT_EQ(cut.poses, 1u);
+      EXPECT_DOUBLE_EQ(cut.origin[0], 3);  // the published plane
+      vtkPolyData* section = pipelines.Overlay(cut.slice, kOverlayNerves);
+      EXPECT_EQ(section, cut.result);
+      ASSERT_NE(section, nullptr);
+      EXPECT_EQ(section->GetReferenceCount(), 1);  // the chain's alone
+      cutters.push_back(cut.cutter);
+      if (cut.slice == kSagittal) sagittalCutter = cut.cutter;
+    }
+    std::sort(cutters.begin(), cutters.end());
+    EXPECT_EQ(std::unique(cutters.begin(), cutters.end()), cutters.end());
+  }
+  EXPECT_EQ(made.load(), 3);
+
+  // A reslice brings the section cut with the plane of the image it carries.
+  shownOnUi.clear();
+  std::vector<double> axesWhenShown;
+  pipelines.SetOverlayShown([&](int slice, int kind) {
+    shownOnUi.emplace_back(slice, kind);
+    axesWhenShown.assign(pipelines.ShownAxes(slice), pipelines.ShownAxes(slice) + 16);
+  });
+  moved.cross[0] = -2;
+  pipelines.Publish(moved);
+  plat::PostThreadMessage(workers.ThreadId(kSagittal), UM_RESLICE_SAGITTAL, 0, 0);
+  ASSERT_TRUE(plat::RunUntil([&] { return !shownOnUi.empty(); }, 10000));
+  ASSERT_EQ(axesWhenShown.size(), 16u);
+  EXPECT_DOUBLE_EQ(axesWhenShown[3], -2);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_DOUBLE_EQ(seen.back().origin[0], -2);
+    EXPECT_EQ(seen.back().cutter, sagittalCutter);  // a worker keeps its cutter between cuts
+  }
+  EXPECT_EQ(made.load(), 3);
+
+  // New hooks: each worker drops its cutter and makes a new one; an empty kind cuts nothing.
+  workers.SetHooks({});
+  const size_t logged = page.Log().size();
+  plat::PostThreadMessage(workers.ThreadId(kCoronal), UM_NERVES_CHANGED, 0, 0);
+  plat::PostThreadMessage(workers.ThreadId(kCoronal), UM_IMPLANTS_CHANGED, 0, 0);
+  plat::PostThreadMessage(workers.ThreadId(kCoronal), UM_RESLICE_CORONAL, 0, 0);
+  // The worker takes its queue in order: whatever the two notices sent comes before the slice.
+  ASSERT_TRUE(plat::RunUntil(
+      [&] {
+        const auto log = page.Log();
+        return log.size() > logged && log.back().message == UM_SLICE_UPDATED;
+      },
+      10000));
+  EXPECT_EQ(page.Log().size(), logged + 1);  // only the slice update
+  workers.Stop();
+
+  // A new data set takes the old sections with it.
+  pipelines.SetVolume(volume, 400, 40);
+  for (int slice = 0; slice < 3; ++slice)
+    EXPECT_EQ(pipelines.Overlay(slice, kOverlayNerves), nullptr);
 }

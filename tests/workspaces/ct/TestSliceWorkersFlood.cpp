@@ -25,11 +25,22 @@ namespace {
 
 class Page : public plat::MessageTarget {
  public:
-  LRESULT WindowProc(UINT message, WPARAM, LPARAM) override {
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override {
     if (message == UM_SLICE_UPDATED) ++sliceUpdates;
+    // A worker reports its implant sections once it reached the marker in its queue.
+    if (message == UM_IMPLANT_SECTIONS_DONE) drained[SliceOfViewId(wParam)] = true;
     return 1;
   }
   int sliceUpdates = 0;
+  std::array<bool, 3> drained{};
+};
+
+/// An implant cutter that cuts nothing.
+class EmptyCutter : public SliceOverlayCutter {
+ public:
+  vtkSmartPointer<vtkPolyData> Cut(const OverlaySnapshot&, int, const double*) override {
+    return nullptr;
+  }
 };
 
 /// A plain reslice of the state's plane, centred as the views show it.
@@ -86,9 +97,8 @@ class SliceWorkersFlood : public ::testing::Test {
 TEST_F(SliceWorkersFlood, FinalSlicesEqualAPlainResliceAtTheFinalCrossPoint) {
   Page page;
   SlicePipelines pipelines(page.GetSafeHwnd());
-  std::array<std::atomic<bool>, 3> drained{};
   SliceWorkerHooks hooks;
-  hooks.implantsChanged = [&](int slice) { drained[slice] = true; };
+  hooks.cutters[kOverlayImplants] = [](int) { return std::make_unique<EmptyCutter>(); };
   SliceWorkers workers(pipelines, page.GetSafeHwnd(), hooks);
   workers.Start();
   auto volume = ctslicestest::MakeRampVolume();
@@ -102,7 +112,8 @@ TEST_F(SliceWorkersFlood, FinalSlicesEqualAPlainResliceAtTheFinalCrossPoint) {
     plat::PostThreadMessage(workers.ThreadId(slice), ResliceRequestOf(slice), 0, 0);
     plat::PostThreadMessage(workers.ThreadId(slice), UM_IMPLANTS_CHANGED, 0, 0);
   }
-  ASSERT_TRUE(plat::RunUntil([&] { return drained[0] && drained[1] && drained[2]; }, 60000));
+  ASSERT_TRUE(
+      plat::RunUntil([&] { return page.drained[0] && page.drained[1] && page.drained[2]; }, 60000));
   for (auto& window : windows_) window.Window->Render();
   EXPECT_GT(page.sliceUpdates, 3);
   for (int slice = 0; slice < 3; ++slice) {

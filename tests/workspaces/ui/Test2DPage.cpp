@@ -15,6 +15,8 @@
 
 #include <array>
 #include <cmath>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSlider>
 #include <memory>
 #include <vector>
@@ -383,4 +385,37 @@ TEST_F(PageTest, InvertModeAndToolBar) {
   EXPECT_DOUBLE_EQ(camera->GetParallelScale(), StudyInfo.CameraScale2D);
   EXPECT_DOUBLE_EQ(camera->GetPosition()[2], 1);
   EXPECT_DOUBLE_EQ(camera->GetPosition()[0], 0);
+}
+
+// Every move over the X-ray view posts a hover record the page does not handle: each copy (and
+// the renderer reference it holds) is dropped once its message is done.
+TEST_F(PageTest, MouseMovesOverTheXrayViewKeepNoRecords) {
+  Load(Ramp(64, 64));
+  vtkMFCWindowZE* view = page_->GetView();
+  ASSERT_NE(view, nullptr);
+  view->Render();
+  vtkRenderer* renderer = view->GetRenderer();
+  constexpr UINT kMarker = WM_USER + 4001;
+  bool drained = false;
+  page_->MapMessage(kMarker, [&](WPARAM, LPARAM) -> LRESULT {
+    drained = true;
+    return 0;
+  });
+  const auto drain = [&] {
+    drained = false;
+    ASSERT_TRUE(plat::PostMessage(page_->GetSafeHwnd(), kMarker, 0, 0));
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return drained; }));
+  };
+  const auto move = [&](int i) {
+    const QPoint at(100 + i, 120 + i % 7);
+    QMouseEvent e(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(view, &e);
+  };
+  move(0);
+  drain();
+  const int before = renderer->GetReferenceCount();
+  for (int i = 1; i <= 100; ++i) move(i);
+  drain();
+  EXPECT_EQ(renderer->GetReferenceCount(), before);
 }

@@ -272,6 +272,8 @@ void C3DDialog::CreateCrossSectionWindows(int columns, int rows) {
       crossSections_[i] = new vtkMFCWindowCW(cell, i, gridColumns_, gridRows_,
                                              axial_ ? axial_->GetInteractionMode() : 0);
       cellInteractors_[i] = crossSections_[i]->GetInteractor();
+      // A cell made while the pane is on screen (a new layout) is not shown with it.
+      crossSections_[i]->show();
     }
   }
   if (crossSections_[0]) pane.SetViewHwnd(crossSections_[0]->GetSafeHwnd());
@@ -446,7 +448,9 @@ LRESULT C3DDialog::OnSliceUpdated(WPARAM viewId) {
   vtkCamera* camera = view->GetActiveCamera();
   camera->ParallelProjectionOn();
   camera->SetParallelScale(StudyInfo.CameraScale2D);
-  if (view->GetInteractor() && !crossWidgets_[slice]->GetEnabled()) {
+  // The marker joins its view once; later slices leave it as the menu or a maximised pane
+  // left it.
+  if (view->GetInteractor() && crossWidgets_[slice]->GetInteractor() != view->GetInteractor()) {
     crossWidgets_[slice]->SetInteractor(view->GetInteractor());
     crossWidgets_[slice]->SetCurrentRenderer(view->GetRenderer());
     crossWidgets_[slice]->SetEnabled(1);
@@ -655,6 +659,8 @@ void C3DDialog::ShowSliceMarkers(int slice, bool shown) {
   if (slice < 0 || slice > 2) return;
   if (crossWidgets_[slice]->GetInteractor()) crossWidgets_[slice]->SetEnabled(shown ? 1 : 0);
   ShowSlabLines(slice, shown);
+  // Shown or hidden at once, not with the view's next step.
+  PlaceCross(slice);
 }
 
 void C3DDialog::RenderView(int viewId) {

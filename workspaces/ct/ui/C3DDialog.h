@@ -6,6 +6,7 @@
 // page keeps guarded pointers to them. VTK objects are kept by counted reference.
 #include <QPointer>
 #include <array>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -445,8 +446,8 @@ class C3DDialog : public TabPageDialog,
   void RenderSliceViews();
   /// A new data set: the slab tables take its window/level, the reference is built again.
   void SlabOnDataLoaded();
-  /// After a reslice replaced the view's picture: a view with a slab shows its slab again,
-  /// and the lines follow the crosses.
+  /// After a reslice replaced the view's picture: a view with a slab shows its slab again
+  /// (sampled anew when its level moved), and the lines follow the crosses.
   void SlabAfterReslice(int slice);
   /// The cross observer's part: lines follow every event, turn with the marker, and the
   /// other views' slabs are rebuilt at the end of a drag.
@@ -455,6 +456,8 @@ class C3DDialog : public TabPageDialog,
   void SlabOnResetViews();
   /// The two boundary-line actors drawn in a slice view on or off.
   void ShowSlabLines(int slice, bool shown);
+  /// The view's image filter amount for its slab (none: off); a slab that is on shows it.
+  void SetSlabFilter(int slice, std::optional<int> amount);
   ThickSlabModel slabModel_;
   SlabReference slabReference_;
   int slabDragSlice_ = -1;  // the slice whose marker is being dragged, -1 for none

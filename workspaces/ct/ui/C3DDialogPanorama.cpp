@@ -762,6 +762,8 @@ void C3DDialog::ShowLoadedPanCurve() {
   EnableCurveWidget(kPanSliceCurveWidget, true);
   curveWidgets_[kPanSliceCurveWidget]->Initialize(node->nodes, 1);
   GeneratePanorama(curveWidgets_[kPanSliceCurveWidget], true, false, true);
+  // Processed as a newly drawn panorama is.
+  if (StudyInfo.Settings.PAN_PROCESSED) EnhancePanoramaImage(model.PanImage());
   if (panorama_) panAcrossWidget_->SetCurrentRenderer(panorama_->GetRenderer());
   if (panAcrossWidget_->GetInteractor()) panAcrossWidget_->SetEnabled(1);
   vtkPoints* world = model.WorldCurve();

@@ -20,6 +20,7 @@
 #include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
+#include "workspaces/ct/SliceFilter.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeCrossEvents.h"
 #include "widgets/vtkZeCrossRepresentation.h"
@@ -161,12 +162,25 @@ void C3DDialog::SlabAfterReslice(int slice) {
   // While another view's marker is dragged the slab would be stale: the plain slice shows.
   const bool dragElsewhere = slabDragSlice_ >= 0 && slabDragSlice_ != slice;
   if (slabModel_.IsSlabOn(slice) && !dragElsewhere) {
+    // A step of the slab's own level (scroll bar, restore, reset) samples it again there.
+    const bool rebuilt = slabModel_.SlabLevelChanged(slice) && slabModel_.BuildSlabImage(slice);
     vtkImageMapToColors* slab = slabModel_.SlabColorMaps[ThickSlabModel::AcsIndex(slice)];
     vtkImageMapper3D* mapper = slices_.Actor(slice)->GetMapper();
-    if (mapper->GetInputConnection(0, 0) != slab->GetOutputPort())
+    if (!rebuilt && mapper->GetInputConnection(0, 0) != slab->GetOutputPort())
       mapper->SetInputConnection(slab->GetOutputPort());
   }
   UpdateSlabLines();
+}
+
+void C3DDialog::SetSlabFilter(int slice, std::optional<int> amount) {
+  if (amount)
+    slabModel_.SetSlabFilter(slice, [a = *amount](vtkImageData* slab) {
+      return ctslices::FilterSlice(slab, a);
+    });
+  else
+    slabModel_.SetSlabFilter(slice, nullptr);
+  // The view shows its slab again, filtered or not, rather than the plain slice.
+  if (slabModel_.IsSlabOn(slice) && slabDragSlice_ < 0) slabModel_.BuildSlabImage(slice);
 }
 
 void C3DDialog::SlabOnCrossEvent(int slice, unsigned long event, double angle) {

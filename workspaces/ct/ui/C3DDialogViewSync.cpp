@@ -114,6 +114,7 @@ LRESULT C3DDialog::OnImageFilter(WPARAM wParam, LPARAM lParam) {
   }
   const int slice = ctslices::SliceOfViewId(request->viewId);
   if (slice < 0 || !slices_.SetFilter(slice, request->amount)) return 0;
+  SetSlabFilter(slice, request->amount);
   if (vtkMFCWindowZE* view = SliceView(slice)) view->Render();
   return 0;
 }
@@ -126,6 +127,7 @@ LRESULT C3DDialog::OnImageFilterOff(WPARAM viewId) {
   const int slice = ctslices::SliceOfViewId(viewId);
   if (slice < 0) return 0;
   slices_.ClearFilter(slice);
+  SetSlabFilter(slice, std::nullopt);
   if (vtkMFCWindowZE* view = SliceView(slice)) view->Render();
   return 0;
 }

@@ -1,0 +1,129 @@
+#include "print/FilmFiles.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "app/core/StudyInfo.h"
+#include "app/shell/BmpFile.h"
+#include "data/CZeDcm.h"
+#include "platform/core/TextCodec.h"
+
+using zect::zd::CZeDcm;
+
+namespace {
+
+// DICOM (group, element) as one number.
+constexpr std::uint32_t Tag(std::uint32_t group, std::uint32_t element) {
+  return (group << 16) | element;
+}
+
+bool ValidImage(const std::wstring& path, const std::int16_t* pixels, int columns, int rows) {
+  return !path.empty() && pixels && columns > 0 && rows > 0 && columns <= 65535 &&
+         rows <= 65535;
+}
+
+std::string Now(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+bool PutText(CZeDcm& dcm, std::uint32_t tag, const std::wstring& value) {
+  return dcm.PutWideString(tag, value.c_str()) == zect::zd::kDcmOk;
+}
+
+}  // namespace
+
+bool WriteBmp32(const std::wstring& path, const std::uint8_t* buffer, int width, int height) {
+  if (path.empty() || !buffer || width <= 0 || height <= 0) return false;
+  BmpPixels bmp;
+  bmp.width = width;
+  bmp.height = height;
+  bmp.bitsPerPixel = 32;
+  bmp.bytesPerRow = static_cast<std::size_t>(width) * 4;
+  bmp.rows.resize(bmp.bytesPerRow * static_cast<std::size_t>(height));
+  for (int row = 0; row < height; ++row)
+    std::memcpy(bmp.rows.data() + static_cast<std::size_t>(height - 1 - row) * bmp.bytesPerRow,
+                buffer + static_cast<std::size_t>(row) * bmp.bytesPerRow, bmp.bytesPerRow);
+  return WriteBmpFile(path, bmp);
+}
+
+bool WriteNewFilmDicomFile(const std::wstring& path, const std::int16_t* pixels,
+                           int windowWidth, int windowCenter, int columns, int rows) {
+  if (!ValidImage(path, pixels, columns, rows)) return false;
+  const std::string date = Now("%Y%m%d");
+  const std::string time = Now("%H%M%S");
+  const std::string sex = plat::WideToAnsi(StudyInfo.PatientSex);
+  zect::zd::NewImageArgs a;
+  a.pixelMode = 1;  // 16-bit unsigned, pixel representation 0
+  a.pixels = pixels;
+  a.rows = static_cast<std::uint16_t>(rows);
+  a.columns = static_cast<std::uint16_t>(columns);
+  a.bitsAllocated = 16;
+  a.bitsStored = 16;
+  a.highBit = 15;
+  a.date = date.c_str();
+  a.time = time.c_str();
+  a.modality = "CT";
+  a.manufacturer = L"ORVEK";
+  a.modelName = L"KV-R4471TPN";
+  a.accessionNumber = L"000";
+  a.uidSuffix = "120119113298";
+  a.instanceNumber = "0";
+  a.studyDescription = L"";
+  a.seriesDescription = L"";
+  a.referringPhysician = L"";
+  a.patientName = StudyInfo.PatientName.c_str();
+  a.patientId = StudyInfo.PatientID.c_str();
+  a.birthDate = "20120101";
+  a.sex = sex.c_str();
+  a.age = "1";
+  a.weight = "100";
+  a.address = L"";
+  a.telephone = L"";
+  a.comments = L"";
+  a.sliceThicknessMm = 0;
+  a.kilovolts = 70;
+  a.milliamperes = 5;
+  a.sourceDetectorMm = 585;
+  a.sourcePatientMm = 402.5;
+  a.windowCenter = windowCenter;
+  a.windowWidth = windowWidth;
+  a.pixelSpacing = "0";
+  CZeDcm dcm;
+  return dcm.WriteImage(a) == zect::zd::kDcmOk &&
+         dcm.SaveFile(path.c_str(), -2) == zect::zd::kDcmOk;
+}
+
+bool WriteFilmDicomFile(const std::wstring& path, const std::int16_t* pixels, int windowWidth,
+                        int windowCenter, int columns, int rows) {
+  if (!ValidImage(path, pixels, columns, rows)) return false;
+  CZeDcm dcm;
+  if (dcm.LoadFile(path.c_str()) != zect::zd::kDcmOk) {
+    return WriteNewFilmDicomFile(path, pixels, windowWidth, windowCenter, columns, rows);
+  }
+  const unsigned long count = static_cast<unsigned long>(columns) * static_cast<unsigned long>(rows);
+  if (dcm.PutPixelDataS16(pixels, count) != zect::zd::kDcmOk) return false;
+  const bool put = PutText(dcm, Tag(0x0028, 0x0010), std::to_wstring(rows)) &&
+                   PutText(dcm, Tag(0x0028, 0x0011), std::to_wstring(columns)) &&
+                   PutText(dcm, Tag(0x0028, 0x1051), std::to_wstring(windowWidth)) &&
+                   PutText(dcm, Tag(0x0028, 0x1050), std::to_wstring(windowCenter)) &&
+                   PutText(dcm, Tag(0x0010, 0x0010), StudyInfo.PatientName) &&
+                   PutText(dcm, Tag(0x0010, 0x0020), StudyInfo.PatientID) &&
+                   PutText(dcm, Tag(0x0010, 0x0040), StudyInfo.PatientSex);
+  if (!put) return false;
+  // The template's own pixel description (a CT's intercept of -1000, say) would shift every
+  // grey of the film in any reader and printer.
+  const std::pair<std::uint32_t, const char*> description[] = {
+      {Tag(0x0028, 0x0002), "1"},  {Tag(0x0028, 0x0004), "MONOCHROME2"},
+      {Tag(0x0028, 0x0100), "16"}, {Tag(0x0028, 0x0101), "16"},
+      {Tag(0x0028, 0x0102), "15"}, {Tag(0x0028, 0x0103), "1"},
+      {Tag(0x0028, 0x1053), "1"},  {Tag(0x0028, 0x1052), "0"}};
+  for (const auto& [tag, value] : description)
+    if (dcm.PutString(tag, value) != zect::zd::kDcmOk) return false;
+  return dcm.SaveFile(path.c_str(), -2) == zect::zd::kDcmOk;
+}
