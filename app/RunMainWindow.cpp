@@ -61,7 +61,7 @@ void RunMainWindow() {
     mainWindow.SetMeasureTools(std::move(measure));
     mainWindow.SetRole(plat::WindowRole::Main);
     mainWindow.Plugins().options = MakeOptionsPlugin();
-    mainWindow.Plugins().dialogs = std::make_unique<MainDialogs>();
+    mainWindow.Plugins().dialogs = std::make_unique<MainDialogs>(mainWindow);
     mainWindow.Plugins().viewTools = MakeViewTools(mainWindow);
     mainWindow.SetContrastEnhancement(
         std::make_unique<ContrastEnhancement>(MainWindowContrastLinks(mainWindow)));

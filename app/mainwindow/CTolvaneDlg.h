@@ -108,7 +108,7 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   /// The dialogs and tools the commands reach; each member may stay empty.
   MainWindowPlugins& Plugins() override { return *plugins_; }
   /// The nerve canals of the loaded data set: one for the window's life, shared with the CT page.
-  NerveManager* GetNerveManager() const { return nerves_.get(); }
+  NerveManager* GetNerveManager() const override { return nerves_.get(); }
   /// The planted implants of the loaded data set: one for the window's life, shared with the
   /// CT page and the 2D page's implant tool.
   ImplantManager* GetImplantManager() const { return implants_.get(); }

@@ -71,8 +71,8 @@ void MainCommands::MapCommands() {
   for (UINT id : {1022u,  1023u,  1024u,  1025u,  32791u, 32792u, 32793u, 1335u,  1470u,  1031u,
                   1032u,  1033u,  32797u, 32798u, 32795u, 32796u, 32900u, 32901u, 32902u, 32923u,
                   32859u, 32860u, 32867u, 32868u, 32869u, 1396u,  1048u,  1049u,  1050u,  1051u,
-                  1456u,  1178u,  1056u,  1109u,  32828u, 32878u, 32890u, 32903u, 32913u, 32914u,
-                  32910u, 32912u, 32918u, 32919u, 32921u, 32920u, 32905u, 32830u, 32831u})
+                  1071u,  1456u,  1178u,  1056u,  1109u,  32828u, 32878u, 32890u, 32903u, 32913u,
+                  32914u, 32910u, 32912u, 32918u, 32919u, 32921u, 32920u, 32905u, 32830u, 32831u})
     bind(id);
   for (UINT id : k3DCommands) bind(id);
 }
@@ -134,6 +134,9 @@ bool MainCommands::Run(UINT commandId) {
     case 1178: ObliqueTool(); break;
     case 1051:
       if (plugins.dialogs) plugins.dialogs->ShowPanCurveList(&window);
+      break;
+    case 1071:
+      if (plugins.dialogs) plugins.dialogs->ShowNerveList(&window);
       break;
     case 1456:
       if (ICtPage* page = window.CtPage()) page->AutoDetectArchCurve();

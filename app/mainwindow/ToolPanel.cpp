@@ -320,8 +320,9 @@ void ToolPanel::EnablePanelControls() {
   }
   enableAll({1109, 1065, 1022, 1023, 1024, 1025, 1034, 1027, 1335, 1470, 1031, 1028, 1032, 1033,
              1029, 1151, 1030, 1396},
-            on);  // The oblique slice tool works on CT data.
+            on);  // The oblique slice tool and the nerve list work on CT data.
   EnableControl(1178, on);
+  EnableControl(1071, on);
 }
 
 void ToolPanel::DisablePlanningButtons() {

@@ -14,6 +14,7 @@ struct MainWindowPlugins;
 
 class ImplantManager;
 class NerveManager;
+class PanCurveModel;
 class PanCurveRecordSink;
 class PanCurveRecordSource;
 class PositionRecordSink;
@@ -85,6 +86,12 @@ class ICtPage {
   virtual const PanCurveRecordSource* GetPanCurveSource() const { return nullptr; }
   /// After a project load: shows the current curve as after a drawing (nothing without one).
   virtual void ShowLoadedPanCurve() {}
+  /// The page's panoramic curves; null when the page has none.
+  virtual PanCurveModel* GetPanCurveModel() const { return nullptr; }
+  /// Shows the current curve as its record now says (the curve list's Apply and OK).
+  virtual void ShowCurrentPanCurve() {}
+  /// The image enhancement of the current panorama.
+  virtual void EnhanceCurrentPanorama() {}
   /// The page's saved view positions as the implant project reads and fills them.
   virtual PositionRecordSink* GetPositionSink() { return nullptr; }
   virtual const PositionRecordSource* GetPositionSource() const { return nullptr; }
@@ -265,6 +272,7 @@ class IMainDialogs {
  public:
   virtual ~IMainDialogs() = default;
   virtual void ShowPanCurveList(plat::WindowBase* owner) {}  ///< modal
+  virtual void ShowNerveList(plat::WindowBase* owner) {}     ///< modal
   virtual void ShowLightBox(plat::WindowBase* owner) {}      ///< modal
   virtual void ShowStlDialog(plat::WindowBase* owner) {}     ///< modeless, topmost
   virtual void ShowRegistration(plat::WindowBase* owner) {}  ///< a new modeless wizard
@@ -332,6 +340,8 @@ class IMainWindow {
   virtual I3DViewControl* Get3DViewControl() const = 0;
   virtual IToolPanel* GetToolPanel() const = 0;
   virtual MainWindowPlugins& Plugins() = 0;
+  /// The nerve canals of the loaded data set; null when the window has none.
+  virtual NerveManager* GetNerveManager() const { return nullptr; }
 };
 
 /// The later parts the main window's commands reach; each may stay empty.

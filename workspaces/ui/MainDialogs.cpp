@@ -1,8 +1,28 @@
 #include "workspaces/ui/MainDialogs.h"
 
+#include "panorama/ui/CNerveListDlg.h"
+#include "panorama/ui/CPanListDlg.h"
 #include "workspaces/slab/ui/CLightBoxDlg.h"
 
 void MainDialogs::ShowLightBox(plat::WindowBase* owner) {
   CLightBoxDlg dialog(owner);
+  dialog.DoModal();
+}
+
+void MainDialogs::ShowPanCurveList(plat::WindowBase* owner) {
+  ICtPage* page = main_.CtPage();
+  PanCurveModel* model = page ? page->GetPanCurveModel() : nullptr;
+  if (!model) return;
+  PanListLinks links;
+  links.showCurrentCurve = [page] { page->ShowCurrentPanCurve(); };
+  links.enhancePanorama = [page] { page->EnhanceCurrentPanorama(); };
+  CPanListDlg dialog(owner, *model, std::move(links));
+  dialog.DoModal();
+}
+
+void MainDialogs::ShowNerveList(plat::WindowBase* owner) {
+  NerveManager* nerves = main_.GetNerveManager();
+  if (!nerves) return;
+  CNerveListDlg dialog(owner, *nerves);
   dialog.DoModal();
 }

@@ -210,6 +210,16 @@ class RecordingViewTools final : public IViewTools {
   Calls& calls_;
 };
 
+class RecordingDialogs final : public IMainDialogs {
+ public:
+  explicit RecordingDialogs(Calls& calls) : calls_(calls) {}
+  void ShowPanCurveList(plat::WindowBase*) override { calls_.push_back("pan list"); }
+  void ShowNerveList(plat::WindowBase*) override { calls_.push_back("nerve list"); }
+
+ private:
+  Calls& calls_;
+};
+
 // The main window with recording pages and plug-ins; the script runs inside its modal loop.
 class PanelRig {
  public:
@@ -243,6 +253,7 @@ class PanelRig {
     occlusionTest = occlusion.get();
     window->Plugins().occlusion = std::move(occlusion);
     window->Plugins().viewTools = std::make_unique<RecordingViewTools>(calls);
+    window->Plugins().dialogs = std::make_unique<RecordingDialogs>(calls);
     panel = dynamic_cast<ToolPanel*>(window->GetToolPanel());
   }
   ~PanelRig() {
@@ -396,7 +407,8 @@ TEST(ToolPanel, EnablePanelControlsByTabAndDataKind) {
   rig.Run([&] {
     ToolPanel& panel = *rig.panel;
     const std::set<int> ctByTab = {1109, 1065, 1022, 1023, 1024, 1025, 1034, 1027, 1335, 1470,
-                                   1031, 1028, 1032, 1033, 1029, 1151, 1030, 1396, 1178};
+                                   1031, 1028, 1032, 1033, 1029, 1151, 1030, 1396, 1178,
+                                   1071};
     const std::set<int> alwaysOff2D = {1027, 1335, 1470, 1033, 1151, 1178, 1179, 1056, 1057};
     const auto enabled = [&](int id) { return rig.window->GetDlgItem(id)->isEnabled(); };
 
@@ -673,6 +685,16 @@ TEST(ToolPanel, CommandSequences) {
        {},
        {},
        {"arch", "airway"},
+       {}},
+      {"curve and nerve lists",
+       {},
+       {"menu 1051", "menu 1071"},
+       0,
+       {},
+       {},
+       {},
+       {},
+       {"pan list", "nerve list"},
        {}},
   };
   for (const Case& c : cases) {

@@ -403,6 +403,39 @@ TEST_F(CtPagePanoramaTest, ALoadedCurveIsShownAsAfterADrawing) {
   EXPECT_EQ(page_->GetLayoutMode(), 1);
 }
 
+TEST_F(CtPagePanoramaTest, TheCurveListsChoiceIsShownWithItsRecordsSettings) {
+  for (int length : {11, 22}) {
+    StudyInfo.Settings.SLICE_LENGTH = length;
+    NewCurve();
+  }
+  ASSERT_EQ(Model().totalPanCount, 2);
+  struct Case {
+    int current, length;
+    uint8_t band;
+  } cases[] = {{0, 40, 0}, {1, 25, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.current);
+    SPanLineData& record = Model().GetPan(c.current)->record;
+    record.CrossSectionLength = c.length;
+    record.ShowBand = c.band;
+    Model().currentIndex = c.current;
+    page_->GetPanAcrossWidget()->SetEnabled(0);
+    page_->ShowCurrentPanCurve();
+    EXPECT_EQ(Model().crossSectionLength, c.length);
+    EXPECT_EQ(Model().showBand, c.band);
+    EXPECT_EQ(CurveWidgetOn(3), c.band != 0);
+    // Without the band the across line is switched on.
+    if (c.band == 0) EXPECT_TRUE(page_->GetPanAcrossWidget()->GetEnabled());
+    double origin[3];
+    page_->GetPanSliceReslice()->GetResliceAxesOrigin(origin);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(origin[i], record.PlaneMatrix[4 * i + 3], 1e-9);
+    vtkNew<vtkPolyData> shown;
+    vtkContourRepresentation::SafeDownCast(page_->GetCurveWidget(3)->GetRepresentation())
+        ->GetNodePolyData(shown);
+    EXPECT_EQ(shown->GetNumberOfPoints(), Model().GetPan(c.current)->nodes->GetNumberOfPoints());
+  }
+}
+
 TEST_F(CtPagePanoramaTest, ALoadedPanoramaIsProcessedAsADrawnOne) {
   StudyInfo.Settings.PAN_PROCESSED = true;
   NewCurve();

@@ -200,7 +200,9 @@ class C3DDialog : public TabPageDialog,
   /// grid's scroll kept for the layout) and across line.
   void ShowLoadedPanCurve() override;
 
-  PanCurveModel* GetPanCurveModel() const { return panModel_.get(); }
+  PanCurveModel* GetPanCurveModel() const override { return panModel_.get(); }
+  void ShowCurrentPanCurve() override;
+  void EnhanceCurrentPanorama() override;
   vtkZeFinalPointActionContourWidget* GetCurveWidget(int index) const;
   vtkHandleWidget* GetPanAcrossWidget() const;
   vtkZePanAcrossLineRepresentation* GetPanAcrossRepresentation() const;
@@ -490,6 +492,8 @@ class C3DDialog : public TabPageDialog,
   /// Reslices the pan slice view at the reslice's axes under VolumeLock and shows the
   /// resulting image (a copy of its own) in the view.
   void ReslicePanSlice();
+  /// The pan slice view's reslice takes the current curve's plane; null without a curve.
+  PanNode* ReslicePanSliceToCurrentCurve();
   vtkMFCWindowZE* CurveWidgetView(int index) const;
   LRESULT OnPanDrawStart();
   LRESULT OnPanDrawStop(WPARAM viewId);

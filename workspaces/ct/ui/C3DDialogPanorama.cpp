@@ -760,16 +760,23 @@ PanCurveRecordSink* C3DDialog::GetPanCurveSink() { return panModel_.get(); }
 
 const PanCurveRecordSource* C3DDialog::GetPanCurveSource() const { return panModel_.get(); }
 
-void C3DDialog::ShowLoadedPanCurve() {
+PanNode* C3DDialog::ReslicePanSliceToCurrentCurve() {
   PanCurveModel& model = *panModel_;
   PanNode* node = model.totalPanCount > 0 && model.currentIndex >= 0
                       ? model.GetPan(model.currentIndex)
                       : nullptr;
-  if (!node || !panSliceReslice_) return;
+  if (!node || !panSliceReslice_) return nullptr;
   vtkNew<vtkMatrix4x4> panAxes;
   panAxes->DeepCopy(node->matrix);
   panSliceReslice_->SetResliceAxes(panAxes);
   ReslicePanSlice();
+  return node;
+}
+
+void C3DDialog::ShowLoadedPanCurve() {
+  PanCurveModel& model = *panModel_;
+  PanNode* node = ReslicePanSliceToCurrentCurve();
+  if (!node) return;
   // Shown once the user turns to the panorama layout.
   panSliceActor_->VisibilityOn();
   panoramaActor_->VisibilityOn();
@@ -785,6 +792,23 @@ void C3DDialog::ShowLoadedPanCurve() {
   double position[3] = {0, LoadedPanHandleHeight(model.viewOrigin, model.viewDirection, first), 0};
   panAcrossRep_->SetWorldPosition(position);
 }
+
+void C3DDialog::ShowCurrentPanCurve() {
+  PanNode* node = ReslicePanSliceToCurrentCurve();
+  if (!node) return;
+  UpdateViewMeasurements(IDC_VIEW_PAN_SLICE);
+  vtkZeFinalPointActionContourWidget* widget = curveWidgets_[kPanSliceCurveWidget];
+  EnableCurveWidget(kPanSliceCurveWidget, true);
+  widget->Initialize(node->nodes, 1);
+  const bool band = node->record.ShowBand != 0;
+  if (!band) EnableCurveWidget(kPanSliceCurveWidget, false);
+  GeneratePanorama(widget, false, true, true);
+  PlacePanAcrossHandle();
+  // Without the band the across line is the only handle left on the panorama.
+  if (!band && panAcrossWidget_->GetInteractor()) panAcrossWidget_->SetEnabled(1);
+}
+
+void C3DDialog::EnhanceCurrentPanorama() { EnhancePanoramaImage(panModel_->PanImage()); }
 
 // ---- IViewPage: the pan slice view's wheel and scroll bar ----
 
