@@ -31,6 +31,7 @@ constexpr UINT kEndOfPosts = UM_NERVES_CHANGED + 1000;
 
 struct NoViews : NerveViewHost {
   void AddTo3DView(vtkProp*) override {}
+  void RemoveFrom3DView(vtkProp*) override {}
   void ClearWidgets(int) override {}
   void ClearCrossSectionNerves() override {}
 };
