@@ -268,9 +268,10 @@ TEST_F(ManagerTest, UndoRedoMovesWholeMeasurements) {
   manager_->Redo();  // nothing undone: nothing changes
   EXPECT_EQ(manager_->Count(), 4);
 
+  vtkSmartPointer<vtkAbstractWidget> kept = a;  // the manager lets go of it
   manager_->RemoveAll();
   EXPECT_EQ(manager_->Count(), 0);
-  EXPECT_FALSE(a->GetEnabled());
+  EXPECT_FALSE(kept->GetEnabled());
   manager_->Undo();  // empty: nothing
   EXPECT_TRUE(manager_->Undone().empty());
 }
@@ -391,9 +392,10 @@ TEST_F(ManagerTest, DeleteAtByIndex) {
   vtkAbstractWidget* a = Distance(-90, 10);
   vtkAbstractWidget* b = Distance(-60, 10);
   vtkAbstractWidget* c = Distance(-30, 10);
+  vtkSmartPointer<vtkAbstractWidget> kept = b;  // the manager lets go of it
   EXPECT_EQ(manager_->DeleteAt(1), 3048);
   EXPECT_EQ(Widgets(manager_->Active()), (std::vector<vtkAbstractWidget*>{c, a}));
-  EXPECT_FALSE(b->GetEnabled());
+  EXPECT_FALSE(kept->GetEnabled());
   EXPECT_EQ(manager_->DeleteAt(5), 0);
   EXPECT_EQ(manager_->DeleteAt(-1), 3048);
   EXPECT_EQ(Widgets(manager_->Active()), (std::vector<vtkAbstractWidget*>{a}));
