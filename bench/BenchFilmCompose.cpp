@@ -7,6 +7,8 @@
 //              vtkImageShiftScale to the window's grey bytes, and a copy into the page's cell.
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
+
 #include <vtkImageClip.h>
 #include <vtkImageData.h>
 #include <vtkImageResample.h>
@@ -58,8 +60,19 @@ void ViewCorners(int v, double lowerLeft[2], double upperRight[2]) {
   upperRight[1] = cy + half;
 }
 
+/// The page draws its texts with Qt's fonts: an offscreen application for the run.
+void EnsureGuiApplication() {
+  static int argc = 1;
+  static char name[] = "bench_film_compose";
+  static char* argv[] = {name, nullptr};
+  static const bool platform = qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QGuiApplication app(argc, argv);
+  (void)platform;
+}
+
 struct Film {
   Film() {
+    EnsureGuiApplication();
     if (!page.CreatePage(2800, 3400, 200, 540, 720) || !page.ApplyGridLayout(4, 5, false))
       throw std::runtime_error("no 5 X 4 film page");
   }

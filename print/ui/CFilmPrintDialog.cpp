@@ -34,7 +34,7 @@ QString Q(const std::wstring& text) { return QString::fromStdWString(text); }
 
 // Left edge of the controls beside the canvas, and their widths.
 constexpr int kColumnX = 580;
-constexpr int kLabelWidth = 70;
+constexpr int kLabelWidth = 80;
 constexpr int kFieldWidth = 130;
 constexpr int kRowHeight = 24;
 
@@ -133,7 +133,8 @@ void CFilmPrintDialog::BuildControls() {
   group->setGeometry(kColumnX, 5, kLabelWidth + kFieldWidth + 20, y);
   group->lower();
   y += 15;
-  label(kPrinterLabel, "DICOM Printer:");
+  AddStatic(this, kPrinterLabel, QStringLiteral("DICOM Printer:"))
+      ->setGeometry(kColumnX + 10, y, kLabelWidth + kFieldWidth, 20);
   y += 22;
   printer_ = WithId(new QComboBox(this), kPrinter);
   printer_->setGeometry(kColumnX + 10, y, kLabelWidth + kFieldWidth, kRowHeight);
