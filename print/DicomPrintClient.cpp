@@ -5,6 +5,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 #include <dcmtk/dcmnet/dul.h>
+#include <dcmtk/dcmpstat/dvpsdef.h>
 #include <dcmtk/dcmpstat/dvpshlp.h>
 #include <dcmtk/dcmpstat/dvpspr.h>
 #include <dcmtk/dcmpstat/dvpssp.h>
@@ -208,6 +209,12 @@ int RunPrintClient(const std::string& imageFile, const PrintSettings& settings) 
 }  // namespace
 
 int PrintDicomFile(const char* path, const PrintSettings* settings) {
+  // The client keeps no log: DCMTK's print messages would only reach the console.
+  static const bool quiet = [] {
+    DCM_dcmpstatLogger.setLogLevel(OFLogger::ERROR_LOG_LEVEL);
+    return true;
+  }();
+  (void)quiet;
   struct stat info {};
   if (!settings || !path || !*path || stat(path, &info) != 0) return kPrintNoFile;
   const PrintSettings copy = *settings;
