@@ -146,12 +146,18 @@ int PrintWithDVInterface(const Rig& rig) {
   return SpoolStoredPrint(dvi, stored.c_str(), rig.settings).good() ? 0 : 6;
 }
 
+// Every iteration writes a new film, not one into the last iteration's file.
+bool WriteNewFilm(Rig& rig) {
+  std::error_code error;
+  fs::remove(rig.film, error);
+  return rig.page.WriteFilmDicom(fs::path(rig.film).wstring());
+}
+
 void BM_DicomPrint_Ours(benchmark::State& state) {
   Rig& rig = TheRig();
   if (!rig.ok) return state.SkipWithError(("no peer: " + networkRefusal).c_str());
   for (auto _ : state) {
-    if (!rig.page.WriteFilmDicom(fs::path(rig.film).wstring()))
-      return state.SkipWithError("film not written");
+    if (!WriteNewFilm(rig)) return state.SkipWithError("film not written");
     if (PrintDicomFile(rig.film.c_str(), &rig.settings) != 0)
       return state.SkipWithError("print failed");
   }
@@ -161,8 +167,7 @@ void BM_DicomPrint_DVInterface(benchmark::State& state) {
   Rig& rig = TheRig();
   if (!rig.ok) return state.SkipWithError(("no peer: " + networkRefusal).c_str());
   for (auto _ : state) {
-    if (!rig.page.WriteFilmDicom(fs::path(rig.film).wstring()))
-      return state.SkipWithError("film not written");
+    if (!WriteNewFilm(rig)) return state.SkipWithError("film not written");
     if (const int code = PrintWithDVInterface(rig); code != 0)
       return state.SkipWithError(("DVInterface print failed at step " + std::to_string(code)).c_str());
   }
