@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,8 +99,8 @@ class FilmPrintJobPageTest : public ::testing::Test {
     pixels_.assign(64 * 64, 3000);
     return dialog_->AddFilmImage(FilmImageItem(pixels_.data(), 4000, 2000, 64, 64));
   }
-  /// Presses the DICOM print button and answers the result box; its text.
-  std::wstring PrintAndAnswer() {
+  /// Runs action, then answers the message box that follows; its text.
+  std::wstring AnswerBoxAfter(const std::function<void()>& action) {
     std::wstring text;
     plat::test::ModalAnswerer answer([&text](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
@@ -108,7 +109,7 @@ class FilmPrintJobPageTest : public ::testing::Test {
       box->button(QMessageBox::Ok)->click();
       return true;
     });
-    Click(CFilmPrintDialog::kDicomPrint);
+    action();
     EXPECT_TRUE(plat::test::WaitUntil([&] { return answer.Finished(); }, 90000));
     return text;
   }
@@ -140,19 +141,12 @@ TEST_F(FilmPrintJobPageTest, PrinterTwoOnALandscapePage) {
   Open();
   Control<QComboBox>(CFilmPrintDialog::kPrinter)->setCurrentIndex(1);
 
-  std::wstring text;
   bool busyWhilePrinting = false, refusedWhilePrinting = false;
-  plat::test::ModalAnswerer answer([&](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (!box) return false;
-    text = box->text().toStdWString();
-    box->button(QMessageBox::Ok)->click();
-    return true;
+  const std::wstring text = AnswerBoxAfter([&] {
+    Click(CFilmPrintDialog::kDicomPrint);
+    busyWhilePrinting = dialog_->FilmBusy && !dialog_->isEnabled();
+    refusedWhilePrinting = !Send();
   });
-  Click(CFilmPrintDialog::kDicomPrint);
-  busyWhilePrinting = dialog_->FilmBusy && !dialog_->isEnabled();
-  refusedWhilePrinting = !Send();
-  ASSERT_TRUE(plat::test::WaitUntil([&] { return answer.Finished(); }, 90000));
   EXPECT_TRUE(busyWhilePrinting);
   EXPECT_TRUE(refusedWhilePrinting);
   EXPECT_FALSE(dialog_->FilmBusy);
@@ -176,20 +170,13 @@ TEST_F(FilmPrintJobPageTest, FailuresShowTheirCode) {
   if (!privateNetwork) GTEST_SKIP() << "no private network namespace: " << networkRefusal;
   Open();
   // Nobody listens on printer 1's port in this network.
-  EXPECT_EQ(PrintAndAnswer(), LoadLangString(L"IDD207_0011") + L"\r\n(00000039)");
+  EXPECT_EQ(AnswerBoxAfter([this] { Click(CFilmPrintDialog::kDicomPrint); }),
+            LoadLangString(L"IDD207_0011") + L"\r\n(00000039)");
   EXPECT_TRUE(dialog_->isEnabled());
-
-  std::wstring text;
-  plat::test::ModalAnswerer answer([&](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (!box) return false;
-    text = box->text().toStdWString();
-    box->button(QMessageBox::Ok)->click();
-    return true;
-  });
-  plat::PostMessage(dialog_->GetSafeHwnd(), UM_DICOM_PRINT_DONE, 3, 0);
-  ASSERT_TRUE(plat::test::WaitUntil([&] { return answer.Finished(); }, 10000));
-  EXPECT_EQ(text, LoadLangString(L"IDD207_0011") + L"\r\n(00000003)");
+  EXPECT_EQ(AnswerBoxAfter([this] {
+              plat::PostMessage(dialog_->GetSafeHwnd(), UM_DICOM_PRINT_DONE, 3, 0);
+            }),
+            LoadLangString(L"IDD207_0011") + L"\r\n(00000003)");
 }
 
 TEST_F(FilmPrintJobPageTest, FileCommandsThroughTheirDialogs) {
