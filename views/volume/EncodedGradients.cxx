@@ -108,7 +108,12 @@ struct RowsOf {
 // Per-thread working rows.
 struct RowScratch {
   explicit RowScratch(int columns)
-      : dx(columns), dy(columns), dz(columns), nx(columns), ny(columns), nz(columns),
+      : dx(columns),
+        dy(columns),
+        dz(columns),
+        nx(columns),
+        ny(columns),
+        nz(columns),
         codes(columns) {}
   std::vector<int> dx, dy, dz;
   std::vector<float> nx, ny, nz;
@@ -162,8 +167,7 @@ template <bool HalfAspect>
       g1 = static_cast<float>(g1 / a1);
       g2 = static_cast<float>(g2 / a2);
     }
-    const float t =
-        static_cast<float>(std::sqrt(static_cast<double>(g0 * g0 + g1 * g1 + g2 * g2)));
+    const float t = static_cast<float>(std::sqrt(static_cast<double>(g0 * g0 + g1 * g1 + g2 * g2)));
     float value = t * scale;
     value = value < 0.0f ? 0.0f : value;
     value = value > 255.0f ? 255.0f : value;
@@ -178,8 +182,7 @@ template <bool HalfAspect>
 
 template <typename T>
 [[gnu::always_inline]] inline void EncodeRowBody(const RowsOf<T>& rows, const Scaling& scaling,
-                                                 int n, RowScratch& s,
-                                                 unsigned char* magnitudes) {
+                                                 int n, RowScratch& s, unsigned char* magnitudes) {
   Differences(rows, n, s);
   if (scaling.halfAspect)
     Normals<true>(scaling, n, s, magnitudes);
@@ -203,16 +206,16 @@ TOLVANE_ROW_CLONES void EncodeRow(const RowsOf<char>& rows, const Scaling& scali
                                   RowScratch& s, unsigned char* magnitudes) {
   EncodeRowBody(rows, scaling, n, s, magnitudes);
 }
-TOLVANE_ROW_CLONES void EncodeRow(const RowsOf<unsigned char>& rows, const Scaling& scaling,
-                                  int n, RowScratch& s, unsigned char* magnitudes) {
+TOLVANE_ROW_CLONES void EncodeRow(const RowsOf<unsigned char>& rows, const Scaling& scaling, int n,
+                                  RowScratch& s, unsigned char* magnitudes) {
   EncodeRowBody(rows, scaling, n, s, magnitudes);
 }
 TOLVANE_ROW_CLONES void EncodeRow(const RowsOf<short>& rows, const Scaling& scaling, int n,
                                   RowScratch& s, unsigned char* magnitudes) {
   EncodeRowBody(rows, scaling, n, s, magnitudes);
 }
-TOLVANE_ROW_CLONES void EncodeRow(const RowsOf<unsigned short>& rows, const Scaling& scaling,
-                                  int n, RowScratch& s, unsigned char* magnitudes) {
+TOLVANE_ROW_CLONES void EncodeRow(const RowsOf<unsigned short>& rows, const Scaling& scaling, int n,
+                                  RowScratch& s, unsigned char* magnitudes) {
   EncodeRowBody(rows, scaling, n, s, magnitudes);
 }
 #undef TOLVANE_ROW_CLONES
