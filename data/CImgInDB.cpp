@@ -38,9 +38,7 @@ std::optional<std::string> FileBytes(const wchar_t* path) {
 
 }  // namespace
 
-void CImgInDB::Closer::operator()(st_mysql* connection) const {
-  MariaDb().mysql_close(connection);
-}
+void CImgInDB::Closer::operator()(st_mysql* connection) const { MariaDb().mysql_close(connection); }
 
 CImgInDB::~CImgInDB() { Close(); }
 
@@ -58,8 +56,8 @@ bool CImgInDB::Connect(const wchar_t* host, const wchar_t* user, const wchar_t* 
                     passwordText = plat::WideToAnsi(password),
                     databaseText = plat::WideToAnsi(database);
   if (!MariaDb().mysql_real_connect(connection.get(), hostText.c_str(), userText.c_str(),
-                          passwordText.c_str(), databaseText.c_str(),
-                          static_cast<unsigned int>(port), nullptr, 0))
+                                    passwordText.c_str(), databaseText.c_str(),
+                                    static_cast<unsigned int>(port), nullptr, 0))
     return false;
   connection_ = std::move(connection);
   return true;
@@ -73,7 +71,8 @@ bool CImgInDB::InsertImage(const wchar_t* dicomPath, const wchar_t* patientName,
                                 column7,   column9,     column10,  jpegPath, column12};
   for (const wchar_t* argument : arguments)
     if (!argument) return false;
-  if (!connection_ || MariaDb().mysql_set_character_set(connection_.get(), "utf8") != 0) return false;
+  if (!connection_ || MariaDb().mysql_set_character_set(connection_.get(), "utf8") != 0)
+    return false;
   const std::optional<std::string> dicom = FileBytes(dicomPath);
   if (!dicom || dicom->empty()) return false;
   const std::string jpeg = FileBytes(jpegPath).value_or(std::string());
@@ -94,10 +93,13 @@ bool CImgInDB::InsertImage(const wchar_t* dicomPath, const wchar_t* patientName,
                                      Bind(MYSQL_TYPE_BLOB, jpeg, &lengths[8]),
                                      Bind(MYSQL_TYPE_STRING, texts[7], &lengths[9])};
   static const char kInsert[] = "INSERT INTO file4pad VALUES (null,'Y',?,?,?,?,?,?,?,?,?,?)";
-  std::unique_ptr<MYSQL_STMT, StatementCloser> statement(MariaDb().mysql_stmt_init(connection_.get()));
-  return statement && MariaDb().mysql_stmt_prepare(statement.get(), kInsert, sizeof kInsert - 1) == 0 &&
+  std::unique_ptr<MYSQL_STMT, StatementCloser> statement(
+      MariaDb().mysql_stmt_init(connection_.get()));
+  return statement &&
+         MariaDb().mysql_stmt_prepare(statement.get(), kInsert, sizeof kInsert - 1) == 0 &&
          MariaDb().mysql_stmt_bind_param(statement.get(), parameters.data()) == 0 &&
-         MariaDb().mysql_stmt_execute(statement.get()) == 0 && MariaDb().mysql_stmt_affected_rows(statement.get()) == 1;
+         MariaDb().mysql_stmt_execute(statement.get()) == 0 &&
+         MariaDb().mysql_stmt_affected_rows(statement.get()) == 1;
 }
 
 void CImgInDB::Close() { connection_.reset(); }

@@ -62,7 +62,8 @@ MysqlPtr Connect(const SolutionStoreConfig& config,
   const std::string user = plat::WideToUtf8(config.serverUser);
   const std::string password = plat::WideToUtf8(config.serverPassword);
   if (!MariaDb().mysql_real_connect(db.get(), host.c_str(), user.c_str(), password.c_str(), nullptr,
-                          static_cast<unsigned int>(config.serverPort), nullptr, CLIENT_FOUND_ROWS))
+                                    static_cast<unsigned int>(config.serverPort), nullptr,
+                                    CLIENT_FOUND_ROWS))
     return nullptr;
   MariaDb().mysql_set_character_set(db.get(), "gbk");
   if (MariaDb().mysql_query(db.get(), "CREATE DATABASE IF NOT EXISTS kvt;") != 0) {
@@ -71,8 +72,8 @@ MysqlPtr Connect(const SolutionStoreConfig& config,
   }
   MariaDb().mysql_query(db.get(), "USE kvt;");
   MariaDb().mysql_query(db.get(),
-              "CREATE TABLE IF NOT EXISTS solution (name char(255) NOT NULL,implantsln "
-              "mediumblob,PRIMARY KEY (name)) ENGINE=InnoDB DEFAULT CHARSET=gbk;");
+                        "CREATE TABLE IF NOT EXISTS solution (name char(255) NOT NULL,implantsln "
+                        "mediumblob,PRIMARY KEY (name)) ENGINE=InnoDB DEFAULT CHARSET=gbk;");
   return db;
 }
 
@@ -108,7 +109,8 @@ bool MySqlSolutionStore::Fetch(const std::wstring& name, const fs::path& localFi
       MariaDb().mysql_stmt_bind_param(stmt.get(), params.data()) != 0 ||
       MariaDb().mysql_stmt_execute(stmt.get()) != 0) {
     if (showError_)
-      showError_(plat::Utf8ToWide(stmt ? MariaDb().mysql_stmt_error(stmt.get()) : MariaDb().mysql_error(db.get())));
+      showError_(plat::Utf8ToWide(stmt ? MariaDb().mysql_stmt_error(stmt.get())
+                                       : MariaDb().mysql_error(db.get())));
     return false;
   }
   unsigned long blobLength = 0;
@@ -118,7 +120,8 @@ bool MySqlSolutionStore::Fetch(const std::wstring& name, const fs::path& localFi
   result.buffer_type = MYSQL_TYPE_BLOB;
   result.length = &blobLength;
   result.is_null = &isNull;
-  if (MariaDb().mysql_stmt_bind_result(stmt.get(), &result) != 0 || MariaDb().mysql_stmt_store_result(stmt.get()) != 0)
+  if (MariaDb().mysql_stmt_bind_result(stmt.get(), &result) != 0 ||
+      MariaDb().mysql_stmt_store_result(stmt.get()) != 0)
     return false;
   const int fetched = MariaDb().mysql_stmt_fetch(stmt.get());
   if (fetched != 0 && fetched != MYSQL_DATA_TRUNCATED) return false;  // no row

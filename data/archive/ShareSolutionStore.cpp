@@ -80,7 +80,7 @@ bool ShareSolutionStore::CopyToShare(const fs::path& localFile, const std::wstri
   ContextPtr context = MakeContext(credentials);
   if (!context) return false;
   SMBCFILE* remote = Smbc().smbc_getFunctionOpen(context.get())(context.get(), Url(name).c_str(),
-                                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                                                                O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!remote) return false;
   bool ok = true;
   std::vector<char> buffer(1 << 16);
@@ -89,7 +89,7 @@ bool ShareSolutionStore::CopyToShare(const fs::path& localFile, const std::wstri
     const auto n = static_cast<size_t>(in.gcount());
     for (size_t done = 0; ok && done < n;) {
       const ssize_t w = Smbc().smbc_getFunctionWrite(context.get())(context.get(), remote,
-                                                             buffer.data() + done, n - done);
+                                                                    buffer.data() + done, n - done);
       if (w <= 0)
         ok = false;
       else
@@ -117,8 +117,8 @@ bool ShareSolutionStore::CopyFromShare(const std::wstring& name, const fs::path&
     ok = static_cast<bool>(out);
     std::vector<char> buffer(1 << 16);
     while (ok) {
-      const ssize_t n =
-          Smbc().smbc_getFunctionRead(context.get())(context.get(), remote, buffer.data(), buffer.size());
+      const ssize_t n = Smbc().smbc_getFunctionRead(context.get())(context.get(), remote,
+                                                                   buffer.data(), buffer.size());
       if (n < 0) ok = false;
       if (n <= 0) break;
       out.write(buffer.data(), n);

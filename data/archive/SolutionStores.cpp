@@ -26,7 +26,8 @@ SolutionStoreOutcome SolutionStores::Store(const std::filesystem::path& folder,
 
 bool SolutionStores::Fetch(const std::filesystem::path& folder, const std::wstring& name) const {
   const auto local = folder / plat::WideToUtf8(name);
-  if (UsesShare(config_.mode) && ShareSolutionStore(config_, showServerError_).CopyFromShare(name, local))
+  if (UsesShare(config_.mode) &&
+      ShareSolutionStore(config_, showServerError_).CopyFromShare(name, local))
     return true;
   if (UsesServer(config_.mode))
     return MySqlSolutionStore(config_, showServerError_).Fetch(name, local);

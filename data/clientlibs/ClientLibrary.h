@@ -7,12 +7,29 @@
 #include <string>
 #include <string_view>
 
+#include "data/clientlibs/SharedLibrary.h"
+
 /// "The <what> library (<file>) is not available: <reason>. Install it to use this feature."
 std::wstring MissingClientLibraryText(std::wstring_view what, const std::string& file,
                                       const std::string& reason);
 /// Writes that message to the trace.
 void TraceMissingClientLibrary(std::wstring_view what, const std::string& file,
                                const std::string& reason);
+
+/// Loads a client's functions from a file with resolveAll(library, api), true when all were
+/// found; nullptr with `error` set otherwise. A complete library stays loaded.
+template <typename Api, typename ResolveAll>
+std::unique_ptr<const Api> LoadClientApi(const char* fileName, std::string& error,
+                                         ResolveAll resolveAll) {
+  auto library = std::make_unique<SharedLibrary>(std::initializer_list<const char*>{fileName});
+  auto api = std::make_unique<Api>();
+  if (!library->IsOpen() || !resolveAll(*library, *api)) {
+    error = library->Error();
+    return nullptr;
+  }
+  library.release();  // stays loaded for the process (see SharedLibrary.h)
+  return api;
+}
 
 template <typename Api>
 class ClientLibrary {

@@ -7,12 +7,14 @@
 #include <string>
 
 // The client functions the program calls.
+// clang-format off
 #define TOLVANE_MARIADB_FUNCTIONS(X)                                                        \
   X(mysql_init) X(mysql_close) X(mysql_options) X(mysql_real_connect)                       \
   X(mysql_set_character_set) X(mysql_query) X(mysql_error) X(mysql_stmt_init)               \
   X(mysql_stmt_close) X(mysql_stmt_prepare) X(mysql_stmt_bind_param) X(mysql_stmt_execute)  \
   X(mysql_stmt_affected_rows) X(mysql_stmt_error) X(mysql_stmt_bind_result)                 \
   X(mysql_stmt_store_result) X(mysql_stmt_fetch) X(mysql_stmt_fetch_column)
+// clang-format on
 
 /// The client's functions, under their own names.
 struct MariaDbApi {

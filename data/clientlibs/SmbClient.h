@@ -7,12 +7,14 @@
 #include <string>
 
 // The client functions the program calls.
+// clang-format off
 #define TOLVANE_SMBCLIENT_FUNCTIONS(X)                                                        \
   X(smbc_new_context) X(smbc_free_context) X(smbc_init_context) X(smbc_setDebug)              \
   X(smbc_setOptionUserData) X(smbc_getOptionUserData) X(smbc_setFunctionAuthDataWithContext)  \
   X(smbc_setOptionNoAutoAnonymousLogin) X(smbc_urlencode) X(smbc_getFunctionOpen)             \
   X(smbc_getFunctionRead) X(smbc_getFunctionWrite) X(smbc_getFunctionClose)                   \
   X(smbc_getFunctionOpendir) X(smbc_getFunctionClosedir)
+// clang-format on
 
 /// The client's functions, under their own names.
 struct SmbClientApi {

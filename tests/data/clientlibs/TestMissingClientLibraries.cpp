@@ -77,8 +77,7 @@ TEST_F(MissingClientLibraries, ConnectionTestsAndUploadFail) {
   EXPECT_FALSE(upload.Connect(L"127.0.0.1", L"root", L"zj", L"qzv", 3306));
   EXPECT_NE(MariaDbClientMissingText().find(L"libmariadb-missing-for-test.so.3"),
             std::wstring::npos);
-  EXPECT_NE(SmbClientMissingText().find(L"libsmbclient-missing-for-test.so.0"),
-            std::wstring::npos);
+  EXPECT_NE(SmbClientMissingText().find(L"libsmbclient-missing-for-test.so.0"), std::wstring::npos);
 }
 
 }  // namespace
