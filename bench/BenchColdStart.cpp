@@ -61,6 +61,19 @@ const fs::path& InstallRoot() {
           0)
         throw std::runtime_error("cmake --install failed");
     }
+    // Other instances of the program may run on this machine: this one must not stop at the
+    // single-instance message.
+    const fs::path config = root / "Config" / "Tolvane.cfg";
+    std::ifstream in(config);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string settings = text.str();
+    const std::string single = "ONLY_ONE_INSTANCE=1";
+    if (const auto at = settings.find(single); at != std::string::npos) {
+      settings.replace(at, single.size(), "ONLY_ONE_INSTANCE=0");
+      std::ofstream(config, std::ios::binary | std::ios::trunc) << settings;
+    }
     if (!fs::exists(slices) || fs::is_empty(slices)) {
       fs::create_directories(slices);
       if (Wait(Run({TOLVANE_PHANTOM, "--out", slices.string()})) != 0)
