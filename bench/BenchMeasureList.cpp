@@ -79,6 +79,7 @@ struct ListedMeasurements {
     window->AddRenderer(renderer);
     interactor->SetRenderWindow(window);
     interactor->Initialize();
+    window->Render();  // the renderer's camera places the points
     owner.interactor = interactor;
     owner.renderer = renderer;
     for (int i = 0; i < kListed; ++i) {

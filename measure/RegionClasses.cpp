@@ -52,9 +52,11 @@ bool RegionClasses::Classify(vtkImageData* cut, const Colours& colours) {
     return false;
   int extent[6];
   cut->GetExtent(extent);
-  const int x0 = extent[0], x1 = extent[1], y0 = extent[2], y1 = extent[3], z = extent[4];
-  const auto at = [cut, z](int x, int y) {
-    return *static_cast<const int16_t*>(cut->GetScalarPointer(x, y, z));
+  const int x0 = extent[0], x1 = extent[1], y0 = extent[2], y1 = extent[3];
+  const auto* first = static_cast<const int16_t*>(cut->GetScalarPointer(x0, y0, extent[4]));
+  const ptrdiff_t rowLength = x1 - x0 + 1;
+  const auto at = [first, rowLength, x0, y0](int x, int y) {
+    return first[(y - y0) * rowLength + (x - x0)];
   };
   const auto rowInside = [&](int y) {
     for (int x = x0; x <= x1; ++x)

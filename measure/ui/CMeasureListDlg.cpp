@@ -5,6 +5,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/ui/DialogControls.h"
 #include "app/ui/DialogLanguage.h"
 #include "measure/MeasureToolManager.h"
@@ -15,6 +17,10 @@
 namespace {
 
 QString Narrow(const std::string& text) {
+  // Plain ASCII reads the same in every legacy code page: no converter needed.
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
   return QString::fromStdWString(plat::AnsiToWide(text));
 }
 
@@ -59,10 +65,11 @@ void CMeasureListDlg::RefreshList() {
   int row = 0;
   for (const MeasurementNode& node : nodes) {
     const vtkZeMeasurementFields* fields = node.widget ? MeasurementFieldsOf(node.widget) : nullptr;
-    list_->setItem(row, 0, ReportCell(QString::asprintf("%d", row + 1)));
+    list_->setItem(row, 0, ReportCell(QString::number(row + 1)));  // "%d"
     if (fields) {
       list_->setItem(row, 1, ReportCell(Narrow(fields->GetName())));
-      list_->setItem(row, 2, ReportCell(QString::asprintf("%.2f", MeasureToolManager::GetValue(node))));
+      // "%.2f"
+      list_->setItem(row, 2, ReportCell(QString::number(MeasureToolManager::GetValue(node), 'f', 2)));
       list_->setItem(row, 3, ReportCell(Narrow(fields->GetType())));
       list_->setItem(row, 4, ReportCell(Narrow(fields->GetRemark())));
     }
