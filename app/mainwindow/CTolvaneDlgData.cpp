@@ -77,10 +77,11 @@ LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
   UpdateTitle();
 
   if (wParam != 0) {
-    // A new data set starts without the nerves and implants of the last one; its project fills
-    // them again.
+    // A new data set starts without the nerves, implants and measurements of the last one;
+    // its project fills them again.
     nerves_->Reset();
     implants_->Reset();
+    if (measureTools_) measureTools_->RemoveAll();
     vtkSmartPointer<vtkImageData> loaded = zect::zd::VolumeFromMessageParam(wParam);
     centreOnOrigin_->SetInputData(loaded);
     centreOnOrigin_->Update();

@@ -16,6 +16,8 @@ struct FilmLinkedCells;
 struct MainWindowPlugins;
 
 class ImplantManager;
+class MeasurementRecordSink;
+class MeasurementRecordSource;
 class NerveManager;
 class FilmPage;
 class PanCurveModel;
@@ -282,6 +284,9 @@ class IMeasureTools {
   virtual void ShowMeasureList(plat::WindowBase* parent) {}
   /// The modal list of saved view positions.
   virtual void ShowViewPositionList(plat::WindowBase* parent) {}
+  /// The measurements as the project save writes them and the project load rebuilds them.
+  virtual const MeasurementRecordSource* GetMeasurementSource() const { return nullptr; }
+  virtual MeasurementRecordSink* GetMeasurementSink() { return nullptr; }
 };
 
 /// The 2D contrast enhancement of the main window.
