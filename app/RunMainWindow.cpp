@@ -10,6 +10,7 @@
 #include "app/ports/TabPageDialog.h"
 #include "app/mainwindow/View3DControl.h"
 #include "app/core/LanguageText.h"
+#include "implant/StlObjectList.h"
 #include "platform/ui/MessageBox.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "workspaces/ct/ui/C3DDialog.h"
@@ -63,6 +64,7 @@ void RunMainWindow() {
     mainWindow.Plugins().options = MakeOptionsPlugin();
     mainWindow.Plugins().dialogs = std::make_unique<MainDialogs>(mainWindow);
     mainWindow.Plugins().viewTools = MakeViewTools(mainWindow);
+    mainWindow.Plugins().stlObjects = std::make_unique<StlObjectList>();
     mainWindow.SetContrastEnhancement(
         std::make_unique<ContrastEnhancement>(MainWindowContrastLinks(mainWindow)));
     View3DControl::Links view3D;
