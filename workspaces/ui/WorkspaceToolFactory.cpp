@@ -1,5 +1,7 @@
 #include "workspaces/ui/WorkspaceToolFactory.h"
 
+#include "app/ports/MainWindowParts.h"
+#include "implant/ui/CCMCReconParaDlg.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "workspaces/slab/ui/CLayoutDlg.h"
 #include "workspaces/slab/ui/CThicknessDialog.h"
@@ -78,6 +80,19 @@ std::unique_ptr<PaneToolWindow> WorkspaceToolFactory::CreateToolWindow(
     auto window = std::make_unique<ThicknessToolWindow>(view);
     if (!window->Dialog().Create()) return nullptr;
     return window;
+  }
+  if (dialogId == IDD_SURFACE_MODEL) {
+    plat::WindowBase* main = parent ? parent->GetMainWindow() : plat::WindowBase::GetAppMainWindow();
+    CCMCReconParaDlg::Links links;
+    links.mainWindow = main ? main->GetSafeHwnd() : 0;
+    auto* mainWindow = dynamic_cast<IMainWindow*>(main);
+    links.isBusy = [mainWindow] {
+      I3DViewControl* view3D = mainWindow ? mainWindow->Get3DViewControl() : nullptr;
+      return view3D && view3D->IsSurfaceBusy();
+    };
+    auto pane = std::make_unique<CCMCReconParaDlg>(parent, std::move(links));
+    pane->Create();
+    return std::make_unique<DialogToolWindow<CCMCReconParaDlg>>(std::move(pane));
   }
   if (dialogId == IDD_POST_PROCESSING) {
     auto dialog = std::make_unique<CImgPSModeDlg>(parent);

@@ -530,6 +530,8 @@ TEST_F(View3DControlTest, IsoSurfaceMessagesShowRebuildAndAddOneIsoObject) {
   pane.threshold = 0;
   control_->OnIsoSurface(1, reinterpret_cast<LPARAM>(&pane));
   EXPECT_GT(mapper->GetInput()->GetNumberOfPoints(), 0);
+  // The iso object follows every rebuild: it is the polydata the view shows.
+  EXPECT_EQ(mapper->GetInput(), objects->surfaces[0]);
   EXPECT_FALSE(control_->IsSurfaceBusy());
 
   // Through the main window's message map.
