@@ -10,7 +10,12 @@
 #include "app/ports/TabPageDialog.h"
 #include "app/mainwindow/View3DControl.h"
 #include "app/core/LanguageText.h"
+#include "app/core/AppGlobals.h"
+#include "app/core/StudyInfo.h"
 #include "implant/StlObjectList.h"
+#include "implant/VolumeSegmenter.h"
+#include "implant/ui/OcclusionTest.h"
+#include "views/ui/ChildWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "workspaces/ct/ui/C3DDialog.h"
@@ -65,6 +70,20 @@ void RunMainWindow() {
     mainWindow.Plugins().dialogs = std::make_unique<MainDialogs>(mainWindow);
     mainWindow.Plugins().viewTools = MakeViewTools(mainWindow);
     mainWindow.Plugins().stlObjects = std::make_unique<StlObjectList>();
+    OcclusionTest::Links occlusion;
+    occlusion.main = &mainWindow;
+    occlusion.setPaneKind = [](int kind) {
+      vtkMFCWindowZE* view = View3DWindow.data();
+      auto* pane = view ? dynamic_cast<ChildWnd*>(view->GetParentWindow()) : nullptr;
+      if (pane) pane->SetPaneKind(kind);
+    };
+    occlusion.boneThreshold = [] { return BoneThreshold.load(); };
+    occlusion.vrRampStart = [] { return StudyInfo.Settings.MODEL_POSITION_VR_3D[0]; };
+    occlusion.renderMode = [&mainWindow] { return mainWindow.GetCurrent3DRenderType(); };
+    mainWindow.Plugins().occlusion = std::make_unique<OcclusionTest>(std::move(occlusion));
+    mainWindow.Plugins().makeAirwaySegmenter = [](vtkImageData* volume) {
+      return std::make_unique<VolumeSegmenter>(volume);
+    };
     mainWindow.SetContrastEnhancement(
         std::make_unique<ContrastEnhancement>(MainWindowContrastLinks(mainWindow)));
     View3DControl::Links view3D;

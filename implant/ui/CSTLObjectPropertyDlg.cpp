@@ -12,6 +12,7 @@
 #include "app/ui/DialogControls.h"
 #include "app/ui/DialogLanguage.h"
 #include "implant/StlObjectList.h"
+#include "implant/ui/ColourRefs.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/CXColourPicker.h"
@@ -20,16 +21,6 @@
 namespace {
 
 int Position(double value) { return static_cast<int>(value * 100); }
-
-COLORREF ColourRef(const double rgb[3]) {
-  COLORREF colour = 0;
-  for (int i = 0; i < 3; ++i) colour |= (static_cast<COLORREF>(rgb[i] * 255) & 0xFF) << (8 * i);
-  return colour;
-}
-
-void Rgb(COLORREF colour, double rgb[3]) {
-  for (int i = 0; i < 3; ++i) rgb[i] = ((colour >> (8 * i)) & 0xFF) / 255.0;
-}
 
 }  // namespace
 
@@ -121,15 +112,15 @@ void CSTLObjectPropertyDlg::Load(int index, vtkProperty* property) {
   Box(kLightingId)->setChecked(property->GetLighting());
   Box(kFrontCullingId)->setChecked(property->GetFrontfaceCulling());
   Box(kBackCullingId)->setChecked(property->GetBackfaceCulling());
-  Picker(kColourId)->SetColour(ColourRef(property->GetColor()));
+  Picker(kColourId)->SetColour(ColourRefFromRgb(property->GetColor()));
   Slider(kAmbientId)->setValue(Position(property->GetAmbient()));
-  Picker(kAmbientColourId)->SetColour(ColourRef(property->GetAmbientColor()));
+  Picker(kAmbientColourId)->SetColour(ColourRefFromRgb(property->GetAmbientColor()));
   Slider(kDiffuseId)->setValue(Position(property->GetDiffuse()));
-  Picker(kDiffuseColourId)->SetColour(ColourRef(property->GetDiffuseColor()));
+  Picker(kDiffuseColourId)->SetColour(ColourRefFromRgb(property->GetDiffuseColor()));
   Slider(kSpecularId)->setValue(Position(property->GetSpecular()));
   Slider(kSpecularPowerId)->setValue(Position(property->GetSpecularPower()));
-  Picker(kSpecularColourId)->SetColour(ColourRef(property->GetSpecularColor()));
-  Picker(kEdgeColourId)->SetColour(ColourRef(property->GetEdgeColor()));
+  Picker(kSpecularColourId)->SetColour(ColourRefFromRgb(property->GetSpecularColor()));
+  Picker(kEdgeColourId)->SetColour(ColourRefFromRgb(property->GetEdgeColor()));
   Box(kEdgeVisibilityId)->setChecked(property->GetEdgeVisibility());
 }
 
@@ -149,19 +140,19 @@ vtkSmartPointer<vtkProperty> CSTLObjectPropertyDlg::PropertyFromControls() const
   property->SetFrontfaceCulling(Box(kFrontCullingId)->isChecked());
   property->SetBackfaceCulling(Box(kBackCullingId)->isChecked());
   // The colour first: the three colours set after it override what it copied into them.
-  Rgb(Picker(kColourId)->GetColour(), rgb);
+  RgbFromColourRef(Picker(kColourId)->GetColour(), rgb);
   property->SetColor(rgb);
   property->SetAmbient(Slider(kAmbientId)->value() / 100.0);
-  Rgb(Picker(kAmbientColourId)->GetColour(), rgb);
+  RgbFromColourRef(Picker(kAmbientColourId)->GetColour(), rgb);
   property->SetAmbientColor(rgb);
   property->SetDiffuse(Slider(kDiffuseId)->value() / 100.0);
-  Rgb(Picker(kDiffuseColourId)->GetColour(), rgb);
+  RgbFromColourRef(Picker(kDiffuseColourId)->GetColour(), rgb);
   property->SetDiffuseColor(rgb);
   property->SetSpecular(Slider(kSpecularId)->value() / 100.0);
   property->SetSpecularPower(Slider(kSpecularPowerId)->value() / 100.0);
-  Rgb(Picker(kSpecularColourId)->GetColour(), rgb);
+  RgbFromColourRef(Picker(kSpecularColourId)->GetColour(), rgb);
   property->SetSpecularColor(rgb);
-  Rgb(Picker(kEdgeColourId)->GetColour(), rgb);
+  RgbFromColourRef(Picker(kEdgeColourId)->GetColour(), rgb);
   property->SetEdgeColor(rgb);
   property->SetEdgeVisibility(Box(kEdgeVisibilityId)->isChecked());
   return property;
