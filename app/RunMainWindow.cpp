@@ -15,6 +15,9 @@
 #include "implant/StlObjectList.h"
 #include "implant/VolumeSegmenter.h"
 #include "implant/ui/OcclusionTest.h"
+#include "implant/ui/SurfaceDialogs.h"
+
+#include <vtkVolume.h>
 #include "views/ui/ChildWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "views/ui/vtkMFCWindowZE.h"
@@ -67,7 +70,10 @@ void RunMainWindow() {
     mainWindow.SetMeasureTools(std::move(measure));
     mainWindow.SetRole(plat::WindowRole::Main);
     mainWindow.Plugins().options = MakeOptionsPlugin();
-    mainWindow.Plugins().dialogs = std::make_unique<MainDialogs>(mainWindow);
+    auto dialogs = std::make_unique<MainDialogs>(mainWindow);
+    dialogs->Surfaces().SetCtImageProp(
+        [&mainWindow]() -> vtkProp* { return mainWindow.GetSmartVolume(); });
+    mainWindow.Plugins().dialogs = std::move(dialogs);
     mainWindow.Plugins().viewTools = MakeViewTools(mainWindow);
     mainWindow.Plugins().stlObjects = std::make_unique<StlObjectList>();
     OcclusionTest::Links occlusion;

@@ -173,7 +173,7 @@ vtkImageData* VolumeSegmenter::ExtractFromSeed(const double seed[3], short low, 
   vtkNew<vtkImageData> levelSet;
   levelSet->CopyStructure(FilteredVolume);
   levelSet->AllocateScalars(VTK_FLOAT, 1);
-  SliceLevelSet(levelSet, FilteredVolume, (low + high) / 2);
+  RunLevelSet(levelSet, FilteredVolume, (low + high) / 2, !SerialLevelSet);
 
   vtkNew<vtkImageCast> region;
   region->SetInputData(levelSet);

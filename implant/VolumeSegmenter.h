@@ -42,4 +42,6 @@ class VolumeSegmenter : public IAirwaySegmenter {
   double Seeds[2][3] = {{0, 0, 0}, {0, 0, 0}};
   int SeedCount = 0;
   int SeedIndex = 0;
+  /// The level set in one thread (benchmarks compare it with the threaded one).
+  bool SerialLevelSet = false;
 };

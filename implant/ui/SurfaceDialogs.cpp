@@ -2,12 +2,20 @@
 
 #include "app/ports/MainWindowParts.h"
 #include "implant/StlObjectList.h"
+#include "implant/ui/CAlignGuideDlg.h"
 #include "implant/ui/CSTLImpExpDlg.h"
+#include "platform/ui/MessageBox.h"
+
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
 #include "platform/ui/WindowBase.h"
 
 SurfaceDialogs::SurfaceDialogs(IMainWindow& main) : main_(main) {}
 
-SurfaceDialogs::~SurfaceDialogs() = default;
+SurfaceDialogs::~SurfaceDialogs() {
+  registration_.reset();
+  stlDialog_.reset();
+}
 
 StlObjectList* SurfaceDialogs::Objects() const {
   return dynamic_cast<StlObjectList*>(main_.Plugins().stlObjects.get());
@@ -26,4 +34,26 @@ void SurfaceDialogs::ShowStlDialog(plat::WindowBase* owner) {
   }
   stlDialog_->ShowWindow(SW_SHOW);
   stlDialog_->raise();
+}
+
+void SurfaceDialogs::ShowRegistration(plat::WindowBase* owner) {
+  StlObjectList* objects = Objects();
+  if (!objects) return;
+  registration_.reset();
+  I3DViewControl* view = main_.Get3DViewControl();
+  vtkRenderer* renderer = view ? view->Renderer() : nullptr;
+  vtkRenderWindow* window = renderer ? renderer->GetRenderWindow() : nullptr;
+  CAlignGuideDlg::Links links;
+  links.interactor = window ? window->GetInteractor() : nullptr;
+  links.ctImage = ctImage_;
+  links.render = [this] {
+    if (I3DViewControl* view3D = main_.Get3DViewControl()) view3D->Render();
+  };
+  links.message = [owner](const std::wstring& text) {
+    plat::MessageBox(owner ? owner->GetSafeHwnd() : 0, text, L"Tolvane", MB_OK);
+  };
+  registration_ = std::make_unique<CAlignGuideDlg>(owner, *objects, std::move(links));
+  registration_->Create();
+  registration_->ShowWindow(SW_SHOW);
+  registration_->raise();
 }

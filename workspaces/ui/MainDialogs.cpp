@@ -12,6 +12,10 @@ MainDialogs::~MainDialogs() = default;
 
 void MainDialogs::ShowStlDialog(plat::WindowBase* owner) { surfaces_->ShowStlDialog(owner); }
 
+void MainDialogs::ShowRegistration(plat::WindowBase* owner) {
+  surfaces_->ShowRegistration(owner);
+}
+
 void MainDialogs::ShowLightBox(plat::WindowBase* owner) {
   CLightBoxDlg dialog(owner);
   dialog.DoModal();

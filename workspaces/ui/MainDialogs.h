@@ -22,6 +22,8 @@ class MainDialogs : public IMainDialogs {
   void ShowNerveList(plat::WindowBase* owner) override;
   /// The STL object list, modeless and topmost; nothing without the main window's list.
   void ShowStlDialog(plat::WindowBase* owner) override;
+  /// A new registration wizard over the main window's surface objects.
+  void ShowRegistration(plat::WindowBase* owner) override;
 
   SurfaceDialogs& Surfaces() { return *surfaces_; }
 
