@@ -215,6 +215,8 @@ LRESULT CTolvaneDlg::On3DActorsReady(WPARAM, LPARAM) {
 
 LRESULT CTolvaneDlg::On3DRenderMode(WPARAM wParam, LPARAM lParam) {
   if (view3D_) view3D_->OnRenderMode(static_cast<int>(wParam), lParam != 0);
+  // The views ask for the mode in force (the occlusion pick works in CAD only).
+  renderMode3D_ = StudyInfo.Settings.CurrentRenderType3D;
   return 1;
 }
 
