@@ -186,11 +186,19 @@ void vtkZeLegendScaleActor::BuildRepresentation(vtkViewport* viewport) {
       else
         rightAxis->SetRange(ends.first[1], ends.second[1]);
     };
-    place(w - right);
-    // A label wider than the border offset would be cut by the view's edge: move the bar in.
+    // A label wider than the border offset would be cut by the view's edge: the bar moves in,
+    // by an inset kept for this viewport size so an unchanged view places it once.
+    if (this->RightInsetWidth != w) {
+      this->RightInsetWidth = static_cast<int>(w);
+      this->RightInset = 0;
+    }
+    place(w - right - this->RightInset);
     if (auto* measured = vtkZeScaleAxis2D::SafeDownCast(rightAxis)) {
       const double overhang = measured->LabelsRightEdge(viewport) - (w - kLabelEdgeMargin);
-      if (overhang > 0) place(w - right - std::ceil(overhang));
+      if (overhang > 0) {
+        this->RightInset += std::ceil(overhang);
+        place(w - right - this->RightInset);
+      }
     }
   }
   if (topAxis) {

@@ -78,6 +78,10 @@ class vtkZeLegendScaleActor : public vtkProp {
   int TopBorderOffset = 30;
   int LeftBorderOffset = 50;
   int BottomBorderOffset = 30;
+  /// How far the right bar sits further in than its offset so its labels fit, and the
+  /// viewport width that was measured for.
+  double RightInset = 0;
+  int RightInsetWidth = -1;
 
   vtkSmartPointer<vtkAxisActor2D> RightAxis;
   vtkSmartPointer<vtkAxisActor2D> TopAxis;
