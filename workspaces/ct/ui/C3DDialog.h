@@ -153,6 +153,7 @@ class C3DDialog : public TabPageDialog,
   void RedrawImplantSections(int) override {}
   void UpdateViewMeasurements(int viewId) override;
   void RenderView(int viewId) override;
+  void RequestSliceRefresh(int viewId) override;
 
   // --- panorama ---
   static constexpr double kCurveWidgetPriority = 0.1;
@@ -431,6 +432,8 @@ class C3DDialog : public TabPageDialog,
   std::array<bool, 3> sliceActorShown_{};  // the image actor is in its view's renderer
   bool loadSolutionPosted_ = false;
   bool firstSlicesTraced_ = false;  // the load's three first slices were traced
+  /// A cross marker is held (press to release): the 3D view keeps its frame until the release.
+  bool crossDragging_ = false;
 
   // axial, sagittal, coronal
   std::array<vtkSmartPointer<vtkZeCrossWidget>, 3> crossWidgets_;

@@ -79,12 +79,14 @@ LRESULT C3DDialog::On3DSlicePlanes() {
   for (int slice = 0; slice < 3; ++slice)
     std::copy(state.axes[slice].normal, state.axes[slice].normal + 3, outlineNormals_ + 3 * slice);
   UpdateSlicePlaneOutlines(state.cross);
-  if (View3DWindow) View3DWindow->Render();
+  if (View3DWindow) View3DWindow->RequestRender();
   return 1;
 }
 
 LRESULT C3DDialog::On3DClipUpdate(WPARAM viewId, LPARAM lParam) {
   if (StudyInfo.Settings.CUT_PLANE_FROM_2D_3D == 0) return 1;
+  // A held cross changes the planes on every move; the release posts the last ones.
+  if (crossDragging_) return 1;
   vtkSmartPointer<vtkPlaneCollection> planes =
       ctslices::ClipPlanes(slices_.State(), viewId, lParam);
   // The main window is the parent of the page's tab control.
@@ -173,6 +175,7 @@ void C3DDialog::ResetViewsAtLevel(double z) {
 }
 
 void C3DDialog::OnCrossDragEdge(int slice, unsigned long event) {
+  crossDragging_ = event == vtkCommand::StartInteractionEvent;
   // The slab images of the other views are the thick-slab model's (plain slices during a drag).
   if (event == vtkCommand::EndInteractionEvent)
     plat::PostMessage(GetSafeHwnd(), UM_3D_SLICE_PLANES, ctslices::ViewIdOfSlice(slice), 0);
