@@ -161,8 +161,8 @@ TEST(CtPageInMainWindow, HeldCrossClipsThe3DViewAtTheReleaseOnly) {
       widget->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
     }
     const double y = page.GetCrossPoint()[1];
-    ASSERT_TRUE(plat::test::WaitUntil(
-        [&] { return page.Slices().ShownAxes(ctslices::kAxial)[7] == y; }));
+    ASSERT_TRUE(
+        plat::test::WaitUntil([&] { return page.Slices().ShownAxes(ctslices::kAxial)[7] == y; }));
     QCoreApplication::sendPostedEvents();  // whatever the steps posted has run
     EXPECT_TRUE(view3D->calls.empty());
     widget->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
