@@ -418,6 +418,13 @@ class C3DDialog : public TabPageDialog,
   void OnCrossDragEdge(int slice, unsigned long event);
   void PostCrossFollowUps(int slice, LPARAM moveAxis);
   double outlineNormals_[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+  /// What the outlines were last cut for (a burst of steps asks again for the same state).
+  struct OutlinesCut {
+    const vtkImageData* volume = nullptr;
+    double normals[9] = {};
+    double origin[3] = {};
+  };
+  std::optional<OutlinesCut> outlinesCut_;
 
   std::unique_ptr<PaneSplitter> splitter_;
   std::array<std::unique_ptr<ChildWnd>, 4> panes_;

@@ -3,6 +3,7 @@
 // image filter, window/level of the page and the reset at a level.
 #include "workspaces/ct/ui/C3DDialog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -69,6 +70,16 @@ void C3DDialog::Show3DViewProps() {
 }
 
 void C3DDialog::UpdateSlicePlaneOutlines(const double* origin) {
+  OutlinesCut cut;
+  cut.volume = slices_.Volume();
+  std::copy(outlineNormals_, outlineNormals_ + 9, cut.normals);
+  if (origin) std::copy(origin, origin + 3, cut.origin);
+  const auto same = [&](const OutlinesCut& other) {
+    return other.volume == cut.volume && std::equal(cut.normals, cut.normals + 9, other.normals) &&
+           std::equal(cut.origin, cut.origin + 3, other.origin);
+  };
+  if (origin && outlinesCut_ && same(*outlinesCut_)) return;
+  outlinesCut_ = origin ? std::optional<OutlinesCut>(cut) : std::nullopt;
   ctslices::UpdateSlicePlaneOutlines(
       slices_.Volume(), origin, outlineNormals_,
       {outlines_[0].polyData.Get(), outlines_[1].polyData.Get(), outlines_[2].polyData.Get()});
