@@ -2,6 +2,8 @@
 
 #include "views/vtkZeScaleAxis2D.h"
 
+#include <cstring>
+
 #include <vtkActor2D.h>
 #include <vtkAxisActor2D.h>
 #include <vtkCellArray.h>
@@ -233,12 +235,16 @@ void vtkZeLegendScaleActor::BuildRepresentation(vtkViewport* viewport) {
   if (this->LegendVisibility) {
     const double x1 = 0.33333 * w;
     const double step = x1 / 4.0;
-    for (int i = 0; i < 5; ++i) {
-      this->LegendPoints->SetPoint(i, x1 + i * step, 10, 0);
-      this->LegendPoints->SetPoint(i + 5, x1 + i * step, 20, 0);
+    // The bar is sent to OpenGL again only when the width moved it.
+    if (w != this->LegendBuiltWidth) {
+      for (int i = 0; i < 5; ++i) {
+        this->LegendPoints->SetPoint(i, x1 + i * step, 10, 0);
+        this->LegendPoints->SetPoint(i + 5, x1 + i * step, 20, 0);
+      }
+      this->LegendPoints->Modified();
+      this->Legend->Modified();
+      this->LegendBuiltWidth = w;
     }
-    this->LegendPoints->Modified();
-    this->Legend->Modified();
 
     for (int i = 0; i < 5; ++i) {
       double point[3];
@@ -256,7 +262,9 @@ void vtkZeLegendScaleActor::BuildRepresentation(vtkViewport* viewport) {
     std::copy(second, second + 3, sample.second);
     char title[256];
     std::snprintf(title, sizeof(title), "Scale 1 : %g", sample.Length());
-    this->LabelMappers[5]->SetInput(title);
+    // Its text is rasterised again whenever it is set: only a new scale sets it.
+    const char* shown = this->LabelMappers[5]->GetInput();
+    if (!shown || std::strcmp(shown, title) != 0) this->LabelMappers[5]->SetInput(title);
   }
 
   this->BuildTime.Modified();

@@ -104,6 +104,8 @@ class vtkZeLegendScaleActor : public vtkProp {
   vtkSmartPointer<vtkTextProperty> LegendLabelProperty;
   vtkSmartPointer<vtkCoordinate> Coordinate;
   vtkTimeStamp BuildTime;
+  /// The viewport width the legend's bar points were placed for (-1: none yet).
+  double LegendBuiltWidth = -1;
 
  private:
   using RenderPass = int (vtkProp::*)(vtkViewport*);

@@ -57,6 +57,7 @@ void SlicePipelines::Build() {
   for (View& view : views_) {
     view.actor = vtkSmartPointer<vtkImageActor>::New();
     view.actor->InterpolateOn();
+    view.actor->ForceOpaqueOn();  // RGBA with alpha 1: the opaque pass, not the translucent one
     view.actor->SetPosition(0, 0, -0.01);
     view.reslice = NewViewReslice();
   }

@@ -153,6 +153,7 @@ class C3DDialog : public TabPageDialog,
   void RedrawImplantSections(int) override {}
   void UpdateViewMeasurements(int viewId) override;
   void RenderView(int viewId) override;
+  void RequestSliceRefresh(int viewId) override;
 
   // --- panorama ---
   static constexpr double kCurveWidgetPriority = 0.1;
@@ -418,6 +419,13 @@ class C3DDialog : public TabPageDialog,
   void OnCrossDragEdge(int slice, unsigned long event);
   void PostCrossFollowUps(int slice, LPARAM moveAxis);
   double outlineNormals_[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+  /// What the outlines were last cut for (a burst of steps asks again for the same state).
+  struct OutlinesCut {
+    const vtkImageData* volume = nullptr;
+    double normals[9] = {};
+    double origin[3] = {};
+  };
+  std::optional<OutlinesCut> outlinesCut_;
 
   std::unique_ptr<PaneSplitter> splitter_;
   std::array<std::unique_ptr<ChildWnd>, 4> panes_;
@@ -432,6 +440,8 @@ class C3DDialog : public TabPageDialog,
   std::array<bool, 3> sliceActorShown_{};  // the image actor is in its view's renderer
   bool loadSolutionPosted_ = false;
   bool firstSlicesTraced_ = false;  // the load's three first slices were traced
+  /// A cross marker is held (press to release): the 3D view keeps its frame until the release.
+  bool crossDragging_ = false;
 
   // axial, sagittal, coronal
   std::array<vtkSmartPointer<vtkZeCrossWidget>, 3> crossWidgets_;
