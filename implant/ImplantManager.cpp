@@ -69,6 +69,7 @@ ImplantManager::ImplantManager(ImplantViewHost& host)
     SelectedHandleProperties[i] = vtkSmartPointer<vtkProperty>::New();
   }
   InitHandleProperties();
+  BuildSectionRep();
 }
 
 ImplantManager::~ImplantManager() {
