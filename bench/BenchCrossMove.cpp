@@ -49,29 +49,13 @@
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
 #include "bench/BenchCtPage.h"
+#include "bench/BenchCrossMoveScene.h"
 
 using namespace ctslices;
+using benchcross::CrossOfMove;
+using benchcross::Volume;
 
 namespace {
-
-vtkSmartPointer<vtkImageData> MakeVolume() {
-  auto volume = vtkSmartPointer<vtkImageData>::New();
-  volume->SetDimensions(512, 512, 400);
-  volume->SetSpacing(0.25, 0.25, 0.25);
-  volume->SetOrigin(-63.875, -63.875, -49.875);
-  volume->AllocateScalars(VTK_SHORT, 1);
-  auto* v = static_cast<short*>(volume->GetScalarPointer());
-  for (int k = 0; k < 400; ++k)
-    for (int j = 0; j < 512; ++j)
-      for (int i = 0; i < 512; ++i)
-        *v++ = static_cast<short>(((i ^ j) & 255) + 4 * ((k + j) & 511) - 1024);
-  return volume;
-}
-
-vtkImageData* Volume() {
-  static vtkSmartPointer<vtkImageData> volume = MakeVolume();
-  return volume;
-}
 
 struct Views {
   /// multiSamples < 0: VTK's default.
@@ -101,12 +85,6 @@ Views& SharedViews() {
   return views;
 }
 
-/// The cross point of move k: a drag across the axial plane.
-void CrossOfMove(int k, double cross[3]) {
-  cross[0] = -30 + (k % 120) * 0.5;
-  cross[1] = 20 - (k % 80) * 0.5;
-  cross[2] = 0;
-}
 
 /// Three connected reslice -> colour map -> image actor chains, one per view, each actor in
 /// its view's renderer.
@@ -248,35 +226,12 @@ void BM_CrossMove_Page(benchmark::State& state) {
   {
     benchpage::CtPageRig rig(1700, 1000);
     C3DDialog* page = &rig.Page();
-    std::array<vtkMFCWindowZE*, 3> views{};
-    for (int v = 0; v < 3; ++v) {
-      views[v] = page->GetViewWindow(ViewIdOfSlice(v));
-      views[v]->setGeometry(0, 0, 800, 800);
-    }
+    for (int v = 0; v < 3; ++v)
+      page->GetViewWindow(ViewIdOfSlice(v))->setGeometry(0, 0, 800, 800);
     rig.Load(Volume());
-    SlicePipelines& slices = page->Slices();
-    vtkZeCrossWidget* widget = page->GetCrossWidget(kAxial);
-    vtkZeCrossRepresentation* rep = page->GetCrossRepresentation(kAxial);
     int k = 0;
-    for (auto _ : state) {
-      double cross[3];
-      CrossOfMove(k++, cross);
-      // The widget's move step: the handle placed, its events, its own view rendered.
-      double display[3];
-      WorldToDisplay(slices.Frame(kAxial), cross, display);
-      rep->SetWorldPosition(display);
-      widget->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
-      widget->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
-      views[kAxial]->Render();
-      const double* moved = slices.State().cross;
-      const auto shownAt = [&](int v) {
-        const double* axes = slices.ShownAxes(v);
-        return axes[3] == moved[0] && axes[7] == moved[1];
-      };
-      // The queued refreshes reslice and render the other two views.
-      benchpage::PumpUntil([&] { return shownAt(kSagittal) && shownAt(kCoronal); });
-    }
-    widget->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+    for (auto _ : state) benchcross::MoveAxialCross(*page, k++);
+    page->GetCrossWidget(kAxial)->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
   }
   SetRates(state);
 }

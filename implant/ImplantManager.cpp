@@ -60,6 +60,7 @@ ImplantManager::ImplantManager(ImplantViewHost& host)
   TranslationCommand->SetCallback([](vtkObject* caller, unsigned long event, void* self, void*) {
     static_cast<ImplantManager*>(self)->OnTranslationHandleEvent(caller, event);
   });
+  BuildSectionRep();
 }
 
 ImplantManager::~ImplantManager() {

@@ -27,7 +27,14 @@
 #include "widgets/vtkZeTranslationWidget.h"
 
 class ImplantViewHost;
+class OverlayViewSource;
+struct OverlayView;
 class vtkCallbackCommand;
+class vtkCollection;
+class vtkCutter;
+class vtkPoints;
+class vtkZePolygonalHandleRepresentation3D;
+class vtkZeSectionHandleWidget;
 class vtkLinearTransform;
 class vtkObject;
 class vtkPolyData;
@@ -116,6 +123,41 @@ class ImplantManager : public ImplantRecordSource, public ImplantRecordSink {
   vtkZeTranslationRepresentation* TranslationRep(int axis) const { return Handles.TranslationReps[axis]; }
   vtkZeCollisionDetectionFilter* GetCollisionFilter() const { return CollisionFilter; }
 
+  // --- sections in the 2D views and the implant-aligned reslices (ImplantSections.cpp) ---
+  /// The handle of the first oblique view: a cross-hair about the selected implant's centre.
+  vtkSmartPointer<vtkZeSectionHandleWidget> SectionWidget;
+  vtkSmartPointer<vtkZePolygonalHandleRepresentation3D> SectionRep;
+  /// The cutter of the UI thread's sections (the reslice workers have their own).
+  vtkSmartPointer<vtkCutter> Cutter;
+
+  /// The view's implant sections rebuilt at the plane of axes (slice views, pan base view).
+  void ShowSectionsInSliceView(const OverlayView& view, const double axes[16]);
+  /// The same for oblique views 3053 and 3054: the axes' own frame, no axis line, hidden
+  /// implants too.
+  void RefreshSectionsInSliceView(const OverlayView& view, const double axes[16]);
+  /// A section (view coordinates) of implant index becomes a section handle in the view (in a
+  /// grid cell: the cell's index is kept), put into `into` (null: the view's handle widgets).
+  vtkZeSectionHandleWidget* AddSectionWidget(const OverlayView& view, vtkPolyData* section,
+                                             int index, bool ambientColour = true,
+                                             vtkCollection* into = nullptr);
+  /// Sections in every shown cell of the cross-section grid (skip: only the clearing).
+  void ShowSectionsInCrossSections(vtkPoints* curve, int count, int spacing, const double n[3],
+                                   bool skip);
+  /// Sections on the panoramic image at the implants' columns; an implant whose bounds hold no
+  /// curve point gets none and its view UM_SLICE_UPDATED (view, 0).
+  void ShowSectionsInPanorama(const OverlayView& view, vtkPoints* curve, const double n[3]);
+  /// The axis line of implant index projected onto the plane.
+  void AddProjectedAxisLine(vtkPolyData* polyData, const double origin[3], const double normal[3],
+                            int index);
+  /// The three oblique views about the selected implant (nothing without one).
+  void UpdateAlignedReslices(int flag);
+  /// End of a section handle's drag: move or turn its implant.
+  void OnSectionHandleEvent(vtkObject* caller, unsigned long event);
+  void MoveBySectionHandle(vtkZeSectionHandleWidget* widget);
+  void RotateBySectionHandle(vtkZeSectionHandleWidget* widget);
+  /// Drag of SectionWidget in the first oblique view.
+  void OnAlignedSectionHandleEvent(unsigned long event);
+
   // ImplantRecordSource / ImplantRecordSink
   int ImplantCount() const override;
   SImplantData ImplantRecord(int index) const override;
@@ -137,8 +179,21 @@ class ImplantManager : public ImplantRecordSource, public ImplantRecordSink {
   ImplantNode* SelectedOwner(void* owner, int kind) const;
   void AfterHandleRelease(ImplantNode* node, bool active);
 
+  /// The implant's section in a plane (world), with its axis line when asked; null when the
+  /// plane misses it or (checkVisible) it is hidden.
+  vtkSmartPointer<vtkPolyData> SectionOf(int index, const double origin[3],
+                                         const double normal[3], bool axisLine,
+                                         bool checkVisible);
+  /// The world displacement of a section handle's drag; false when its view maps none.
+  bool DragDisplacement(vtkZeSectionHandleWidget* widget, double d[3]);
+  /// After a move or turn: surface, handles, 3D view, the news.
+  void AfterSectionDrag(ImplantNode& node);
+  void BuildSectionRep();
+
   ImplantViewHost& host_;
   vtkNew<vtkCallbackCommand> CrownCommand;
+  vtkNew<vtkCallbackCommand> SectionCommand;
+  vtkNew<vtkCallbackCommand> AlignedSectionCommand;
   vtkNew<vtkCallbackCommand> RotationCommand;
   vtkNew<vtkCallbackCommand> TranslationCommand;
   AxisHandleSet Handles;

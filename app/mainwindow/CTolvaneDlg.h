@@ -32,6 +32,7 @@ class IToolPanel;
 struct MainWindowPlugins;
 class MainWindowNerveViews;
 class MainWindowImplantViews;
+class MainWindowOverlayRelays;
 class ImplantManager;
 class NerveManager;
 class QPushButton;
@@ -203,6 +204,7 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   std::unique_ptr<NerveManager> nerves_;
   std::unique_ptr<MainWindowImplantViews> implantViews_;
   std::unique_ptr<ImplantManager> implants_;
+  std::unique_ptr<MainWindowOverlayRelays> overlayRelays_;
   std::unique_ptr<TabPageDialog> page3D_;
   std::unique_ptr<TabPageDialog> page2D_;
   std::unique_ptr<TabPageDialog> pageFilm_;

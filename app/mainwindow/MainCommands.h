@@ -52,6 +52,14 @@ class MainCommands {
   void PanAdjust();
   /// Button 1178: the oblique slice tool armed (CurrentTool 2374) or, released, put away.
   void ObliqueTool();
+  /// Button 1068: nerve drawing armed (CurrentTool 2245); released: 0.
+  void NerveDrawing();
+  /// Button 1070: nerve editing (CurrentTool 2247) with the current nerve's handles; released:
+  /// the handles go.
+  void NerveEditing();
+  /// Check box 1179: the oblique views aligned with the selected implant; released: the
+  /// layout before and the aligned handle off.
+  void AlignedViews();
   void Restore();
   void Options();
   void PrintToggle(UINT command);

@@ -6,6 +6,7 @@
 #include "app/core/LanguageText.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/ports/MainWindowParts.h"
+#include "app/ports/TabPageDialog.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/MessageBox.h"
@@ -32,4 +33,14 @@ void MainWindowImplantViews::PostImplantsChanged() {
 void MainWindowImplantViews::ShowCollisionWarning() {
   plat::MessageBox(window_.GetSafeHwnd(), LoadLangString(L"ID_MESSAGE_IMPLANT_COLLISION"),
                    std::wstring(), MB_OK);
+}
+
+OverlayViewSource* MainWindowImplantViews::OverlayViews() {
+  ICtPage* page = window_.CtPage();
+  return page ? page->GetOverlayViews() : nullptr;
+}
+
+void MainWindowImplantViews::PostToCtPage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (TabPageDialog* page = window_.GetCtPage())
+    plat::PostMessage(page->GetSafeHwnd(), message, wParam, lParam);
 }

@@ -18,6 +18,8 @@ class MainWindowImplantViews final : public ImplantViewHost {
   void ShowCollisionWarning() override;
   void RefreshImplantList() override {}
   std::optional<zect::zil::ImplantRecord> GridSelectedImplant() override { return std::nullopt; }
+  OverlayViewSource* OverlayViews() override;
+  void PostToCtPage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   CTolvaneDlg& window_;

@@ -11,6 +11,7 @@
 #include "app/core/AppPaths.h"
 #include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
+#include "panorama/NerveManager.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/MainCommands.h"
@@ -323,6 +324,8 @@ void ToolPanel::EnablePanelControls() {
             on);  // The oblique slice tool and the nerve list work on CT data.
   EnableControl(1178, on);
   EnableControl(1071, on);
+  // Nerve drawing and editing and the implant-aligned views work on CT data.
+  for (int id : {1068, 1070, 1179}) EnableControl(id, on);
 }
 
 void ToolPanel::DisablePlanningButtons() {
@@ -370,7 +373,11 @@ void ToolPanel::ReleaseDrawingTools() {
   if (IsPressed(1068)) {
     SetPressed(1068, false);
     CurrentTool.store(0);
-    // The nerve being drawn is dropped by the nerve manager once it plugs in.
+    // The nerve being drawn goes with its handles.
+    if (NerveManager* nerves = window_.GetNerveManager()) {
+      nerves->ClearDrawingPoints();
+      nerves->DiscardDrawingNerve();
+    }
   }
   if (IsPressed(1052)) {
     SetPressed(1052, false);

@@ -20,6 +20,7 @@ class MeasurementRecordSink;
 class MeasurementRecordSource;
 class NerveManager;
 class FilmPage;
+class OverlayViewSource;
 class PanCurveModel;
 class PanCurveRecordSink;
 class PanCurveRecordSource;
@@ -111,6 +112,15 @@ class ICtPage {
   virtual void ClearViewWidgets(int viewId) {}
   /// Empties the widget collections of every cross-section window.
   virtual void ClearCrossSectionNerves() {}
+  /// The page's 2D views as the nerve and implant overlays draw into them; null for none.
+  virtual OverlayViewSource* GetOverlayViews() { return nullptr; }
+  /// The nerve canals as they are now go to the reslice workers, which cut them anew for the
+  /// three slice views.
+  virtual void RefreshSliceNerves() {}
+  /// The same for the planted implants.
+  virtual void RefreshSliceImplants() {}
+  /// The oblique layout: the three oblique views take the first three panes.
+  virtual void EnterObliqueLayout() {}
 
   // What the film composers read.
   /// The view window of view viewId (3048-3054, 3059, 3060); null for other ids.
@@ -197,6 +207,8 @@ class IToolPanel {
   virtual void SetOpacityInterval3D(double lower, double upper) {}
   /// A check-style tool button shown pressed or released, without running its command.
   virtual void SetButtonPressed(int buttonId, bool pressed) {}
+  /// True while a check-style tool button is pressed.
+  virtual bool IsButtonPressed(int buttonId) const { return false; }
 };
 
 /// The 3D view control and its view window (view 3051).

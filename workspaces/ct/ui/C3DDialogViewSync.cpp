@@ -25,16 +25,13 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
+#include "panorama/NerveManager.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
 #include "views/ui/vtkMFCWindowCW.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "workspaces/ct/SliceFilter.h"
 #include "workspaces/ct/ui/View3DWindow.h"
-
-namespace {
-constexpr int kNerveDrawingTool = 2245;
-}  // namespace
 
 void C3DDialog::InstallViewSyncMessages() {
   MapMessage(UM_3D_SLICE_PLANES, [this](WPARAM, LPARAM) { return On3DSlicePlanes(); });
@@ -193,7 +190,12 @@ void C3DDialog::OnCrossDragEdge(int slice, unsigned long event) {
 }
 
 void C3DDialog::PostCrossFollowUps(int slice, LPARAM moveAxis) {
-  const bool nerveHandles = std::abs(CurrentTool.load()) == kNerveDrawingTool;
+  // Handles follow the plane while a nerve is drawn, or edited with a current one.
+  const int tool = std::abs(CurrentTool.load());
+  const bool nerveHandles =
+      tool == kNerveDrawingTool ||
+      (tool == kNerveEditingTool && nerveManager_ && nerveManager_->currentIndex >= 0);
+  if (nerveHandles) PublishNerveHandleFeed();
   for (int other : ctslices::OtherSlices(slice)) {
     slices_.PostRefresh(other);
     const ThreadId thread = workers_.ThreadId(other);
