@@ -18,6 +18,7 @@
 
 #include "data/archive/ImplantRecords.h"
 #include "data/archive/SImplantData.h"
+#include "implant/AxisHandleSet.h"
 #include "implant/ImplantLibRecords.h"
 #include "implant/vtkZeCollisionDetectionFilter.h"
 #include "widgets/vtkZeRotationRepresentation.h"
@@ -95,7 +96,6 @@ class ImplantManager : public ImplantRecordSource, public ImplantRecordSink {
   /// Lays the three rings and arrows around a node.
   void PlaceHandles(ImplantNode* node);
   /// Colours of the six handles.
-  void InitHandleProperties();
 
   /// True when `moving` placed by `transform` touches `other` (first contact).
   bool CheckCollision(vtkPolyData* moving, vtkLinearTransform* transform, vtkPolyData* other);
@@ -110,10 +110,10 @@ class ImplantManager : public ImplantRecordSource, public ImplantRecordSink {
   void OnRotationHandleEvent(vtkObject* caller, unsigned long event);
   void OnTranslationHandleEvent(vtkObject* caller, unsigned long event);
 
-  vtkZeRotationWidget* RotationWidget(int axis) const { return RotationWidgets[axis]; }
-  vtkZeRotationRepresentation* RotationRep(int axis) const { return RotationReps[axis]; }
-  vtkZeTranslationWidget* TranslationWidget(int axis) const { return TranslationWidgets[axis]; }
-  vtkZeTranslationRepresentation* TranslationRep(int axis) const { return TranslationReps[axis]; }
+  vtkZeRotationWidget* RotationWidget(int axis) const { return Handles.RotationWidgets[axis]; }
+  vtkZeRotationRepresentation* RotationRep(int axis) const { return Handles.RotationReps[axis]; }
+  vtkZeTranslationWidget* TranslationWidget(int axis) const { return Handles.TranslationWidgets[axis]; }
+  vtkZeTranslationRepresentation* TranslationRep(int axis) const { return Handles.TranslationReps[axis]; }
   vtkZeCollisionDetectionFilter* GetCollisionFilter() const { return CollisionFilter; }
 
   // ImplantRecordSource / ImplantRecordSink
@@ -141,12 +141,7 @@ class ImplantManager : public ImplantRecordSource, public ImplantRecordSink {
   vtkNew<vtkCallbackCommand> CrownCommand;
   vtkNew<vtkCallbackCommand> RotationCommand;
   vtkNew<vtkCallbackCommand> TranslationCommand;
-  std::array<vtkSmartPointer<vtkZeRotationWidget>, 3> RotationWidgets;
-  std::array<vtkSmartPointer<vtkZeRotationRepresentation>, 3> RotationReps;
-  std::array<vtkSmartPointer<vtkZeTranslationWidget>, 3> TranslationWidgets;
-  std::array<vtkSmartPointer<vtkZeTranslationRepresentation>, 3> TranslationReps;
-  std::array<vtkSmartPointer<vtkProperty>, 3> HandleProperties;
-  std::array<vtkSmartPointer<vtkProperty>, 3> SelectedHandleProperties;
+  AxisHandleSet Handles;
   vtkNew<vtkZeCollisionDetectionFilter> CollisionFilter;
 
   mutable std::mutex listMutex_;

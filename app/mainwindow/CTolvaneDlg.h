@@ -96,10 +96,10 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   plat::WindowBase* Window() override { return this; }
   IToolPanel* GetToolPanel() const override { return toolPanel_.get(); }
 
-  // IViewMainWindow. No occlusion wizard picks in this build.
-  int GetOcclusionPickIndex() const override { return -1; }
-  vtkProp* GetOcclusionSurfaceActor() const override { return nullptr; }
-  void SetOcclusionPickedPoint(int, const Point3&) override {}
+  // IViewMainWindow: the occlusion wizard's picks, through the occlusion plugin.
+  int GetOcclusionPickIndex() const override;
+  vtkProp* GetOcclusionSurfaceActor() const override;
+  void SetOcclusionPickedPoint(int index, const Point3& point) override;
   int GetCurrent3DRenderType() const override { return renderMode3D_; }
   /// Ticks or unticks the slice view's item of the slice-marker menu of button 1027.
   void SetSliceMenuCheck(int slice, bool checked) override;

@@ -474,7 +474,12 @@ void View3DControl::UpdateIsoSurface(int threshold, float opacity, int colorRef,
     contour->SetInputData(ShrinkForRendering(volume_));
     contour->SetValue(0, threshold);
     contour->Update();
-    mapper->SetInputData(contour->GetOutput());
+    // The "ISO_OBJECT" entry holds the mapper's polydata: refill that one, so an export writes
+    // the surface the view shows.
+    if (vtkPolyData* kept = mapper->GetInput())
+      kept->ShallowCopy(contour->GetOutput());
+    else
+      mapper->SetInputData(contour->GetOutput());
     mapper->ScalarVisibilityOff();
     surfaceBusy_.store(false);
   }

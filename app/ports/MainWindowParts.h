@@ -16,6 +16,8 @@ struct FilmLinkedCells;
 struct MainWindowPlugins;
 
 class ImplantManager;
+class MeasurementRecordSink;
+class MeasurementRecordSource;
 class NerveManager;
 class FilmPage;
 class PanCurveModel;
@@ -295,6 +297,9 @@ class IMeasureTools {
   virtual void ShowMeasureList(plat::WindowBase* parent) {}
   /// The modal list of saved view positions.
   virtual void ShowViewPositionList(plat::WindowBase* parent) {}
+  /// The measurements as the project save writes them and the project load rebuilds them.
+  virtual const MeasurementRecordSource* GetMeasurementSource() const { return nullptr; }
+  virtual MeasurementRecordSink* GetMeasurementSink() { return nullptr; }
 };
 
 /// The 2D contrast enhancement of the main window.
@@ -347,6 +352,12 @@ class IOcclusionTest {
   /// of the renderer, its jaw and test widgets, the 3D pane's kind, and the 3D measurement
   /// and implant handle widgets. Called only while the scene exists.
   virtual void ApplyRenderMode(int mode, vtkRenderer* renderer) {}
+  /// The open wizard's pick index (0 upper, 1 lower jaw), -1 when none is wanted.
+  virtual int PickIndex() const { return -1; }
+  /// The surface the wizard's picks land on; null without a scene.
+  virtual vtkProp* PickSurface() const { return nullptr; }
+  /// A pick in the 3D view for point index (world mm).
+  virtual void SetPickedPoint(int index, const double point[3]) {}
 };
 
 /// The view tools that work by clicks: magnifier, airway, tooth-outline implant.
