@@ -9,6 +9,31 @@
 
 #include <algorithm>
 
+bool VisibleExtentOfView(vtkImageData* image, const double spacing[2], const double lowerLeft[2],
+                         const double upperRight[2], bool mirrorRows, int clip[6]) {
+  if (!image || !(spacing[0] != 0) || !(spacing[1] != 0)) return false;
+  int extent[6];
+  image->GetExtent(extent);
+  const int hx = (extent[1] - extent[0]) / 2;
+  const int hy = (extent[3] - extent[2]) / 2;
+  const double i0 = lowerLeft[0] / spacing[0] + hx;
+  const double i1 = upperRight[0] / spacing[0] + hx;
+  double j0 = lowerLeft[1] / spacing[1] + hy;
+  double j1 = upperRight[1] / spacing[1] + hy;
+  if (mirrorRows) {
+    const double mirroredLow = 2 * hy - j1;
+    j1 = 2 * hy - j0;
+    j0 = mirroredLow;
+  }
+  if ((i0 > extent[1] && j0 > extent[3]) || (i1 < extent[0] && j1 < extent[2])) return false;
+  clip[0] = static_cast<int>(i0);
+  clip[1] = static_cast<int>(i1);
+  clip[2] = static_cast<int>(j0);
+  clip[3] = static_cast<int>(j1);
+  clip[4] = clip[5] = 0;
+  return true;
+}
+
 FilmViewCrop CropImageToView(vtkImageData* image, const double lowerLeft[2],
                              const double upperRight[2], bool centre, bool mirrorRows) {
   FilmViewCrop crop;
@@ -22,29 +47,16 @@ FilmViewCrop CropImageToView(vtkImageData* image, const double lowerLeft[2],
     source = centring->GetOutput();
   }
   double spacing[3];
-  int extent[6];
   source->GetSpacing(spacing);
-  source->GetExtent(extent);
-  if (!(spacing[0] != 0) || !(spacing[1] != 0)) return crop;
-  const int hx = (extent[1] - extent[0]) / 2;
-  const int hy = (extent[3] - extent[2]) / 2;
-  const double i0 = lowerLeft[0] / spacing[0] + hx;
-  const double i1 = upperRight[0] / spacing[0] + hx;
-  double j0 = lowerLeft[1] / spacing[1] + hy;
-  double j1 = upperRight[1] / spacing[1] + hy;
-  if (mirrorRows) {
-    const double mirroredLow = 2 * hy - j1;
-    j1 = 2 * hy - j0;
-    j0 = mirroredLow;
-  }
-  if ((i0 > extent[1] && j0 > extent[3]) || (i1 < extent[0] && j1 < extent[2])) return crop;
+  int visible[6];
+  if (!VisibleExtentOfView(source, spacing, lowerLeft, upperRight, mirrorRows, visible))
+    return crop;
   crop.visible = true;
 
   vtkNew<vtkImageClip> clip;
   clip->SetInputData(source);
   clip->ClipDataOn();
-  clip->SetOutputWholeExtent(static_cast<int>(i0), static_cast<int>(i1), static_cast<int>(j0),
-                             static_cast<int>(j1), 0, 0);
+  clip->SetOutputWholeExtent(visible);
   // Square pixels: the rows take the columns' spacing.
   vtkNew<vtkImageResample> resample;
   resample->SetInputConnection(clip->GetOutputPort());

@@ -19,6 +19,12 @@ struct FilmViewCrop {
   int rows = 0;
 };
 
+/// The clip extent (i0, i1, j0, j1, 0, 0) of image between the view's corners (world x, y)
+/// at the given x, y spacing, with the integer half extents as the image's centre;
+/// mirrorRows: the row range mirrored about the centre. False when the view shows nothing.
+bool VisibleExtentOfView(vtkImageData* image, const double spacing[2], const double lowerLeft[2],
+                         const double upperRight[2], bool mirrorRows, int clip[6]);
+
 /// Crops image to the part between the view's corners (world x, y of the normalised
 /// viewport's (0, 0) and (1, 1)). centre: the image is first centred on the origin (the
 /// slice views); mirrorRows: the row range is mirrored about the centre (the 2D view).

@@ -131,6 +131,19 @@ class ICtPage {
   virtual vtkImageData* GetFilmImage(int viewId) { return nullptr; }
   /// The reslice axes view viewId shows now (3048-3050, 3059); false for other views.
   virtual bool GetViewResliceAxes(int viewId, vtkMatrix4x4* axes) const { return false; }
+  /// Columns and rows of the cross-section grid's cell windows; 0 before the grid exists.
+  virtual int GetCrossGridColumns() const { return 0; }
+  virtual int GetCrossGridRows() const { return 0; }
+  /// Columns and rows of the cross-section grid's pane; false while the pane does not exist.
+  virtual bool GetCrossGridPaneSize(int* columns, int* rows) const { return false; }
+  /// The number of the first section the grid shows (its pane's scroll position).
+  virtual int GetCrossScrollPosition() const { return 0; }
+  /// The renderer of cross-section cell window `cell`; null for a cell that does not exist.
+  virtual vtkRenderer* GetCrossSectionRenderer(int cell) const { return nullptr; }
+  /// The panoramic curve as drawn on the pan base view, copied into curve; false without one.
+  virtual bool GetPanCurvePolyData(vtkPolyData* curve) const { return false; }
+  /// The panoramic view's display mode: 0 panoramic image, 1 maximum image, else another.
+  virtual int GetPanoramaDisplayMode() const { return 0; }
 };
 
 /// The 2D X-ray page.

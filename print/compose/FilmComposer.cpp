@@ -1,5 +1,6 @@
 #include "print/compose/FilmComposer.h"
 #include "print/compose/FilmText.h"
+#include "print/compose/ViewCorners.h"
 
 #include <vtkCoordinate.h>
 #include <vtkImageData.h>
@@ -43,16 +44,19 @@ std::wstring ShareLabel(int viewId) {
   }
 }
 
-/// World x, y of a normalised viewport point of the renderer.
-void ViewportCorner(vtkRenderer* renderer, double u, double v, double world[2]) {
+}  // namespace
+
+void FilmViewCorners(vtkRenderer* renderer, double lowerLeft[2], double upperRight[2]) {
   vtkNew<vtkCoordinate> coordinate;
   coordinate->SetCoordinateSystemToNormalizedViewport();
-  coordinate->SetValue(u, v, 0);
-  const double* at = coordinate->GetComputedWorldValue(renderer);
-  world[0] = at[0];
-  world[1] = at[1];
+  for (double* corner : {lowerLeft, upperRight}) {
+    const double at = corner == lowerLeft ? 0 : 1;
+    coordinate->SetValue(at, at, 0);
+    const double* world = coordinate->GetComputedWorldValue(renderer);
+    corner[0] = world[0];
+    corner[1] = world[1];
+  }
 }
-}  // namespace
 
 FilmComposer::FilmComposer(FilmComposerLinks links) : links_(std::move(links)) {}
 
@@ -90,6 +94,22 @@ void FilmComposer::SendViewToFilm(int viewId, bool share) {
       // The pan base image now carries the curve: compose it again into its cell.
       if (linked && linked->PanBasePlaced) ComposeCtView(IDC_VIEW_PAN_SLICE, share);
       return;
+    case IDC_VIEW_CROSS_CELL: {
+      // A one-cell film has no room for the linked images: no section lines then.
+      const FilmPage* canvas = film->Canvas();
+      if (linked) linked->CrossGridPending = canvas && canvas->FilmCells().size() != 1;
+      ComposeCrossSectionsForFilm(share);
+      if (share || !linked) return;
+      // The images already placed take the new section lines in their cells.
+      if (linked->PanBasePlaced) ComposeCtView(IDC_VIEW_PAN_SLICE, false);
+      if (linked->PanViewPlaced) {
+        ICtPage* ct = CtPage();
+        vtkMFCWindowZE* view = ct ? ct->GetViewWindow(IDC_VIEW_PANORAMA) : nullptr;
+        vtkImageData* image = PanoramaOfMode();
+        if (view && image) ComposeSliceViewForFilm(image, view, false, false);
+      }
+      return;
+    }
     default: return;
   }
 }
@@ -147,8 +167,7 @@ void FilmComposer::ComposeSliceViewForFilm(vtkImageData* image, vtkMFCWindowZE* 
   if (!renderer) return;
   const int viewId = view->GetViewId();
   double lowerLeft[2], upperRight[2];
-  ViewportCorner(renderer, 0, 0, lowerLeft);
-  ViewportCorner(renderer, 1, 1, upperRight);
+  FilmViewCorners(renderer, lowerLeft, upperRight);
   const FilmViewCrop crop = CropImageToView(image, lowerLeft, upperRight, !is2D, is2D);
   if (!crop.visible) return;  // the view shows nothing of its image
 
@@ -158,7 +177,10 @@ void FilmComposer::ComposeSliceViewForFilm(vtkImageData* image, vtkMFCWindowZE* 
   if (is2D) film->SetGrayDisplay(true);
   film->SetColorSource(std::move(film16.colours));
   std::vector<std::int16_t>& pixels = film16.pixels;
-  if (!pixels.empty()) DrawMeasureOverlays(viewId, crop.image, pixels.data());
+  if (!pixels.empty()) {
+    DrawMeasureOverlays(viewId, crop.image, pixels.data());
+    BurnLinkedMarks(viewId, crop.image, pixels.data());
+  }
   if (pixels.empty()) {
     Message(L"IDD207_0003");
     return;
@@ -200,6 +222,18 @@ void FilmComposer::ComposeSliceViewForFilm(vtkImageData* image, vtkMFCWindowZE* 
   }
   item.PixelSpacing = spacing;
   PlaceOnFilm(item);
+}
+
+void FilmComposer::BurnLinkedMarks(int viewId, vtkImageData* image, std::int16_t* pixels) {
+  IFilmPage* film = links_.filmPage();
+  const FilmLinkedCells* linked = film->LinkedCells();
+  if (!linked) return;
+  const bool panBase = linked->PanBasePending || linked->PanBasePlaced;
+  const bool panorama = linked->PanViewPending || linked->PanViewPlaced;
+  const bool grid = linked->CrossGridPending || linked->CrossGridPlaced;
+  if (viewId == IDC_VIEW_PAN_SLICE && panBase && panorama) BurnPanCurve(image, pixels);
+  if (viewId == IDC_VIEW_PAN_SLICE && panBase && grid) BurnPanBaseSections(image, pixels);
+  if (viewId == IDC_VIEW_PANORAMA && panorama && grid) BurnPanTicks(image, pixels);
 }
 
 void FilmComposer::PlaceOnFilm(const FilmImageItem& item) {

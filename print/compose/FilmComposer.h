@@ -4,6 +4,7 @@
 // view's measurements and hands it with its texts and labels to the film print page. Keeps
 // what links the pan base view, the panoramic view and the cross-section grid on the film.
 // UI thread only.
+#include <vtkImageData.h>
 #include <vtkSmartPointer.h>
 
 #include <cstdint>
@@ -47,12 +48,28 @@ class FilmComposer : public IViewExport {
   void ComposeSliceViewForFilm(vtkImageData* image, vtkMFCWindowZE* view, bool share, bool is2D);
   /// A capture of the 3D view.
   void Compose3DViewForFilm(bool share);
+  /// The cross-section grid as one image: its cells cropped to what they show, joined row by
+  /// row with the first row on top.
+  void ComposeCrossSectionsForFilm(bool share);
   /// Forgets every linked image: section lines, number labels, flags and cells.
   void ResetFilmComposer();
 
   /// The measurements of view viewId burnt into pixels (image's copy, top row first); their
   /// labels into MeasureLabelList.
   void DrawMeasureOverlays(int viewId, vtkImageData* image, std::int16_t* pixels);
+  /// The grid cells' measurements burnt into the composite (columns x rows pixels, top row
+  /// first) of the cell images in cell order; their labels into MeasureLabelList.
+  void DrawCrossSectionOverlays(const std::vector<vtkSmartPointer<vtkImageData>>& cells,
+                                std::int16_t* pixels, int columns, int rows);
+  /// Where the sections the grid shows lie on the pan base image and on the panoramic image:
+  /// one segment list and one number label each per call.
+  void CollectPanBaseSections();
+  void CollectPanTicks();
+  /// The linked marks burnt into a composed image (pixels its copy, top row first): the
+  /// panoramic curve and the section lines on the pan base image, the ticks on the panorama.
+  void BurnPanCurve(vtkImageData* image, std::int16_t* pixels);
+  void BurnPanBaseSections(vtkImageData* image, std::int16_t* pixels);
+  void BurnPanTicks(vtkImageData* image, std::int16_t* pixels);
   /// Whether a measurement made with measureMatrix shows on the slice of sliceAxes (both
   /// row-major 4 x 4) in view viewId.
   static bool IsOnCurrentSlice(int viewId, const double* sliceAxes, const double* measureMatrix);
@@ -66,7 +83,12 @@ class FilmComposer : public IViewExport {
  private:
   /// The view's image in its window, by the CT page; nothing when either is missing.
   void ComposeCtView(int viewId, bool share);
+  /// The panoramic image for display mode 0, the maximum image for any other; null without.
+  vtkImageData* PanoramaOfMode() const;
+  ICtPage* CtPage() const { return links_.ctPage ? links_.ctPage() : nullptr; }
   void PrepareLinkedViews();
+  /// The curve, section lines or ticks the linked images on the film ask of this view.
+  void BurnLinkedMarks(int viewId, vtkImageData* image, std::int16_t* pixels);
   void PlaceOnFilm(const FilmImageItem& item);
   void Message(const wchar_t* key) const;
 

@@ -6,6 +6,7 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "print/OverlayRaster.h"
 #include "print/compose/FilmComposer.h"
 #include "print/compose/FilmText.h"
+#include "print/compose/OverlayFrame.h"
 #include "views/ViewIds.h"
 #include "views/text/vtkZeTextRepresentation.h"
 #include "widgets/vtkZeMeasurementFields.h"
@@ -45,14 +47,63 @@ int BurnMode(int kind) {
   }
 }
 
-/// Curves drawn as points are resampled until no gap is wider than a pixel.
-void Densify(vtkPoints* points, double spacing) {
-  if (!(spacing > 0)) return;
+/// What one measurement puts on the film: its kind, geometry, label text and anchor point A.
+struct NodeOverlay {
+  int kind = -1;
+  vtkSmartPointer<vtkPolyData> geometry;
+  vtkPoints* points = nullptr;
+  vtkIdType count = 0;
+  std::wstring text;
+  double a[3] = {0, 0, 0};
+};
+
+/// False for a node without fields or geometry points.
+bool ReadNodeOverlay(const MeasurementNode& node, NodeOverlay& out) {
+  const vtkZeMeasurementFields* fields = node.widget ? MeasurementFieldsOf(node.widget) : nullptr;
+  if (!fields) return false;
+  out.kind = fields->MeasurementTypeCode;
+  out.geometry = MeasureToolManager::GetGeometry(node, 1);
+  out.points = out.geometry ? out.geometry->GetPoints() : nullptr;
+  out.count = out.points ? out.points->GetNumberOfPoints() : 0;
+  if (out.count < 1) return false;
+  const double value = MeasureToolManager::GetValue(node);
+  const vtkIdType last = out.count - 1;
+  out.points->GetPoint(last, out.a);
+  switch (out.kind) {
+    case 0:
+    case 9: out.text = FilmText(L"%.2f", value); break;
+    case 1:
+    case 10:
+      out.text = FilmText(L"%.2f", value);
+      out.points->GetPoint(out.count >= 2 ? last - 1 : last, out.a);  // the vertex
+      break;
+    case 2:
+    case 3: out.text = FilmText(L"D:%.2f", value); break;
+    case 4:
+    case 8: out.text = FilmText(L"A:%.2f", value); break;
+    case 7: out.text = NoteText(node.widget); break;
+    default: break;
+  }
+  return true;
+}
+
+/// Burns a node's geometry into mask by its kind; a text note burns nothing.
+void RasterizeNode(const NodeOverlay& node, double spacing, const double bounds[6], int w, int h,
+                   OverlayMask* mask) {
+  const int mode = BurnMode(node.kind);
+  if (mode < 0) return;
+  if (mode == kOverlayPoints) DensifyOverlayCurve(node.points, spacing);
+  RasterizeOverlayGeometry(node.points, bounds[0], bounds[1], bounds[2], bounds[3], w, h, mask,
+                           mode);
+}
+}  // namespace
+
+void DensifyOverlayCurve(vtkPoints* points, double spacing) {
+  if (!points || !(spacing > 0)) return;
   ResamplePolyline(points, points, spacing);
   for (int again = 0; again < 10 && MeanSegmentLength(points) > spacing; ++again)
     ResamplePolyline(points, points, spacing);
 }
-}  // namespace
 
 bool FilmComposer::IsOnCurrentSlice(int viewId, const double* sliceAxes,
                                     const double* measureMatrix) {
@@ -77,20 +128,18 @@ bool FilmComposer::IsOnCurrentSlice(int viewId, const double* sliceAxes,
 
 void FilmComposer::DrawMeasureOverlays(int viewId, vtkImageData* image, std::int16_t* pixels) {
   if (viewId == IDC_VIEW_3D || viewId == IDC_VIEW_CROSS_CELL || !image || !pixels) return;
-  int dims[3];
-  double bounds[6];
-  image->GetDimensions(dims);
-  image->GetBounds(bounds);
-  const int w = dims[0], h = dims[1];
+  const OverlayFrame frame(image);
+  const int w = frame.w, h = frame.h;
   if (w < 1 || h < 1) return;
+  const double* bounds = frame.bounds;
   const double xMin = bounds[0], xMax = bounds[1], yMin = bounds[2], yMax = bounds[3];
   const double W = xMax - xMin, H = yMax - yMin;
-  const double px = W / w, py = H / h;
+  const double px = frame.px, py = frame.py;
   MeasureLabelList.clear();
   const MeasureToolManager* manager = links_.measurements ? links_.measurements() : nullptr;
   std::vector<const MeasurementNode*> nodes;
   if (!manager || !manager->CollectForView(viewId, nodes) || nodes.empty()) return;
-  if (!(px > 0) || !(py > 0)) return;
+  if (!frame.usable) return;
 
   ICtPage* ct = links_.ctPage ? links_.ctPage() : nullptr;
   vtkNew<vtkMatrix4x4> shown;
@@ -105,23 +154,16 @@ void FilmComposer::DrawMeasureOverlays(int viewId, vtkImageData* image, std::int
         !IsOnCurrentSlice(viewId, haveAxes ? shown->GetData() : nullptr,
                           node->matrix ? node->matrix->GetData() : nullptr))
       continue;
-    const vtkZeMeasurementFields* fields =
-        node->widget ? MeasurementFieldsOf(node->widget) : nullptr;
-    if (!fields) continue;
-    const int kind = fields->MeasurementTypeCode;
-    vtkSmartPointer<vtkPolyData> geometry = MeasureToolManager::GetGeometry(*node, 1);
-    vtkPoints* points = geometry ? geometry->GetPoints() : nullptr;
-    const vtkIdType n = points ? points->GetNumberOfPoints() : 0;
-    if (n < 1) continue;
-    const double value = MeasureToolManager::GetValue(*node);
-    double a[3], b[3];
-    points->GetPoint(n - 1, a);
+    NodeOverlay overlay;
+    if (!ReadNodeOverlay(*node, overlay)) continue;
     SMeasureInfo label;
-    switch (kind) {
+    label.text = overlay.text;
+    const double* a = overlay.a;
+    switch (overlay.kind) {
       case 0:
       case 9: {
-        label.text = FilmText(L"%.2f", value);
-        points->GetPoint(n >= 2 ? n - 2 : n - 1, b);
+        double b[3];
+        overlay.points->GetPoint(overlay.count >= 2 ? overlay.count - 2 : overlay.count - 1, b);
         int cA = column(a[0]), rA = row(a[1]), cB = column(b[0]), rB = row(b[1]);
         if (viewId == IDC_VIEW_PANORAMA) {
           cA = static_cast<int>((a[0] - xMin - W / 2) / px + 0.5);
@@ -135,9 +177,8 @@ void FilmComposer::DrawMeasureOverlays(int viewId, vtkImageData* image, std::int
         break;
       }
       case 7: {
-        label.text = NoteText(node->widget);
         double p[3];
-        points->GetPoint(0, p);
+        overlay.points->GetPoint(0, p);
         const double xw = xMin + W * p[0], yw = yMin + H * p[1];
         const OverlayLabelPoint at = NoteLabelPoint(column(xw), row(yw), W / px, H / py);
         label.x = at.x;
@@ -145,23 +186,76 @@ void FilmComposer::DrawMeasureOverlays(int viewId, vtkImageData* image, std::int
         break;
       }
       default:
-        if (kind == 1 || kind == 10) {
-          label.text = FilmText(L"%.2f", value);
-          points->GetPoint(n >= 2 ? n - 2 : n - 1, a);  // the vertex
-        } else if (kind == 2 || kind == 3) {
-          label.text = FilmText(L"D:%.2f", value);
-        } else if (kind == 4 || kind == 8) {
-          label.text = FilmText(L"A:%.2f", value);
-        }
         label.x = column(a[0]);
         label.y = row(a[1]);
         break;
     }
     MeasureLabelList.push_back(label);
-    const int mode = BurnMode(kind);
-    if (mode < 0) continue;
-    if (mode == kOverlayPoints) Densify(points, spacing);
-    RasterizeOverlayGeometry(points, xMin, xMax, yMin, yMax, w, h, &mask, mode);
+    RasterizeNode(overlay, spacing, bounds, w, h, &mask);
   }
   BurnOverlayMask(mask, w, h, OverlayBurnValue(image->GetScalarRange()[1]), pixels);
+}
+
+void FilmComposer::DrawCrossSectionOverlays(const std::vector<vtkSmartPointer<vtkImageData>>& cells,
+                                            std::int16_t* pixels, int columns, int rows) {
+  MeasureLabelList.clear();
+  ICtPage* ct = CtPage();
+  const int cols = ct ? ct->GetCrossGridColumns() : 0;
+  if (!pixels || cells.empty() || cols < 1) return;
+  const int first = ct->GetCrossScrollPosition();
+  const int last = first + static_cast<int>(cells.size()) - 1;
+  const MeasureToolManager* manager = links_.measurements ? links_.measurements() : nullptr;
+  std::vector<const MeasurementNode*> nodes;
+  if (!manager || !manager->CollectForView(IDC_VIEW_CROSS_CELL, nodes) || nodes.empty()) return;
+  const double spacing = StudyInfo.PixelSpacing[0];
+
+  for (const MeasurementNode* node : nodes) {
+    const vtkZeMeasurementFields* fields =
+        node->widget ? MeasurementFieldsOf(node->widget) : nullptr;
+    const int s = fields ? fields->SectionIndex : -1;
+    if (s < first || s > last) continue;
+    const int k = s - first;
+    const int cc = k % cols, cr = k / cols;
+    const OverlayFrame frame(cells[static_cast<std::size_t>(k)]);
+    if (!frame.usable) continue;
+    const int t = frame.w, u = frame.h;
+    const double* bounds = frame.bounds;
+    const double xMin = bounds[0], yMin = bounds[2], yMax = bounds[3];
+    const double W = bounds[1] - xMin, H = yMax - yMin;
+    const double px = frame.px, py = frame.py;
+    NodeOverlay overlay;
+    if (!ReadNodeOverlay(*node, overlay)) continue;
+
+    double at[2] = {overlay.a[0], overlay.a[1]};
+    if (overlay.kind == 7) {
+      double p[3];
+      overlay.points->GetPoint(0, p);
+      at[0] = xMin + W * p[0];
+      at[1] = yMin + H * p[1];
+    }
+    int x = cc * t + static_cast<int>((at[0] - xMin) / px + 0.5);
+    int y = cr * u + static_cast<int>((yMax - at[1]) / py + 0.5);
+    if (overlay.kind == 7) {
+      x = std::max(0, x);
+      y = std::max(0, y);
+    }
+    const OverlayLabelPoint inCell =
+        KeepLabelInCell(x, y, cc * t, (cc + 1) * t, cr * u, (cr + 1) * u);
+    SMeasureInfo label;
+    label.text = overlay.text;
+    label.x = inCell.x;
+    label.y = inCell.y;
+    MeasureLabelList.push_back(label);
+
+    OverlayMask mask(static_cast<std::size_t>(t) * static_cast<std::size_t>(u), 0);
+    RasterizeNode(overlay, spacing, bounds, t, u, &mask);
+    // The cell's mask, rows turned top first, into its place in the composite.
+    for (int j = 0; j < u; ++j) {
+      const int to = cr * u + j;
+      if (to >= rows) break;
+      const std::uint8_t* from = mask.data() + static_cast<std::size_t>(u - 1 - j) * t;
+      for (int i = 0; i < t && cc * t + i < columns; ++i)
+        if (from[i]) pixels[static_cast<std::size_t>(to) * columns + cc * t + i] = 5000;
+    }
+  }
 }

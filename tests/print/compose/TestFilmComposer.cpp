@@ -23,6 +23,7 @@
 #include "print/FilmSetup.h"
 #include "print/compose/FilmComposer.h"
 #include "print/compose/ScreenCaptureCommands.h"
+#include "FilmComposerFakes.h"
 #include "support/ScratchFolder.h"
 #include "views/ViewSnapshot.h"
 #include "views/ViewIds.h"
@@ -33,51 +34,6 @@ namespace {
 
 constexpr int kColumns = 200, kRows = 160;
 constexpr double kSpacing = 0.5;
-
-/// A film page that keeps a copy of every item it is given.
-class RecordingFilm : public IFilmPage {
- public:
-  struct Placed {
-    FilmImageItem item;
-    std::vector<std::int16_t> pixels;
-  };
-  void SetInvertedBackground(bool) override {}
-  bool IsFilmBusy() const override { return busy; }
-  bool AddFilmImage(const FilmImageItem& item) override {
-    Placed placed{item, std::vector<std::int16_t>(item.Pixels,
-                                                  item.Pixels + std::size_t(item.Columns) * item.Rows)};
-    placed.item.Pixels = nullptr;
-    images.push_back(std::move(placed));
-    return true;
-  }
-  FilmLinkedCells* LinkedCells() override { return &links; }
-  FilmPage* Canvas() override { return &page; }
-  void SetColorPlacement(bool on) override { colorPlacement = on; }
-  void SetColorSource(FilmColorSource&& source) override { colours = std::move(source); }
-
-  bool busy = false;
-  bool colorPlacement = false;
-  FilmColorSource colours;
-  FilmLinkedCells links;
-  FilmPage page;
-  std::vector<Placed> images;
-};
-
-/// The CT page as the composer reads it: one view window and its image.
-class FakeCtPage : public ICtPage {
- public:
-  void SetCursorWidgetEnabled(bool) override {}
-  void UpdatePanCurveWidget() override {}
-  void Attach3DView() override {}
-  void RenderViews() override {}
-  vtkMFCWindowZE* GetViewWindow(int viewId) const override {
-    return view && view->GetViewId() == viewId ? view : nullptr;
-  }
-  vtkImageData* GetFilmImage(int viewId) override { return GetViewWindow(viewId) ? image : nullptr; }
-
-  vtkMFCWindowZE* view = nullptr;
-  vtkImageData* image = nullptr;
-};
 
 class FilmComposerTest : public ::testing::Test {
  protected:

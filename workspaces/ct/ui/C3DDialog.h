@@ -341,6 +341,13 @@ class C3DDialog : public TabPageDialog,
   /// views and before the data is shown. A measurement made there keeps a copy.
   bool GetViewResliceAxes(int viewId, vtkMatrix4x4* axes) const override;
   vtkImageData* GetFilmImage(int viewId) override;
+  int GetCrossGridColumns() const override { return gridColumns_; }
+  int GetCrossGridRows() const override { return gridRows_; }
+  bool GetCrossGridPaneSize(int* columns, int* rows) const override;
+  int GetCrossScrollPosition() const override;
+  vtkRenderer* GetCrossSectionRenderer(int cell) const override;
+  bool GetPanCurvePolyData(vtkPolyData* curve) const override;
+  int GetPanoramaDisplayMode() const override { return panoramaMode_; }
   /// Index of the current panoramic curve; -1 for none.
   int CurrentPanCurveIndex() const;
   /// Makes curve index (its record) current and shows it with its measurements.

@@ -352,3 +352,35 @@ void C3DDialog::AdoptPanLayerCurve(vtkPolyData* curve) {
 void C3DDialog::ResampleCurveNodes(vtkPolyData* polyData, int nodeCount) {
   crossgrid::ResampleCurveNodes(polyData, nodeCount);
 }
+
+// What the film composer reads of the grid.
+
+bool C3DDialog::GetCrossGridPaneSize(int* columns, int* rows) const {
+  const ChildWnd* pane = panes_[kCrossGridPane].get();
+  if (!pane || pane->GetGridColumns() < 1 || pane->GetGridRows() < 1) return false;
+  if (columns) *columns = pane->GetGridColumns();
+  if (rows) *rows = pane->GetGridRows();
+  return true;
+}
+
+int C3DDialog::GetCrossScrollPosition() const {
+  const ChildWnd* pane = panes_[kCrossGridPane].get();
+  return pane ? pane->GetScrollBarPos() : 0;
+}
+
+vtkRenderer* C3DDialog::GetCrossSectionRenderer(int cell) const {
+  if (cell < 0 || cell >= gridColumns_ * gridRows_) return nullptr;
+  vtkMFCWindowCW* window = GetCrossSectionWindow(cell);
+  return window ? window->GetRenderer() : nullptr;
+}
+
+bool C3DDialog::GetPanCurvePolyData(vtkPolyData* curve) const {
+  vtkZeFinalPointActionContourWidget* widget = GetCurveWidget(kPanSliceCurveWidget);
+  if (!curve || !widget) return false;
+  widget->CreateDefaultRepresentation();
+  auto* rep = vtkContourRepresentation::SafeDownCast(widget->GetRepresentation());
+  vtkPolyData* shown = rep ? rep->GetContourRepresentationAsPolyData() : nullptr;
+  if (!shown || shown->GetNumberOfPoints() == 0) return false;
+  curve->DeepCopy(shown);
+  return true;
+}
