@@ -36,7 +36,9 @@
 #include "app/ui/CSimpleSplashWnd.h"
 #include "app/ui/CTextProgressCtrl.h"
 #include "app/ui/DialogLanguage.h"
+#include "app/core/AppPaths.h"
 #include "implant/ImplantManager.h"
+#include "implant/ui/ImplantDialogs.h"
 #include "panorama/NerveManager.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
@@ -85,6 +87,9 @@ CTolvaneDlg::CTolvaneDlg(MainWindowServices services, plat::WindowBase* parent)
   nerves_ = std::make_unique<NerveManager>(*nerveViews_);
   implantViews_ = std::make_unique<MainWindowImplantViews>(*this);
   implants_ = std::make_unique<ImplantManager>(*implantViews_);
+  implantDialogs_ = std::make_unique<ImplantDialogs>(
+      *this, AppPaths::GetInstallRoot(),
+      services_.configFilePath ? services_.configFilePath() : AppPaths::GetConfigFilePath());
   toolPanel_ = std::make_unique<ToolPanel>(*this);
   setMouseTracking(true);
   tab_->SetOnSelChange([this] { ShowTabPage(-1); });
@@ -167,6 +172,7 @@ void CTolvaneDlg::MapPrivateMessages() {
     if (toolPanel_) toolPanel_->SetButtonPressed(1050, false);
     return 1;
   });
+  MapPlanningRelays();
 }
 
 void CTolvaneDlg::SetToolPanel(std::unique_ptr<IToolPanel> panel) { toolPanel_ = std::move(panel); }

@@ -52,6 +52,8 @@ class MainCommands {
   void PanAdjust();
   /// Button 1178: the oblique slice tool armed (CurrentTool 2374) or, released, put away.
   void ObliqueTool();
+  /// Button 1052: arms the implant placing tool (2279) or lets it go.
+  void ImplantTool();
   void Restore();
   void Options();
   void PrintToggle(UINT command);
