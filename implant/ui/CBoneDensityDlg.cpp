@@ -108,6 +108,11 @@ void CBoneDensityDlg::OnTimer(UINT timerId) {
   OnImplantSelChanged();
 }
 
+void CBoneDensityDlg::OnOK() {
+  KillTimer(kTimerId);
+  EndDialog(IDOK);
+}
+
 void CBoneDensityDlg::FillImplantList() {
   const QSignalBlocker quiet(List);
   List->clear();

@@ -38,8 +38,9 @@ class CBoneDensityDlg : public plat::Dialog {
  protected:
   void OnInitDialog() override;
   void OnTimer(UINT timerId) override;
-  void OnOK() override { EndDialog(IDOK); }
-  void OnCancel() override { EndDialog(IDOK); }
+  /// Button 1 and the close box end the dialog with IDOK.
+  void OnOK() override;
+  void OnCancel() override { OnOK(); }
 
  private:
   void FillImplantList();

@@ -31,6 +31,7 @@ void CImplantBoneDensityDisplay::SetLength(double length) {
 }
 
 void CImplantBoneDensityDisplay::SetData(const std::vector<double>& values) {
+  if (values.empty()) Samples.fill(AxisMin);  // nothing to show: the curve on the axis
   for (int q = 0; q < SampleCount; ++q)
     Samples[q] = q < static_cast<int>(values.size()) ? values[q] : AxisMin;
   update();

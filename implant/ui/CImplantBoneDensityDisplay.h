@@ -23,7 +23,8 @@ class CImplantBoneDensityDisplay : public QWidget {
   void SetMode(int mode);  ///< 0 inside profile, 1 outside profile, 2 ring
   int GetMode() const { return Mode; }
   void SetLength(double length);  ///< mm, the length axis of the profiles
-  /// Copies GetSampleCount() values (fewer given: the rest on the axis) and repaints.
+  /// Copies GetSampleCount() values (fewer given: the rest on the axis; none: every sample on
+  /// the axis) and repaints.
   void SetData(const std::vector<double>& values);
   /// 0 until the first paint: 72 for the ring, the plot's pixel rows for a profile (at most
   /// 1000).

@@ -84,9 +84,9 @@ class CImplantLibDlg : public plat::Dialog {
   void FillGrid(const std::wstring& model);
 
   /// The package import of the chosen file on its worker (the import button without the file
-  /// dialog). Refused while one runs.
+  /// dialog). Refused while a worker runs.
   bool StartImport(const std::wstring& packagePath);
-  /// Waits for a running import to end.
+  /// Waits for a running import to end (serving its boxes meanwhile).
   void WaitForImport();
 
  protected:
@@ -144,6 +144,7 @@ class CImplantLibDlg : public plat::Dialog {
   vtkSmartPointer<vtkRenderer> PreviewRenderer;
   plat::VtkViewHost* PreviewHost = nullptr;
   std::wstring PackagePath;
-  std::atomic<bool> importing_{false};
+  std::atomic<bool> importing_{false};      ///< the library actions are given to the worker
+  std::atomic<bool> workerRunning_{false};  ///< until the worker's last box is answered
   std::thread importThread_;
 };

@@ -21,14 +21,15 @@ constexpr int kWaitStepMs = 2000;
 }  // namespace
 
 void CImplantLibDlg::OnImport() {
-  if (importing_.load()) return;
+  if (workerRunning_.load()) return;
   const QString path = QFileDialog::getOpenFileName(
       this, QString(), QString(), QStringLiteral("Implant Library Package (*.ilp)"));
   if (!path.isEmpty()) (void)StartImport(path.toStdWString());
 }
 
 bool CImplantLibDlg::StartImport(const std::wstring& packagePath) {
-  if (importing_.exchange(true)) return false;
+  if (workerRunning_.exchange(true)) return false;
+  importing_ = true;
   if (importThread_.joinable()) importThread_.join();
   PackagePath = packagePath;
   EnableLibraryActions(false);
@@ -37,6 +38,10 @@ bool CImplantLibDlg::StartImport(const std::wstring& packagePath) {
 }
 
 void CImplantLibDlg::ImportPackageThread() {
+  struct Ended {
+    std::atomic<bool>& running;
+    ~Ended() { running = false; }
+  } ended{workerRunning_};
   const std::filesystem::path sevenZip =
       SevenZipArchiver::FindProgram(std::filesystem::path(plat::NativePath(InstallRoot)) / "Bin");
   const std::string password = plat::WideToUtf8(StudyInfo.Settings.IMPLANT_PACKAGE_PASSWORD);
@@ -67,6 +72,6 @@ void CImplantLibDlg::ImportPackageThread() {
 
 void CImplantLibDlg::WaitForImport() {
   // The worker may wait for this thread (its boxes, its last message): serve it meanwhile.
-  while (importing_.load()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (workerRunning_.load()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   if (importThread_.joinable()) importThread_.join();
 }

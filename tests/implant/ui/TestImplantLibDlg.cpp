@@ -15,6 +15,8 @@
 #include "ImplantDialogRig.h"
 #include "app/core/CfgFile.h"
 #include "app/core/LanguageText.h"
+#include "app/core/StudyInfo.h"
+#include "data/archive/SevenZipArchiver.h"
 #include "data/mdb/SqliteHandles.h"
 #include "implant/ImplantLibSchema.h"
 #include "implant/ui/CImplantLibDlg.h"
@@ -304,6 +306,53 @@ TEST_F(ImplantLibDlgTest, ALibraryThatCannotOpenClosesAsCancelAndStillTellsTheMa
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0].toStdWString(), LoadLangString(L"ID_MSG_CONNECT_DATABASE"));
   EXPECT_TRUE(ChosenArrived(1));
+}
+
+TEST_F(ImplantLibDlgTest, AnImportRunsOnItsWorkerWithTheLibraryActionsDisabledAndRefillsTheLists) {
+  const std::filesystem::path sevenZip = SevenZipArchiver::FindProgram({});
+  if (sevenZip.empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+  // A package of one new brand, with its model file.
+  const std::filesystem::path source = install_.folder.Path() / "pkg";
+  std::filesystem::create_directories(source);
+  ASSERT_TRUE(zect::zil::CreateEmptyLibraryStore(source.wstring()));
+  {
+    zect::zil::CImplantLib library;
+    ASSERT_EQ(library.Open(source.wstring()), 0);
+    std::ofstream(source / "model.stl") << "solid none\nendsolid none\n";
+    ImplantRecord row;
+    row.ProductLine.Manufacturer.ManufacturerName = L"Zeta";
+    row.ProductLine.ProductLineName = L"3.3";
+    row.ModelNumber = L"Z-1";
+    row.ImplantLength = 9;
+    row.DataFilepath = (source / "model.stl").wstring();
+    ASSERT_EQ(library.AddImplant(&row), 0);
+  }
+  const std::filesystem::path package = install_.folder.Path() / "zeta.ilp";
+  const std::string password = plat::WideToUtf8(StudyInfo.Settings.IMPLANT_PACKAGE_PASSWORD);
+  ASSERT_EQ(SevenZipArchiver(sevenZip)
+                .Run({"a", "-t7z", "-mhe=on", "-p" + password, "-bd", "--", package.string(),
+                      zect::zil::kLibraryStoreName, "data"},
+                     source)
+                .exitCode,
+            0);
+
+  WriteDefault(install_.Config(), L"Atlas Dental", L"4.0", L"AD-4010");
+  auto dialog = MakeDialog();
+  BoxAnswerer boxes;
+  RunOpen(*dialog, [&] {
+    ASSERT_TRUE(dialog->StartImport(package.wstring()));
+    EXPECT_FALSE(dialog->StartImport(package.wstring()));  // one import at a time
+    EXPECT_FALSE(dialog->GetDlgItem(CImplantLibDlg::kImportId)->isEnabled());
+    EXPECT_FALSE(dialog->GetDlgItem(CImplantLibDlg::kAddToPlanId)->isEnabled());
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return !dialog->IsImporting(); }));
+    EXPECT_TRUE(dialog->GetDlgItem(CImplantLibDlg::kImportId)->isEnabled());
+    EXPECT_EQ(Items(*dialog, CImplantLibDlg::kBrandId),
+              (std::vector<std::wstring>{L"Atlas Dental", L"Nordic Implant", L"Zeta"}));
+  });
+  dialog->WaitForImport();
+  ASSERT_FALSE(boxes.texts.empty());
+  EXPECT_EQ(boxes.texts.back().toStdWString(), LoadLangString(L"ID_MSG_IMPORT_LIB_OK"));
+  EXPECT_TRUE(std::filesystem::is_empty(install_.folder.Path() / "Implant" / "temp"));
 }
 
 }  // namespace
