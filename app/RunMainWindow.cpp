@@ -1,5 +1,7 @@
 #include "app/RunMainWindow.h"
 
+#include <ctime>
+
 #include "app/CTolvaneApp.h"
 #include "app/MeasureToolsPort.h"
 #include "app/OptionsPlugin.h"
@@ -10,7 +12,14 @@
 #include "app/ports/TabPageDialog.h"
 #include "app/mainwindow/View3DControl.h"
 #include "app/core/LanguageText.h"
+#include "app/core/StudyInfo.h"
 #include "platform/ui/MessageBox.h"
+#include "print/compose/FilmComposer.h"
+#include "print/compose/ScreenCaptureCommands.h"
+#include "print/compose/ShareImage.h"
+#include "app/core/AppPaths.h"
+#include "print/ui/CFilmPrintDialog.h"
+#include "app/mainwindow/MainMenu.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
@@ -35,7 +44,17 @@ void RunMainWindow() {
     const auto plainPages = services.makePage;
     // The main window's measurement tools, made with the window below, before its pages.
     MeasureToolsPort* measureTools = nullptr;
-    services.makePage = [plainPages, &measureTools](UINT idd, plat::WindowBase* tabControl) {
+    // The project runs on the window, which exists only below.
+    CTolvaneDlg* projectWindow = nullptr;
+    services.makePage = [plainPages, &measureTools, &projectWindow](UINT idd,
+                                                                     plat::WindowBase* tabControl) {
+      if (idd == TabPageDialog::IDD_FILM_PAGE) {
+        auto film = std::make_unique<CFilmPrintDialog>(&StudyInfo.Settings.FilmPrint, tabControl);
+        film->SetStudyFileSource([&projectWindow] {
+          return projectWindow ? projectWindow->GetReadJob().FirstSeriesFilePath : std::wstring();
+        });
+        return std::unique_ptr<TabPageDialog>(std::move(film));
+      }
       std::unique_ptr<TabPageDialog> page = MakeWorkspacePage(idd, tabControl);
       // The CT page shows, blinks and re-projects the measurements of the main window's list.
       if (auto* ct = dynamic_cast<C3DDialog*>(page.get()); ct && measureTools) {
@@ -44,8 +63,6 @@ void RunMainWindow() {
       }
       return page ? std::move(page) : plainPages(idd, tabControl);
     };
-    // The project runs on the window, which exists only below.
-    CTolvaneDlg* projectWindow = nullptr;
     services.loadSolution = [&projectWindow] {
       if (projectWindow) LoadProjectSolution(*projectWindow);
     };
@@ -63,6 +80,37 @@ void RunMainWindow() {
     mainWindow.Plugins().options = MakeOptionsPlugin();
     mainWindow.Plugins().dialogs = std::make_unique<MainDialogs>(mainWindow);
     mainWindow.Plugins().viewTools = MakeViewTools(mainWindow);
+    mainWindow.MapCommand(kScreenCaptureCommand, [] { OnScreenCapture(); });
+    mainWindow.MapCommand(kWindowCaptureCommand, [] { OnWindowCapture(); });
+    mainWindow.Plugins().viewExport = std::make_unique<FilmComposer>(FilmComposerLinks{
+        [&mainWindow] { return mainWindow.FilmPage(); },
+        [&mainWindow] { return mainWindow.CtPage(); },
+        [&mainWindow]() -> vtkRenderer* {
+          I3DViewControl* view = mainWindow.Get3DViewControl();
+          return view ? view->Renderer() : nullptr;
+        },
+        [measureTools]() -> const MeasureToolManager* { return &measureTools->Manager(); },
+        [&mainWindow] { mainWindow.ShowTabPage(1); },
+        [&mainWindow] {
+          plat::Menu print = mainWindow.GetMenu().GetSubMenu(kMenuPrint);
+          const UINT state =
+              print.IsNull() ? MENU_ITEM_NOT_FOUND : print.GetMenuState(ID_SHOW_RULER, MF_BYCOMMAND);
+          return state != MENU_ITEM_NOT_FOUND && (state & MF_CHECKED) != 0;
+        },
+        [&mainWindow](const wchar_t* key) {
+          plat::MessageBox(mainWindow.GetSafeHwnd(), LoadLangString(key), std::wstring(), MB_OK);
+        },
+        [&mainWindow](const std::int16_t* pixels, int columns, int rows, const std::wstring& label,
+                      bool is3D) {
+          ShareContext context;
+          context.seriesFile = mainWindow.GetReadJob().FirstSeriesFilePath;
+          context.dataClass = mainWindow.GetReadJob().DataClassText;
+          context.dataFolder = AppPaths::GetDataPath();
+          context.settings = &StudyInfo.Settings;
+          const std::time_t now = std::time(nullptr);
+          localtime_r(&now, &context.now);
+          return ShareImageToDatabase({pixels, columns, rows, label, is3D}, context);
+        }});
     mainWindow.SetContrastEnhancement(
         std::make_unique<ContrastEnhancement>(MainWindowContrastLinks(mainWindow)));
     View3DControl::Links view3D;

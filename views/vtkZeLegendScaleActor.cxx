@@ -1,5 +1,7 @@
 #include "views/vtkZeLegendScaleActor.h"
 
+#include "views/vtkZeScaleAxis2D.h"
+
 #include <vtkActor2D.h>
 #include <vtkAxisActor2D.h>
 #include <vtkCellArray.h>
@@ -27,8 +29,11 @@ namespace {
 // The axis ends keep this many border offsets away from the corners.
 constexpr double kCornerOffsetFactor = 2.0;
 
+// Text keeps this many pixels from the view's right edge.
+constexpr double kLabelEdgeMargin = 4.0;
+
 vtkSmartPointer<vtkAxisActor2D> MakeAxis() {
-  auto axis = vtkSmartPointer<vtkAxisActor2D>::New();
+  vtkSmartPointer<vtkAxisActor2D> axis = vtkSmartPointer<vtkZeScaleAxis2D>::New();
   axis->GetPositionCoordinate()->SetCoordinateSystemToViewport();
   axis->GetPosition2Coordinate()->SetCoordinateSystemToViewport();
   axis->GetPositionCoordinate()->SetReferenceCoordinate(nullptr);
@@ -171,14 +176,22 @@ void vtkZeLegendScaleActor::BuildRepresentation(vtkViewport* viewport) {
   if (rightAxis) {
     // A short vertical bar centred at mid-height, 2 (T + B) - 43.2 pixels long whatever the
     // window height.
-    rightAxis->GetPositionCoordinate()->SetValue(w - right, h / 2 - 2 * bottom + 21.6, 0);
-    rightAxis->GetPosition2Coordinate()->SetValue(w - right, h / 2 + 2 * top - 21.6, 0);
-    const WorldSegment ends = AxisWorldEnds(rightAxis, viewport);
-    // World units are millimetres: the right bar reads in centimetres.
-    if (distances)
-      rightAxis->SetRange(0.0, ends.Length() / 10.0);
-    else
-      rightAxis->SetRange(ends.first[1], ends.second[1]);
+    const auto place = [&](double x) {
+      rightAxis->GetPositionCoordinate()->SetValue(x, h / 2 - 2 * bottom + 21.6, 0);
+      rightAxis->GetPosition2Coordinate()->SetValue(x, h / 2 + 2 * top - 21.6, 0);
+      const WorldSegment ends = AxisWorldEnds(rightAxis, viewport);
+      // World units are millimetres: the right bar reads in centimetres.
+      if (distances)
+        rightAxis->SetRange(0.0, ends.Length() / 10.0);
+      else
+        rightAxis->SetRange(ends.first[1], ends.second[1]);
+    };
+    place(w - right);
+    // A label wider than the border offset would be cut by the view's edge: move the bar in.
+    if (auto* measured = vtkZeScaleAxis2D::SafeDownCast(rightAxis)) {
+      const double overhang = measured->LabelsRightEdge(viewport) - (w - kLabelEdgeMargin);
+      if (overhang > 0) place(w - right - std::ceil(overhang));
+    }
   }
   if (topAxis) {
     topAxis->GetPositionCoordinate()->SetValue(w - kCornerOffsetFactor * right, h - top, 0);

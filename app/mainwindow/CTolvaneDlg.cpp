@@ -172,6 +172,11 @@ void CTolvaneDlg::MapPrivateMessages() {
     if (toolPanel_) toolPanel_->SetButtonPressed(1050, false);
     return 1;
   });
+  // A view's snapshot (lParam 0) or share (1) button.
+  MapMessage(UM_VIEW_EXPORT, [this](WPARAM viewId, LPARAM share) -> LRESULT {
+    if (plugins_->viewExport) plugins_->viewExport->SendViewToFilm(static_cast<int>(viewId), share != 0);
+    return 1;
+  });
   MapPlanningRelays();
 }
 

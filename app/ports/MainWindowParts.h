@@ -10,10 +10,14 @@
 
 #include "platform/core/WinTypes.h"
 
+struct FilmColorSource;
+struct FilmImageItem;
+struct FilmLinkedCells;
 struct MainWindowPlugins;
 
 class ImplantManager;
 class NerveManager;
+class FilmPage;
 class PanCurveModel;
 class PanCurveRecordSink;
 class PanCurveRecordSource;
@@ -21,6 +25,8 @@ class PositionRecordSink;
 class PositionRecordSource;
 class vtkActor;
 class vtkImageData;
+class vtkMatrix4x4;
+class vtkMFCWindowZE;
 class vtkPlaneCollection;
 class vtkPolyData;
 class vtkProp;
@@ -103,6 +109,16 @@ class ICtPage {
   virtual void ClearViewWidgets(int viewId) {}
   /// Empties the widget collections of every cross-section window.
   virtual void ClearCrossSectionNerves() {}
+
+  // What the film composers read.
+  /// The view window of view viewId (3048-3054, 3059, 3060); null for other ids.
+  virtual vtkMFCWindowZE* GetViewWindow(int viewId) const { return nullptr; }
+  /// The image view viewId puts on the film: the shown slice (or slab) of 3048-3050, the pan
+  /// base slice of 3059, the panoramic image of 3060 for display mode 0 or its maximum image
+  /// for mode 1; null otherwise or before one.
+  virtual vtkImageData* GetFilmImage(int viewId) { return nullptr; }
+  /// The reslice axes view viewId shows now (3048-3050, 3059); false for other views.
+  virtual bool GetViewResliceAxes(int viewId, vtkMatrix4x4* axes) const { return false; }
 };
 
 /// The 2D X-ray page.
@@ -134,6 +150,24 @@ class IFilmPage {
   virtual void SetInvertedBackground(bool inverted) = 0;
   /// Re-applies the page's language texts.
   virtual void ApplyLanguage() {}
+
+  // What the composers of view images use.
+  /// True while a print job runs or when the page has no film canvas: images are refused.
+  virtual bool IsFilmBusy() const { return true; }
+  /// The patient line of the film header from the loaded study.
+  virtual void UpdatePatientInfo() {}
+  /// Places the item into the selected cell and moves the selection on; false when refused.
+  virtual bool AddFilmImage(const FilmImageItem& item) { return false; }
+  /// The linked pan base, panoramic and cross-section cells; null without a page.
+  virtual FilmLinkedCells* LinkedCells() { return nullptr; }
+  /// The film sheet (labels, pan base cell, colour source); null while the canvas is not made.
+  virtual FilmPage* Canvas() { return nullptr; }
+  /// Set by each successful adjustment; returns it and clears it.
+  virtual bool TakeLayoutChanged() { return false; }
+  /// Forwarded to the canvas when it exists.
+  virtual void SetColorPlacement(bool on) {}
+  virtual void SetGrayDisplay(bool on) {}
+  virtual void SetColorSource(FilmColorSource&& source) {}
 };
 
 /// The tool panel: buttons, sliders and group boxes of the main window.
@@ -353,8 +387,17 @@ class IMainWindow {
   virtual void PlantToothOutline(double x1, double y1, double x2, double y2) {}
 };
 
+/// Putting a view on the film or sharing it (UM_VIEW_EXPORT).
+class IViewExport {
+ public:
+  virtual ~IViewExport() = default;
+  /// viewId: the sending view; share: to the image database instead of the film.
+  virtual void SendViewToFilm(int viewId, bool share) = 0;
+};
+
 /// The later parts the main window's commands reach; each may stay empty.
 struct MainWindowPlugins {
+  std::unique_ptr<IViewExport> viewExport;
   std::unique_ptr<IOptionsDialog> options;
   std::unique_ptr<IMainDialogs> dialogs;
   std::unique_ptr<IOcclusionTest> occlusion;

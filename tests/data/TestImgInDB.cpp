@@ -3,6 +3,7 @@
 #include "data/CImgInDB.h"
 
 #include "support/MariaDbServer.h"
+#include "support/SharedImageTable.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,7 @@ class ImgInDBTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     server = std::make_unique<MariaDbServer>();
-    if (!server->Start() || !server->CreateAccount("uploader", "up-secret") ||
-        !server->Execute("CREATE DATABASE qzv") ||
-        !server->Execute(
-            "CREATE TABLE qzv.file4pad (id INT AUTO_INCREMENT PRIMARY KEY, flag CHAR(1), "
-            "name VARCHAR(64), pid VARCHAR(64), sex CHAR(1), seriesTime VARCHAR(32), "
-            "dataClass VARCHAR(16), dicom LONGBLOB, dicomType VARCHAR(16), "
-            "uploadTime VARCHAR(32), jpeg LONGBLOB, jpegType VARCHAR(16)) CHARSET utf8"))
-      error = server->Error().empty() ? "qzv.file4pad not created" : server->Error();
+    error = StartSharedImageServer(*server, "uploader", "up-secret");
   }
   static void TearDownTestSuite() { server.reset(); }
 

@@ -11,11 +11,14 @@
 #include <vtkRenderer.h>
 #include <vtkTextMapper.h>
 #include <vtkTextProperty.h>
+#include <vtkUnsignedCharArray.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "views/ScaleBarSettings.h"
+#include "views/vtkZeScaleAxis2D.h"
 #include "views/vtkZeLegendScaleActor.h"
 
 namespace {
@@ -109,12 +112,40 @@ TEST(ScaleBar, RightBarKeepsItsLengthOnResizeAndCountsCentimetres) {
     EXPECT_NEAR(AxisLengthPixels(axis), 76.8, 1e-9);
     const double* first = axis->GetPositionCoordinate()->GetValue();
     const double* second = axis->GetPosition2Coordinate()->GetValue();
-    EXPECT_DOUBLE_EQ(first[0], w - 60);
+    // At the border offset, or further in when its labels would pass the edge.
+    EXPECT_LE(first[0], w - 60);
+    EXPECT_GE(first[0], w - 160);
     EXPECT_DOUBLE_EQ((first[1] + second[1]) / 2, h / 2.0);
     EXPECT_LT(first[1], second[1]);
     const double mmPerPixel = 2 * parallelScale / h;
     EXPECT_DOUBLE_EQ(axis->GetRange()[0], 0.0);
     EXPECT_NEAR(axis->GetRange()[1], 76.8 * mmPerPixel / 10.0, 1e-6) << w << "x" << h;
+  }
+}
+
+// The labels ("1.9   cm") are wider than the border offset: the bar moves in so the unit is not
+// cut by the view's right edge, in a small pane and a maximised one. The text is drawn where
+// VTK's layout puts it: its last lit column lies just inside that right end.
+TEST(ScaleBar, LabelsStayInsideTheView) {
+  for (auto [w, h] : {std::pair{640, 480}, std::pair{1700, 1000}}) {
+    vtkNew<vtkZeLegendScaleActor> bar;
+    ScaleScene scene(w, h, 80.0);
+    ApplyViewScaleBarSettings(bar, scene.renderer);
+    scene.window->Render();
+    auto* axis = vtkZeScaleAxis2D::SafeDownCast(bar->GetRightAxis());
+    ASSERT_NE(axis, nullptr);
+    const double labelsEnd = axis->LabelsRightEdge(scene.renderer);
+    EXPECT_LE(labelsEnd, w - 2) << w << "x" << h;
+
+    vtkNew<vtkUnsignedCharArray> pixels;
+    scene.window->GetPixelData(0, 0, w - 1, h - 1, 0, pixels);
+    const int barX = static_cast<int>(axis->GetPositionCoordinate()->GetValue()[0]);
+    int lastLit = -1;
+    for (int y = 0; y < h; ++y)
+      for (int x = barX + 4; x < w; ++x)
+        if (pixels->GetValue(3 * (y * w + x)) > 40) lastLit = std::max(lastLit, x);
+    EXPECT_GT(lastLit, labelsEnd - 25) << w << "x" << h;
+    EXPECT_LT(lastLit, w - 1) << w << "x" << h;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "vtkInformation.h"
 #include "vtkMapper2D.h"
 #include "vtkMath.h"
+#include "vtkNew.h"
 #include "vtkObjectFactory.h"
 #include "vtkPointData.h"
 #include "vtkPoints.h"
@@ -324,20 +325,33 @@ void vtkZeTextActorChinese::ComputeScaledFont(vtkViewport* viewport) {
     // a newer mapper or property, or a new orientation refits.
     const bool sizeChanged =
         std::abs(this->LastSize[0] - size[0]) > 1 || std::abs(this->LastSize[1] - size[1]) > 1;
-    if (mapperNewer || propertyNewer || sizeChanged || orientationChanged) {
-      this->LastSize[0] = size[0];
-      this->LastSize[1] = size[1];
+    // A longer text ("VR" -> "CAD") must not run out of the box, though: it may only shrink.
+    const bool refit = mapperNewer || propertyNewer || sizeChanged || orientationChanged;
+    const bool newText = *this->Input != this->LastFittedInput;
+    if (refit || newText) {
+      this->LastFittedInput = *this->Input;
+      const int boxSize[2] = {size[0], size[1]};
       size[0] = std::max(size[0], this->MinimumSize[0]);
       size[1] = std::max(size[1], this->MinimumSize[1]);
       const int maxHeight = static_cast<int>(this->MaximumLineHeight * size[1]);
+      // The search leaves its result in the property it is given: a new text alone only
+      // probes a copy, so the property (and the copy made from it) keep the fitted size.
+      vtkNew<vtkTextProperty> probe;
+      if (!refit) probe->ShallowCopy(this->TextProperty);
       const int fitted = this->FreeTypeUtilities->GetConstrainedFontSize(
-          this->Input ? this->Input->c_str() : u"", this->TextProperty, this->Orientation, size[0],
-          std::min(size[1], maxHeight));
+          this->Input->c_str(), refit ? this->TextProperty : probe.GetPointer(),
+          this->Orientation, size[0], std::min(size[1], maxHeight));
       const int scaled =
           static_cast<int>(std::pow(static_cast<double>(fitted), this->FontScaleExponent) *
                            std::pow(static_cast<double>(this->TextProperty->GetFontSize()),
                                     1.0 - this->FontScaleExponent));
-      this->ScaledTextProperty->SetFontSize(scaled);
+      if (refit) {
+        this->LastSize[0] = boxSize[0];
+        this->LastSize[1] = boxSize[1];
+        this->ScaledTextProperty->SetFontSize(scaled);
+      } else if (scaled < this->ScaledTextProperty->GetFontSize()) {
+        this->ScaledTextProperty->SetFontSize(scaled);
+      }
     }
     return;
   }

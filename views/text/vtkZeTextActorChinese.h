@@ -105,6 +105,8 @@ class vtkZeTextActorChinese : public vtkActor2D {
   vtkSmartPointer<vtkTransform> Transform;
   int LastSize[2] = {0, 0};
   int LastOrigin[2] = {0, 0};
+  /// The text the font size was last fitted or checked against.
+  std::u16string LastFittedInput;
   std::optional<std::u16string> Input;
   bool InputRendered = false;
   double FormerOrientation = 0.0;

@@ -114,7 +114,10 @@ TEST(TextActorChinese, WithoutInputNothingIsDrawnOrReported) {
   EXPECT_TRUE(errors.Messages.empty());
 }
 
-TEST(TextActorChinese, FittedBoxKeepsItsFontForANewTextUntilTheBoxOrPropertyChanges) {
+// A new text keeps the fitted font unless it would run out of the box ("VR" -> "CAD" in the 3D
+// view's corner was cut at the view's edge): then it shrinks, and it never grows back by a text
+// alone. A box change of more than a pixel or a property change refits.
+TEST(TextActorChinese, FittedBoxKeepsItsFontForANewTextUnlessItWouldOverflow) {
   if (!FontAvailable()) {
     GTEST_SKIP() << "no font installed";
   }
@@ -131,32 +134,50 @@ TEST(TextActorChinese, FittedBoxKeepsItsFontForANewTextUntilTheBoxOrPropertyChan
   const int fittedToVr = actor->GetScaledTextProperty()->GetFontSize();
   ASSERT_GT(fittedToVr, 0);
 
-  actor->SetInput(u"MIP MIP MIP MIP MIP");
+  actor->SetInput(u"M");
   actor->RenderOpaqueGeometry(view.Renderer);
   EXPECT_EQ(actor->GetScaledTextProperty()->GetFontSize(), fittedToVr);
+
+  actor->SetInput(u"MIP MIP MIP MIP MIP");
+  actor->RenderOpaqueGeometry(view.Renderer);
+  const int shrunk = actor->GetScaledTextProperty()->GetFontSize();
+  EXPECT_LT(shrunk, fittedToVr);
+  int box[4] = {0, -1, 0, -1};
+  vtkNew<vtkTextProperty> drawn;
+  drawn->ShallowCopy(actor->GetScaledTextProperty());
+  ASSERT_TRUE(vtkZeFreeTypeUtilities::GetInstance()->GetBoundingBox(
+      drawn, u"MIP MIP MIP MIP MIP", box));
+  EXPECT_LE(box[1] - box[0] + 1, 100 + 4);  // the fitting search allows a few pixels
+
+  actor->SetInput(u"VR");
+  actor->RenderOpaqueGeometry(view.Renderer);
+  EXPECT_EQ(actor->GetScaledTextProperty()->GetFontSize(), shrunk);
 
   // Moving the box does not refit.
   actor->GetPositionCoordinate()->SetValue(60, 40);
   actor->GetPosition2Coordinate()->SetValue(160, 60);
   actor->RenderOpaqueGeometry(view.Renderer);
-  EXPECT_EQ(actor->GetScaledTextProperty()->GetFontSize(), fittedToVr);
+  EXPECT_EQ(actor->GetScaledTextProperty()->GetFontSize(), shrunk);
 
   // Resizing by one pixel does not either; by two it does.
   actor->GetPosition2Coordinate()->SetValue(161, 60);
   actor->RenderOpaqueGeometry(view.Renderer);
-  EXPECT_EQ(actor->GetScaledTextProperty()->GetFontSize(), fittedToVr);
+  EXPECT_EQ(actor->GetScaledTextProperty()->GetFontSize(), shrunk);
   actor->GetPosition2Coordinate()->SetValue(162, 60);
   actor->RenderOpaqueGeometry(view.Renderer);
-  const int fittedToLong = actor->GetScaledTextProperty()->GetFontSize();
-  EXPECT_LT(fittedToLong, fittedToVr);
+  const int refitted = actor->GetScaledTextProperty()->GetFontSize();
+  EXPECT_GT(refitted, shrunk);
 
   // A text property change refits too.
+  actor->SetInput(u"MIP MIP MIP MIP MIP");
+  actor->RenderOpaqueGeometry(view.Renderer);
   actor->SetInput(u"VR");
   actor->RenderOpaqueGeometry(view.Renderer);
-  EXPECT_EQ(actor->GetScaledTextProperty()->GetFontSize(), fittedToLong);
+  const int keptSmall = actor->GetScaledTextProperty()->GetFontSize();
+  EXPECT_LT(keptSmall, refitted);
   actor->GetTextProperty()->SetBold(1);
   actor->RenderOpaqueGeometry(view.Renderer);
-  EXPECT_GT(actor->GetScaledTextProperty()->GetFontSize(), fittedToLong);
+  EXPECT_GT(actor->GetScaledTextProperty()->GetFontSize(), keptSmall);
 }
 
 // An empty text is fitted to 0 and fixes no size: the text that follows is fitted to the box

@@ -112,7 +112,7 @@ class C3DDialog : public TabPageDialog,
 
   /// A view window of the page by view id (3048-3054, 3059, 3060); null for 3051 (see
   /// View3DWindow) and unknown ids, or before CreateViews.
-  vtkMFCWindowZE* GetViewWindow(int viewId) const;
+  vtkMFCWindowZE* GetViewWindow(int viewId) const override;
   ChildWnd* GetPane(int index) const;
   PaneSplitter* GetSplitter() const { return splitter_.get(); }
   vtkMFCWindowCW* GetCrossSectionWindow(int index) const;
@@ -335,7 +335,8 @@ class C3DDialog : public TabPageDialog,
   int ShowMeasurement(const MeasurementNode* node);
   /// The reslice axes view viewId shows now (3048..3050, 3059) into axes; false for other
   /// views and before the data is shown. A measurement made there keeps a copy.
-  bool GetViewResliceAxes(int viewId, vtkMatrix4x4* axes) const;
+  bool GetViewResliceAxes(int viewId, vtkMatrix4x4* axes) const override;
+  vtkImageData* GetFilmImage(int viewId) override;
   /// Index of the current panoramic curve; -1 for none.
   int CurrentPanCurveIndex() const;
   /// Makes curve index (its record) current and shows it with its measurements.

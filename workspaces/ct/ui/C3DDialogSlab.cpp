@@ -249,6 +249,15 @@ vtkImageData* C3DDialog::GetMagnifierImage(int viewId, bool onMove, int cell) {
   }
 }
 
+vtkImageData* C3DDialog::GetFilmImage(int viewId) {
+  // A send takes what the view shows; the panorama only in display mode 0 or 1.
+  if (viewId == IDC_VIEW_PANORAMA && panoramaMode_ != 0 && panoramaMode_ != 1) return nullptr;
+  if (ctslices::SliceOfViewId(viewId) < 0 && viewId != IDC_VIEW_PAN_SLICE &&
+      viewId != IDC_VIEW_PANORAMA)
+    return nullptr;
+  return GetMagnifierImage(viewId, true, 0);
+}
+
 bool C3DDialog::GetSliceSeedFrame(int slice, double handleCentre[3], double resliceAxes[16]) const {
   if (slice < 0 || slice > 2 || !slices_.Volume()) return false;
   crossReps_[slice]->GetHandleCenter(handleCentre);

@@ -1,0 +1,111 @@
+#include "print/FilmCompose.h"
+
+#include <vtkImageChangeInformation.h>
+#include <vtkImageClip.h>
+#include <vtkImageData.h>
+#include <vtkImageResample.h>
+#include <vtkNew.h>
+#include <vtkType.h>
+
+#include <algorithm>
+
+FilmViewCrop CropImageToView(vtkImageData* image, const double lowerLeft[2],
+                             const double upperRight[2], bool centre, bool mirrorRows) {
+  FilmViewCrop crop;
+  if (!image) return crop;
+  vtkNew<vtkImageChangeInformation> centring;
+  vtkImageData* source = image;
+  if (centre) {
+    centring->SetInputData(image);
+    centring->CenterImageOn();
+    centring->Update();
+    source = centring->GetOutput();
+  }
+  double spacing[3];
+  int extent[6];
+  source->GetSpacing(spacing);
+  source->GetExtent(extent);
+  if (!(spacing[0] != 0) || !(spacing[1] != 0)) return crop;
+  const int hx = (extent[1] - extent[0]) / 2;
+  const int hy = (extent[3] - extent[2]) / 2;
+  const double i0 = lowerLeft[0] / spacing[0] + hx;
+  const double i1 = upperRight[0] / spacing[0] + hx;
+  double j0 = lowerLeft[1] / spacing[1] + hy;
+  double j1 = upperRight[1] / spacing[1] + hy;
+  if (mirrorRows) {
+    const double mirroredLow = 2 * hy - j1;
+    j1 = 2 * hy - j0;
+    j0 = mirroredLow;
+  }
+  if ((i0 > extent[1] && j0 > extent[3]) || (i1 < extent[0] && j1 < extent[2])) return crop;
+  crop.visible = true;
+
+  vtkNew<vtkImageClip> clip;
+  clip->SetInputData(source);
+  clip->ClipDataOn();
+  clip->SetOutputWholeExtent(static_cast<int>(i0), static_cast<int>(i1), static_cast<int>(j0),
+                             static_cast<int>(j1), 0, 0);
+  // Square pixels: the rows take the columns' spacing.
+  vtkNew<vtkImageResample> resample;
+  resample->SetInputConnection(clip->GetOutputPort());
+  resample->SetAxisOutputSpacing(1, spacing[0]);
+  resample->Update();
+  crop.image = vtkSmartPointer<vtkImageData>::New();
+  crop.image->DeepCopy(resample->GetOutput());
+  int out[6];
+  crop.image->GetExtent(out);
+  crop.columns = std::max(0, out[1] - out[0] + 1);
+  crop.rows = std::max(0, out[3] - out[2] + 1);
+  if (crop.image->GetNumberOfPoints() == 0) crop.columns = crop.rows = 0;
+  return crop;
+}
+
+namespace {
+/// Row `from` of the image (VTK order) into the film row; typed access for the usual scalars.
+template <class T>
+void CopyRow(const T* source, std::size_t w, std::int16_t* to) {
+  for (std::size_t c = 0; c < w; ++c) to[c] = static_cast<std::int16_t>(source[c]);
+}
+}  // namespace
+
+FilmViewPixels FilmPixelsOfImage(vtkImageData* image, double windowWidth, double windowCentre,
+                                 bool asStored) {
+  FilmViewPixels out;
+  int dims[3] = {0, 0, 0};
+  if (image) image->GetDimensions(dims);
+  const std::size_t w = static_cast<std::size_t>(std::max(0, dims[0]));
+  const std::size_t h = static_cast<std::size_t>(std::max(0, dims[1]));
+  out.colours.columns = static_cast<int>(w);
+  out.colours.rows = static_cast<int>(h);
+  out.colours.pixels.assign(w * h * 4, 0);
+  if (w * h < 1 || image->GetNumberOfScalarComponents() < 1) return out;
+  out.pixels.resize(w * h);
+  const int type = image->GetScalarType();
+  const bool single = image->GetNumberOfScalarComponents() == 1;
+  int extent[6];
+  image->GetExtent(extent);
+  for (std::size_t row = 0; row < h; ++row) {
+    // VTK rows run bottom up; the film's top first.
+    const int from = static_cast<int>(asStored ? row : h - 1 - row);
+    std::int16_t* to = out.pixels.data() + row * w;
+    void* source = image->GetScalarPointer(extent[0], extent[2] + from, extent[4]);
+    if (single && type == VTK_SHORT) {
+      CopyRow(static_cast<const short*>(source), w, to);
+    } else if (single && type == VTK_UNSIGNED_SHORT) {
+      CopyRow(static_cast<const unsigned short*>(source), w, to);
+    } else {
+      for (std::size_t c = 0; c < w; ++c)
+        to[c] = static_cast<std::int16_t>(image->GetScalarComponentAsDouble(
+            extent[0] + static_cast<int>(c), extent[2] + from, extent[4], 0));
+    }
+  }
+  if (asStored) return out;
+  const double width = windowWidth != 0 ? windowWidth : 1;
+  for (std::size_t i = 0; i < w * h; ++i) {
+    const int grey =
+        std::clamp(static_cast<int>((out.pixels[i] - windowCentre) * 256 / width) + 128, 0, 255);
+    std::uint8_t* colour = &out.colours.pixels[i * 4];
+    colour[0] = colour[1] = colour[2] = static_cast<std::uint8_t>(grey);
+  }
+  return out;
+}

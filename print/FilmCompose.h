@@ -1,0 +1,37 @@
+#pragma once
+// The pixel work of putting a view image on the film, without windows: the part of the image
+// a view shows (from the world positions of the view's lower-left and upper-right corners),
+// square pixels, and the 16-bit film pixels with their grey colour picture. Headless.
+#include <vtkSmartPointer.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "print/FilmPage.h"
+
+class vtkImageData;
+
+/// What a view shows of its image.
+struct FilmViewCrop {
+  bool visible = false;                 ///< false: the view shows nothing of the image
+  vtkSmartPointer<vtkImageData> image;  ///< the visible part, resampled to square pixels
+  int columns = 0;
+  int rows = 0;
+};
+
+/// Crops image to the part between the view's corners (world x, y of the normalised
+/// viewport's (0, 0) and (1, 1)). centre: the image is first centred on the origin (the
+/// slice views); mirrorRows: the row range is mirrored about the centre (the 2D view).
+FilmViewCrop CropImageToView(vtkImageData* image, const double lowerLeft[2],
+                             const double upperRight[2], bool centre, bool mirrorRows);
+
+/// The film pixels (columns x rows, top row first) and the colour picture of a cropped image.
+struct FilmViewPixels {
+  std::vector<std::int16_t> pixels;
+  FilmColorSource colours;
+};
+
+/// asStored (the 2D view): rows as stored, no colours written; otherwise rows top first and
+/// each colour pixel the grey int((v - centre) x 256 / width) + 128 within 0..255.
+FilmViewPixels FilmPixelsOfImage(vtkImageData* image, double windowWidth, double windowCentre,
+                                 bool asStored);

@@ -1,0 +1,25 @@
+#pragma once
+// The File menu's capture commands: the whole screen into the study's picture folder (32892)
+// and arming the window capture, in which the next clicked view saves itself (32896).
+#include <functional>
+#include <string>
+
+struct SnapshotTime;
+
+/// Command id of the screen capture and of the window capture.
+constexpr unsigned kScreenCaptureCommand = 32892;
+constexpr unsigned kWindowCaptureCommand = 32896;
+/// CurrentTool while the window capture is armed.
+constexpr int kWindowCaptureTool = 1224;
+
+/// Saves the screen as <dataFolder>/Picture/<patient>/<series>/<time>.bmp (both names made
+/// safe folder names first), records it in the image index (kind 4) and opens it. Returns
+/// the path.
+std::wstring CaptureScreenTo(const std::wstring& dataFolder, const std::wstring& patientId,
+                             const std::wstring& seriesUid, const SnapshotTime& time,
+                             const std::function<void(const std::wstring&)>& open);
+
+/// Command 32892 for the loaded study, now.
+void OnScreenCapture();
+/// Command 32896.
+void OnWindowCapture();

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "app/core/AppGlobals.h"
+#include "app/core/AppPaths.h"
+#include "app/core/FilmPrintSettings.h"
+#include "app/core/LanguageText.h"
+#include "app/core/StudyInfo.h"
+#include "platform/core/PrivateMessages.h"
+#include "platform/ui/GuiTestApp.h"
+#include "platform/ui/ModalAnswerer.h"
+#include "platform/ui/Window.h"
+#include "print/ui/CFilmPrint.h"
+#include "print/ui/CFilmPrintDialog.h"
+#include "support/ScratchFolder.h"
+
+namespace {
+
+std::wstring EnglishLanguageFile() {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  return QString::fromLocal8Bit(source ? source : ".").toStdWString() +
+         L"/res/Config/Language/Tolvane_en.ini";
+}
+
+class FilmPrintDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedRoot_ = AppPaths::GetInstallRoot();
+    AppPaths::SetInstallRoot(scratch_.Path().wstring());
+    std::filesystem::create_directories(scratch_.Path() / "Print/CT/layout");
+    std::filesystem::create_directories(scratch_.Path() / "Print/CT/config");
+    LanguageFilePath = EnglishLanguageFile();
+    StudyInfo.PatientName = L"Doe^Jane";
+    StudyInfo.PatientID = L"P7";
+    StudyInfo.PatientSex = L"F";
+    StudyInfo.SeriesDate = L"20210203";
+    AccessionNumber = L"A42";
+    settings_.FilmSizeID[FilmKindCT] = L"14INX17IN";
+    settings_.ResolutionID[FilmKindCT] = L"200 DPI";
+    settings_.Layout[FilmKindCT] = L"2 X 2";
+    settings_.Title = L"Clinic";
+    parent_.resize(1000, 800);
+    parent_.show();
+  }
+  void TearDown() override {
+    dialog_.reset();
+    AppPaths::SetInstallRoot(savedRoot_);
+    LanguageFilePath.clear();
+    AccessionNumber.clear();
+    StudyInfo = StudyInfoRecord();
+  }
+  CFilmPrintDialog& Open() {
+    dialog_ = std::make_unique<CFilmPrintDialog>(&settings_, &parent_);
+    dialog_->resize(900, 780);
+    EXPECT_TRUE(dialog_->Create());
+    dialog_->show();
+    return *dialog_;
+  }
+  CFilmPrintDialog& OpenWithKind(int kind) {
+    CFilmPrintDialog& dialog = Open();
+    EXPECT_EQ(plat::SendMessage(dialog.GetSafeHwnd(), UM_FILM_DATA_KIND, kind, 0), 1);
+    return dialog;
+  }
+  template <class T>
+  T* Control(int id) {
+    return dynamic_cast<T*>(dialog_->GetDlgItem(id));
+  }
+  void Type(int comboId, const char* text) { Control<QComboBox>(comboId)->setEditText(text); }
+  FilmPage& Page() { return dialog_->FilmCanvas()->Model(); }
+  /// A grey square placed by the page, as a composer sends it.
+  bool Send(std::int16_t value = 3000) {
+    pixels_.assign(64 * 64, value);
+    return dialog_->AddFilmImage(FilmImageItem(pixels_.data(), 4000, 2000, 64, 64));
+  }
+  std::int16_t CentreOfCell(std::size_t cell) {
+    const FilmRect r = Page().FilmCells()[cell];
+    return Page().Page()[static_cast<std::size_t>((r.top + r.bottom) / 2) * Page().Width() +
+                         (r.left + r.right) / 2];
+  }
+
+  ScratchFolder scratch_{"film-page"};
+  std::wstring savedRoot_;
+  FilmPrintSettings settings_;
+  plat::Window parent_;
+  std::unique_ptr<CFilmPrintDialog> dialog_;
+  std::vector<std::int16_t> pixels_;
+};
+
+}  // namespace
+
+TEST_F(FilmPrintDialogTest, ControlsCarryTheirIdsTextsAndChoices) {
+  Open();
+  EXPECT_FALSE(dialog_->FilmBusy);
+  EXPECT_EQ(dialog_->GetDlgWindow(CFilmPrint::kControlId), dialog_->FilmCanvas());
+  EXPECT_EQ(dialog_->FilmCanvas()->geometry(), QRect(20, 20, 540, 720));
+  for (int id : {1275, 1268, 4269, 1272, 1066, 1269, 1021, 1271, 5123, 1297, 1296, 1270, 1293,
+                 1273, 1307, 1308, 1276, 1459, 1274, 1277})
+    EXPECT_NE(dialog_->GetDlgItem(id), nullptr) << id;
+  EXPECT_EQ(dialog_->GetDlgItemText(1273).toStdWString(), LoadLangString(L"IDD207_1273"));
+  auto* list = Control<QListWidget>(4269);
+  ASSERT_EQ(list->count(), 15);
+  EXPECT_EQ(list->item(14)->text(), "6 X 8");
+  EXPECT_EQ(Control<QComboBox>(1021)->count(), 11);
+  EXPECT_EQ(Control<QComboBox>(1021)->currentText(), "8INX10IN");
+  EXPECT_EQ(Control<QComboBox>(5123)->count(), 8);
+  settings_.Description[2] = L"Lab";
+  dialog_.reset();
+  settings_.CURRENT_PRINTER_ID = 2;
+  Open();
+  EXPECT_EQ(Control<QComboBox>(1459)->currentText(), "3 - Lab");
+  EXPECT_EQ(Control<QComboBox>(1459)->count(), 7);
+}
+
+TEST_F(FilmPrintDialogTest, DataKindAppliesThatKindsSetup) {
+  OpenWithKind(kDataKindCT);
+  EXPECT_EQ(dialog_->CurrentWidth(), 2800);
+  EXPECT_EQ(dialog_->CurrentHeight(), 3400);
+  EXPECT_EQ(dialog_->CurrentLayout(), L"2 X 2");
+  EXPECT_EQ(Page().FilmCells().size(), 4u);
+  EXPECT_TRUE(dialog_->GetDlgItem(1277)->isEnabled());
+  EXPECT_EQ(Page().Title(), L"Clinic");
+  EXPECT_EQ(Page().Subtitle(), L"Doe^Jane/P7/F \r\nExamDate: 20210203 \r\nNo.: A42 ");
+  EXPECT_EQ(Page().FooterCentre(), L"Varnholt Inc.");
+
+  // Turned: width and height exchange; an unknown kind uses the fourth entry, whose empty
+  // layout leaves printing and exporting off.
+  settings_.Redirection[FilmKindCT] = true;
+  OpenWithKind(kDataKindCT);
+  EXPECT_EQ(dialog_->CurrentWidth(), 3400);
+  EXPECT_TRUE(Control<QCheckBox>(1066)->isChecked());
+  OpenWithKind(-1);
+  EXPECT_EQ(dialog_->DataKind(), FilmKindDEF);
+  for (int id : {1277, 1274, 1307}) EXPECT_FALSE(dialog_->GetDlgItem(id)->isEnabled()) << id;
+  EXPECT_TRUE(dialog_->GetDlgItem(1308)->isEnabled());
+}
+
+TEST_F(FilmPrintDialogTest, AdjustTakesTheControlsAndKeepsThemForTheKind) {
+  OpenWithKind(kDataKindCT);
+  Type(1021, "24CMX30CM");
+  Type(5123, "STANDARD");
+  dialog_->SetDlgItemText(1296, "Dental");
+  dialog_->OnAdjust();
+  EXPECT_TRUE(dialog_->TakeLayoutChanged());
+  EXPECT_FALSE(dialog_->TakeLayoutChanged());
+  EXPECT_EQ(dialog_->CurrentWidth(), 1889);
+  EXPECT_EQ(dialog_->CurrentHeight(), 2362);
+  EXPECT_EQ(Control<QComboBox>(5123)->currentText(), "200 DPI");
+  EXPECT_EQ(settings_.FilmSizeID[FilmKindCT], L"24CMX30CM");
+  EXPECT_EQ(settings_.ResolutionID[FilmKindCT], L"200 DPI");
+  EXPECT_EQ(settings_.Layout[FilmKindCT], L"2 X 2");
+  EXPECT_EQ(settings_.Title, L"Dental");
+
+  Type(1021, "abc");
+  dialog_->OnAdjust();
+  EXPECT_EQ(Control<QComboBox>(1021)->currentText(), "14INX17IN");
+  EXPECT_EQ(dialog_->CurrentWidth(), 2800);
+}
+
+TEST_F(FilmPrintDialogTest, RefusedSizeWarnsAndChangesNothing) {
+  OpenWithKind(kDataKindCT);
+  Type(1021, "0.5INX0.5IN");
+  QString shown;
+  plat::test::ModalAnswerer answer([&shown](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) return false;
+    shown = box->text();
+    box->button(QMessageBox::Ok)->click();
+    return true;
+  });
+  dialog_->OnAdjust();
+  EXPECT_TRUE(answer.Finished());
+  EXPECT_EQ(shown.toStdWString(), LoadLangString(L"IDD207_0007"));
+  EXPECT_FALSE(dialog_->TakeLayoutChanged());
+  EXPECT_EQ(dialog_->CurrentWidth(), 2800);
+  EXPECT_EQ(settings_.FilmSizeID[FilmKindCT], L"14INX17IN");
+}
+
+TEST_F(FilmPrintDialogTest, SameSetupKeepsImagesAndANewLayoutClearsThem) {
+  OpenWithKind(kDataKindCT);
+  ASSERT_TRUE(Send());
+  const std::int16_t placed = CentreOfCell(0);  // the value through the image's window
+  EXPECT_NE(placed, Page().Background());
+  EXPECT_EQ(Page().SelectedCell(), 1u);
+  dialog_->OnAdjust();
+  EXPECT_EQ(CentreOfCell(0), placed);
+
+  Control<QListWidget>(4269)->setCurrentRow(5);  // "3 X 3": a preview only
+  EXPECT_EQ(CentreOfCell(0), placed);
+  dialog_->OnAdjust();
+  EXPECT_EQ(dialog_->CurrentWidth(), 2800);
+  EXPECT_EQ(dialog_->CurrentLayout(), L"3 X 3");
+  ASSERT_EQ(Page().FilmCells().size(), 9u);
+  EXPECT_EQ(CentreOfCell(0), Page().Background());
+}
+
+TEST_F(FilmPrintDialogTest, ImagesAreRefusedWhileBusyAndLinkedOnesKeepTheirCells) {
+  OpenWithKind(kDataKindCT);
+  dialog_->FilmBusy = true;
+  EXPECT_FALSE(Send());
+  dialog_->FilmBusy = false;
+  dialog_->LinkedCells()->PanBasePending = true;
+  ASSERT_TRUE(Send(1000));
+  const std::int16_t panBase = CentreOfCell(0);
+  EXPECT_EQ(Page().PanBaseCell, 0);
+  dialog_->LinkedCells()->PanViewPending = true;
+  ASSERT_TRUE(Send(2000));
+  EXPECT_EQ(Page().SelectedCell(), 0u);  // the pan base comes again
+  EXPECT_EQ(dialog_->LinkedCells()->PanViewCell, 1);
+  EXPECT_NE(CentreOfCell(1), Page().Background());
+  EXPECT_NE(CentreOfCell(1), panBase);
+}
+
+TEST_F(FilmPrintDialogTest, StudyTemplateIsTheLoadedSeriesOwnFile) {
+  Open();
+  const std::filesystem::path series = scratch_.Path() / "first.dcm";
+  std::ofstream(series) << "series file";
+  // The slice folder holds another file: it is never the template.
+  std::filesystem::create_directories(scratch_.Path() / "CT-DATA/SLC");
+  std::ofstream(scratch_.Path() / "CT-DATA/SLC/0001") << "other study";
+  EXPECT_FALSE(dialog_->PrepareStudyTemplate(L""));
+  dialog_->SetStudyFileSource([&series] { return series.wstring(); });
+  ASSERT_TRUE(dialog_->PrepareStudyTemplate(L""));
+  std::ifstream copy(std::filesystem::path(dialog_->FilmFile()));
+  std::stringstream text;
+  text << copy.rdbuf();
+  EXPECT_EQ(text.str(), "series file");
+  EXPECT_FALSE(dialog_->PrepareStudyTemplate((scratch_.Path() / "missing.dcm").wstring()));
+  EXPECT_EQ(dialog_->GetDlgItemText(1293).toStdWString(),
+            L"Doe^Jane/P7/F \nExamDate: 20210203 \nNo.: A42 ");
+  dialog_->UpdatePatientInfo();
+  EXPECT_EQ(dialog_->GetDlgItemText(1293).toStdWString(),
+            L"Doe^Jane/P7/F \nExamDate:20210203 \nNo.:A42 ");
+}
+
+TEST_F(FilmPrintDialogTest, ClosingWritesTheSettingsCopyAndEscapeIsSwallowed) {
+  Open();
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(dialog_.get(), &escape);
+  EXPECT_TRUE(dialog_->isVisible());
+  const std::filesystem::path file = dialog_->SettingsFile();
+  dialog_.reset();
+  std::ifstream in(file);
+  ASSERT_TRUE(in) << file;
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("[CTFilmPrint]"), std::string::npos);
+  for (int printer = 2; printer <= 7; ++printer)
+    EXPECT_NE(text.str().find("[CTFilmPrint" + std::to_string(printer) + "]"), std::string::npos)
+        << printer;
+  EXPECT_NE(text.str().find("Layout_CT=2 X 2"), std::string::npos);
+}
+
+TEST_F(FilmPrintDialogTest, MissingLayoutFolderDisablesThePage) {
+  std::filesystem::remove_all(scratch_.Path() / "Print/CT/layout");
+  OpenWithKind(kDataKindCT);
+  EXPECT_TRUE(dialog_->FilmBusy);
+  EXPECT_FALSE(dialog_->isEnabled());
+  EXPECT_FALSE(Send());
+}
