@@ -1,6 +1,11 @@
 #include "app/MeasureToolsPort.h"
 
+#include <vtkContourRepresentation.h>
+#include <vtkContourWidget.h>
+#include <vtkImageActor.h>
+#include <vtkImageData.h>
 #include <vtkMatrix4x4.h>
+#include <vtkPolyData.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
@@ -10,12 +15,82 @@
 #include "app/core/AppGlobals.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/ports/PostedRecordCopy.h"
+#include "measure/RegionCut.h"
+#include "measure/ui/COperListDlg.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
+#include "views/ui/vtkMFCWindowCW.h"
 #include "views/ui/vtkMFCWindowZE.h"
+#include "workspaces/ui/C2DDialog.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
+
+namespace {
+
+/// The main window's command that removes every measurement (OnMeasureInitialize).
+constexpr UINT kInitializeMeasurementsCommand = 32867;
+
+/// The CT page's saved view states as the position dialogs reach them.
+class CtPagePositions : public ViewPositionHost {
+ public:
+  explicit CtPagePositions(CTolvaneDlg& window) : window_(window) {}
+  bool HasCtPage() const override { return Page() != nullptr; }
+  std::vector<SPosData> GetPositions() const override {
+    return Page() ? Page()->PositionRecords() : std::vector<SPosData>{};
+  }
+  void RestorePosition(int index) override {
+    if (C3DDialog* page = Page()) page->RestorePosition(index);
+  }
+  void DeletePosition(int index) override {
+    if (C3DDialog* page = Page()) page->DeletePosition(index);
+  }
+  void ClearPositions() override {
+    if (C3DDialog* page = Page()) page->Positions().clear();
+  }
+  SPosData CurrentPosition(const std::string& remark) const override {
+    return Page() ? Page()->CurrentPosition(remark) : SPosData{};
+  }
+  void AppendPosition(const SPosData& record) override {
+    if (C3DDialog* page = Page()) page->AppendPosition(record);
+  }
+
+ private:
+  C3DDialog* Page() const { return dynamic_cast<C3DDialog*>(window_.GetCtPage()); }
+  CTolvaneDlg& window_;
+};
+
+/// What a view shows where a region can be cut: its image and the actor placing it.
+struct RegionView {
+  vtkImageData* image = nullptr;
+  vtkImageActor* actor = nullptr;
+};
+
+/// The view whose interactor a contour was drawn with, searched in the order slice views,
+/// pan slice view, panoramic view, cross-section cells; nothing for other views.
+RegionView FindRegionView(C3DDialog& page, vtkRenderWindowInteractor* interactor) {
+  if (!interactor) return {};
+  for (int slice = 0; slice < 3; ++slice) {
+    const int viewId = IDC_VIEW_AXIAL + slice;
+    vtkMFCWindowZE* view = page.GetViewWindow(viewId);
+    if (view && view->GetInteractor() == interactor)
+      return {page.GetMagnifierImage(viewId, false, -1), page.ImageActor(slice)};
+  }
+  for (int viewId : {IDC_VIEW_PAN_SLICE, IDC_VIEW_PANORAMA}) {
+    vtkMFCWindowZE* view = page.GetViewWindow(viewId);
+    if (!view || view->GetInteractor() != interactor) continue;
+    // The panoramic view's image is the one its display mode shows.
+    return {page.GetMagnifierImage(viewId, viewId == IDC_VIEW_PANORAMA, -1),
+            viewId == IDC_VIEW_PAN_SLICE ? page.GetPanSliceActor() : page.GetPanoramaActor()};
+  }
+  for (int i = 0; i < page.GetGridColumns() * page.GetGridRows(); ++i) {
+    vtkMFCWindowCW* cell = page.GetCrossSectionWindow(i);
+    if (cell && cell->GetInteractor() == interactor) return {cell->GetImage(), cell->GetImageActor()};
+  }
+  return {};
+}
+
+}  // namespace
 
 MeasureToolsPort::MeasureToolsPort(CTolvaneDlg& window)
     : window_(window), dialogs_(&window), manager_(*this, dialogs_) {
@@ -37,6 +112,107 @@ vtkRenderWindowInteractor* MeasureToolsPort::View3DInteractor() {
 
 void MeasureToolsPort::ReprojectView(int viewId) {
   if (ICtPage* page = window_.CtPage()) page->UpdateViewMeasurements(viewId);
+}
+
+void MeasureToolsPort::ShowMeasureList(plat::WindowBase* parent) {
+  if (measureList_) return;
+  measureList_ = new CMeasureListDlg(parent, manager_, *this);
+  measureList_->Create();
+  measureList_->move(400, 250);
+  measureList_->resize(450, 360);
+  measureList_->ShowWindow(SW_SHOW);
+}
+
+void MeasureToolsPort::ShowViewPositionList(plat::WindowBase*) {
+  CtPagePositions positions(window_);
+  COperListDlg dialog(nullptr, positions);
+  dialog.DoModal();
+}
+
+MeasureToolsPort::~MeasureToolsPort() {
+  // Both refer to the manager and to this port.
+  delete measureList_.data();
+  delete regionWindow_.data();
+}
+
+void MeasureToolsPort::AreaChanged(vtkObject* caller) {
+  auto* widget = vtkContourWidget::SafeDownCast(caller);
+  auto* page = dynamic_cast<C3DDialog*>(window_.GetCtPage());
+  if (!widget || !page) return;
+  widget->CloseLoop();
+  auto* rep = vtkContourRepresentation::SafeDownCast(widget->GetRepresentation());
+  vtkPolyData* contour = rep ? rep->GetContourRepresentationAsPolyData() : nullptr;
+  const RegionView view = FindRegionView(*page, widget->GetInteractor());
+  if (!contour || !view.image || !view.actor) return;
+  vtkSmartPointer<vtkImageData> cut = CutRegion(view.image, contour, view.actor->GetBounds());
+  if (!regionWindow_) {
+    regionWindow_ = new CCROIBoneDensityDlg(&window_);
+    regionWindow_->Create();
+  }
+  regionWindow_->ClassifyRegion(cut);
+  regionWindow_->ShowWindow(SW_SHOW);
+  regionWindow_->UpdateOverlay();
+}
+
+void MeasureToolsPort::HideBoneDensityWindow() {
+  if (regionWindow_) regionWindow_->ShowWindow(SW_HIDE);
+}
+
+void MeasureToolsPort::RefreshMeasureList() {
+  if (measureList_) measureList_->RefreshList();
+}
+
+void MeasureToolsPort::ShowMeasurement(const MeasurementNode* node) {
+  if (auto* page = dynamic_cast<C3DDialog*>(window_.GetCtPage())) page->ShowMeasurement(node);
+}
+
+void MeasureToolsPort::DeleteMeasurementAt(int index) {
+  const int viewId = manager_.DeleteAt(index);
+  if (viewId == 0) return;
+  if (viewId == IDC_VIEW_XRAY) {
+    if (I2DPage* page = window_.Page2D()) page->RenderViews();
+    return;
+  }
+  auto* page = dynamic_cast<C3DDialog*>(window_.GetCtPage());
+  if (!page) return;
+  if (viewId == IDC_VIEW_CROSS_CELL)
+    page->RenderViews();  // every cell
+  else
+    page->RenderView(viewId);
+}
+
+void MeasureToolsPort::InitializeMeasurements() {
+  plat::SendMessage(window_.GetSafeHwnd(), WM_COMMAND, kInitializeMeasurementsCommand, 0);
+}
+
+MeasureView MeasureToolsPort::GetViewRenderer(int viewId) {
+  const auto of = [](plat::VtkViewHost* host, vtkRenderer* renderer) {
+    return host ? MeasureView{host->GetInteractor(), renderer} : MeasureView{};
+  };
+  if (viewId == IDC_VIEW_3D) return of(View3DWindow.data(), nullptr);
+  if (viewId == IDC_VIEW_XRAY) {
+    auto* page = dynamic_cast<C2DDialog*>(window_.Get2DPage());
+    vtkMFCWindowZE* view = page ? page->GetView() : nullptr;
+    return of(view, view ? view->GetRenderer() : nullptr);
+  }
+  auto* page = dynamic_cast<C3DDialog*>(window_.GetCtPage());
+  if (!page) return {};
+  switch (viewId) {
+    case IDC_VIEW_AXIAL:
+    case IDC_VIEW_SAGITTAL:
+    case IDC_VIEW_CORONAL:
+    case IDC_VIEW_PAN_SLICE:
+    case IDC_VIEW_PANORAMA: {
+      vtkMFCWindowZE* view = page->GetViewWindow(viewId);
+      return of(view, view ? view->GetRenderer() : nullptr);
+    }
+    case IDC_VIEW_CROSS_CELL: {
+      // The grid moves each cell's measurements to the cell showing its section.
+      vtkMFCWindowCW* cell = page->GetCrossSectionWindow(0);
+      return of(cell, cell ? cell->GetRenderer() : nullptr);
+    }
+    default: return {};
+  }
 }
 
 LRESULT MeasureToolsPort::OnMeasureClick(WPARAM wParam, LPARAM lParam) {

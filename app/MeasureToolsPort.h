@@ -4,14 +4,20 @@
 // (UM_MEASURE_CLICK) to the manager's creation operation of CurrentTool.
 #include "app/ports/MainWindowParts.h"
 #include "measure/MeasureToolManager.h"
+#include "measure/ui/CCROIBoneDensityDlg.h"
+#include "measure/ui/CMeasureListDlg.h"
 #include "measure/ui/MeasureDialogsUi.h"
+
+#include <QPointer>
 
 class CTolvaneDlg;
 
-class MeasureToolsPort : public IMeasureTools, public MeasureOwner {
+class MeasureToolsPort : public IMeasureTools, public MeasureOwner, public MeasureListHost {
  public:
   /// Handles UM_MEASURE_CLICK on window from now on.
   explicit MeasureToolsPort(CTolvaneDlg& window);
+  /// The open list refers to the manager: it goes first.
+  ~MeasureToolsPort() override;
   MeasureToolsPort(const MeasureToolsPort&) = delete;
   MeasureToolsPort& operator=(const MeasureToolsPort&) = delete;
 
@@ -24,14 +30,34 @@ class MeasureToolsPort : public IMeasureTools, public MeasureOwner {
   void RemoveAll() override { manager_.RemoveAll(); }
   /// Releasing the tool buttons ends a drawing that was never completed.
   void CloseHistogram() override { manager_.CancelTool(); }
+  void HideBoneDensityWindow() override;
   void Create3DDistance() override { manager_.Create3DDistance(); }
   void Create3DAngle() override { manager_.Create3DAngle(); }
+  const MeasurementRecordSource* GetMeasurementSource() const override { return &manager_; }
+  MeasurementRecordSink* GetMeasurementSink() override { return &manager_; }
+  void ShowMeasureList(plat::WindowBase* parent) override;
+  /// The saved view states of the CT page, modal and without parent.
+  void ShowViewPositionList(plat::WindowBase* parent) override;
 
   // MeasureOwner
   void ResetMeasureButtons() override;
   void RenderAllViews() override;
   vtkRenderWindowInteractor* View3DInteractor() override;
   void ReprojectView(int viewId) override;
+  MeasureView GetViewRenderer(int viewId) override;
+  /// The region of an area contour goes to the region grey-level window.
+  void AreaChanged(vtkObject* widget) override;
+  void MeasurementCompleted() override { RefreshMeasureList(); }
+  void MeasurementsChanged() override { RefreshMeasureList(); }
+
+  // MeasureListHost
+  void ShowMeasurement(const MeasurementNode* node) override;
+  void DeleteMeasurementAt(int index) override;
+  void InitializeMeasurements() override;
+  void MeasureListClosed() override { measureList_ = nullptr; }
+
+  /// The open measurement list; null when none.
+  CMeasureListDlg* MeasureList() const { return measureList_.data(); }
 
   /// wParam: the view's pick record copy (taken here); lParam: 1 from a view window, 0 from
   /// a cross-section cell.
@@ -41,4 +67,9 @@ class MeasureToolsPort : public IMeasureTools, public MeasureOwner {
   CTolvaneDlg& window_;
   MeasureDialogsUi dialogs_;
   MeasureToolManager manager_;
+  QPointer<CMeasureListDlg> measureList_;
+  /// Made on first use, then only hidden.
+  QPointer<CCROIBoneDensityDlg> regionWindow_;
+
+  void RefreshMeasureList();
 };

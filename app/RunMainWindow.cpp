@@ -12,7 +12,15 @@
 #include "app/ports/TabPageDialog.h"
 #include "app/mainwindow/View3DControl.h"
 #include "app/core/LanguageText.h"
+#include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
+#include "implant/StlObjectList.h"
+#include "implant/VolumeSegmenter.h"
+#include "implant/ui/OcclusionTest.h"
+#include "implant/ui/SurfaceDialogs.h"
+
+#include <vtkVolume.h>
+#include "views/ui/ChildWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "print/compose/FilmComposer.h"
 #include "print/compose/ScreenCaptureCommands.h"
@@ -78,8 +86,26 @@ void RunMainWindow() {
     mainWindow.SetMeasureTools(std::move(measure));
     mainWindow.SetRole(plat::WindowRole::Main);
     mainWindow.Plugins().options = MakeOptionsPlugin();
-    mainWindow.Plugins().dialogs = std::make_unique<MainDialogs>(mainWindow);
+    auto dialogs = std::make_unique<MainDialogs>(mainWindow);
+    dialogs->Surfaces().SetCtImageProp(
+        [&mainWindow]() -> vtkProp* { return mainWindow.GetSmartVolume(); });
+    mainWindow.Plugins().dialogs = std::move(dialogs);
     mainWindow.Plugins().viewTools = MakeViewTools(mainWindow);
+    mainWindow.Plugins().stlObjects = std::make_unique<StlObjectList>();
+    OcclusionTest::Links occlusion;
+    occlusion.main = &mainWindow;
+    occlusion.setPaneKind = [](int kind) {
+      vtkMFCWindowZE* view = View3DWindow.data();
+      auto* pane = view ? dynamic_cast<ChildWnd*>(view->GetParentWindow()) : nullptr;
+      if (pane) pane->SetPaneKind(kind);
+    };
+    occlusion.boneThreshold = [] { return BoneThreshold.load(); };
+    occlusion.vrRampStart = [] { return StudyInfo.Settings.MODEL_POSITION_VR_3D[0]; };
+    occlusion.renderMode = [&mainWindow] { return mainWindow.GetCurrent3DRenderType(); };
+    mainWindow.Plugins().occlusion = std::make_unique<OcclusionTest>(std::move(occlusion));
+    mainWindow.Plugins().makeAirwaySegmenter = [](vtkImageData* volume) {
+      return std::make_unique<VolumeSegmenter>(volume);
+    };
     mainWindow.MapCommand(kScreenCaptureCommand, [] { OnScreenCapture(); });
     mainWindow.MapCommand(kWindowCaptureCommand, [] { OnWindowCapture(); });
     mainWindow.Plugins().viewExport = std::make_unique<FilmComposer>(FilmComposerLinks{

@@ -14,6 +14,7 @@ int main(int argc, char* argv[]) {
 
   // The overlay text needs a compatibility-profile context: set before any widget exists.
   plat::SetDefaultSurfaceFormat();
+  plat::SetImmediateWidgetUpdates();
   QApplication application(argc, argv);
 
   // The text after the program name, as the file association passes one file.

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QWheelEvent>
 #include <memory>
 
 #include <vtkCommand.h>
@@ -48,33 +49,19 @@
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
 #include "bench/BenchCtPage.h"
+#include "bench/BenchCrossMoveScene.h"
 
 using namespace ctslices;
+using benchcross::CrossOfMove;
+using benchcross::Volume;
 
 namespace {
 
-vtkSmartPointer<vtkImageData> MakeVolume() {
-  auto volume = vtkSmartPointer<vtkImageData>::New();
-  volume->SetDimensions(512, 512, 400);
-  volume->SetSpacing(0.25, 0.25, 0.25);
-  volume->SetOrigin(-63.875, -63.875, -49.875);
-  volume->AllocateScalars(VTK_SHORT, 1);
-  auto* v = static_cast<short*>(volume->GetScalarPointer());
-  for (int k = 0; k < 400; ++k)
-    for (int j = 0; j < 512; ++j)
-      for (int i = 0; i < 512; ++i)
-        *v++ = static_cast<short>(((i ^ j) & 255) + 4 * ((k + j) & 511) - 1024);
-  return volume;
-}
-
-vtkImageData* Volume() {
-  static vtkSmartPointer<vtkImageData> volume = MakeVolume();
-  return volume;
-}
-
 struct Views {
-  Views() {
+  /// multiSamples < 0: VTK's default.
+  explicit Views(int multiSamples = -1) {
     for (int v = 0; v < 3; ++v) {
+      if (multiSamples >= 0) windows[v]->SetMultiSamples(multiSamples);
       windows[v]->SetSize(800, 800);
       windows[v]->AddRenderer(renderers[v]);
       renderers[v]->GetActiveCamera()->ParallelProjectionOn();
@@ -98,11 +85,39 @@ Views& SharedViews() {
   return views;
 }
 
-/// The cross point of move k: a drag across the axial plane.
-void CrossOfMove(int k, double cross[3]) {
-  cross[0] = -30 + (k % 120) * 0.5;
-  cross[1] = 20 - (k % 80) * 0.5;
-  cross[2] = 0;
+
+/// Three connected reslice -> colour map -> image actor chains, one per view, each actor in
+/// its view's renderer.
+struct PlainChains {
+  PlainChains(Views& views, bool opaque) {
+    const SliceState axes = DefaultSliceState();
+    for (int v = 0; v < 3; ++v) {
+      reslices[v]->SetInputData(Volume());
+      reslices[v]->SetOutputDimensionality(2);
+      reslices[v]->SetInterpolationModeToCubic();
+      reslices[v]->SetBackgroundColor(-1024, -1024, -1024, -1024);
+      reslices[v]->SetResliceAxesDirectionCosines(axes.axes[v].x, axes.axes[v].y,
+                                                  axes.axes[v].normal);
+      tables[v]->SetNumberOfColors(4096);
+      tables[v]->SetWindow(2000);
+      tables[v]->SetLevel(500);
+      colorMaps[v]->SetLookupTable(tables[v]);
+      colorMaps[v]->SetInputConnection(reslices[v]->GetOutputPort());
+      actors[v]->SetForceOpaque(opaque);
+      actors[v]->GetMapper()->SetInputConnection(colorMaps[v]->GetOutputPort());
+      views.renderers[v]->AddActor(actors[v]);
+    }
+  }
+  std::array<vtkNew<vtkImageReslice>, 3> reslices;
+  std::array<vtkNew<vtkWindowLevelLookupTable>, 3> tables;
+  std::array<vtkNew<vtkImageMapToColors>, 3> colorMaps;
+  std::array<vtkNew<vtkImageActor>, 3> actors;
+};
+
+void SetRates(benchmark::State& state) {
+  state.counters["updates_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["threads"] = plat::UsableCpuCount();
 }
 
 void BM_CrossMove_PlainVtk(benchmark::State& state) {
@@ -111,39 +126,42 @@ void BM_CrossMove_PlainVtk(benchmark::State& state) {
     return;
   }
   Views& views = SharedViews();
-  const SliceState axes = DefaultSliceState();
-  std::array<vtkNew<vtkImageReslice>, 3> reslices;
-  std::array<vtkNew<vtkWindowLevelLookupTable>, 3> tables;
-  std::array<vtkNew<vtkImageMapToColors>, 3> colorMaps;
-  std::array<vtkNew<vtkImageActor>, 3> actors;
-  for (int v = 0; v < 3; ++v) {
-    reslices[v]->SetInputData(Volume());
-    reslices[v]->SetOutputDimensionality(2);
-    reslices[v]->SetInterpolationModeToCubic();
-    reslices[v]->SetBackgroundColor(-1024, -1024, -1024, -1024);
-    reslices[v]->SetResliceAxesDirectionCosines(axes.axes[v].x, axes.axes[v].y,
-                                                axes.axes[v].normal);
-    tables[v]->SetNumberOfColors(4096);
-    tables[v]->SetWindow(2000);
-    tables[v]->SetLevel(500);
-    colorMaps[v]->SetLookupTable(tables[v]);
-    colorMaps[v]->SetInputConnection(reslices[v]->GetOutputPort());
-    actors[v]->GetMapper()->SetInputConnection(colorMaps[v]->GetOutputPort());
-    views.renderers[v]->AddActor(actors[v]);
-  }
+  PlainChains chains(views, false);
   views.Render();
   int k = 0;
   for (auto _ : state) {
     double cross[3];
     CrossOfMove(k++, cross);
-    for (auto& reslice : reslices) reslice->SetResliceAxesOrigin(cross);
+    for (auto& reslice : chains.reslices) reslice->SetResliceAxesOrigin(cross);
     views.Render();
   }
-  state.counters["updates_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["threads"] = plat::UsableCpuCount();
+  SetRates(state);
 }
 BENCHMARK(BM_CrossMove_PlainVtk)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+/// What this CPU and its OpenGL can do at best for one move: the two other planes resliced
+/// (cubic) and coloured, and three frames of a plain opaque image actor alone in its scene,
+/// one X window each, made without multisampling.
+void BM_CrossMove_Floor(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs an X display");
+    return;
+  }
+  static Views views(0);
+  for (auto& renderer : views.renderers) renderer->RemoveAllViewProps();
+  PlainChains chains(views, true);
+  views.Render();
+  int k = 0;
+  for (auto _ : state) {
+    double cross[3];
+    CrossOfMove(k++, cross);
+    // The dragged (axial) view keeps its plane: only the two others are resliced.
+    for (int v : OtherSlices(kAxial)) chains.reslices[v]->SetResliceAxesOrigin(cross);
+    views.Render();
+  }
+  SetRates(state);
+}
+BENCHMARK(BM_CrossMove_Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_CrossMove_Pipelines(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
@@ -196,9 +214,7 @@ void BM_CrossMove_Pipelines(benchmark::State& state) {
     workers.Stop();
   }
   plat::InstallMessageBus(nullptr);
-  state.counters["updates_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["threads"] = plat::UsableCpuCount();
+  SetRates(state);
 }
 BENCHMARK(BM_CrossMove_Pipelines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
@@ -210,40 +226,66 @@ void BM_CrossMove_Page(benchmark::State& state) {
   {
     benchpage::CtPageRig rig(1700, 1000);
     C3DDialog* page = &rig.Page();
-    std::array<vtkMFCWindowZE*, 3> views{};
-    for (int v = 0; v < 3; ++v) {
-      views[v] = page->GetViewWindow(ViewIdOfSlice(v));
-      views[v]->setGeometry(0, 0, 800, 800);
-    }
+    for (int v = 0; v < 3; ++v)
+      page->GetViewWindow(ViewIdOfSlice(v))->setGeometry(0, 0, 800, 800);
     rig.Load(Volume());
-    SlicePipelines& slices = page->Slices();
-    vtkZeCrossWidget* widget = page->GetCrossWidget(kAxial);
-    vtkZeCrossRepresentation* rep = page->GetCrossRepresentation(kAxial);
     int k = 0;
-    for (auto _ : state) {
-      double cross[3];
-      CrossOfMove(k++, cross);
-      // The widget's move step: the handle placed, its events, its own view rendered.
-      double display[3];
-      WorldToDisplay(slices.Frame(kAxial), cross, display);
-      rep->SetWorldPosition(display);
-      widget->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
-      widget->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
-      views[kAxial]->Render();
-      const double* moved = slices.State().cross;
-      const auto shownAt = [&](int v) {
-        const double* axes = slices.ShownAxes(v);
-        return axes[3] == moved[0] && axes[7] == moved[1];
-      };
-      // The queued refreshes reslice and render the other two views.
-      benchpage::PumpUntil([&] { return shownAt(kSagittal) && shownAt(kCoronal); });
-    }
-    widget->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+    for (auto _ : state) benchcross::MoveAxialCross(*page, k++);
+    page->GetCrossWidget(kAxial)->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
   }
-  state.counters["updates_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["threads"] = plat::UsableCpuCount();
+  SetRates(state);
 }
 BENCHMARK(BM_CrossMove_Page)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+/// Wheel notches of one burst posted at once to the axial view of the page (800 x 800 views),
+/// timed until the three views show the slices of the last one; bursts alternate in direction.
+void RunWheelBursts(benchmark::State& state, int notches) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs an X display");
+    return;
+  }
+  {
+    benchpage::CtPageRig rig(1700, 1000);
+    StudyInfo.Settings.SLICE_STEP_VALUE = 0.25f;
+    C3DDialog* page = &rig.Page();
+    for (int v = 0; v < 3; ++v) page->GetViewWindow(ViewIdOfSlice(v))->setGeometry(0, 0, 800, 800);
+    rig.Load(Volume());
+    SlicePipelines& slices = page->Slices();
+    vtkMFCWindowZE* axial = page->GetViewWindow(IDC_VIEW_AXIAL);
+    const QPoint at(400, 400);
+    int direction = 1;
+    for (auto _ : state) {
+      // A forward notch steps against the view's normal.
+      const double target = slices.State().cross[2] -
+                            direction * notches * 0.25 * slices.State().axes[kAxial].normal[2];
+      for (int notch = 0; notch < notches; ++notch)
+        QCoreApplication::postEvent(
+            axial, new QWheelEvent(QPointF(at), QPointF(axial->mapToGlobal(at)), QPoint(),
+                                   QPoint(0, 120 * direction), Qt::NoButton, Qt::NoModifier,
+                                   Qt::NoScrollPhase, false));
+      const auto shown = [&] {
+        for (int v = 0; v < 3; ++v)
+          if (std::abs(slices.ShownAxes(v)[11] - target) > 1e-9) return false;
+        return true;
+      };
+      if (!benchpage::PumpUntil(shown)) {
+        state.SkipWithError("the last slice was not shown");
+        break;
+      }
+      direction = -direction;
+      // What the burst left queued after its slices (the 3D view's frame) runs untimed.
+      state.PauseTiming();
+      for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["threads"] = plat::UsableCpuCount();
+}
+
+void BM_WheelBurst_Page(benchmark::State& state) { RunWheelBursts(state, 15); }
+BENCHMARK(BM_WheelBurst_Page)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_WheelStep_Page(benchmark::State& state) { RunWheelBursts(state, 1); }
+BENCHMARK(BM_WheelStep_Page)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace

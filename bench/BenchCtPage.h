@@ -43,6 +43,7 @@ inline QApplication& Application() {
   static char* argv[] = {name, nullptr};
   static std::unique_ptr<QApplication> app = [] {
     plat::SetDefaultSurfaceFormat();
+    plat::SetImmediateWidgetUpdates();
     return std::make_unique<QApplication>(argc, argv);
   }();
   return *app;

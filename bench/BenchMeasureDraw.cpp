@@ -158,6 +158,9 @@ void BM_MeasureDraw_Vtk(benchmark::State& state) {
     double z;
   };
   std::vector<Listed> listed(kListed);
+  // VTK's widgets render on every SetEnabled; the plain way to show a batch by plane holds the
+  // interactor's renders and draws once.
+  view.interactor->EnableRenderOff();
   for (int i = 0; i < kListed; ++i) {
     Listed& m = listed[i];
     m.widget = vtkSmartPointer<vtkDistanceWidget>::New();
@@ -173,6 +176,7 @@ void BM_MeasureDraw_Vtk(benchmark::State& state) {
     m.widget->SetWidgetStateToManipulate();
     m.z = PlaneOf(i);
   }
+  view.interactor->EnableRenderOn();
   for (auto _ : state) {
     vtkNew<vtkDistanceWidget> drawn;
     drawn->CreateDefaultRepresentation();
@@ -183,7 +187,9 @@ void BM_MeasureDraw_Vtk(benchmark::State& state) {
     view.Press(600, 400);
     for (int step = 0; step < kSteps; ++step) {
       const double z = step * kStepMm;
+      view.interactor->EnableRenderOff();
       for (Listed& m : listed) m.widget->SetEnabled(m.z == z ? 1 : 0);
+      view.interactor->EnableRenderOn();
       view.window->Render();
     }
     drawn->SetEnabled(0);

@@ -7,6 +7,11 @@
 // degrees a frame. The first frame of each (gradients and tables) is timed apart and reported
 // as the counter first_frame_s. BM_FirstFrame_OursPrepared measures the first frame after the
 // mapper's one-time work was done on a worker thread.
+// The first frame after data, in a window already up: BM_FirstFrame_Vtk (the plain locked ray
+// caster computing everything in its first frame) against BM_FirstFrame_Ours (our mapper: the
+// one-time work on a worker thread as the 3D render thread does it, then the frame).
+// The gradient step alone on the phantom: BM_Gradients_Vtk (the ray caster's own threaded pass)
+// against BM_Gradients_Ours (our encoder into the same tables).
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -22,6 +27,7 @@
 #include <vtkFixedPointVolumeRayCastMapper.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
+#include <vtkObjectFactory.h>
 #include <vtkPiecewiseFunction.h>
 #include <vtkPointData.h>
 #include <vtkRenderWindow.h>
@@ -36,6 +42,7 @@
 #include "tools/ParallelFor.h"
 #include "tools/PhantomModel.h"
 #include "views/volume/VolumeTransferFunctions.h"
+#include "views/volume/vtkZeFixedPointRayCastMapper.h"
 #include "views/volume/vtkZeSmartVolumeMapper.h"
 
 namespace {
@@ -86,8 +93,10 @@ const AppSettings& DefaultSettings() {
 
 enum class Kind { Ours, Plain, PlainLocked, OursPrepared };
 
+// A scene of one kind; `showNow` false leaves the volume hidden and the first frame undrawn
+// (the window is up).
 struct Scene {
-  explicit Scene(Kind kind) {
+  explicit Scene(Kind kind, bool showNow = true) {
     const AppSettings& s = DefaultSettings();
     volumeProperty->SetInterpolationTypeToLinear();
     volumeProperty->IndependentComponentsOn();
@@ -133,6 +142,11 @@ struct Scene {
     camera->SetViewUp(0, 0, 1);
     renderer->ResetCameraClippingRange();
 
+    if (!showNow) {
+      volume->VisibilityOff();
+      window->Render();
+      return;
+    }
     if (kind == Kind::OursPrepared) {
       // The 3D render thread's share, before the volume is shown.
       const auto start = Clock::now();
@@ -194,6 +208,59 @@ void BM_FirstFrame_OursPrepared(benchmark::State& state) {
   state.counters["first_frame_s"] = scene.firstFrameSeconds;
 }
 
+// Seconds from data to the first still frame in a window that is already up.
+double FirstFrameAfterData(Kind kind) {
+  Scene scene(kind, false);
+  scene.window->SetDesiredUpdateRate(0.0001);
+  const auto start = Clock::now();
+  if (scene.ours) {
+    std::thread worker([&scene] { scene.ours->PrepareSoftwareRendering(scene.volume); });
+    worker.join();
+  }
+  scene.volume->VisibilityOn();
+  scene.window->Render();
+  return Seconds(start);
+}
+
+void RunFirstFrames(benchmark::State& state, Kind kind) {
+  for (auto _ : state) state.SetIterationTime(FirstFrameAfterData(kind));
+}
+void BM_FirstFrame_Vtk(benchmark::State& state) { RunFirstFrames(state, Kind::PlainLocked); }
+void BM_FirstFrame_Ours(benchmark::State& state) { RunFirstFrames(state, Kind::Ours); }
+
+// The ray caster's gradient step on the phantom, VTK's and ours, into the mapper's tables.
+class GradientStep : public vtkZeFixedPointRayCastMapper {
+ public:
+  static GradientStep* New();
+  vtkTypeMacro(GradientStep, vtkZeFixedPointRayCastMapper);
+  void Prepare(vtkVolume* volume) {
+    this->SetInputData(PhantomVolume());
+    this->TakeCurrentScalars();
+    this->volume_ = volume;
+  }
+  void Vtk() { this->ComputeGradients(this->volume_); }
+  void Ours() { this->ComputeEncodedGradients(this->volume_); }
+
+ private:
+  vtkVolume* volume_ = nullptr;
+};
+vtkStandardNewMacro(GradientStep);
+
+void RunGradients(benchmark::State& state, void (GradientStep::*step)()) {
+  vtkNew<vtkVolume> volume;
+  vtkNew<vtkVolumeProperty> property;
+  volume->SetProperty(property);
+  vtkNew<GradientStep> mapper;
+  mapper->Prepare(volume);
+  for (auto _ : state) (mapper.Get()->*step)();
+}
+void BM_Gradients_Vtk(benchmark::State& state) { RunGradients(state, &GradientStep::Vtk); }
+void BM_Gradients_Ours(benchmark::State& state) { RunGradients(state, &GradientStep::Ours); }
+
+BENCHMARK(BM_Gradients_Vtk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Gradients_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstFrame_Vtk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FirstFrame_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_VolumeStill_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VolumeStill_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VolumeStill_PlainLocked)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,7 +4,7 @@
 #include "platform/core/FileBytes.h"
 #include "platform/core/TextCodec.h"
 
-#include <mysql.h>
+#include "data/clientlibs/MariaDbClient.h"
 
 #include <cstring>
 #include <optional>
@@ -14,7 +14,7 @@
 namespace {
 
 struct StatementCloser {
-  void operator()(MYSQL_STMT* statement) const { mysql_stmt_close(statement); }
+  void operator()(MYSQL_STMT* statement) const { MariaDb().mysql_stmt_close(statement); }
 };
 
 std::string SexLetter(std::wstring_view sex) {
@@ -38,7 +38,7 @@ std::optional<std::string> FileBytes(const wchar_t* path) {
 
 }  // namespace
 
-void CImgInDB::Closer::operator()(st_mysql* connection) const { mysql_close(connection); }
+void CImgInDB::Closer::operator()(st_mysql* connection) const { MariaDb().mysql_close(connection); }
 
 CImgInDB::~CImgInDB() { Close(); }
 
@@ -46,17 +46,18 @@ bool CImgInDB::Connect(const wchar_t* host, const wchar_t* user, const wchar_t* 
                        const wchar_t* database, int port) {
   if (!host || !user || !password || !database) return false;
   Close();
-  std::unique_ptr<MYSQL, Closer> connection(mysql_init(nullptr));
+  if (!MariaDbClient()) return false;  // the loader traced why
+  std::unique_ptr<MYSQL, Closer> connection(MariaDb().mysql_init(nullptr));
   if (!connection) return false;
   const my_bool reconnect = 1;
-  mysql_options(connection.get(), MYSQL_OPT_RECONNECT, &reconnect);
-  mysql_options(connection.get(), MYSQL_SET_CHARSET_NAME, "utf8");
+  MariaDb().mysql_options(connection.get(), MYSQL_OPT_RECONNECT, &reconnect);
+  MariaDb().mysql_options(connection.get(), MYSQL_SET_CHARSET_NAME, "utf8");
   const std::string hostText = plat::WideToAnsi(host), userText = plat::WideToAnsi(user),
                     passwordText = plat::WideToAnsi(password),
                     databaseText = plat::WideToAnsi(database);
-  if (!mysql_real_connect(connection.get(), hostText.c_str(), userText.c_str(),
-                          passwordText.c_str(), databaseText.c_str(),
-                          static_cast<unsigned int>(port), nullptr, 0))
+  if (!MariaDb().mysql_real_connect(connection.get(), hostText.c_str(), userText.c_str(),
+                                    passwordText.c_str(), databaseText.c_str(),
+                                    static_cast<unsigned int>(port), nullptr, 0))
     return false;
   connection_ = std::move(connection);
   return true;
@@ -70,7 +71,8 @@ bool CImgInDB::InsertImage(const wchar_t* dicomPath, const wchar_t* patientName,
                                 column7,   column9,     column10,  jpegPath, column12};
   for (const wchar_t* argument : arguments)
     if (!argument) return false;
-  if (!connection_ || mysql_set_character_set(connection_.get(), "utf8") != 0) return false;
+  if (!connection_ || MariaDb().mysql_set_character_set(connection_.get(), "utf8") != 0)
+    return false;
   const std::optional<std::string> dicom = FileBytes(dicomPath);
   if (!dicom || dicom->empty()) return false;
   const std::string jpeg = FileBytes(jpegPath).value_or(std::string());
@@ -91,10 +93,13 @@ bool CImgInDB::InsertImage(const wchar_t* dicomPath, const wchar_t* patientName,
                                      Bind(MYSQL_TYPE_BLOB, jpeg, &lengths[8]),
                                      Bind(MYSQL_TYPE_STRING, texts[7], &lengths[9])};
   static const char kInsert[] = "INSERT INTO file4pad VALUES (null,'Y',?,?,?,?,?,?,?,?,?,?)";
-  std::unique_ptr<MYSQL_STMT, StatementCloser> statement(mysql_stmt_init(connection_.get()));
-  return statement && mysql_stmt_prepare(statement.get(), kInsert, sizeof kInsert - 1) == 0 &&
-         mysql_stmt_bind_param(statement.get(), parameters.data()) == 0 &&
-         mysql_stmt_execute(statement.get()) == 0 && mysql_stmt_affected_rows(statement.get()) == 1;
+  std::unique_ptr<MYSQL_STMT, StatementCloser> statement(
+      MariaDb().mysql_stmt_init(connection_.get()));
+  return statement &&
+         MariaDb().mysql_stmt_prepare(statement.get(), kInsert, sizeof kInsert - 1) == 0 &&
+         MariaDb().mysql_stmt_bind_param(statement.get(), parameters.data()) == 0 &&
+         MariaDb().mysql_stmt_execute(statement.get()) == 0 &&
+         MariaDb().mysql_stmt_affected_rows(statement.get()) == 1;
 }
 
 void CImgInDB::Close() { connection_.reset(); }

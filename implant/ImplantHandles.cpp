@@ -37,20 +37,12 @@ void ImplantManager::PlaceHandles(ImplantNode* node) {
       grip[k] = r.Center[k] - 2 * length * w[k];
       tip[k] = r.Center[k] + 2 * length * w[k];
     }
-    RotationReps[i]->SetRotationCircle(r.Center, axes[i], grip);
-    TranslationReps[i]->SetTranslationAxis(r.Center, tip);
+    Handles.RotationReps[i]->SetRotationCircle(r.Center, axes[i], grip);
+    Handles.TranslationReps[i]->SetTranslationAxis(r.Center, tip);
   }
 }
 
-void ImplantManager::DisableHandles() {
-  for (int i = 0; i < 3; ++i) {
-    for (vtkAbstractWidget* widget :
-         {static_cast<vtkAbstractWidget*>(RotationWidgets[i]),
-          static_cast<vtkAbstractWidget*>(TranslationWidgets[i])}) {
-      if (widget->GetInteractor()) widget->SetEnabled(0);
-    }
-  }
-}
+void ImplantManager::DisableHandles() { Handles.SetEnabled(false); }
 
 ImplantNode* ImplantManager::SelectedOwner(void* owner, int kind) const {
   if (kind != kAttachedToImplant) return nullptr;
@@ -80,10 +72,11 @@ void ImplantManager::OnCrownWidgetEvent(vtkObject* caller) {
   RefreshSurface(*node);
 
   // Handles attached to another implant: that one is deselected.
-  if (RotationReps[0]->OwnerKind == kAttachedToImplant && RotationReps[0]->Owner != node) {
+  vtkZeRotationRepresentation* firstRing = Handles.RotationReps[0];
+  if (firstRing->OwnerKind == kAttachedToImplant && firstRing->Owner != node) {
     std::lock_guard lock(listMutex_);
     for (const auto& other : nodes_)
-      if (other.get() == RotationReps[0]->Owner) other->CrownWidget->ResetWidgetState();
+      if (other.get() == firstRing->Owner) other->CrownWidget->ResetWidgetState();
   }
   if (!node->CrownWidget->Selected) {
     DisableHandles();
@@ -91,29 +84,10 @@ void ImplantManager::OnCrownWidgetEvent(vtkObject* caller) {
   }
   vtkRenderWindowInteractor* interactor = host_.Interactor3D();
   const float priority = node->CrownWidget->GetPriority() + 1.0f;
-  for (int i = 0; i < 3; ++i) {
-    RotationReps[i]->SetRenderer(host_.Renderer3D());
-    RotationReps[i]->OwnerKind = kAttachedToImplant;
-    RotationReps[i]->Owner = node;
-    TranslationReps[i]->OwnerKind = kAttachedToImplant;
-    TranslationReps[i]->Owner = node;
-    RotationWidgets[i]->SetRepresentation(RotationReps[i]);
-    TranslationWidgets[i]->SetRepresentation(TranslationReps[i]);
-  }
+  for (int i = 0; i < 3; ++i) Handles.RotationReps[i]->SetRenderer(host_.Renderer3D());
   PlaceHandles(node);
-  for (int i = 0; i < 3; ++i) {
-    const std::pair<vtkAbstractWidget*, vtkCallbackCommand*> handles[2] = {
-        {RotationWidgets[i], RotationCommand}, {TranslationWidgets[i], TranslationCommand}};
-    for (const auto& [widget, command] : handles) {
-      widget->RemoveAllObservers();
-      widget->AddObserver(vtkCommand::InteractionEvent, command);
-      widget->AddObserver(vtkCommand::EndInteractionEvent, command);
-      widget->SetPriority(priority);
-      if (!interactor) continue;
-      widget->SetInteractor(interactor);
-      widget->SetEnabled(1);
-    }
-  }
+  Handles.Attach(kAttachedToImplant, node, RotationCommand, TranslationCommand, priority,
+                 interactor);
 }
 
 void ImplantManager::AfterHandleRelease(ImplantNode* node, bool active) {

@@ -60,34 +60,12 @@ ImplantManager::ImplantManager(ImplantViewHost& host)
   TranslationCommand->SetCallback([](vtkObject* caller, unsigned long event, void* self, void*) {
     static_cast<ImplantManager*>(self)->OnTranslationHandleEvent(caller, event);
   });
-  for (int i = 0; i < 3; ++i) {
-    RotationWidgets[i] = vtkSmartPointer<vtkZeRotationWidget>::New();
-    RotationReps[i] = vtkSmartPointer<vtkZeRotationRepresentation>::New();
-    TranslationWidgets[i] = vtkSmartPointer<vtkZeTranslationWidget>::New();
-    TranslationReps[i] = vtkSmartPointer<vtkZeTranslationRepresentation>::New();
-    HandleProperties[i] = vtkSmartPointer<vtkProperty>::New();
-    SelectedHandleProperties[i] = vtkSmartPointer<vtkProperty>::New();
-  }
-  InitHandleProperties();
+  BuildSectionRep();
 }
 
 ImplantManager::~ImplantManager() {
   DisableHandles();
   RemoveAll();
-}
-
-void ImplantManager::InitHandleProperties() {
-  const double colours[3][3] = {{1, 0.2, 0}, {0, 0.6, 1}, {1, 1, 0.1}};
-  for (int i = 0; i < 3; ++i) {
-    HandleProperties[i]->SetColor(colours[i][0], colours[i][1], colours[i][2]);
-    HandleProperties[i]->SetLineWidth(0.8f);
-    SelectedHandleProperties[i]->SetColor(0, 1, 0);
-    SelectedHandleProperties[i]->SetLineWidth(1.0f);
-    RotationReps[i]->SetProperty(HandleProperties[i]);
-    RotationReps[i]->SetSelectedProperty(SelectedHandleProperties[i]);
-    TranslationReps[i]->SetProperty(HandleProperties[i]);
-    TranslationReps[i]->SetSelectedProperty(SelectedHandleProperties[i]);
-  }
 }
 
 void ImplantManager::InitNode(ImplantNode& node) {

@@ -18,6 +18,7 @@
 
 #include "data/archive/ImplantRecords.h"
 #include "data/archive/SImplantData.h"
+#include "implant/AxisHandleSet.h"
 #include "implant/ImplantLibRecords.h"
 #include "implant/vtkZeCollisionDetectionFilter.h"
 #include "widgets/vtkZeRotationRepresentation.h"
@@ -26,9 +27,16 @@
 #include "widgets/vtkZeTranslationWidget.h"
 
 class ImplantViewHost;
+class OverlayViewSource;
+struct OverlayView;
 class vtkCallbackCommand;
 class vtkDoubleArray;
 class vtkImageData;
+class vtkCollection;
+class vtkCutter;
+class vtkPoints;
+class vtkZePolygonalHandleRepresentation3D;
+class vtkZeSectionHandleWidget;
 class vtkLinearTransform;
 class vtkObject;
 class vtkPolyData;
@@ -117,7 +125,6 @@ class ImplantManager : public ImplantRecordSource, public ImplantRecordSink {
   /// Lays the three rings and arrows around a node.
   void PlaceHandles(ImplantNode* node);
   /// Colours of the six handles.
-  void InitHandleProperties();
 
   /// True when `moving` placed by `transform` touches `other` (first contact).
   bool CheckCollision(vtkPolyData* moving, vtkLinearTransform* transform, vtkPolyData* other);
@@ -132,11 +139,46 @@ class ImplantManager : public ImplantRecordSource, public ImplantRecordSink {
   void OnRotationHandleEvent(vtkObject* caller, unsigned long event);
   void OnTranslationHandleEvent(vtkObject* caller, unsigned long event);
 
-  vtkZeRotationWidget* RotationWidget(int axis) const { return RotationWidgets[axis]; }
-  vtkZeRotationRepresentation* RotationRep(int axis) const { return RotationReps[axis]; }
-  vtkZeTranslationWidget* TranslationWidget(int axis) const { return TranslationWidgets[axis]; }
-  vtkZeTranslationRepresentation* TranslationRep(int axis) const { return TranslationReps[axis]; }
+  vtkZeRotationWidget* RotationWidget(int axis) const { return Handles.RotationWidgets[axis]; }
+  vtkZeRotationRepresentation* RotationRep(int axis) const { return Handles.RotationReps[axis]; }
+  vtkZeTranslationWidget* TranslationWidget(int axis) const { return Handles.TranslationWidgets[axis]; }
+  vtkZeTranslationRepresentation* TranslationRep(int axis) const { return Handles.TranslationReps[axis]; }
   vtkZeCollisionDetectionFilter* GetCollisionFilter() const { return CollisionFilter; }
+
+  // --- sections in the 2D views and the implant-aligned reslices (ImplantSections.cpp) ---
+  /// The handle of the first oblique view: a cross-hair about the selected implant's centre.
+  vtkSmartPointer<vtkZeSectionHandleWidget> SectionWidget;
+  vtkSmartPointer<vtkZePolygonalHandleRepresentation3D> SectionRep;
+  /// The cutter of the UI thread's sections (the reslice workers have their own).
+  vtkSmartPointer<vtkCutter> Cutter;
+
+  /// The view's implant sections rebuilt at the plane of axes (slice views, pan base view).
+  void ShowSectionsInSliceView(const OverlayView& view, const double axes[16]);
+  /// The same for oblique views 3053 and 3054: the axes' own frame, no axis line, hidden
+  /// implants too.
+  void RefreshSectionsInSliceView(const OverlayView& view, const double axes[16]);
+  /// A section (view coordinates) of implant index becomes a section handle in the view (in a
+  /// grid cell: the cell's index is kept), put into `into` (null: the view's handle widgets).
+  vtkZeSectionHandleWidget* AddSectionWidget(const OverlayView& view, vtkPolyData* section,
+                                             int index, bool ambientColour = true,
+                                             vtkCollection* into = nullptr);
+  /// Sections in every shown cell of the cross-section grid (skip: only the clearing).
+  void ShowSectionsInCrossSections(vtkPoints* curve, int count, int spacing, const double n[3],
+                                   bool skip);
+  /// Sections on the panoramic image at the implants' columns; an implant whose bounds hold no
+  /// curve point gets none and its view UM_SLICE_UPDATED (view, 0).
+  void ShowSectionsInPanorama(const OverlayView& view, vtkPoints* curve, const double n[3]);
+  /// The axis line of implant index projected onto the plane.
+  void AddProjectedAxisLine(vtkPolyData* polyData, const double origin[3], const double normal[3],
+                            int index);
+  /// The three oblique views about the selected implant (nothing without one).
+  void UpdateAlignedReslices(int flag);
+  /// End of a section handle's drag: move or turn its implant.
+  void OnSectionHandleEvent(vtkObject* caller, unsigned long event);
+  void MoveBySectionHandle(vtkZeSectionHandleWidget* widget);
+  void RotateBySectionHandle(vtkZeSectionHandleWidget* widget);
+  /// Drag of SectionWidget in the first oblique view.
+  void OnAlignedSectionHandleEvent(unsigned long event);
 
   // ImplantRecordSource / ImplantRecordSink
   int ImplantCount() const override;
@@ -159,16 +201,24 @@ class ImplantManager : public ImplantRecordSource, public ImplantRecordSink {
   ImplantNode* SelectedOwner(void* owner, int kind) const;
   void AfterHandleRelease(ImplantNode* node, bool active);
 
+  /// The implant's section in a plane (world), with its axis line when asked; null when the
+  /// plane misses it or (checkVisible) it is hidden.
+  vtkSmartPointer<vtkPolyData> SectionOf(int index, const double origin[3],
+                                         const double normal[3], bool axisLine,
+                                         bool checkVisible);
+  /// The world displacement of a section handle's drag; false when its view maps none.
+  bool DragDisplacement(vtkZeSectionHandleWidget* widget, double d[3]);
+  /// After a move or turn: surface, handles, 3D view, the news.
+  void AfterSectionDrag(ImplantNode& node);
+  void BuildSectionRep();
+
   ImplantViewHost& host_;
   vtkNew<vtkCallbackCommand> CrownCommand;
+  vtkNew<vtkCallbackCommand> SectionCommand;
+  vtkNew<vtkCallbackCommand> AlignedSectionCommand;
   vtkNew<vtkCallbackCommand> RotationCommand;
   vtkNew<vtkCallbackCommand> TranslationCommand;
-  std::array<vtkSmartPointer<vtkZeRotationWidget>, 3> RotationWidgets;
-  std::array<vtkSmartPointer<vtkZeRotationRepresentation>, 3> RotationReps;
-  std::array<vtkSmartPointer<vtkZeTranslationWidget>, 3> TranslationWidgets;
-  std::array<vtkSmartPointer<vtkZeTranslationRepresentation>, 3> TranslationReps;
-  std::array<vtkSmartPointer<vtkProperty>, 3> HandleProperties;
-  std::array<vtkSmartPointer<vtkProperty>, 3> SelectedHandleProperties;
+  AxisHandleSet Handles;
   vtkNew<vtkZeCollisionDetectionFilter> CollisionFilter;
 
   mutable std::mutex listMutex_;

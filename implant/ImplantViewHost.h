@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "implant/ImplantLibRecords.h"
+#include "platform/core/WinTypes.h"
 
+class OverlayViewSource;
 class vtkRenderWindowInteractor;
 class vtkRenderer;
 
@@ -24,4 +26,8 @@ class ImplantViewHost {
   virtual void RefreshImplantList() = 0;
   /// The row selected in the implant library dialog's grid; none when nothing is selected.
   virtual std::optional<zect::zil::ImplantRecord> GridSelectedImplant() = 0;
+  /// The CT page's 2D views; null while there is none.
+  virtual OverlayViewSource* OverlayViews() { return nullptr; }
+  /// Posts a message to the CT page (the parent of its views).
+  virtual void PostToCtPage(UINT message, WPARAM wParam, LPARAM lParam) {}
 };

@@ -16,6 +16,7 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/core/LanguageText.h"
+#include "measure/ContourStyles.h"
 #include "platform/core/TextCodec.h"
 #include "views/text/vtkZeTextRepresentation.h"
 #include "views/text/vtkZeTextActorChinese.h"
@@ -23,9 +24,7 @@
 #include "widgets/vtkZeAngleRepresentation2D.h"
 #include "widgets/vtkZeAngleWidget.h"
 #include "widgets/vtkZeAngleWidget3D.h"
-#include "widgets/vtkZeBezierContourLineInterpolator.h"
 #include "widgets/vtkZeContourWidget.h"
-#include "widgets/vtkZeDijkstraImageContourLineInterpolator.h"
 #include "widgets/vtkZeDistanceRepresentation.h"
 #include "widgets/vtkZeDistanceWidget.h"
 #include "widgets/vtkZeDistanceWidget3D.h"
@@ -82,8 +81,15 @@ MeasureToolManager::MeasureToolManager(MeasureOwner& owner, MeasureDialogs& dial
 }
 
 MeasureToolManager::~MeasureToolManager() {
-  RemoveAll();
-  CancelTool();
+  // The owner may be going away too: nothing is reported from here.
+  for (auto* list : {&measurements_, &undone_}) {
+    for (MeasurementNode& node : *list) Delete(node);
+    list->clear();
+  }
+  if (drawing_) {
+    drawing_->SetEnabled(0);
+    drawing_->RemoveAllObservers();
+  }
 }
 
 bool MeasureToolManager::CreateForTool(int tool, const MeasureClick& click) {
@@ -134,52 +140,26 @@ void MeasureToolManager::CreateAngle(const MeasureClick& click) {
 }
 
 void MeasureToolManager::CreatePolylineLength(const MeasureClick& click, bool showLabel) {
-  CreateContour(Contour::PolylineLength, click, showLabel);
+  CreateContour(ContourKind::PolylineLength, click, showLabel);
 }
 void MeasureToolManager::CreateCurveLength(const MeasureClick& click, bool showLabel) {
-  CreateContour(Contour::CurveLength, click, showLabel);
+  CreateContour(ContourKind::CurveLength, click, showLabel);
 }
 void MeasureToolManager::CreatePolygonArea(const MeasureClick& click, bool showLabel) {
-  CreateContour(Contour::PolygonArea, click, showLabel);
+  CreateContour(ContourKind::PolygonArea, click, showLabel);
 }
 void MeasureToolManager::CreateCurvedArea(const MeasureClick& click, bool showLabel) {
-  CreateContour(Contour::CurvedArea, click, showLabel);
+  CreateContour(ContourKind::CurvedArea, click, showLabel);
 }
 void MeasureToolManager::CreateCurveNote(const MeasureClick& click) {
-  CreateContour(Contour::CurveNote, click, false);
+  CreateContour(ContourKind::CurveNote, click, false);
 }
 
-void MeasureToolManager::CreateContour(Contour kind, const MeasureClick& click, bool showLabel) {
+void MeasureToolManager::CreateContour(ContourKind kind, const MeasureClick& click,
+                                       bool showLabel) {
   if (!click.interactor) return;
-  struct Style {
-    int typeCode;
-    const wchar_t* stem;
-    bool bezier;
-    double lines[3];
-    int areaMode;
-  };
-  static constexpr Style kStyles[] = {
-      {2, L"POLY_LINE_LEN", false, {0, 0, 1}, 0},  // PolylineLength
-      {3, L"CURVE_LEN", true, {1, 0, 1}, 0},       // CurveLength
-      {3, L"CURVE_NOTE", true, {1, 0, 1}, 0},      // CurveNote
-      {4, L"POLY_AREA", false, {1, 1, 1}, 1},      // PolygonArea
-      {8, L"CURVE_AREA", true, {0, 1, 0}, 1},      // CurvedArea
-  };
-  const Style& style = kStyles[static_cast<int>(kind)];
-  auto rep = vtkSmartPointer<vtkZeOrientedGlyphContourRepresentation>::New();
-  rep->GetProperty()->SetColor(0, 1, 0);
-  rep->GetLinesProperty()->SetColor(style.lines[0], style.lines[1], style.lines[2]);
-  if (style.bezier) {
-    auto interpolator = vtkSmartPointer<vtkZeBezierContourLineInterpolator>::New();
-    interpolator->SetMaximumCurveLineSegments(100);
-    interpolator->SetMaximumCurveError(0.005);
-    rep->SetLineInterpolator(interpolator);
-  } else {
-    rep->SetLineInterpolator(vtkSmartPointer<vtkZeDijkstraImageContourLineInterpolator>::New());
-  }
-  rep->ClosedLoopOff();
-  rep->AreaMode = style.areaMode;
-  rep->UpdateColors();
+  const ContourStyle& style = StyleOf(kind);
+  auto rep = MakeContourRepresentation(style);
   if (vtkTextActor3D* label = rep->GetLabelActor()) label->SetVisibility(showLabel);
 
   auto widget = vtkSmartPointer<vtkZeContourWidget>::New();
@@ -193,7 +173,7 @@ void MeasureToolManager::CreateContour(Contour kind, const MeasureClick& click, 
   StartDrawing(widget, &click);
   widget->SetEnabled(1);
   widget->AddNodeAt(click.display[0], click.display[1]);
-  if (kind == Contour::PolygonArea) rep->ClosedLoopOff();
+  if (kind == ContourKind::PolygonArea) rep->ClosedLoopOff();
   CurrentTool = 0;
 }
 
@@ -362,6 +342,7 @@ void MeasureToolManager::RemoveAll() {
     for (MeasurementNode& node : *list) Delete(node);
     list->clear();
   }
+  owner_.MeasurementsChanged();
 }
 
 int MeasureToolManager::DeleteAt(int index) {
@@ -373,6 +354,7 @@ int MeasureToolManager::DeleteAt(int index) {
   const int viewId = fields ? fields->ViewId : 0;
   Delete(node);
   measurements_.erase(measurements_.begin() + static_cast<std::ptrdiff_t>(at));
+  owner_.MeasurementsChanged();
   return viewId;
 }
 
@@ -382,6 +364,7 @@ void MeasureToolManager::Undo() {
   measurements_.pop_front();
   if (node.widget) node.widget->SetEnabled(0);
   undone_.push_front(node);
+  owner_.MeasurementsChanged();
 }
 
 void MeasureToolManager::Redo() {
@@ -389,6 +372,7 @@ void MeasureToolManager::Redo() {
   MeasurementNode node = undone_.front();
   undone_.pop_front();
   measurements_.push_front(node);
+  owner_.MeasurementsChanged();
   if (!node.widget || !node.widget->GetInteractor()) return;
   node.widget->SetEnabled(1);
   // Switched on, it shows on every slice until its view places it on its own slice again.

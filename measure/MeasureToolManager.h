@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "data/archive/MeasurementRecords.h"
+#include "measure/ContourStyles.h"
 #include "measure/MeasureToolPorts.h"
 #include "workspaces/ct/CtToolPorts.h"
 #include "workspaces/ct/PageMeasurementList.h"
@@ -20,7 +22,10 @@ class vtkCallbackCommand;
 class vtkMatrix4x4;
 class vtkPolyData;
 
-class MeasureToolManager : public MeasurementListSource, public PageMeasurementList {
+class MeasureToolManager : public MeasurementListSource,
+                           public PageMeasurementList,
+                           public MeasurementRecordSource,
+                           public MeasurementRecordSink {
  public:
   MeasureToolManager(MeasureOwner& owner, MeasureDialogs& dialogs);
   ~MeasureToolManager() override;
@@ -71,6 +76,22 @@ class MeasureToolManager : public MeasurementListSource, public PageMeasurementL
   /// The widget being drawn; null when none.
   vtkAbstractWidget* Drawing() const { return drawing_; }
 
+  /// The stored record of a node: texts cut whole to their fields, identity for a node
+  /// without a view matrix, a note text for text notes only.
+  SMeaData ToRecord(const MeasurementNode& node) const;
+  /// Rebuilds one stored measurement (enabled, not completed again, not named) at the end of
+  /// the list; false, logged, when its type is unknown, its view has no interactor or the
+  /// geometry has too few points.
+  bool RestoreFromRecords(const SMeaData& record, vtkPolyData* geometry);
+
+  // MeasurementRecordSource, MeasurementRecordSink (the project save and load)
+  int MeasurementCount() const override { return Count(); }
+  SMeaData MeasurementRecord(int index) const override;
+  vtkSmartPointer<vtkPolyData> MeasurementGeometry(int index) const override;
+  void RestoreMeasurement(const SMeaData& record, vtkPolyData* geometry) override {
+    RestoreFromRecords(record, geometry);
+  }
+
   // MeasurementListSource, PageMeasurementList
   std::vector<MeasurementNode> Measurements() const override;
   int Count() const override { return static_cast<int>(measurements_.size()); }
@@ -91,11 +112,14 @@ class MeasureToolManager : public MeasurementListSource, public PageMeasurementL
   void CreateNoteShape(const MeasureClick& click, int typeCode, const wchar_t* stem);
   template <class Widget>
   void Create3DTool(int typeCode, const wchar_t* stem);
-  enum class Contour { PolylineLength, CurveLength, CurveNote, PolygonArea, CurvedArea };
-  void CreateContour(Contour kind, const MeasureClick& click, bool showLabel);
+  void CreateContour(ContourKind kind, const MeasureClick& click, bool showLabel);
   MeasurementNode MakeNode(vtkAbstractWidget* widget) const;
   bool Listed(vtkAbstractWidget* widget) const;
   static void Delete(MeasurementNode& node);
+  vtkSmartPointer<vtkAbstractWidget> RebuildWidget(const SMeaData& record, vtkPolyData* geometry,
+                                                   const MeasureView& view);
+  /// Lists the widget last and lets its fields refer to the node's own matrix copy.
+  void ListRebuilt(vtkAbstractWidget* widget, vtkMatrix4x4* matrix);
 
   MeasureOwner& owner_;
   MeasureDialogs& dialogs_;

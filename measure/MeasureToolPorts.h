@@ -35,6 +35,12 @@ class MeasureDialogs {
   virtual bool AskNoteText(std::wstring& text) = 0;
 };
 
+/// A view window's interactor and the renderer its measurements belong in.
+struct MeasureView {
+  vtkRenderWindowInteractor* interactor = nullptr;
+  vtkRenderer* renderer = nullptr;  ///< null: the one the interactor finds
+};
+
 /// The main window as the manager reaches it.
 class MeasureOwner {
  public:
@@ -45,10 +51,16 @@ class MeasureOwner {
   virtual void RenderAllViews() {}
   /// The list of measurements changed by a completion: an open list dialog refills.
   virtual void MeasurementCompleted() {}
+  /// The list changed otherwise (undo, redo, a deletion, a project load): an open list
+  /// dialog refills, so that its rows stay the list's.
+  virtual void MeasurementsChanged() {}
   /// The 3D view's interactor; null before the CT page has made its views.
   virtual vtkRenderWindowInteractor* View3DInteractor() { return nullptr; }
   /// A measurement switched on again belongs on its view's current slice only.
   virtual void ReprojectView(int viewId) {}
+  /// The view a stored measurement of viewId goes back into (3083: the first cross-section
+  /// cell); no interactor for a view that does not exist.
+  virtual MeasureView GetViewRenderer(int viewId) { return {}; }
   /// An area tool ended an interaction (region analysis).
   virtual void AreaChanged(vtkObject* widget) {}
 };

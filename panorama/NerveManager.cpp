@@ -10,9 +10,9 @@
 #include <vtkProperty.h>
 #include <vtkRegularPolygonSource.h>
 #include <vtkStripper.h>
-#include <vtkTubeFilter.h>
 
 #include "app/core/StudyInfo.h"
+#include "panorama/NerveOverlays.h"
 #include "panorama/PanGeometry.h"
 #include "panorama/PanViewPorts.h"
 
@@ -125,20 +125,10 @@ int NerveManager::UpdateTube(int index) {
   ResamplePolyline(nerve->points, resampled, StudyInfo.PixelSpacing[0]);
   // Without a usable pixel spacing the control points themselves carry the tube.
   if (resampled->GetNumberOfPoints() < 2) resampled->DeepCopy(nerve->points);
-  vtkNew<vtkPolyData> line;
-  vtkNew<vtkCellArray> cells;
-  cells->InsertNextCell(resampled->GetNumberOfPoints());
-  for (vtkIdType i = 0; i < resampled->GetNumberOfPoints(); ++i) cells->InsertCellPoint(i);
-  line->SetPoints(resampled);
-  line->SetLines(cells);
-  vtkNew<vtkTubeFilter> tube;
-  tube->SetInputData(line);
-  tube->SetRadius(nerve->record.DiameterMm * 0.5);
-  tube->SetNumberOfSides(8);
-  tube->CappingOn();
-  tube->SidesShareVerticesOn();
-  tube->Update();
-  nerve->tube->DeepCopy(tube->GetOutput());
+  // A new tube replaces the old one: whoever still holds the old one keeps it whole.
+  nerve->tube = NerveTube(resampled, nerve->record.DiameterMm);
+  nerve->centreline = vtkSmartPointer<vtkPoints>::New();
+  nerve->centreline->DeepCopy(resampled);
   vtkNew<vtkPolyDataMapper> mapper;
   mapper->SetInputData(nerve->tube);
   nerve->actor->SetMapper(mapper);

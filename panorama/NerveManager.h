@@ -2,6 +2,8 @@
 // The nerve canals of the loaded data set, the nerve being drawn and its points. One per main
 // window; the CT page shares it.
 #include <vtkActor.h>
+#include <vtkCollection.h>
+#include <vtkRenderer.h>
 #include <vtkCutter.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
@@ -14,8 +16,13 @@
 
 #include "data/archive/NerveRecords.h"
 #include "data/archive/SNerveLineData.h"
+#include "panorama/NerveOverlays.h"
+#include "panorama/PanViewPorts.h"
 
-class NerveViewHost;
+class vtkCallbackCommand;
+class vtkObject;
+class vtkRenderer;
+class vtkZeSectionHandleWidget;
 
 /// One nerve: its stored record, its control points (world mm), its tube and the tube's actor.
 struct NerveNode {
@@ -23,6 +30,7 @@ struct NerveNode {
   vtkSmartPointer<vtkPoints> points;
   vtkSmartPointer<vtkPolyData> tube;
   vtkSmartPointer<vtkActor> actor;
+  vtkSmartPointer<vtkPoints> centreline;  ///< the points the tube was made along (replaced)
 };
 
 class NerveManager : public NerveRecordSource, public NerveRecordSink {
@@ -63,6 +71,36 @@ class NerveManager : public NerveRecordSource, public NerveRecordSink {
   /// than 2 points (nothing done), else 0.
   int UpdateTube(int index);
 
+  /// The control points of nerve index, of the nerve being drawn for -1; null when none.
+  vtkPoints* PointsOf(int index) const;
+
+  // --- the nerves in the 2D views (UI thread) ---
+  /// A point handle at position (view coordinates) in view for point `point` of nerve `nerve`
+  /// (-1: the nerve being drawn): blue and switched on; made for a reslice worker's spot
+  /// (`fromWorker`): white, without interactor and off until the view enables its widgets.
+  vtkZeSectionHandleWidget* AddPointHandle(const double position[3], const OverlayView& view,
+                                           int nerve, int point, bool fromWorker = false);
+  /// The view's widgets go; handles for the chosen nerve's points near the plane of axes.
+  void ShowHandlesOnSlice(int index, const OverlayView& view, const double axes[16]);
+  /// White handles at the spots a reslice worker found for the nerve index stands for.
+  void ShowHandleSpots(int index, const OverlayView& view,
+                       const std::vector<NerveHandleSpot>& spots);
+  /// The panoramic view's widgets go; handles at the columns of their nearest segments.
+  void ShowHandlesOnPan(int index, const OverlayView& view, vtkPoints* curve, const double n[3]);
+  /// Every cell's widgets go; handles in the cells whose planes pass near the points.
+  void ShowHandlesOnCrossSections(int index, vtkPoints* curve, int spacing, const double n[3]);
+  /// The i-th overlay line actor of the view shows nerve i's cut with the plane of axes (in
+  /// the view's coordinates), hidden when there is none or the nerve is hidden; nerves beyond
+  /// the view's actors are not drawn.
+  void CutBySlice(const OverlayView& view, const double axes[16]);
+  /// The same with the traces of the tubes on the panoramic image of curve.
+  void ProjectOnPan(const OverlayView& view, vtkPoints* curve, const double n[3]);
+  /// The cuts of the shown nerves in the first count cells, as actors of their own (those of
+  /// the last call are released, the cells' own stay hidden).
+  void ProjectOnCrossSections(vtkPoints* curve, int count, int spacing, const double n[3]);
+  /// The callback of every point handle: the end of a drag moves its point.
+  void OnHandleInteraction(vtkZeSectionHandleWidget* widget, unsigned long event);
+
   vtkCutter* Cutter() const { return cutter_; }
   vtkStripper* Stripper() const { return stripper_; }
   vtkPolyData* HandleGlyph() const { return glyph_; }
@@ -77,6 +115,20 @@ class NerveManager : public NerveRecordSource, public NerveRecordSink {
  private:
   void ReadColorSetting();
   void FillDrawingPoints();
+  /// The world point a handle's view position stands for; false when it maps to none.
+  bool HandleToWorld(const vtkZeSectionHandleWidget& widget, const double r[3],
+                     double world[3]) const;
+  /// The cross-section cell whose interactor the widget has; -1 for none.
+  int CellOfWidget(const vtkZeSectionHandleWidget& widget) const;
+  void ReleaseCrossSectionActors();
+
+  struct AddedActor {
+    vtkSmartPointer<vtkRenderer> renderer;
+    vtkSmartPointer<vtkCollection> lineActors;
+    vtkSmartPointer<vtkActor> actor;
+  };
+  std::vector<AddedActor> crossSectionActors_;
+  vtkSmartPointer<vtkCallbackCommand> handleCommand_;
 
   NerveViewHost& views_;
   std::vector<std::array<double, 3>> drawingPoints_;

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <ctime>
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
 #include "app/core/StudyInfo.h"
 #include "app/shell/BmpFile.h"
 #include "data/CZeDcm.h"
@@ -34,6 +37,20 @@ std::string Now(const char* format) {
 
 bool PutText(CZeDcm& dcm, std::uint32_t tag, const std::wstring& value) {
   return dcm.PutWideString(tag, value.c_str()) == zect::zd::kDcmOk;
+}
+
+std::string NewUid(const char* root) {
+  char uid[100];
+  return dcmGenerateUniqueIdentifier(uid, root);
+}
+
+// Every film is an instance of its own: a printer or archive that receives two films with
+// the same UIDs keeps only one of them.
+bool PutNewSeriesAndInstance(CZeDcm& dcm) {
+  return dcm.PutString(Tag(0x0020, 0x000E), NewUid(SITE_SERIES_UID_ROOT).c_str()) ==
+             zect::zd::kDcmOk &&
+         dcm.PutString(Tag(0x0008, 0x0018), NewUid(SITE_INSTANCE_UID_ROOT).c_str()) ==
+             zect::zd::kDcmOk;
 }
 
 }  // namespace
@@ -94,8 +111,10 @@ bool WriteNewFilmDicomFile(const std::wstring& path, const std::int16_t* pixels,
   a.windowCenter = windowCenter;
   a.windowWidth = windowWidth;
   a.pixelSpacing = "0";
+  const std::string studyUid = NewUid(SITE_STUDY_UID_ROOT);
+  a.studyInstanceUid = studyUid.c_str();
   CZeDcm dcm;
-  return dcm.WriteImage(a) == zect::zd::kDcmOk &&
+  return dcm.WriteImage(a) == zect::zd::kDcmOk && PutNewSeriesAndInstance(dcm) &&
          dcm.SaveFile(path.c_str(), -2) == zect::zd::kDcmOk;
 }
 
@@ -125,5 +144,6 @@ bool WriteFilmDicomFile(const std::wstring& path, const std::int16_t* pixels, in
       {Tag(0x0028, 0x1053), "1"},  {Tag(0x0028, 0x1052), "0"}};
   for (const auto& [tag, value] : description)
     if (dcm.PutString(tag, value) != zect::zd::kDcmOk) return false;
+  if (!PutNewSeriesAndInstance(dcm)) return false;
   return dcm.SaveFile(path.c_str(), -2) == zect::zd::kDcmOk;
 }

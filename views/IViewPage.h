@@ -57,8 +57,12 @@ class IViewPage {
   virtual void SetPanResliceOrigin(const Point3& origin) = 0;
   /// Re-projects the measurements of a view onto its current slice.
   virtual void UpdateViewMeasurements(int viewId) = 0;
-  /// Renders one of the page's views.
+  /// Renders one of the page's views once the event loop turns (requests of one burst of input
+  /// make one frame).
   virtual void RenderView(int viewId) = 0;
+  /// Posts UM_VIEW_REFRESH (viewId, 0) to the page unless one for that view is still queued: a
+  /// refresh reslices at the state it finds when it runs, so one serves every step before it.
+  virtual void RequestSliceRefresh(int viewId) = 0;
   /// Inverse video of the panoramic curve model (cross-section cells follow it).
   virtual bool IsPanoramaInverted() const = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "views/vtkZeScaleAxis2D.h"
 
+#include <cstring>
+
 #include <vtkActor2D.h>
 #include <vtkAxisActor2D.h>
 #include <vtkCellArray.h>
@@ -186,11 +188,19 @@ void vtkZeLegendScaleActor::BuildRepresentation(vtkViewport* viewport) {
       else
         rightAxis->SetRange(ends.first[1], ends.second[1]);
     };
-    place(w - right);
-    // A label wider than the border offset would be cut by the view's edge: move the bar in.
+    // A label wider than the border offset would be cut by the view's edge: the bar moves in,
+    // by an inset kept for this viewport size so an unchanged view places it once.
+    if (this->RightInsetWidth != w) {
+      this->RightInsetWidth = static_cast<int>(w);
+      this->RightInset = 0;
+    }
+    place(w - right - this->RightInset);
     if (auto* measured = vtkZeScaleAxis2D::SafeDownCast(rightAxis)) {
       const double overhang = measured->LabelsRightEdge(viewport) - (w - kLabelEdgeMargin);
-      if (overhang > 0) place(w - right - std::ceil(overhang));
+      if (overhang > 0) {
+        this->RightInset += std::ceil(overhang);
+        place(w - right - this->RightInset);
+      }
     }
   }
   if (topAxis) {
@@ -225,12 +235,16 @@ void vtkZeLegendScaleActor::BuildRepresentation(vtkViewport* viewport) {
   if (this->LegendVisibility) {
     const double x1 = 0.33333 * w;
     const double step = x1 / 4.0;
-    for (int i = 0; i < 5; ++i) {
-      this->LegendPoints->SetPoint(i, x1 + i * step, 10, 0);
-      this->LegendPoints->SetPoint(i + 5, x1 + i * step, 20, 0);
+    // The bar is sent to OpenGL again only when the width moved it.
+    if (w != this->LegendBuiltWidth) {
+      for (int i = 0; i < 5; ++i) {
+        this->LegendPoints->SetPoint(i, x1 + i * step, 10, 0);
+        this->LegendPoints->SetPoint(i + 5, x1 + i * step, 20, 0);
+      }
+      this->LegendPoints->Modified();
+      this->Legend->Modified();
+      this->LegendBuiltWidth = w;
     }
-    this->LegendPoints->Modified();
-    this->Legend->Modified();
 
     for (int i = 0; i < 5; ++i) {
       double point[3];
@@ -248,7 +262,9 @@ void vtkZeLegendScaleActor::BuildRepresentation(vtkViewport* viewport) {
     std::copy(second, second + 3, sample.second);
     char title[256];
     std::snprintf(title, sizeof(title), "Scale 1 : %g", sample.Length());
-    this->LabelMappers[5]->SetInput(title);
+    // Its text is rasterised again whenever it is set: only a new scale sets it.
+    const char* shown = this->LabelMappers[5]->GetInput();
+    if (!shown || std::strcmp(shown, title) != 0) this->LabelMappers[5]->SetInput(title);
   }
 
   this->BuildTime.Modified();

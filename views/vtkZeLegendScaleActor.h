@@ -78,6 +78,10 @@ class vtkZeLegendScaleActor : public vtkProp {
   int TopBorderOffset = 30;
   int LeftBorderOffset = 50;
   int BottomBorderOffset = 30;
+  /// How far the right bar sits further in than its offset so its labels fit, and the
+  /// viewport width that was measured for.
+  double RightInset = 0;
+  int RightInsetWidth = -1;
 
   vtkSmartPointer<vtkAxisActor2D> RightAxis;
   vtkSmartPointer<vtkAxisActor2D> TopAxis;
@@ -100,6 +104,8 @@ class vtkZeLegendScaleActor : public vtkProp {
   vtkSmartPointer<vtkTextProperty> LegendLabelProperty;
   vtkSmartPointer<vtkCoordinate> Coordinate;
   vtkTimeStamp BuildTime;
+  /// The viewport width the legend's bar points were placed for (-1: none yet).
+  double LegendBuiltWidth = -1;
 
  private:
   using RenderPass = int (vtkProp::*)(vtkViewport*);

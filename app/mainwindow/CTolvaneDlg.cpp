@@ -26,6 +26,7 @@
 #include "app/mainwindow/MainMenu.h"
 #include "app/mainwindow/MainWindowImplantViews.h"
 #include "app/mainwindow/MainWindowNerveViews.h"
+#include "app/mainwindow/MainWindowOverlayRelays.h"
 #include "app/ports/MainWindowParts.h"
 #include "app/mainwindow/MainWindowToolTips.h"
 #include "app/mainwindow/ModeLabelClick.h"
@@ -90,6 +91,8 @@ CTolvaneDlg::CTolvaneDlg(MainWindowServices services, plat::WindowBase* parent)
   implantDialogs_ = std::make_unique<ImplantDialogs>(
       *this, AppPaths::GetInstallRoot(),
       services_.configFilePath ? services_.configFilePath() : AppPaths::GetConfigFilePath());
+  overlayRelays_ = std::make_unique<MainWindowOverlayRelays>(*this);
+  overlayRelays_->Map();
   toolPanel_ = std::make_unique<ToolPanel>(*this);
   setMouseTracking(true);
   tab_->SetOnSelChange([this] { ShowTabPage(-1); });

@@ -33,6 +33,7 @@ struct MainWindowPlugins;
 class MainWindowNerveViews;
 class MainWindowImplantViews;
 class ImplantDialogs;
+class MainWindowOverlayRelays;
 class ImplantManager;
 class NerveManager;
 class QPushButton;
@@ -97,10 +98,10 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   plat::WindowBase* Window() override { return this; }
   IToolPanel* GetToolPanel() const override { return toolPanel_.get(); }
 
-  // IViewMainWindow. No occlusion wizard picks in this build.
-  int GetOcclusionPickIndex() const override { return -1; }
-  vtkProp* GetOcclusionSurfaceActor() const override { return nullptr; }
-  void SetOcclusionPickedPoint(int, const Point3&) override {}
+  // IViewMainWindow: the occlusion wizard's picks, through the occlusion plugin.
+  int GetOcclusionPickIndex() const override;
+  vtkProp* GetOcclusionSurfaceActor() const override;
+  void SetOcclusionPickedPoint(int index, const Point3& point) override;
   int GetCurrent3DRenderType() const override { return renderMode3D_; }
   /// Ticks or unticks the slice view's item of the slice-marker menu of button 1027.
   void SetSliceMenuCheck(int slice, bool checked) override;
@@ -197,14 +198,8 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   void MapPlanningRelays();
   LRESULT OnImplantChosen(WPARAM wParam, LPARAM lParam);
   LRESULT OnToolFinished(WPARAM wParam, LPARAM lParam);
-  LRESULT OnImplantsChanged(WPARAM wParam, LPARAM lParam);
-  LRESULT OnNervesChanged(WPARAM wParam, LPARAM lParam);
-  LRESULT OnNerveHandlesChanged(WPARAM wParam, LPARAM lParam);
-  LRESULT OnNerveDrawEnd(WPARAM wParam, LPARAM lParam);
   LRESULT OnNerveAdjustDone(WPARAM wParam, LPARAM lParam);
   LRESULT OnHistoryAdd(WPARAM wParam, LPARAM lParam);
-  /// Renders the views the relays touch: the CT page's (or the X-ray view) and the 3D view.
-  void RenderPlanningViews();
 
   void OnLanguageCommand(int index);
 
@@ -221,6 +216,7 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   std::unique_ptr<MainWindowImplantViews> implantViews_;
   std::unique_ptr<ImplantManager> implants_;
   std::unique_ptr<ImplantDialogs> implantDialogs_;
+  std::unique_ptr<MainWindowOverlayRelays> overlayRelays_;
   std::unique_ptr<TabPageDialog> page3D_;
   std::unique_ptr<TabPageDialog> page2D_;
   std::unique_ptr<TabPageDialog> pageFilm_;

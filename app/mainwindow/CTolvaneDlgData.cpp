@@ -77,10 +77,11 @@ LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
   UpdateTitle();
 
   if (wParam != 0) {
-    // A new data set starts without the nerves and implants of the last one; its project fills
-    // them again.
+    // A new data set starts without the nerves, implants and measurements of the last one;
+    // its project fills them again.
     nerves_->Reset();
     implants_->Reset();
+    if (measureTools_) measureTools_->RemoveAll();
     vtkSmartPointer<vtkImageData> loaded = zect::zd::VolumeFromMessageParam(wParam);
     centreOnOrigin_->SetInputData(loaded);
     centreOnOrigin_->Update();
@@ -214,6 +215,8 @@ LRESULT CTolvaneDlg::On3DActorsReady(WPARAM, LPARAM) {
 
 LRESULT CTolvaneDlg::On3DRenderMode(WPARAM wParam, LPARAM lParam) {
   if (view3D_) view3D_->OnRenderMode(static_cast<int>(wParam), lParam != 0);
+  // The views ask for the mode in force (the occlusion pick works in CAD only).
+  renderMode3D_ = StudyInfo.Settings.CurrentRenderType3D;
   return 1;
 }
 

@@ -21,16 +21,13 @@
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
 
+// Nerve and implant overlay changes go through MainWindowOverlayRelays.
 void CTolvaneDlg::MapPlanningRelays() {
   const auto bind = [this](UINT message, LRESULT (CTolvaneDlg::*handler)(WPARAM, LPARAM)) {
     MapMessage(message, [this, handler](WPARAM w, LPARAM l) { return (this->*handler)(w, l); });
   };
   bind(UM_IMPLANT_CHOSEN, &CTolvaneDlg::OnImplantChosen);
   bind(UM_TOOL_FINISHED, &CTolvaneDlg::OnToolFinished);
-  bind(UM_IMPLANTS_CHANGED, &CTolvaneDlg::OnImplantsChanged);
-  bind(UM_NERVES_CHANGED, &CTolvaneDlg::OnNervesChanged);
-  bind(UM_NERVE_HANDLES_CHANGED, &CTolvaneDlg::OnNerveHandlesChanged);
-  bind(UM_NERVE_DRAW_END, &CTolvaneDlg::OnNerveDrawEnd);
   bind(UM_NERVE_ADJUST_DONE, &CTolvaneDlg::OnNerveAdjustDone);
   bind(UM_HISTORY_ADD, &CTolvaneDlg::OnHistoryAdd);
 }
@@ -58,43 +55,8 @@ LRESULT CTolvaneDlg::OnToolFinished(WPARAM, LPARAM) {
   return 1;
 }
 
-void CTolvaneDlg::RenderPlanningViews() {
-  if (StudyInfo.DataKind != kDataKindCT) {
-    if (I2DPage* page = Page2D()) page->RenderViews();
-    return;
-  }
-  if (ICtPage* page = CtPage()) page->RenderViews();
-  if (view3D_) view3D_->Render();
-}
-
 // The sections of the implants in the 2D views and the nerve cuts and projections join these
 // relays with their owners; until then a change redraws the views that show the rest.
-LRESULT CTolvaneDlg::OnImplantsChanged(WPARAM, LPARAM) {
-  RenderPlanningViews();
-  return 1;
-}
-
-LRESULT CTolvaneDlg::OnNervesChanged(WPARAM, LPARAM) {
-  if (!nerves_ || (nerves_->nerveCount == 0 && nerves_->currentIndex < 0)) return 0;
-  RenderPlanningViews();
-  return 1;
-}
-
-LRESULT CTolvaneDlg::OnNerveHandlesChanged(WPARAM, LPARAM) {
-  auto* panel = dynamic_cast<ToolPanel*>(toolPanel_.get());
-  if (!panel || (!panel->IsPressed(1068) && !panel->IsPressed(1070))) return 0;
-  RenderPlanningViews();
-  return 1;
-}
-
-LRESULT CTolvaneDlg::OnNerveDrawEnd(WPARAM, LPARAM) {
-  if (toolPanel_) toolPanel_->SetButtonPressed(1068, false);
-  CurrentTool.store(0);
-  if (nerves_ && nerves_->FinishNerve() == 1)
-    plat::PostMessage(GetSafeHwnd(), UM_NERVES_CHANGED, 0, 0);
-  return 1;
-}
-
 LRESULT CTolvaneDlg::OnNerveAdjustDone(WPARAM, LPARAM) {
   if (toolPanel_) toolPanel_->SetButtonPressed(1070, false);
   return 1;

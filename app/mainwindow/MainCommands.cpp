@@ -24,6 +24,9 @@
 #include "app/ports/TabPageDialog.h"
 #include "app/mainwindow/ToolPanel.h"
 #include "implant/ui/ImplantDialogs.h"
+#include "implant/ImplantManager.h"
+#include "panorama/NerveManager.h"
+#include "widgets/vtkZeSectionHandleWidget.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
@@ -72,9 +75,9 @@ void MainCommands::MapCommands() {
   for (UINT id : {1022u,  1023u,  1024u,  1025u,  32791u, 32792u, 32793u, 1335u,  1470u,  1031u,
                   1032u,  1033u,  32797u, 32798u, 32795u, 32796u, 32900u, 32901u, 32902u, 32923u,
                   32859u, 32860u, 32867u, 32868u, 32869u, 1396u,  1048u,  1049u,  1050u,  1051u,
-                  1071u,  1456u,  1178u,  1056u,  1109u,  32828u, 32878u, 32890u, 32903u, 32913u,
-                  32914u, 32910u, 32912u, 32918u, 32919u, 32921u, 32920u, 32905u, 32830u, 32831u,
-                  1052u,  1054u,  1055u,  1057u})
+                  1068u,  1070u,  1071u,  1179u,  1456u,  1178u,  1056u,  1109u,  32828u, 32878u,
+                  32890u, 32903u, 32913u, 32914u, 32910u, 32912u, 32918u, 32919u, 32921u, 32920u,
+                  32905u, 32830u, 32831u, 1052u,  1054u,  1055u,  1057u})
     bind(id);
   for (UINT id : k3DCommands) bind(id);
 }
@@ -134,6 +137,9 @@ bool MainCommands::Run(UINT commandId) {
     case 1049: PostToCtPage(UM_PAN_DELETE); break;
     case 1050: PanAdjust(); break;
     case 1178: ObliqueTool(); break;
+    case 1068: NerveDrawing(); break;
+    case 1070: NerveEditing(); break;
+    case 1179: AlignedViews(); break;
     case 1051:
       if (plugins.dialogs) plugins.dialogs->ShowPanCurveList(&window);
       break;
@@ -363,6 +369,51 @@ void MainCommands::ImplantTool() {
   }
   const int tool = CurrentTool.load();
   if (tool == kToolImplantPlace || tool == -kToolImplantPlace) CurrentTool.store(0);
+}
+
+void MainCommands::NerveDrawing() {
+  if (!panel_.IsPressed(1068)) {
+    CurrentTool.store(0);
+    return;
+  }
+  // The other tools let go; releasing the drawing tools also releases this button.
+  panel_.ResetMeasureButtons();
+  panel_.ReleaseViewModeButtons();
+  panel_.ReleaseDrawingTools();
+  panel_.SetPressed(1068, true);
+  CurrentTool.store(kNerveDrawingTool);
+}
+
+void MainCommands::NerveEditing() {
+  CTolvaneDlg& window = panel_.Window();
+  if (panel_.IsPressed(1070)) {
+    panel_.ResetMeasureButtons();
+    panel_.ReleaseViewModeButtons();
+    panel_.ReleaseDrawingTools();
+    panel_.SetPressed(1070, true);
+    CurrentTool.store(kNerveEditingTool);
+    plat::PostMessage(window.GetSafeHwnd(), UM_NERVE_HANDLES_CHANGED, 0, 0);
+    return;
+  }
+  const int tool = std::abs(CurrentTool.load());
+  if (tool == kNerveEditingTool) CurrentTool.store(0);
+  // The current nerve's handles go with the button.
+  if (NerveManager* nerves = window.GetNerveManager()) nerves->ClearDrawingPoints();
+  PostRenderAll();
+}
+
+void MainCommands::AlignedViews() {
+  CTolvaneDlg& window = panel_.Window();
+  ICtPage* page = window.CtPage();
+  if (panel_.IsPressed(1179)) {
+    if (page) page->EnterObliqueLayout();
+    plat::PostMessage(window.GetSafeHwnd(), UM_IMPLANTS_CHANGED, 0, 0);
+    return;
+  }
+  if (page) page->LeaveObliqueLayout();
+  ImplantManager* implants = window.GetImplantManager();
+  if (implants && implants->SectionWidget && implants->SectionWidget->GetInteractor())
+    implants->SectionWidget->SetEnabled(0);
 }
 
 void MainCommands::PanAdjust() {

@@ -54,6 +54,14 @@ class MainCommands {
   void ObliqueTool();
   /// Button 1052: arms the implant placing tool (2279) or lets it go.
   void ImplantTool();
+  /// Button 1068: nerve drawing armed (CurrentTool 2245); released: 0.
+  void NerveDrawing();
+  /// Button 1070: nerve editing (CurrentTool 2247) with the current nerve's handles; released:
+  /// the handles go.
+  void NerveEditing();
+  /// Check box 1179: the oblique views aligned with the selected implant; released: the
+  /// layout before and the aligned handle off.
+  void AlignedViews();
   void Restore();
   void Options();
   void PrintToggle(UINT command);

@@ -8,6 +8,7 @@
 #include "app/ports/MainWindowParts.h"
 #include "implant/ui/CImplantLibDlg.h"
 #include "implant/ui/ImplantDialogs.h"
+#include "app/ports/TabPageDialog.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/MessageBox.h"
@@ -41,4 +42,14 @@ void MainWindowImplantViews::RefreshImplantList() { window_.RefreshImplantList()
 std::optional<zect::zil::ImplantRecord> MainWindowImplantViews::GridSelectedImplant() {
   ImplantDialogs* dialogs = window_.GetImplantDialogs();
   return dialogs ? dialogs->Library().GetGridSelectedImplant() : std::nullopt;
+}
+
+OverlayViewSource* MainWindowImplantViews::OverlayViews() {
+  ICtPage* page = window_.CtPage();
+  return page ? page->GetOverlayViews() : nullptr;
+}
+
+void MainWindowImplantViews::PostToCtPage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (TabPageDialog* page = window_.GetCtPage())
+    plat::PostMessage(page->GetSafeHwnd(), message, wParam, lParam);
 }

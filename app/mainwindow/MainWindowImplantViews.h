@@ -17,6 +17,8 @@ class MainWindowImplantViews final : public ImplantViewHost {
   void ShowCollisionWarning() override;
   void RefreshImplantList() override;
   std::optional<zect::zil::ImplantRecord> GridSelectedImplant() override;
+  OverlayViewSource* OverlayViews() override;
+  void PostToCtPage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   CTolvaneDlg& window_;

@@ -3,7 +3,9 @@
 #include <vtkRenderer.h>
 
 #include "app/mainwindow/CTolvaneDlg.h"
+#include "app/core/AppGlobals.h"
 #include "app/ports/MainWindowParts.h"
+#include "platform/core/MessageBus.h"
 
 void MainWindowNerveViews::AddTo3DView(vtkProp* prop) {
   I3DViewControl* view = window_.Get3DViewControl();
@@ -25,3 +27,14 @@ void MainWindowNerveViews::ClearWidgets(int viewId) {
 void MainWindowNerveViews::ClearCrossSectionNerves() {
   if (ICtPage* page = window_.CtPage()) page->ClearCrossSectionNerves();
 }
+
+OverlayViewSource* MainWindowNerveViews::OverlayViews() {
+  ICtPage* page = window_.CtPage();
+  return page ? page->GetOverlayViews() : nullptr;
+}
+
+void MainWindowNerveViews::PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
+  plat::PostMessage(window_.GetSafeHwnd(), message, wParam, lParam);
+}
+
+int MainWindowNerveViews::CurrentToolValue() const { return CurrentTool.load(); }

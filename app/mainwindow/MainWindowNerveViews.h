@@ -14,6 +14,9 @@ class MainWindowNerveViews final : public NerveViewHost {
   void RemoveFrom3DView(vtkProp* prop) override;
   void ClearWidgets(int viewId) override;
   void ClearCrossSectionNerves() override;
+  OverlayViewSource* OverlayViews() override;
+  void PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override;
+  int CurrentToolValue() const override;
 
  private:
   CTolvaneDlg& window_;

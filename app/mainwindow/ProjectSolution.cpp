@@ -84,6 +84,8 @@ void LoadProjectSolution(CTolvaneDlg& mainWindow) {
   sinks.positions = page ? page->GetPositionSink() : nullptr;
   sinks.nerves = mainWindow.GetNerveManager();
   sinks.implants = mainWindow.GetImplantManager();
+  if (IMeasureTools* measure = mainWindow.GetMeasureTools())
+    sinks.measurements = measure->GetMeasurementSink();
   MainWindowSolutionUi ui(mainWindow);
   SolutionLoader loader(CurrentPlace(), CurrentStores(), ui);
   (void)loader.Load(sinks, StudyInfo.DataKind);
@@ -97,6 +99,8 @@ void SaveProjectSolution(CTolvaneDlg& mainWindow) {
   sources.positions = page ? page->GetPositionSource() : nullptr;
   sources.nerves = mainWindow.GetNerveManager();
   sources.implants = mainWindow.GetImplantManager();
+  if (IMeasureTools* measure = mainWindow.GetMeasureTools())
+    sources.measurements = measure->GetMeasurementSource();
   MainWindowSolutionUi ui(mainWindow);
   SolutionSaver saver(CurrentPlace(), CurrentStores(), ui);
   // The saver shows its own failures; quitting goes on whatever it reported.

@@ -11,6 +11,7 @@
 #include "app/core/AppPaths.h"
 #include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
+#include "panorama/NerveManager.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/MainCommands.h"
@@ -325,6 +326,8 @@ void ToolPanel::EnablePanelControls() {
   EnableControl(1071, on);
   // The implant tool, library, planted list and bone density work on CT data.
   for (int id : {1052, 1054, 1055, 1057}) EnableControl(id, on);
+  // Nerve drawing and editing and the implant-aligned views work on CT data.
+  for (int id : {1068, 1070, 1179}) EnableControl(id, on);
 }
 
 void ToolPanel::DisablePlanningButtons() {
@@ -372,7 +375,11 @@ void ToolPanel::ReleaseDrawingTools() {
   if (IsPressed(1068)) {
     SetPressed(1068, false);
     CurrentTool.store(0);
-    // The nerve being drawn is dropped by the nerve manager once it plugs in.
+    // The nerve being drawn goes with its handles.
+    if (NerveManager* nerves = window_.GetNerveManager()) {
+      nerves->ClearDrawingPoints();
+      nerves->DiscardDrawingNerve();
+    }
   }
   if (IsPressed(1052)) {
     SetPressed(1052, false);

@@ -64,6 +64,7 @@ class ToolPanel : public IToolPanel {
   bool IsPressed(int buttonId) const;
   void SetPressed(int buttonId, bool pressed);
   void SetButtonPressed(int buttonId, bool pressed) override { SetPressed(buttonId, pressed); }
+  bool IsButtonPressed(int buttonId) const override { return IsPressed(buttonId); }
 
   /// VIEW_MODE_NONE at construction.
   int ViewMode() const { return viewMode_; }

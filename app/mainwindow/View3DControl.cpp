@@ -101,6 +101,13 @@ void View3DControl::Render() {
   view->Render();
 }
 
+void View3DControl::RequestRender() {
+  vtkMFCWindowZE* view = links_.view ? links_.view() : nullptr;
+  if (!view) return;
+  ApplyFrameRates(view);
+  view->RequestRender();
+}
+
 void View3DControl::ApplyFrameRates(vtkMFCWindowZE* view) {
   vtkRenderWindowInteractor* interactor = view->GetInteractor();
   vtkRenderWindow* window = view->GetRenderWindow();
@@ -439,7 +446,8 @@ void View3DControl::SetClippingPlanes3D(vtkPlaneCollection* planes) {
   links_.window->Change3DScene(CTolvaneDlg::kScene3DClipping, [this, kept] {
     volume3d::RemoveVolumeCropping(objects_);
     for (vtkVolumeMapper* mapper : objects_.ClippedMappers()) mapper->SetClippingPlanes(kept);
-    Render();
+    // A wheel burst sets planes per step: the ray cast runs once for the last.
+    RequestRender();
   });
 }
 
@@ -474,7 +482,12 @@ void View3DControl::UpdateIsoSurface(int threshold, float opacity, int colorRef,
     contour->SetInputData(ShrinkForRendering(volume_));
     contour->SetValue(0, threshold);
     contour->Update();
-    mapper->SetInputData(contour->GetOutput());
+    // The "ISO_OBJECT" entry holds the mapper's polydata: refill that one, so an export writes
+    // the surface the view shows.
+    if (vtkPolyData* kept = mapper->GetInput())
+      kept->ShallowCopy(contour->GetOutput());
+    else
+      mapper->SetInputData(contour->GetOutput());
     mapper->ScalarVisibilityOff();
     surfaceBusy_.store(false);
   }

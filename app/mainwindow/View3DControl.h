@@ -55,6 +55,8 @@ class View3DControl : public I3DViewControl {
   void SetupVoiBox() override;
   vtkRenderer* Renderer() override;
   void Render() override;
+  /// One frame once the event loop turns, however many changes ask for it before.
+  void RequestRender();
   void OnCommand(UINT commandId) override;
   void Rebuild3DTransferFunctions() override;
   void ResetRenderModeLabel() override;

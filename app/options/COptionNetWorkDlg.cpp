@@ -12,6 +12,8 @@
 #include "app/options/ConnectionTests.h"
 #include "app/options/OptionValues.h"
 #include "app/options/PageControls.h"
+#include "data/clientlibs/MariaDbClient.h"
+#include "data/clientlibs/SmbClient.h"
 #include "app/ui/DialogControls.h"
 #include "app/ui/DialogLanguage.h"
 #include "platform/ui/CIPAddressCtrl.h"
@@ -137,7 +139,8 @@ void COptionNetWorkDlg::OnTestDatabase() {
   if (!ValidateControls()) return;
   ReadControls();
   ShowConnectResult(TestDatabaseConnection(AddressText(serverAddress_), port_,
-                                           settings_->MYSQL_USER, settings_->MYSQL_PASSWORD));
+                                           settings_->MYSQL_USER, settings_->MYSQL_PASSWORD),
+                    MariaDbClientMissingText());
 }
 
 void COptionNetWorkDlg::OnTestShare() {
@@ -149,12 +152,13 @@ void COptionNetWorkDlg::OnTestShare() {
   config.sharePassword = password_;
   config.sharePort = services_.sharePort;
   config.shareDriveLetter = driveCombo_->currentText().toStdWString();
-  ShowConnectResult(TestShareConnection(config));
+  ShowConnectResult(TestShareConnection(config), SmbClientMissingText());
 }
 
-void COptionNetWorkDlg::ShowConnectResult(bool connected) {
-  plat::MessageBox(
-      GetSafeHwnd(),
-      LoadLangString(connected ? L"ID_MESSAGE_CONNECT_SUCCESSFULLY" : L"ID_MESSAGE_CONNECT_FAILED"),
-      std::wstring(), MB_OK);
+void COptionNetWorkDlg::ShowConnectResult(bool connected, const std::wstring& missingLibrary) {
+  std::wstring text =
+      LoadLangString(connected ? L"ID_MESSAGE_CONNECT_SUCCESSFULLY" : L"ID_MESSAGE_CONNECT_FAILED");
+  // Without the client library the test could not even try: say which one is missing.
+  if (!connected && !missingLibrary.empty()) text += L"\n" + missingLibrary;
+  plat::MessageBox(GetSafeHwnd(), text, std::wstring(), MB_OK);
 }

@@ -31,7 +31,8 @@ class COptionNetWorkDlg : public COptionChildDlg {
   void OnTestDatabase();
   /// Tries the share of 1351 and 1353 with the page's user and password; same messages.
   void OnTestShare();
-  void ShowConnectResult(bool connected);
+  /// The connect result; a failure also names a missing client library.
+  void ShowConnectResult(bool connected, const std::wstring& missingLibrary);
 
   OptionsServices services_;
   plat::CIPAddressCtrl* serverAddress_;

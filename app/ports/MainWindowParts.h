@@ -16,8 +16,11 @@ struct FilmLinkedCells;
 struct MainWindowPlugins;
 
 class ImplantManager;
+class MeasurementRecordSink;
+class MeasurementRecordSource;
 class NerveManager;
 class FilmPage;
+class OverlayViewSource;
 class PanCurveModel;
 class PanCurveRecordSink;
 class PanCurveRecordSource;
@@ -109,6 +112,15 @@ class ICtPage {
   virtual void ClearViewWidgets(int viewId) {}
   /// Empties the widget collections of every cross-section window.
   virtual void ClearCrossSectionNerves() {}
+  /// The page's 2D views as the nerve and implant overlays draw into them; null for none.
+  virtual OverlayViewSource* GetOverlayViews() { return nullptr; }
+  /// The nerve canals as they are now go to the reslice workers, which cut them anew for the
+  /// three slice views.
+  virtual void RefreshSliceNerves() {}
+  /// The same for the planted implants.
+  virtual void RefreshSliceImplants() {}
+  /// The oblique layout: the three oblique views take the first three panes.
+  virtual void EnterObliqueLayout() {}
 
   // What the film composers read.
   /// The view window of view viewId (3048-3054, 3059, 3060); null for other ids.
@@ -195,6 +207,8 @@ class IToolPanel {
   virtual void SetOpacityInterval3D(double lower, double upper) {}
   /// A check-style tool button shown pressed or released, without running its command.
   virtual void SetButtonPressed(int buttonId, bool pressed) {}
+  /// True while a check-style tool button is pressed.
+  virtual bool IsButtonPressed(int buttonId) const { return false; }
 };
 
 /// The 3D view control and its view window (view 3051).
@@ -282,6 +296,9 @@ class IMeasureTools {
   virtual void ShowMeasureList(plat::WindowBase* parent) {}
   /// The modal list of saved view positions.
   virtual void ShowViewPositionList(plat::WindowBase* parent) {}
+  /// The measurements as the project save writes them and the project load rebuilds them.
+  virtual const MeasurementRecordSource* GetMeasurementSource() const { return nullptr; }
+  virtual MeasurementRecordSink* GetMeasurementSink() { return nullptr; }
 };
 
 /// The 2D contrast enhancement of the main window.
@@ -334,6 +351,12 @@ class IOcclusionTest {
   /// of the renderer, its jaw and test widgets, the 3D pane's kind, and the 3D measurement
   /// and implant handle widgets. Called only while the scene exists.
   virtual void ApplyRenderMode(int mode, vtkRenderer* renderer) {}
+  /// The open wizard's pick index (0 upper, 1 lower jaw), -1 when none is wanted.
+  virtual int PickIndex() const { return -1; }
+  /// The surface the wizard's picks land on; null without a scene.
+  virtual vtkProp* PickSurface() const { return nullptr; }
+  /// A pick in the 3D view for point index (world mm).
+  virtual void SetPickedPoint(int index, const double point[3]) {}
 };
 
 /// The view tools that work by clicks: magnifier, airway, tooth-outline implant.

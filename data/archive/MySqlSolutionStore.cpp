@@ -1,6 +1,6 @@
 #include "data/archive/MySqlSolutionStore.h"
 
-#include <mysql.h>
+#include "data/clientlibs/MariaDbClient.h"
 
 #include <cstring>
 #include <fstream>
@@ -15,12 +15,12 @@ namespace fs = std::filesystem;
 namespace {
 
 struct MysqlCloser {
-  void operator()(MYSQL* handle) const { mysql_close(handle); }
+  void operator()(MYSQL* handle) const { MariaDb().mysql_close(handle); }
 };
 using MysqlPtr = std::unique_ptr<MYSQL, MysqlCloser>;
 
 struct StmtCloser {
-  void operator()(MYSQL_STMT* stmt) const { mysql_stmt_close(stmt); }
+  void operator()(MYSQL_STMT* stmt) const { MariaDb().mysql_stmt_close(stmt); }
 };
 using StmtPtr = std::unique_ptr<MYSQL_STMT, StmtCloser>;
 
@@ -36,11 +36,11 @@ MYSQL_BIND BytesBind(enum enum_field_types type, const std::string& bytes, unsig
 
 /// Runs a prepared statement with the given parameters; the matched row count, -1 on failure.
 long long Execute(MYSQL* db, const char* sql, std::vector<MYSQL_BIND>& params) {
-  StmtPtr stmt(mysql_stmt_init(db));
-  if (!stmt || mysql_stmt_prepare(stmt.get(), sql, std::strlen(sql)) != 0) return -1;
-  if (mysql_stmt_bind_param(stmt.get(), params.data()) != 0) return -1;
-  if (mysql_stmt_execute(stmt.get()) != 0) return -1;
-  return static_cast<long long>(mysql_stmt_affected_rows(stmt.get()));
+  StmtPtr stmt(MariaDb().mysql_stmt_init(db));
+  if (!stmt || MariaDb().mysql_stmt_prepare(stmt.get(), sql, std::strlen(sql)) != 0) return -1;
+  if (MariaDb().mysql_stmt_bind_param(stmt.get(), params.data()) != 0) return -1;
+  if (MariaDb().mysql_stmt_execute(stmt.get()) != 0) return -1;
+  return static_cast<long long>(MariaDb().mysql_stmt_affected_rows(stmt.get()));
 }
 
 }  // namespace
@@ -50,25 +50,30 @@ namespace {
 /// Connects, switches to gbk, and creates database and table when missing.
 MysqlPtr Connect(const SolutionStoreConfig& config,
                  const std::function<void(const std::wstring&)>& showError) {
-  MysqlPtr db(mysql_init(nullptr));
+  if (!MariaDbClient()) {
+    if (showError) showError(MariaDbClientMissingText());
+    return nullptr;
+  }
+  MysqlPtr db(MariaDb().mysql_init(nullptr));
   if (!db) return nullptr;
   const unsigned int connectTimeoutS = 10;
-  mysql_options(db.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeoutS);
+  MariaDb().mysql_options(db.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeoutS);
   const std::string host = plat::WideToUtf8(config.serverHost);
   const std::string user = plat::WideToUtf8(config.serverUser);
   const std::string password = plat::WideToUtf8(config.serverPassword);
-  if (!mysql_real_connect(db.get(), host.c_str(), user.c_str(), password.c_str(), nullptr,
-                          static_cast<unsigned int>(config.serverPort), nullptr, CLIENT_FOUND_ROWS))
+  if (!MariaDb().mysql_real_connect(db.get(), host.c_str(), user.c_str(), password.c_str(), nullptr,
+                                    static_cast<unsigned int>(config.serverPort), nullptr,
+                                    CLIENT_FOUND_ROWS))
     return nullptr;
-  mysql_set_character_set(db.get(), "gbk");
-  if (mysql_query(db.get(), "CREATE DATABASE IF NOT EXISTS kvt;") != 0) {
-    if (showError) showError(plat::Utf8ToWide(mysql_error(db.get())));
+  MariaDb().mysql_set_character_set(db.get(), "gbk");
+  if (MariaDb().mysql_query(db.get(), "CREATE DATABASE IF NOT EXISTS kvt;") != 0) {
+    if (showError) showError(plat::Utf8ToWide(MariaDb().mysql_error(db.get())));
     return nullptr;
   }
-  mysql_query(db.get(), "USE kvt;");
-  mysql_query(db.get(),
-              "CREATE TABLE IF NOT EXISTS solution (name char(255) NOT NULL,implantsln "
-              "mediumblob,PRIMARY KEY (name)) ENGINE=InnoDB DEFAULT CHARSET=gbk;");
+  MariaDb().mysql_query(db.get(), "USE kvt;");
+  MariaDb().mysql_query(db.get(),
+                        "CREATE TABLE IF NOT EXISTS solution (name char(255) NOT NULL,implantsln "
+                        "mediumblob,PRIMARY KEY (name)) ENGINE=InnoDB DEFAULT CHARSET=gbk;");
   return db;
 }
 
@@ -99,12 +104,13 @@ bool MySqlSolutionStore::Fetch(const std::wstring& name, const fs::path& localFi
   unsigned long keyLength = 0;
   std::vector<MYSQL_BIND> params{BytesBind(MYSQL_TYPE_STRING, key, &keyLength)};
   const char* sql = "SELECT implantsln FROM solution WHERE name=?";
-  StmtPtr stmt(mysql_stmt_init(db.get()));
-  if (!stmt || mysql_stmt_prepare(stmt.get(), sql, std::strlen(sql)) != 0 ||
-      mysql_stmt_bind_param(stmt.get(), params.data()) != 0 ||
-      mysql_stmt_execute(stmt.get()) != 0) {
+  StmtPtr stmt(MariaDb().mysql_stmt_init(db.get()));
+  if (!stmt || MariaDb().mysql_stmt_prepare(stmt.get(), sql, std::strlen(sql)) != 0 ||
+      MariaDb().mysql_stmt_bind_param(stmt.get(), params.data()) != 0 ||
+      MariaDb().mysql_stmt_execute(stmt.get()) != 0) {
     if (showError_)
-      showError_(plat::Utf8ToWide(stmt ? mysql_stmt_error(stmt.get()) : mysql_error(db.get())));
+      showError_(plat::Utf8ToWide(stmt ? MariaDb().mysql_stmt_error(stmt.get())
+                                       : MariaDb().mysql_error(db.get())));
     return false;
   }
   unsigned long blobLength = 0;
@@ -114,16 +120,17 @@ bool MySqlSolutionStore::Fetch(const std::wstring& name, const fs::path& localFi
   result.buffer_type = MYSQL_TYPE_BLOB;
   result.length = &blobLength;
   result.is_null = &isNull;
-  if (mysql_stmt_bind_result(stmt.get(), &result) != 0 || mysql_stmt_store_result(stmt.get()) != 0)
+  if (MariaDb().mysql_stmt_bind_result(stmt.get(), &result) != 0 ||
+      MariaDb().mysql_stmt_store_result(stmt.get()) != 0)
     return false;
-  const int fetched = mysql_stmt_fetch(stmt.get());
+  const int fetched = MariaDb().mysql_stmt_fetch(stmt.get());
   if (fetched != 0 && fetched != MYSQL_DATA_TRUNCATED) return false;  // no row
   if (isNull) return false;
   std::vector<char> blob(blobLength);
   if (blobLength > 0) {
     result.buffer = blob.data();
     result.buffer_length = blobLength;
-    if (mysql_stmt_fetch_column(stmt.get(), &result, 0, 0) != 0) return false;
+    if (MariaDb().mysql_stmt_fetch_column(stmt.get(), &result, 0, 0) != 0) return false;
   }
   const fs::path partial = localFile.string() + ".part";
   bool written = false;

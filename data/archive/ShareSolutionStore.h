@@ -1,13 +1,17 @@
 #pragma once
 // Copies project archives to and from the root of an SMB share (libsmbclient).
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "data/archive/SolutionStoreConfig.h"
 
 class ShareSolutionStore {
  public:
-  explicit ShareSolutionStore(const SolutionStoreConfig& config) : config_(config) {}
+  /// showError receives the message when the SMB client library is missing; may be empty.
+  explicit ShareSolutionStore(const SolutionStoreConfig& config,
+                              std::function<void(const std::wstring&)> showError = {})
+      : config_(config), showError_(std::move(showError)) {}
 
   /// Copies the local file to smb://server/share/<name>, overwriting; false on any failure.
   [[nodiscard]] bool CopyToShare(const std::filesystem::path& localFile,
@@ -21,6 +25,9 @@ class ShareSolutionStore {
 
  private:
   std::string Url(const std::wstring& name) const;
+  /// False (and the message shown) when the client library is missing.
+  bool HaveClient() const;
 
   SolutionStoreConfig config_;
+  std::function<void(const std::wstring&)> showError_;
 };

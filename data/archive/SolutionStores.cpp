@@ -18,7 +18,7 @@ SolutionStoreOutcome SolutionStores::Store(const std::filesystem::path& folder,
   SolutionStoreOutcome outcome;
   const auto local = folder / plat::WideToUtf8(name);
   if (UsesShare(config_.mode))
-    outcome.shareFailed = !ShareSolutionStore(config_).CopyToShare(local, name);
+    outcome.shareFailed = !ShareSolutionStore(config_, showServerError_).CopyToShare(local, name);
   if (UsesServer(config_.mode))
     outcome.serverFailed = !MySqlSolutionStore(config_, showServerError_).Store(local, name);
   return outcome;
@@ -26,7 +26,8 @@ SolutionStoreOutcome SolutionStores::Store(const std::filesystem::path& folder,
 
 bool SolutionStores::Fetch(const std::filesystem::path& folder, const std::wstring& name) const {
   const auto local = folder / plat::WideToUtf8(name);
-  if (UsesShare(config_.mode) && ShareSolutionStore(config_).CopyFromShare(name, local))
+  if (UsesShare(config_.mode) &&
+      ShareSolutionStore(config_, showServerError_).CopyFromShare(name, local))
     return true;
   if (UsesServer(config_.mode))
     return MySqlSolutionStore(config_, showServerError_).Fetch(name, local);

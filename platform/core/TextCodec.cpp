@@ -251,4 +251,16 @@ std::wstring AnsiToWide(std::string_view bytes) {
       .value_or(std::wstring());
 }
 
+std::string CutAnsiText(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return std::string(text);
+  // A character of these code pages is at most four bytes; decoding from the start tells a
+  // whole character from a lead byte left alone, which the bytes alone cannot.
+  constexpr size_t kLongestCharacter = 4;
+  for (size_t n = maxBytes; n + kLongestCharacter > maxBytes && n > 0; --n) {
+    const std::string_view head = text.substr(0, n);
+    if (WideToAnsi(AnsiToWide(head)) == head) return std::string(head);
+  }
+  return std::string(text.substr(0, maxBytes));
+}
+
 }  // namespace plat

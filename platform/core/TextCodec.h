@@ -37,5 +37,8 @@ std::string CodePageIconvName(unsigned codePage);
 unsigned AnsiCodePage();  ///< 936 unless changed
 std::string WideToAnsi(std::wstring_view text);
 std::wstring AnsiToWide(std::string_view bytes);
+/// The longest start of legacy code-page text that fits maxBytes without splitting a
+/// character; text that does not decode is cut at maxBytes.
+std::string CutAnsiText(std::string_view text, size_t maxBytes);
 
 }  // namespace plat

@@ -6,6 +6,10 @@
 
 namespace plat {
 
+/// The environment variable that turns the start-up trace on: a file to which every trace line
+/// is appended after the milliseconds since the process started and a tab.
+inline constexpr const char* kStartupTraceVariable = "TOLVANE_STARTUP_TRACE";
+
 /// Writes the text as one line (a line feed is added when it lacks one).
 void OutputDebugStringW(std::wstring_view text);
 /// The same for UTF-8 text.

@@ -1,6 +1,8 @@
 #include "platform/ui/SurfaceFormat.h"
 
+#include <QByteArray>
 #include <QSurfaceFormat>
+#include <QtGlobal>
 #include <QVTKOpenGLNativeWidget.h>
 
 namespace plat {
@@ -11,6 +13,11 @@ void SetDefaultSurfaceFormat() {
   format.setProfile(QSurfaceFormat::CompatibilityProfile);
   format.setOption(QSurfaceFormat::DeprecatedFunctions, true);
   QSurfaceFormat::setDefaultFormat(format);
+}
+
+void SetImmediateWidgetUpdates() {
+  if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", QByteArray("0"));
 }
 
 }  // namespace plat

@@ -11,4 +11,8 @@ namespace plat {
 /// QApplication and any widget exist.
 void SetDefaultSurfaceFormat();
 
+/// Qt repaints a widget as soon as it is asked, not after its idle wait (5 ms per view
+/// update by default); a value the user set stays. Call it before the QApplication exists.
+void SetImmediateWidgetUpdates();
+
 }  // namespace plat

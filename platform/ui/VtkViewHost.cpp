@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QTimer>
+#include <vtkCommand.h>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkNew.h>
 #include <vtkRenderWindowInteractor.h>
@@ -11,11 +12,28 @@ namespace plat {
 VtkViewHost::VtkViewHost(WindowBase* parent, int controlId)
     : QVTKOpenGLNativeWidget(parent ? parent->GetWidget() : nullptr),
       WindowBase(this, parent, controlId) {
+  frameCommand_ = vtkSmartPointer<vtkCallbackCommand>::New();
+  frameCommand_->SetClientData(this);
+  frameCommand_->SetCallback(OnFrameRendered);
   vtkNew<vtkGenericOpenGLRenderWindow> renderWindow;
-  setRenderWindow(renderWindow);  // the widget keeps its own reference
+  AttachRenderWindow(renderWindow);  // the widget keeps its own reference
 }
 
-VtkViewHost::~VtkViewHost() = default;
+VtkViewHost::~VtkViewHost() {
+  if (vtkRenderWindow* window = renderWindow()) window->RemoveObserver(frameCommand_);
+}
+
+void VtkViewHost::AttachRenderWindow(vtkGenericOpenGLRenderWindow* window) {
+  vtkRenderWindow* old = renderWindow();
+  if (old && old != window) old->RemoveObserver(frameCommand_);
+  setRenderWindow(window);
+  if (window && !window->HasObserver(vtkCommand::EndEvent, frameCommand_))
+    window->AddObserver(vtkCommand::EndEvent, frameCommand_);
+}
+
+void VtkViewHost::OnFrameRendered(vtkObject*, unsigned long, void* client, void*) {
+  ++static_cast<VtkViewHost*>(client)->framesRendered_;
+}
 
 vtkGenericOpenGLRenderWindow* VtkViewHost::GetRenderWindow() const {
   return vtkGenericOpenGLRenderWindow::SafeDownCast(renderWindow());
@@ -27,6 +45,21 @@ vtkRenderWindowInteractor* VtkViewHost::GetInteractor() const {
 
 void VtkViewHost::Render() {
   if (vtkRenderWindow* window = renderWindow()) window->Render();
+}
+
+void VtkViewHost::RequestRender() {
+  // Only a frame after the latest request may stand in for it.
+  framesAtRequest_ = framesRendered_;
+  if (renderQueued_) return;
+  renderQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        renderQueued_ = false;
+        // A frame rendered since the request already shows what was asked for.
+        if (framesRendered_ == framesAtRequest_) Render();
+      },
+      Qt::QueuedConnection);
 }
 
 QImage VtkViewHost::GrabFrame() { return grabFramebuffer(); }

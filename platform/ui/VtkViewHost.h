@@ -6,6 +6,8 @@
 #include "platform/ui/WindowBase.h"
 
 #include <QVTKOpenGLNativeWidget.h>
+#include <vtkCallbackCommand.h>
+#include <vtkSmartPointer.h>
 
 class QImage;
 class vtkGenericOpenGLRenderWindow;
@@ -24,6 +26,11 @@ class VtkViewHost : public QVTKOpenGLNativeWidget, public WindowBase {
   vtkRenderWindowInteractor* GetInteractor() const;
   /// Renders now when the widget is exposed, else at its next paint.
   void Render();
+  /// Renders once when the event loop next turns, unless a frame was rendered meanwhile: the
+  /// requests of a burst of input (and of the messages it posted) make one frame.
+  void RequestRender();
+  /// Frames the render window finished (its EndEvent), for tests and traces.
+  int FramesRendered() const { return framesRendered_; }
   /// The last rendered frame as the widget shows it.
   QImage GrabFrame();
 
@@ -31,9 +38,17 @@ class VtkViewHost : public QVTKOpenGLNativeWidget, public WindowBase {
   void closeEvent(QCloseEvent* event) override;
   /// A view shown again renders once: what it kept from before it was hidden may be stale.
   void showEvent(QShowEvent* event) override;
+  /// Gives the widget a render window (null detaches) and counts its frames.
+  void AttachRenderWindow(vtkGenericOpenGLRenderWindow* window);
 
  private:
+  static void OnFrameRendered(vtkObject* caller, unsigned long event, void* client, void* call);
+
   bool shownBefore_ = false;
+  bool renderQueued_ = false;
+  int framesRendered_ = 0;
+  int framesAtRequest_ = 0;
+  vtkSmartPointer<vtkCallbackCommand> frameCommand_;
 };
 
 }  // namespace plat

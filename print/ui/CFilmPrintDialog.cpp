@@ -27,6 +27,7 @@
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
+#include "print/FilmPrintJob.h"
 #include "print/ui/CFilmPrint.h"
 
 namespace {
@@ -71,6 +72,9 @@ CFilmPrintDialog::CFilmPrintDialog(FilmPrintSettings* settings, plat::WindowBase
   MapMessage(UM_FILM_DATA_KIND, [this](WPARAM wParam, LPARAM) {
     return OnDataKind(static_cast<int>(wParam));
   });
+  MapMessage(UM_DICOM_PRINT_DONE, [this](WPARAM wParam, LPARAM) {
+    return OnPrintResult(static_cast<int>(wParam));
+  });
   MapCommand(kAdjust, [this] { OnAdjust(); });
   MapCommand(kImportLayout, [this] { OnImportLayout(); });
   MapCommand(kDicomPrint, [this] { OnDicomPrint(); });
@@ -80,6 +84,8 @@ CFilmPrintDialog::CFilmPrintDialog(FilmPrintSettings* settings, plat::WindowBase
 }
 
 CFilmPrintDialog::~CFilmPrintDialog() {
+  // A print worker posts to this page: let it end first (its time-outs bound the wait).
+  TheFilmPrintJob().Join();
   if (settings_) SaveSettingsFile(settingsFile_, *settings_);
 }
 

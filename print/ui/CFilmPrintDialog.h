@@ -10,6 +10,7 @@
 #include "app/ports/MainWindowParts.h"
 #include "app/ports/TabPageDialog.h"
 #include "print/FilmSetup.h"
+#include "print/ui/FilmFileDialogs.h"
 
 class CFilmPrint;
 class QCheckBox;
@@ -78,6 +79,10 @@ class CFilmPrintDialog : public TabPageDialog, public IFilmPage {
   /// The patient line into the info box, then the study's DICOM file (file, or with an empty
   /// one the loaded series' first file) copied to the film file as its template.
   bool PrepareStudyTemplate(const std::wstring& file);
+  /// UM_DICOM_PRINT_DONE: the page enabled again and the print result shown.
+  LRESULT OnPrintResult(int result);
+  /// Stands in for the file dialogs of the commands (tests); empty: the dialogs.
+  void SetFileAsker(FilmFileAsker asker) { fileAsker_ = std::move(asker); }
   /// Where PrepareStudyTemplate finds the loaded series' first file.
   void SetStudyFileSource(std::function<std::wstring()> source) { studyFile_ = std::move(source); }
 
@@ -116,6 +121,7 @@ class CFilmPrintDialog : public TabPageDialog, public IFilmPage {
   void SetPrintButtonsEnabled(bool enabled);
 
   // The commands of import, export and printing (CFilmPrintDialogCommands.cpp).
+  class CommandHost;
   void OnImportLayout();
   void OnDicomPrint();
   void OnPrint();
@@ -136,6 +142,7 @@ class CFilmPrintDialog : public TabPageDialog, public IFilmPage {
   std::wstring currentLayout_;
   int dataKind_ = 0;
   std::function<std::wstring()> studyFile_;
+  FilmFileAsker fileAsker_;
 
   QListWidget* layoutList_ = nullptr;
   QCheckBox* redirection_ = nullptr;

@@ -2,6 +2,10 @@
 // What the implant manager tests share: a recording stand-in for the main window, implant
 // models and the settings the manager reads.
 #include <vtkCubeSource.h>
+#include <vtkCylinderSource.h>
+#include <vtkPointData.h>
+#include <vtkTransform.h>
+#include <vtkTransformPolyDataFilter.h>
 #include <vtkMatrix4x4.h>
 #include <vtkPolyData.h>
 #include <vtkRenderWindowInteractor.h>
@@ -41,6 +45,28 @@ inline vtkSmartPointer<vtkPolyData> BoxModel(double width, double length) {
   triangles->Update();
   auto model = vtkSmartPointer<vtkPolyData>::New();
   model->DeepCopy(triangles->GetOutput());
+  return model;
+}
+
+/// A capped cylinder of the radius and length along z, centred on the origin, geometry only
+/// (as the STL reader gives it).
+inline vtkSmartPointer<vtkPolyData> CylinderModel(double radius, double length,
+                                                  int resolution = 32) {
+  vtkNew<vtkCylinderSource> cylinder;
+  cylinder->SetRadius(radius);
+  cylinder->SetHeight(length);
+  cylinder->SetResolution(resolution);
+  vtkNew<vtkTransform> upright;
+  upright->RotateX(90);  // the source's axis is y
+  vtkNew<vtkTransformPolyDataFilter> turned;
+  turned->SetInputConnection(cylinder->GetOutputPort());
+  turned->SetTransform(upright);
+  vtkNew<vtkTriangleFilter> triangles;
+  triangles->SetInputConnection(turned->GetOutputPort());
+  triangles->Update();
+  auto model = vtkSmartPointer<vtkPolyData>::New();
+  model->DeepCopy(triangles->GetOutput());
+  model->GetPointData()->Initialize();
   return model;
 }
 

@@ -18,6 +18,7 @@
 
 #include "app/core/AppGlobals.h"
 #include "measure/MeasureToolManager.h"
+#include "tests/measure/ManagerTestScene.h"
 #include "tests/widgets/ContourTestScene.h"
 #include "views/text/vtkZeTextRepresentation.h"
 #include "views/text/vtkZeTextWidget.h"
@@ -36,95 +37,8 @@
 namespace {
 
 using contourtest::PixelWorldWindow;
-
-struct FakeDialogs : MeasureDialogs {
-  bool EditMeasureInfo(std::wstring& name, std::wstring& remark) override {
-    ++infoShown;
-    shownName = name;
-    if (!infoOk) return false;
-    name = typedName;
-    remark = typedRemark;
-    return true;
-  }
-  bool AskNoteText(std::wstring& text) override {
-    text = noteText;
-    return noteOk;
-  }
-  bool infoOk = false;
-  std::wstring typedName = L"Canine";
-  std::wstring typedRemark = L"left";
-  std::wstring shownName;
-  int infoShown = 0;
-  bool noteOk = true;
-  std::wstring noteText;
-};
-
-struct FakeOwner : MeasureOwner {
-  void ResetMeasureButtons() override { ++resets; }
-  void MeasurementCompleted() override { ++completions; }
-  vtkRenderWindowInteractor* View3DInteractor() override { return interactor3D; }
-  void ReprojectView(int viewId) override { reprojected.push_back(viewId); }
-  int resets = 0;
-  int completions = 0;
-  vtkRenderWindowInteractor* interactor3D = nullptr;
-  std::vector<int> reprojected;
-};
-
-vtkZeMeasurementFields& FieldsOf(vtkAbstractWidget* widget) {
-  return *MeasurementFieldsOf(widget);
-}
-
-class ManagerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs a display";
-    const char* source = std::getenv("TOLVANE_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const std::string path = std::string(source) + "/res/Config/Language/Tolvane_en.ini";
-    LanguageFilePath = std::wstring(path.begin(), path.end());
-    window_ = std::make_unique<PixelWorldWindow>();
-    window_->Interactor->SetInteractorStyle(nullptr);
-    window_->Render();
-    owner_.interactor3D = window_->Interactor;
-    manager_ = std::make_unique<MeasureToolManager>(owner_, dialogs_);
-  }
-  void TearDown() override { manager_.reset(); }
-
-  MeasureClick ClickAt(double x, double y, int viewId = 3048) {
-    MeasureClick click;
-    click.interactor = window_->Interactor;
-    click.renderer = window_->Renderer;
-    click.display[0] = PixelWorldWindow::X(x);
-    click.display[1] = PixelWorldWindow::Y(y);
-    click.clientWidth = 400;
-    click.clientHeight = 300;
-    click.viewId = viewId;
-    click.viewMatrix = axes_;
-    return click;
-  }
-  void Click(double x, double y) {
-    window_->Move(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
-    window_->LeftPress(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
-    window_->LeftRelease(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
-  }
-  /// A finished distance from (x, 0) to (x + length, 0).
-  vtkAbstractWidget* Distance(double x, double length, int viewId = 3048) {
-    manager_->CreateLineDistance(ClickAt(x, 0, viewId));
-    Click(x + length, 0);
-    return manager_->Active().front().widget;
-  }
-  std::vector<vtkAbstractWidget*> Widgets(const std::deque<MeasurementNode>& list) {
-    std::vector<vtkAbstractWidget*> out;
-    for (const MeasurementNode& node : list) out.push_back(node.widget);
-    return out;
-  }
-
-  std::unique_ptr<PixelWorldWindow> window_;
-  FakeDialogs dialogs_;
-  FakeOwner owner_;
-  vtkNew<vtkMatrix4x4> axes_;
-  std::unique_ptr<MeasureToolManager> manager_;
-};
+using measuretest::FieldsOf;
+using ManagerTest = measuretest::ManagerScene;
 
 TEST_F(ManagerTest, EachToolMakesItsWidgetTaggedAndNamed) {
   struct {

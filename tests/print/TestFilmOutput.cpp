@@ -2,6 +2,7 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
 
 #include <QMarginsF>
 #include <QPageLayout>
@@ -248,7 +249,6 @@ TEST_F(FilmOutputTest, NewFilmAttributes) {
       {DCM_PixelSpacing, "0"},
   };
   for (const auto& e : expected) EXPECT_EQ(dcm.Text(e.key), e.value) << e.key.toString().c_str();
-  EXPECT_NE(dcm.Text(DCM_StudyInstanceUID).find("120119113298"), std::string::npos);
   EXPECT_EQ(dcm.Us(DCM_Rows), 30);
   EXPECT_EQ(dcm.Us(DCM_BitsAllocated), 16);
   EXPECT_EQ(dcm.Us(DCM_BitsStored), 16);
@@ -262,6 +262,48 @@ TEST_F(FilmOutputTest, NewFilmAttributes) {
   EXPECT_FALSE(WriteFilmDicomFile(file.wstring(), &one, 4096, 2048, 0, 1));
   EXPECT_FALSE(WriteFilmDicomFile((scratch.Path() / "none" / "f.dcm").wstring(), &one, 4096, 2048,
                                   1, 1));
+}
+
+TEST_F(FilmOutputTest, EveryFilmIsAnInstanceOfItsOwn) {
+  MakePage(40, 30);
+  struct Uids {
+    std::string study, series, instance, metaInstance;
+  };
+  auto write = [&](const fs::path& file) {
+    EXPECT_TRUE(page.WriteFilmDicom(file.wstring()));
+    DicomFile dcm(file);
+    DcmFileFormat meta;
+    OFString metaInstance;
+    if (meta.loadFile(file.c_str()).good())
+      meta.getMetaInfo()->findAndGetOFString(DCM_MediaStorageSOPInstanceUID, metaInstance);
+    return Uids{dcm.Text(DCM_StudyInstanceUID), dcm.Text(DCM_SeriesInstanceUID),
+                dcm.Text(DCM_SOPInstanceUID), metaInstance.c_str()};
+  };
+  const Uids first = write(scratch.Path() / "a.dcm");
+  const Uids second = write(scratch.Path() / "b.dcm");
+  for (const Uids* u : {&first, &second}) {
+    EXPECT_LE(u->instance.size(), 64u);
+    EXPECT_EQ(u->metaInstance, u->instance);
+  }
+  EXPECT_NE(first.study, second.study);
+  EXPECT_NE(first.series, second.series);
+  EXPECT_NE(first.instance, second.instance);
+
+  // Into a template: the study stays, series and instance are new.
+  const fs::path file = scratch.Path() / "template.dcm";
+  WriteTemplate(file);
+  const std::string templateStudy = DicomFile(file).Text(DCM_StudyInstanceUID);
+  const std::string templateSeries = DicomFile(file).Text(DCM_SeriesInstanceUID);
+  const std::string templateInstance = DicomFile(file).Text(DCM_SOPInstanceUID);
+  const Uids once = write(file);
+  const Uids twice = write(file);
+  EXPECT_EQ(once.study, templateStudy);
+  EXPECT_EQ(twice.study, templateStudy);
+  EXPECT_NE(once.series, templateSeries);
+  EXPECT_NE(once.instance, templateInstance);
+  EXPECT_NE(once.series, twice.series);
+  EXPECT_NE(once.instance, twice.instance);
+  EXPECT_EQ(twice.metaInstance, twice.instance);
 }
 
 TEST(FilmPrintPlacement, UprightInItsProportions) {

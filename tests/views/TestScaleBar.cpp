@@ -6,6 +6,7 @@
 #include <vtkCamera.h>
 #include <vtkCoordinate.h>
 #include <vtkNew.h>
+#include <vtkPolyData.h>
 #include <vtkPropCollection.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
@@ -34,6 +35,7 @@ class InspectableScaleBar : public vtkZeLegendScaleActor {
     return LabelMappers[5]->GetInput() ? LabelMappers[5]->GetInput() : "";
   }
   std::string LabelText(int i) const { return LabelMappers[i]->GetInput(); }
+  vtkMTimeType LegendTime() const { return Legend->GetMTime(); }
 };
 
 // A parallel-projection view of w x h pixels showing parallelScale mm above and below the
@@ -218,4 +220,23 @@ TEST(ScaleBar, LegendTitleAndBottomAxis) {
   scene.renderer->AddViewProp(bar);
   bar->LegendVisibilityOn();
   scene.window->Render();  // every part renders without complaint
+}
+
+TEST(ScaleBar, FramesWithoutChangeRebuildNoBar) {
+  vtkNew<InspectableScaleBar> bar;
+  ScaleScene scene(300, 300, 40.0);
+  scene.renderer->AddViewProp(bar);
+  scene.window->Render();
+  const vtkMTimeType legend = bar->LegendTime();
+  const vtkMTimeType axis = bar->GetRightAxis()->GetMTime();
+  for (int frame = 0; frame < 3; ++frame) scene.window->Render();
+  EXPECT_EQ(bar->LegendTime(), legend);
+  EXPECT_EQ(bar->GetRightAxis()->GetMTime(), axis);
+  // A zoom is a new scale: the title and the right bar's range follow.
+  const std::string before = bar->Title();
+  scene.renderer->GetActiveCamera()->Zoom(2.0);
+  scene.window->Render();
+  EXPECT_NE(bar->Title(), before);
+  EXPECT_GT(bar->GetRightAxis()->GetMTime(), axis);
+  EXPECT_EQ(bar->LegendTime(), legend) << "same width, same bar";
 }

@@ -138,6 +138,9 @@ class FakePage : public plat::Window, public IViewPage {
   void SetPanResliceOrigin(const Point3&) override {}
   void UpdateViewMeasurements(int) override {}
   void RenderView(int) override {}
+  void RequestSliceRefresh(int viewId) override {
+    plat::PostMessage(GetSafeHwnd(), UM_VIEW_REFRESH, static_cast<WPARAM>(viewId), 0);
+  }
   bool IsPanoramaInverted() const override { return inverted; }
 
   bool hasVolume = true;

@@ -110,7 +110,7 @@ vtkMFCWindowCW::~vtkMFCWindowCW() {
 void vtkMFCWindowCW::SetRenderWindow(vtkGenericOpenGLRenderWindow* window) {
   vtkGenericOpenGLRenderWindow* old = VtkViewHost::GetRenderWindow();
   if (old && old != window && old->GetMapped()) old->Finalize();
-  setRenderWindow(window);
+  AttachRenderWindow(window);
   if (!window) return;
   if (renderer_ && !window->HasRenderer(renderer_)) window->AddRenderer(renderer_);
   if (plat::WindowBase* parent = GetParentWindow()) setGeometry(parent->GetClientRect());

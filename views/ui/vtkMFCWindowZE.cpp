@@ -137,7 +137,7 @@ void vtkMFCWindowZE::SetRenderWindow(vtkGenericOpenGLRenderWindow* window) {
   vtkGenericOpenGLRenderWindow* old = VtkViewHost::GetRenderWindow();
   if (old && old != window && old->GetMapped()) old->Finalize();
   if (old && old != window) old->RemoveObserver(cursorCommand_);
-  setRenderWindow(window);
+  AttachRenderWindow(window);
   if (!window) return;
   if (!window->HasObserver(vtkCommand::CursorChangedEvent, cursorCommand_))
     window->AddObserver(vtkCommand::CursorChangedEvent, cursorCommand_, kCursorObserverPriority);
@@ -212,13 +212,17 @@ void vtkMFCWindowZE::SetupView() {
 
 vtkCamera* vtkMFCWindowZE::GetActiveCamera() { return renderer_->GetActiveCamera(); }
 
-void vtkMFCWindowZE::SetValueText(const std::wstring& text) {
+bool vtkMFCWindowZE::SetValueText(const std::wstring& text) {
   const double ratio = devicePixelRatioF();
   const int w = static_cast<int>(width() * ratio);
   const int h = static_cast<int>(height() * ratio);
+  // The actor's time moves only when its text, visibility or place change.
+  const vtkMTimeType before = valueText_->GetMTime();
   valueText_->SetDisplayPosition(w - 60, h - 14);
   viewinput::SetActorText(valueText_, text);
+  if (valueText_->GetMTime() == before) return false;
   update();
+  return true;
 }
 
 void vtkMFCWindowZE::SetSideLabel(vtkTextActor* actor, const std::wstring& text, int apply) {
@@ -581,7 +585,7 @@ int vtkMFCWindowZE::StepSlice(int amount, unsigned flags, int how) {
       plat::PostMessage(PageHandle(), UM_CROSS_SECTION_STEP, static_cast<WPARAM>(-1), 0);
   } else if (viewId_ == IDC_VIEW_3D) {
     GetActiveCamera()->Roll(RollDegreesPerNotch(amount));
-    Render();
+    RequestRender();
   }
   return 1;
 }
@@ -607,8 +611,8 @@ void vtkMFCWindowZE::StepSliceView(int amount, unsigned flags, int how, IViewPag
   page.SetCrossPoint(*next);
   page.Move3DCursor(*next);
   const HWND pageHandle = PageHandle();
-  for (int id : {IDC_VIEW_AXIAL, IDC_VIEW_SAGITTAL, IDC_VIEW_CORONAL})
-    plat::PostMessage(pageHandle, UM_VIEW_REFRESH, static_cast<WPARAM>(id), 0);
+  // Steps faster than frames share one refresh per view, made at the newest CrossPoint.
+  for (int id : {IDC_VIEW_AXIAL, IDC_VIEW_SAGITTAL, IDC_VIEW_CORONAL}) page.RequestSliceRefresh(id);
   if (StudyInfo.Settings.EXACT_MOVE_MPR != 0 || how != 1)
     plat::PostMessage(pageHandle, UM_3D_SLICE_PLANES, 0, 0);
   page.UpdateSlabLines();

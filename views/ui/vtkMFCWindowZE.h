@@ -59,8 +59,9 @@ class vtkMFCWindowZE : public plat::VtkViewHost {
   int GetInteractionMode() const { return mode_; }
   vtkCamera* GetActiveCamera();
 
-  /// The grey value text at (width - 60, height - 14); empty hides it. No render.
-  void SetValueText(const std::wstring& text);
+  /// The grey value text at (width - 60, height - 14); empty hides it. No render. True when
+  /// what the text shows changed.
+  bool SetValueText(const std::wstring& text);
   /// Side labels: only with apply < 0 the text is set (empty hides); always renders.
   void SetRightLabel(const std::wstring& text, int apply);
   void SetLeftLabel(const std::wstring& text, int apply);

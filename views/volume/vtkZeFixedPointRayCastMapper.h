@@ -1,7 +1,10 @@
 #pragma once
-// VTK's fixed-point software ray caster whose one-time work for a volume (colour tables,
-// gradients, space-leaping table) can be done ahead of the first frame, on another thread and
-// without a renderer. The first render then finds it current and skips it.
+// VTK's fixed-point software ray caster, with two changes for the first frame of a volume:
+// - the one-time work (colour tables, gradients, space-leaping table) can be done ahead of the
+//   first frame, on another thread and without a renderer; the first render then skips it;
+// - the gradient normals and magnitudes of one-component 8- and 16-bit volumes are computed by
+//   our encoder (EncodedGradients.h) on all CPUs, into the same tables and with the same
+//   values, a small part of VTK's time. Other volumes keep VTK's own computation.
 #include <vtkFixedPointVolumeRayCastMapper.h>
 
 class vtkZeFixedPointRayCastMapper : public vtkFixedPointVolumeRayCastMapper {
@@ -13,9 +16,22 @@ class vtkZeFixedPointRayCastMapper : public vtkFixedPointVolumeRayCastMapper {
   /// renders: call it before the volume is shown. Nothing without input or point scalars.
   void PrecomputeVolumeTables(vtkVolume* volume);
 
+  /// Brings the gradients current with our encoder, then renders as VTK does.
+  void Render(vtkRenderer* ren, vtkVolume* vol) override;
+
  protected:
   vtkZeFixedPointRayCastMapper() = default;
   ~vtkZeFixedPointRayCastMapper() override = default;
+
+  /// Takes the input's scalars as the current ones, as a frame's set-up does; false without
+  /// input or with cell scalars.
+  bool TakeCurrentScalars();
+  /// VTK's decision whether the gradients are needed and stale, with our computation.
+  int UpdateEncodedGradients(vtkVolume* vol);
+  void ComputeEncodedGradients(vtkVolume* vol);
+  /// Frees the gradient tables and allocates them for `slices` slices of `sliceSize` values,
+  /// the way VTK's destructor expects them (contiguous when possible).
+  void AllocateGradientTables(vtkIdType slices, vtkIdType sliceSize);
 
  public:
   vtkZeFixedPointRayCastMapper(const vtkZeFixedPointRayCastMapper&) = delete;

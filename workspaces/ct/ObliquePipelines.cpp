@@ -21,6 +21,7 @@ void ObliquePipelines::Build() {
     view.colorMap->SetInputConnection(view.reslice->GetOutputPort());
     view.actor = vtkSmartPointer<vtkImageActor>::New();
     view.actor->InterpolateOn();
+    view.actor->ForceOpaqueOn();  // RGBA with alpha 1: the opaque pass, not the translucent one
     view.actor->SetPosition(0, 0, -0.01);
   }
 }

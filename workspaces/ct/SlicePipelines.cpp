@@ -57,6 +57,7 @@ void SlicePipelines::Build() {
   for (View& view : views_) {
     view.actor = vtkSmartPointer<vtkImageActor>::New();
     view.actor->InterpolateOn();
+    view.actor->ForceOpaqueOn();  // RGBA with alpha 1: the opaque pass, not the translucent one
     view.actor->SetPosition(0, 0, -0.01);
     view.reslice = NewViewReslice();
   }
@@ -76,6 +77,11 @@ void SlicePipelines::SetVolume(vtkImageData* volume, double window, double level
   window_ = window;
   level_ = level;
   Publish(DefaultSliceState());
+  {
+    // What was published for the last data set is not cut into this one.
+    std::lock_guard<std::mutex> lock(snapshotMutex_);
+    for (auto& overlay : snapshot_.overlays) overlay = nullptr;
+  }
   // The last data set's sections go with it.
   for (int slice = 0; slice < 3; ++slice)
     for (int kind = 0; kind < kOverlayKinds; ++kind)

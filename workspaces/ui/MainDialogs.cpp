@@ -1,8 +1,20 @@
 #include "workspaces/ui/MainDialogs.h"
 
+#include "implant/ui/SurfaceDialogs.h"
 #include "panorama/ui/CNerveListDlg.h"
 #include "panorama/ui/CPanListDlg.h"
 #include "workspaces/slab/ui/CLightBoxDlg.h"
+
+MainDialogs::MainDialogs(IMainWindow& main)
+    : main_(main), surfaces_(std::make_unique<SurfaceDialogs>(main)) {}
+
+MainDialogs::~MainDialogs() = default;
+
+void MainDialogs::ShowStlDialog(plat::WindowBase* owner) { surfaces_->ShowStlDialog(owner); }
+
+void MainDialogs::ShowRegistration(plat::WindowBase* owner) {
+  surfaces_->ShowRegistration(owner);
+}
 
 void MainDialogs::ShowLightBox(plat::WindowBase* owner) {
   CLightBoxDlg dialog(owner);

@@ -1,5 +1,9 @@
 #include "workspaces/ui/WorkspaceToolFactory.h"
 
+#include "app/ports/MainWindowParts.h"
+#include "implant/ui/CCMCReconParaDlg.h"
+#include "implant/ui/CJawPropertyDlg.h"
+#include "implant/ui/OcclusionTest.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "workspaces/slab/ui/CLayoutDlg.h"
 #include "workspaces/slab/ui/CThicknessDialog.h"
@@ -19,6 +23,9 @@ class DialogToolWindow : public PaneToolWindow {
   QWidget* GetWidget() override { return dialog_.get(); }
   void SelectMode(int mode) override {
     if constexpr (std::is_same_v<DialogType, CFlashlightPane>) dialog_->SelectMode(mode);
+  }
+  void UpdateControls() override {
+    if constexpr (std::is_same_v<DialogType, CJawPropertyDlg>) dialog_->UpdateControls();
   }
   void ApplyLanguage() override {
     if constexpr (std::is_same_v<DialogType, CFlashlightPane>) dialog_->ApplyLanguage();
@@ -78,6 +85,35 @@ std::unique_ptr<PaneToolWindow> WorkspaceToolFactory::CreateToolWindow(
     auto window = std::make_unique<ThicknessToolWindow>(view);
     if (!window->Dialog().Create()) return nullptr;
     return window;
+  }
+  if (dialogId == IDD_SURFACE_MODEL) {
+    plat::WindowBase* main = parent ? parent->GetMainWindow() : plat::WindowBase::GetAppMainWindow();
+    CCMCReconParaDlg::Links links;
+    links.mainWindow = main ? main->GetSafeHwnd() : 0;
+    auto* mainWindow = dynamic_cast<IMainWindow*>(main);
+    links.isBusy = [mainWindow] {
+      I3DViewControl* view3D = mainWindow ? mainWindow->Get3DViewControl() : nullptr;
+      return view3D && view3D->IsSurfaceBusy();
+    };
+    auto pane = std::make_unique<CCMCReconParaDlg>(parent, std::move(links));
+    pane->Create();
+    return std::make_unique<DialogToolWindow<CCMCReconParaDlg>>(std::move(pane));
+  }
+  if (dialogId == IDD_JAW_PROPERTY) {
+    plat::WindowBase* main = parent ? parent->GetMainWindow() : plat::WindowBase::GetAppMainWindow();
+    auto* mainWindow = dynamic_cast<IMainWindow*>(main);
+    auto scene = [mainWindow]() -> OcclusionScene* {
+      auto* test = mainWindow ? dynamic_cast<OcclusionTest*>(mainWindow->Plugins().occlusion.get())
+                              : nullptr;
+      return test ? test->Scene() : nullptr;
+    };
+    auto render = [mainWindow] {
+      if (I3DViewControl* view3D = mainWindow ? mainWindow->Get3DViewControl() : nullptr)
+        view3D->Render();
+    };
+    auto dialog = std::make_unique<CJawPropertyDlg>(parent, std::move(scene), std::move(render));
+    dialog->Create();
+    return std::make_unique<DialogToolWindow<CJawPropertyDlg>>(std::move(dialog));
   }
   if (dialogId == IDD_POST_PROCESSING) {
     auto dialog = std::make_unique<CImgPSModeDlg>(parent);

@@ -1,7 +1,7 @@
 #pragma once
 // The tool windows of the image workspaces that the view panes open: the post-processing
-// pane (232), the lens pane (239) and the slab-thickness slider (206), and the layout
-// chooser (216). Other dialog ids are not offered here.
+// pane (232), the lens pane (239), the slab-thickness slider (206), the 3D view's surface-model
+// pane (222), the jaw panel (246), and the layout chooser (216). Other dialog ids are not offered here.
 #include "views/ui/PaneTools.h"
 
 class WorkspaceToolFactory : public PaneToolFactory {

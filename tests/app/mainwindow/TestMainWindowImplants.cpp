@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "MainWindowHarness.h"
@@ -73,6 +74,17 @@ void Choose(ImplantManager& implants, double length) {
   implants.CurrentImplant.ModelNumber = L"BOX-" + std::to_wstring(static_cast<int>(length));
 }
 
+/// Counts how often the measurement lists are emptied.
+class CountingMeasureTools final : public IMeasureTools {
+ public:
+  explicit CountingMeasureTools(int& removals) : removals_(removals) {}
+  void CancelTool() override {}
+  void RemoveAll() override { ++removals_; }
+
+ private:
+  int& removals_;
+};
+
 TEST(MainWindowImplants, OneManagerForTheWindowsLifeHandedToBothPages) {
   ResetStudy();
   UseSourceLanguageFile();
@@ -97,6 +109,8 @@ TEST(MainWindowImplants, OneManagerForTheWindowsLifeHandedToBothPages) {
   CTolvaneDlg window(std::move(services));
   ImplantManager* implants = window.GetImplantManager();
   ASSERT_NE(implants, nullptr);
+  int measurementRemovals = 0;
+  window.SetMeasureTools(std::make_unique<CountingMeasureTools>(measurementRemovals));
   RunModal(window, [&] {
     ASSERT_NE(ctPage, nullptr);
     EXPECT_EQ(ctPage->implantsAtInit, implants);  // before the page's window existed
@@ -124,6 +138,7 @@ TEST(MainWindowImplants, OneManagerForTheWindowsLifeHandedToBothPages) {
     EXPECT_EQ(implants->Count, 0);
     EXPECT_EQ(implants->ListLength(), 0);
     EXPECT_EQ(implants->SelectedIndex, -1);
+    EXPECT_EQ(measurementRemovals, 1) << "the last patient's measurements go too";
     log.quitAnswer = kQuitDiscard;
     window.close();
   });

@@ -5,7 +5,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <vtkActor.h>
 #include <vtkImageData.h>
+#include <vtkNew.h>
+
+#include <array>
 #include "views/volume/vtkZeSmartVolumeMapper.h"
 
 #include <filesystem>
@@ -194,7 +198,15 @@ class RecordingOcclusion final : public IOcclusionTest {
   void StartSliceTest() override { calls_.push_back("slice test on"); }
   void StopSliceTest() override { calls_.push_back("slice test off"); }
   void ComputeDistanceMap() override { calls_.push_back("distance map"); }
+  int PickIndex() const override { return pickIndex; }
+  vtkProp* PickSurface() const override { return surface; }
+  void SetPickedPoint(int index, const double p[3]) override {
+    picked = {double(index), p[0], p[1], p[2]};
+  }
   bool separated = false;
+  int pickIndex = -1;
+  vtkNew<vtkActor> surface;
+  std::array<double, 4> picked{};
 
  private:
   Calls& calls_;
@@ -1152,4 +1164,20 @@ TEST(ToolPanel, RenderControlsFollowThe3DRenderMode) {
         EXPECT_EQ(enabled(id), mode != 2) << mode << " " << id;
     }
   });
+}
+
+// The 3D view reaches the occlusion wizard's picks through the main window.
+TEST(ToolPanel, OcclusionPicksGoThroughTheMainWindowToThePlugin) {
+  PanelRig rig;
+  IViewMainWindow& views = *rig.window;
+  EXPECT_EQ(views.GetOcclusionPickIndex(), -1);
+  rig.occlusionTest->pickIndex = 1;
+  EXPECT_EQ(views.GetOcclusionPickIndex(), 1);
+  EXPECT_EQ(views.GetOcclusionSurfaceActor(), rig.occlusionTest->surface.Get());
+  views.SetOcclusionPickedPoint(1, {1, 2, 3});
+  EXPECT_EQ(rig.occlusionTest->picked, (std::array<double, 4>{1, 1, 2, 3}));
+  rig.window->Plugins().occlusion.reset();
+  EXPECT_EQ(views.GetOcclusionPickIndex(), -1);
+  EXPECT_EQ(views.GetOcclusionSurfaceActor(), nullptr);
+  views.SetOcclusionPickedPoint(0, {1, 2, 3});
 }

@@ -530,6 +530,8 @@ TEST_F(View3DControlTest, IsoSurfaceMessagesShowRebuildAndAddOneIsoObject) {
   pane.threshold = 0;
   control_->OnIsoSurface(1, reinterpret_cast<LPARAM>(&pane));
   EXPECT_GT(mapper->GetInput()->GetNumberOfPoints(), 0);
+  // The iso object follows every rebuild: it is the polydata the view shows.
+  EXPECT_EQ(mapper->GetInput(), objects->surfaces[0]);
   EXPECT_FALSE(control_->IsSurfaceBusy());
 
   // Through the main window's message map.
@@ -584,6 +586,11 @@ TEST_F(View3DControlTest, OcclusionSceneFollowsTheModeAndTheSplitTurnsTheLabelTo
   control_->OnRenderMode(2, false);
   control_->OnRenderMode(0, false);
   EXPECT_EQ(scene->calls, (std::vector<std::wstring>{L"mode2", L"mode0"}));
+  // The views read the mode in force from the main window (the occlusion pick: CAD only).
+  plat::SendMessage(window_->GetSafeHwnd(), UM_3D_RENDER_MODE, 2, 0);
+  EXPECT_EQ(window_->GetCurrent3DRenderType(), 2);
+  plat::SendMessage(window_->GetSafeHwnd(), UM_3D_RENDER_MODE, 0, 0);
+  EXPECT_EQ(window_->GetCurrent3DRenderType(), 0);
 
   scene->calls.clear();
   EXPECT_EQ(plat::SendMessage(window_->GetSafeHwnd(), UM_BITE_MODEL_BUILD, 0, 0), 0);

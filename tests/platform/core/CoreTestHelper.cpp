@@ -4,6 +4,8 @@
 #include "platform/core/SingleInstanceLock.h"
 #include "platform/core/TextCodec.h"
 
+#include "platform/core/Trace.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -50,6 +52,11 @@ int main(int argc, char** argv) {
     std::string all;
     for (int i = 3; i < argc; ++i) all += std::string(argv[i]) + '\0';
     WriteFileAtomically(argv[2], all);
+    return 0;
+  }
+  // trace <text>...: each text as a trace line (the start-up trace test sets its variable)
+  if (mode == "trace") {
+    for (int i = 2; i < argc; ++i) plat::TraceUtf8(argv[i]);
     return 0;
   }
   // print <text> <times>: the text repeated on stdout, a line on stderr, exit status 3

@@ -25,6 +25,7 @@ class GuiTestEnvironment final : public ::testing::Environment {
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     SetDefaultSurfaceFormat();
+    SetImmediateWidgetUpdates();
     app_ = std::make_unique<QApplication>(argc_, argv_);
     bus_ = std::make_unique<QtMessageBus>(&threadBus_);
     InstallMessageBus(bus_.get());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QtTest/QTest>
 
 #include <vtkCallbackCommand.h>
@@ -137,6 +138,38 @@ TEST(CtPageInMainWindow, SlicePlanesClipThe3DViewOnlyWhenTheSettingIsOn) {
     plat::SendMessage(page->GetSafeHwnd(), UM_3D_CLIP_UPDATE, 3051, -1);
     ASSERT_EQ(view3D->calls.size(), 2u);
     EXPECT_TRUE(view3D->calls[1].empty());
+  });
+}
+
+// While a cross is held its moves give the 3D view no planes (each would cast the volume
+// again); the release hands over the planes of the last position, once.
+TEST(CtPageInMainWindow, HeldCrossClipsThe3DViewAtTheReleaseOnly) {
+  if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+  auto control = std::make_unique<RecordingView3D>();
+  RecordingView3D* view3D = control.get();
+  RunWithRampShown(std::move(control), [&](CTolvaneDlg&, C3DDialog& page) {
+    StudyInfo.Settings.CUT_PLANE_FROM_2D_3D = 1;
+    vtkZeCrossWidget* widget = page.GetCrossWidget(ctslices::kSagittal);
+    vtkZeCrossRepresentation* rep = page.GetCrossRepresentation(ctslices::kSagittal);
+    // The widget's own order: a start at the press and after every move step, the end at the
+    // release.
+    widget->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
+    for (int step = 1; step <= 5; ++step) {
+      double p[3] = {0.5 * step, -1, 0};
+      rep->SetWorldPosition(p);
+      widget->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
+      widget->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
+    }
+    const double y = page.GetCrossPoint()[1];
+    ASSERT_TRUE(
+        plat::test::WaitUntil([&] { return page.Slices().ShownAxes(ctslices::kAxial)[7] == y; }));
+    QCoreApplication::sendPostedEvents();  // whatever the steps posted has run
+    EXPECT_TRUE(view3D->calls.empty());
+    widget->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return !view3D->calls.empty(); }));
+    QCoreApplication::sendPostedEvents();  // whatever the steps posted has run
+    ASSERT_EQ(view3D->calls.size(), 1u);
+    ExpectNormals(view3D->calls[0], page, {ctslices::kAxial, ctslices::kCoronal});
   });
 }
 

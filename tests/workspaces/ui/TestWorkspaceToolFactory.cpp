@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "implant/ui/CCMCReconParaDlg.h"
+#include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/ModalAnswerer.h"
 #include "platform/ui/Window.h"
@@ -61,6 +63,28 @@ TEST(WorkspaceToolFactory, LayoutChooserGivesCountsOnlyForACell) {
       EXPECT_EQ(choice.rows, c.rows);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The 3D view's surface-model pane posts to the main window the pane belongs to.
+TEST(WorkspaceToolFactory, SurfaceModelPaneTalksToTheMainWindow) {
+  plat::Window main;
+  main.SetRole(plat::WindowRole::Main);
+  int posts = 0;
+  main.MapMessage(UM_ISO_SURFACE, [&](WPARAM, LPARAM) -> LRESULT { return ++posts; });
+  plat::Window pane(&main);
+  WorkspaceToolFactory factory;
+  PaneToolRequest request;
+  request.parent = &pane;
+  std::unique_ptr<PaneToolWindow> window = factory.CreateToolWindow(IDD_SURFACE_MODEL, request);
+  ASSERT_TRUE(window);
+  auto* dialog = dynamic_cast<CCMCReconParaDlg*>(window->GetWidget());
+  ASSERT_NE(dialog, nullptr);
+  dialog->OnShowClicked();
+  EXPECT_TRUE(plat::test::WaitUntil([&] { return posts == 1; }));
 }
 
 }  // namespace

@@ -499,7 +499,8 @@ LRESULT C3DDialog::OnViewRefresh(WPARAM viewId, LPARAM lParam) {
   const int slice = ctslices::SliceOfViewId(viewId);
   if (slice < 0) return 1;
   if (lParam != 0) {
-    if (vtkMFCWindowZE* view = SliceView(slice)) view->Render();
+    // Repaint only (a worker's overlay): one frame for all that arrive before it.
+    if (vtkMFCWindowZE* view = SliceView(slice)) view->RequestRender();
     return 1;
   }
   slices_.RefreshRan(slice);
@@ -559,9 +560,11 @@ LRESULT C3DDialog::OnViewPickHover(WPARAM wParam) {
   }
   if (!view || !actor) return 1;
   const bool inside = ctslices::InsideDisplayBounds(actor->GetDisplayBounds(), p);
-  view->SetValueText(ctslices::HoverText(inside, value));
-  // The view's invalidation repaints the widget, not the VTK scene: the text shows once rendered.
-  view->Render();
+  // The view's invalidation repaints the widget, not the VTK scene: the text shows once
+  // rendered. Only a changed text asks for a frame, and none while a cross is held: the drag
+  // renders the view on its next step and at the release.
+  if (view->SetValueText(ctslices::HoverText(inside, value)) && !crossDragging_)
+    view->RequestRender();
   return 1;
 }
 
@@ -731,8 +734,13 @@ void C3DDialog::ShowSliceMarkers(int slice, bool shown) {
 
 void C3DDialog::RenderView(int viewId) {
   if (viewId == IDC_VIEW_3D) {
-    if (View3DWindow) View3DWindow->Render();
+    if (View3DWindow) View3DWindow->RequestRender();
     return;
   }
-  if (vtkMFCWindowZE* view = GetViewWindow(viewId)) view->Render();
+  if (vtkMFCWindowZE* view = GetViewWindow(viewId)) view->RequestRender();
+}
+
+void C3DDialog::RequestSliceRefresh(int viewId) {
+  const int slice = ctslices::SliceOfViewId(viewId);
+  if (slice >= 0) slices_.PostRefresh(slice);
 }

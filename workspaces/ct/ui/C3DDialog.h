@@ -16,6 +16,7 @@
 
 #include "app/ports/MainWindowParts.h"
 #include "app/ports/TabPageDialog.h"
+#include "panorama/PanViewPorts.h"
 #include "data/archive/PositionRecords.h"
 #include "views/IViewPage.h"
 #include "workspaces/ct/CrossSectionGrid.h"
@@ -23,6 +24,7 @@
 #include "workspaces/ct/PageMeasurementList.h"
 #include "workspaces/ct/CtToolPorts.h"
 #include "workspaces/ct/MeasurementBlink.h"
+#include "workspaces/ct/NerveSliceOverlays.h"
 #include "workspaces/ct/ObliquePipelines.h"
 #include "workspaces/ct/ObliqueReslice.h"
 #include "workspaces/ct/SlicePipelines.h"
@@ -74,7 +76,8 @@ class C3DDialog : public TabPageDialog,
                   public SlabPage,
                   public PositionRecordSource,
                   public PositionRecordSink,
-                  public ctslices::ObliqueViewHost {
+                  public ctslices::ObliqueViewHost,
+                  public OverlayViewSource {
  public:
   static constexpr int kSplitterId = 150;
   static constexpr int kPaneIds[4] = {210, 211, 212, 213};
@@ -153,6 +156,7 @@ class C3DDialog : public TabPageDialog,
   void RedrawImplantSections(int) override {}
   void UpdateViewMeasurements(int viewId) override;
   void RenderView(int viewId) override;
+  void RequestSliceRefresh(int viewId) override;
 
   // --- panorama ---
   static constexpr double kCurveWidgetPriority = 0.1;
@@ -359,12 +363,30 @@ class C3DDialog : public TabPageDialog,
   void AppendPosition(const SPosData& record) override { positions_.push_back(record); }
   PositionRecordSink* GetPositionSink() override { return this; }
   const PositionRecordSource* GetPositionSource() const override { return this; }
-  // The main window's nerve manager (not owned).
-  void SetNerveManager(NerveManager* nerves) override { nerveManager_ = nerves; }
+  // The main window's nerve manager (not owned): nerve clicks draw through it, the reslice
+  // workers cut its canals.
+  void SetNerveManager(NerveManager* nerves) override;
   NerveManager* GetNerveManager() const { return nerveManager_; }
   /// The main window's implant manager (not owned): implant clicks plant through it.
   void SetImplantManager(ImplantManager* implants) override;
   void ClearViewWidgets(int viewId) override;
+
+  // --- nerve and implant overlays (C3DDialogOverlays.cpp) ---
+  OverlayViewSource* GetOverlayViews() override { return this; }
+  void RefreshSliceNerves() override;
+  void RefreshSliceImplants() override;
+  void EnterObliqueLayout() override;
+  bool ShowAlignedPlane(int view, const double cosines[9], const double origin[3]) override;
+  // OverlayViewSource
+  bool OverlayViewOf(int viewId, OverlayView& view) const override;
+  int CrossCellCount() const override { return gridColumns_ * gridRows_; }
+  bool CrossCellView(int index, OverlayView& view) const override;
+  int CrossScrollPosition() const override;
+  bool ViewAxes(int viewId, double axes[16]) const override;
+  bool CrossCentre(int viewId, double centre[3]) const override;
+  PanCurveModel* PanModel() const override { return panModel_.get(); }
+  void RenderOverlayView(int viewId) override;
+  ctslices::NerveHandleFeed& NerveFeed() { return nerveFeed_; }
 
   // --- oblique ---
   /// Leaves the oblique layout: the slice (or panorama) views come back, the oblique views
@@ -418,6 +440,13 @@ class C3DDialog : public TabPageDialog,
   void OnCrossDragEdge(int slice, unsigned long event);
   void PostCrossFollowUps(int slice, LPARAM moveAxis);
   double outlineNormals_[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+  /// What the outlines were last cut for (a burst of steps asks again for the same state).
+  struct OutlinesCut {
+    const vtkImageData* volume = nullptr;
+    double normals[9] = {};
+    double origin[3] = {};
+  };
+  std::optional<OutlinesCut> outlinesCut_;
 
   std::unique_ptr<PaneSplitter> splitter_;
   std::array<std::unique_ptr<ChildWnd>, 4> panes_;
@@ -432,6 +461,8 @@ class C3DDialog : public TabPageDialog,
   std::array<bool, 3> sliceActorShown_{};  // the image actor is in its view's renderer
   bool loadSolutionPosted_ = false;
   bool firstSlicesTraced_ = false;  // the load's three first slices were traced
+  /// A cross marker is held (press to release): the 3D view keeps its frame until the release.
+  bool crossDragging_ = false;
 
   // axial, sagittal, coronal
   std::array<vtkSmartPointer<vtkZeCrossWidget>, 3> crossWidgets_;
@@ -586,6 +617,19 @@ class C3DDialog : public TabPageDialog,
   void ShowObliqueViews(bool shown);
   ctslices::ObliquePipelines obliqueChains_;
   ctslices::ObliqueReslice obliqueTool_;
+
+  // --- nerve and implant overlays ---
+  /// The reslice workers' cutters and handle search for the managers the page has.
+  void InstallOverlayHooks();
+  /// The nerve whose handles the slice views show, with its points, for the workers.
+  void PublishNerveHandleFeed();
+  /// A worker's nerve section into the view's overlay line actors, nerve i in actor i.
+  void ShowSliceNerves(int slice);
+  /// A worker's implant sections as the view's section handles.
+  void ShowSliceImplants(int slice);
+  ImplantManager* implantManager_ = nullptr;
+  std::unique_ptr<NervePointSink> managerNerves_;  ///< nerves_ when a manager was given
+  ctslices::NerveHandleFeed nerveFeed_;
 
   // Last: the workers stop before anything they send to goes.
   ctslices::SlicePipelines slices_{GetSafeHwnd()};

@@ -1,6 +1,7 @@
 // The CT page's cross-section grid (filling, scrolling, hover, shared camera, seeking from the
 // panoramic view, measurements per cell) and its panoramic image display (plain or maximum
 // image, the layers of a thick panorama, contrast processing).
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -25,6 +26,7 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
+#include "implant/ImplantManager.h"
 #include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/Trace.h"
@@ -127,6 +129,11 @@ void C3DDialog::UpdateCrossSections(ChildWnd* pane, bool fast, bool usePaneScrol
                    crossSectionColorMaps_);
   }
   if (measurementList_) crossgrid::UpdateCellMeasurements(*measurementList_, ShownCells(count));
+  // The implant sections follow the cells' planes (only the clearing while scrolling fast).
+  if (implantManager_)
+    implantManager_->ShowSectionsInCrossSections(model->WorldCurve(), count,
+                                                 std::max(1, model->crossSectionSpacing),
+                                                 model->viewDirection, fast);
 
   if (panSlice_) panSlice_->Render();
   if (panorama_) panorama_->Render();

@@ -66,7 +66,8 @@ vtkRenderer* C3DDialog::ObliqueRenderer(int view) {
 }
 
 void C3DDialog::RenderObliqueView(int view) {
-  if (view >= 0 && view < 3 && oblique_[view]) oblique_[view]->Render();
+  // The handle's moves come faster than frames: each view draws once for the newest planes.
+  if (view >= 0 && view < 3 && oblique_[view]) oblique_[view]->RequestRender();
 }
 
 void C3DDialog::ShowObliqueViews(bool shown) {

@@ -77,6 +77,7 @@ vtkSmartPointer<vtkWindowLevelLookupTable> MakeTable() {
 vtkSmartPointer<vtkImageActor> MakeImageActor() {
   auto actor = vtkSmartPointer<vtkImageActor>::New();
   actor->InterpolateOn();
+  actor->ForceOpaqueOn();  // RGBA with alpha 1: the opaque pass, not the translucent one
   actor->SetPosition(0, 0, -0.01);
   return actor;
 }
@@ -595,9 +596,10 @@ void C3DDialog::OnPanAcrossHandleEvent(vtkObject*, unsigned long event, void* cl
     PostToWindow(page->GetMainWindow(), UM_NERVES_CHANGED, IDC_VIEW_PAN_SLICE);
     PostToWindow(page->GetMainWindow(), UM_NERVE_HANDLES_CHANGED, IDC_VIEW_PAN_SLICE);
     page->RedrawImplantSections(IDC_VIEW_PAN_SLICE);
-    if (end && View3DWindow) View3DWindow->Render();
+    if (end && View3DWindow) View3DWindow->RequestRender();
   }
-  if (page->panSlice_) page->panSlice_->Render();
+  // One frame of the pan slice for all moves of the line that come before it.
+  if (page->panSlice_) page->panSlice_->RequestRender();
   page->UpdatePanScrollBar();
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/ports/PostedRecordCopy.h"
 #include "implant/ImplantManager.h"
+#include "panorama/NerveManager.h"
 #include "panorama/PanCurveModel.h"
 #include "panorama/PanGeometry.h"
 #include "platform/core/MessageBus.h"
@@ -18,6 +19,7 @@
 #include "views/ViewPickInfo.h"
 #include "views/ui/ChildWnd.h"
 #include "views/ui/vtkMFCWindowZE.h"
+#include "widgets/vtkZeSectionHandleWidget.h"
 #include "widgets/vtkZeCrossRepresentation.h"
 #include "widgets/vtkZeFinalPointActionContourWidget.h"
 #include "widgets/vtkZeMeasurementFields.h"
@@ -38,6 +40,11 @@ void C3DDialog::InstallToolMessages() {
   MapMessage(UM_NERVE_POINT_ADD, [this](WPARAM w, LPARAM) { return OnNervePointAdd(w); });
   MapMessage(UM_NERVE_HANDLES_CHANGED,
              [this](WPARAM w, LPARAM l) { return OnNerveHandlesChanged(w, l); });
+  // A worker's implant sections are shown: its view is drawn.
+  MapMessage(UM_IMPLANT_SECTIONS_DONE, [this](WPARAM w, LPARAM) {
+    if (vtkMFCWindowZE* view = SliceView(ctslices::SliceOfViewId(w))) view->Render();
+    return 1;
+  });
 }
 
 namespace {
@@ -47,6 +54,7 @@ class ManagerImplantPlacer final : public ImplantPlacer {
  public:
   explicit ManagerImplantPlacer(ImplantManager& implants) : implants_(implants) {}
   void AddImplant(const double world[3]) override { implants_.AddImplant(world); }
+  vtkZeSectionHandleWidget* SectionHandleWidget() override { return implants_.SectionWidget; }
 
  private:
   ImplantManager& implants_;
@@ -57,6 +65,8 @@ class ManagerImplantPlacer final : public ImplantPlacer {
 void C3DDialog::SetImplantManager(ImplantManager* implants) {
   managerPlacer_ = implants ? std::make_unique<ManagerImplantPlacer>(*implants) : nullptr;
   implants_ = managerPlacer_.get();
+  implantManager_ = implants;
+  InstallOverlayHooks();
 }
 
 void C3DDialog::SetToolPorts(MeasurementListSource* measurements, ImplantPlacer* implants,
@@ -113,6 +123,7 @@ LRESULT C3DDialog::OnNervePointAdd(WPARAM wParam) {
   double world[3];
   if (!pick || !nerves_ || !PickToWorld(*pick, world)) return 1;
   nerves_->AddDrawingPoint(world);
+  PublishNerveHandleFeed();
   const int count = nerves_->GetDrawingPointCount();
   const double p[3] = {pick->worldX, pick->worldY, pick->worldZ};
   nerves_->AddPointHandle(p, pick->viewId, pick->window, nerves_->NerveCount(), count - 1,
@@ -132,10 +143,16 @@ LRESULT C3DDialog::OnNerveHandlesChanged(WPARAM viewId, LPARAM flag) {
   const int slice = ctslices::SliceOfViewId(viewId);
   vtkMFCWindowZE* view = SliceView(slice);
   if (slice < 0 || !view) return 1;
-  if (flag == 0)
+  if (flag == 0) {
     view->ClearWidgets();
-  else
+  } else {
+    // The worker found where the handles go; they are made here, white, and switched on.
+    auto [nerve, spots] = nerveFeed_.TakeSpots(slice);
+    OverlayView target;
+    if (nerveManager_ && OverlayViewOf(static_cast<int>(viewId), target))
+      nerveManager_->ShowHandleSpots(nerve, target, spots);
     view->EnableWidgets();
+  }
   view->Render();
   return 1;
 }

@@ -3,6 +3,7 @@
 // image filter, window/level of the page and the reset at a level.
 #include "workspaces/ct/ui/C3DDialog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -24,16 +25,13 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
+#include "panorama/NerveManager.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
 #include "views/ui/vtkMFCWindowCW.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "workspaces/ct/SliceFilter.h"
 #include "workspaces/ct/ui/View3DWindow.h"
-
-namespace {
-constexpr int kNerveDrawingTool = 2245;
-}  // namespace
 
 void C3DDialog::InstallViewSyncMessages() {
   MapMessage(UM_3D_SLICE_PLANES, [this](WPARAM, LPARAM) { return On3DSlicePlanes(); });
@@ -69,6 +67,16 @@ void C3DDialog::Show3DViewProps() {
 }
 
 void C3DDialog::UpdateSlicePlaneOutlines(const double* origin) {
+  OutlinesCut cut;
+  cut.volume = slices_.Volume();
+  std::copy(outlineNormals_, outlineNormals_ + 9, cut.normals);
+  if (origin) std::copy(origin, origin + 3, cut.origin);
+  const auto same = [&](const OutlinesCut& other) {
+    return other.volume == cut.volume && std::equal(cut.normals, cut.normals + 9, other.normals) &&
+           std::equal(cut.origin, cut.origin + 3, other.origin);
+  };
+  if (origin && outlinesCut_ && same(*outlinesCut_)) return;
+  outlinesCut_ = origin ? std::optional<OutlinesCut>(cut) : std::nullopt;
   ctslices::UpdateSlicePlaneOutlines(
       slices_.Volume(), origin, outlineNormals_,
       {outlines_[0].polyData.Get(), outlines_[1].polyData.Get(), outlines_[2].polyData.Get()});
@@ -79,12 +87,14 @@ LRESULT C3DDialog::On3DSlicePlanes() {
   for (int slice = 0; slice < 3; ++slice)
     std::copy(state.axes[slice].normal, state.axes[slice].normal + 3, outlineNormals_ + 3 * slice);
   UpdateSlicePlaneOutlines(state.cross);
-  if (View3DWindow) View3DWindow->Render();
+  if (View3DWindow) View3DWindow->RequestRender();
   return 1;
 }
 
 LRESULT C3DDialog::On3DClipUpdate(WPARAM viewId, LPARAM lParam) {
   if (StudyInfo.Settings.CUT_PLANE_FROM_2D_3D == 0) return 1;
+  // A held cross changes the planes on every move; the release posts the last ones.
+  if (crossDragging_) return 1;
   vtkSmartPointer<vtkPlaneCollection> planes =
       ctslices::ClipPlanes(slices_.State(), viewId, lParam);
   // The main window is the parent of the page's tab control.
@@ -173,13 +183,19 @@ void C3DDialog::ResetViewsAtLevel(double z) {
 }
 
 void C3DDialog::OnCrossDragEdge(int slice, unsigned long event) {
+  crossDragging_ = event == vtkCommand::StartInteractionEvent;
   // The slab images of the other views are the thick-slab model's (plain slices during a drag).
   if (event == vtkCommand::EndInteractionEvent)
     plat::PostMessage(GetSafeHwnd(), UM_3D_SLICE_PLANES, ctslices::ViewIdOfSlice(slice), 0);
 }
 
 void C3DDialog::PostCrossFollowUps(int slice, LPARAM moveAxis) {
-  const bool nerveHandles = std::abs(CurrentTool.load()) == kNerveDrawingTool;
+  // Handles follow the plane while a nerve is drawn, or edited with a current one.
+  const int tool = std::abs(CurrentTool.load());
+  const bool nerveHandles =
+      tool == kNerveDrawingTool ||
+      (tool == kNerveEditingTool && nerveManager_ && nerveManager_->currentIndex >= 0);
+  if (nerveHandles) PublishNerveHandleFeed();
   for (int other : ctslices::OtherSlices(slice)) {
     slices_.PostRefresh(other);
     const ThreadId thread = workers_.ThreadId(other);

@@ -1,0 +1,52 @@
+#pragma once
+// The surface-model pane of the 3D view (dialog 222): the iso-surface on or off, its threshold,
+// opacity and colour. It computes nothing: each change posts UM_ISO_SURFACE to the main window
+// (-1 with the box state; 0 recolour and 1 rebuild with a copy of the pane's values). A
+// threshold release while the main window still builds a surface is dropped.
+#include <functional>
+
+#include "app/ports/MainWindowParts.h"
+#include "platform/ui/Dialog.h"
+
+class QCheckBox;
+class QSlider;
+namespace plat {
+class CXColourPicker;
+}
+
+class CCMCReconParaDlg : public plat::Dialog, public IIsoSurfacePane {
+ public:
+  static constexpr UINT IDD = 222;
+  static constexpr int kShowId = 1335, kThresholdId = 1388, kOpacityId = 1389;
+  static constexpr int kColourId = 3044, kCloseId = 1375;
+
+  struct Links {
+    HWND mainWindow = 0;              ///< receives UM_ISO_SURFACE
+    std::function<bool()> isBusy;     ///< a surface build is running; empty: never
+  };
+
+  CCMCReconParaDlg(plat::WindowBase* parent, Links links);
+  ~CCMCReconParaDlg() override;
+
+  int ThresholdPosition() const override;
+  int OpacityPosition() const override;
+  COLORREF SurfaceColour() const override;
+  bool ShowChecked() const override;
+
+  void OnShowClicked();
+  void OnOpacityReleased();
+  void OnThresholdReleased();
+
+ protected:
+  void OnInitDialog() override;
+  void OnCancel() override { EndDialog(IDCANCEL); }
+
+ private:
+  void PostValues(WPARAM command);
+
+  Links links_;
+  QCheckBox* show_;
+  QSlider* threshold_;
+  QSlider* opacity_;
+  plat::CXColourPicker* colour_;
+};

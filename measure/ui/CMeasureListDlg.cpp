@@ -1,0 +1,114 @@
+#include "measure/ui/CMeasureListDlg.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/ui/DialogControls.h"
+#include "app/ui/DialogLanguage.h"
+#include "measure/MeasureToolManager.h"
+#include "measure/ui/ReportList.h"
+#include "platform/core/TextCodec.h"
+#include "widgets/vtkZeMeasurementFields.h"
+
+namespace {
+
+QString Narrow(const std::string& text) {
+  // Plain ASCII reads the same in every legacy code page: no converter needed.
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+  return QString::fromStdWString(plat::AnsiToWide(text));
+}
+
+}  // namespace
+
+CMeasureListDlg::CMeasureListDlg(plat::WindowBase* parent, const MeasureToolManager& manager,
+                                 MeasureListHost& host)
+    : plat::Dialog(IDD, parent), manager_(manager), host_(host) {
+  setWindowTitle(QStringLiteral("Measurement list"));
+  list_ = MakeReportList(this, kListId, 5);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(AddButton(this, IDOK, QStringLiteral("确定"), true));
+  buttons->addWidget(AddButton(this, IDCANCEL, QStringLiteral("取消")));
+  buttons->addWidget(AddButton(this, kDeleteId, QStringLiteral("清除")));
+  buttons->addWidget(AddButton(this, kDeleteAllId, QStringLiteral("全部清除")));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(list_);
+  layout->addLayout(buttons);
+
+  connect(list_, &QTableWidget::cellDoubleClicked, this,
+          [this](int row, int) { host_.ShowMeasurement(NodeOfRow(row)); });
+  MapCommand(kDeleteId, [this] { OnDeleteSelected(); });
+  MapCommand(kDeleteAllId, [this] { OnDeleteAll(); });
+}
+
+void CMeasureListDlg::OnInitDialog() {
+  ApplyDialogLanguage(this, IDD);
+  SetReportColumns(list_, {{L"ID_TEXT_IN_MEA_LIST_SN", 40},
+                           {L"ID_TEXT_IN_MEA_LIST_NAME", 60},
+                           {L"ID_TEXT_IN_MEA_LIST_VALUE", 80},
+                           {L"ID_TEXT_IN_MEA_LIST_TYPE", 80},
+                           {L"ID_TEXT_IN_MEA_LIST_REMARK", 140}});
+  RefreshList();
+}
+
+void CMeasureListDlg::RefreshList() {
+  const std::deque<MeasurementNode>& nodes = manager_.Active();
+  list_->setUpdatesEnabled(false);
+  list_->clearContents();
+  list_->setRowCount(static_cast<int>(nodes.size()));
+  int row = 0;
+  for (const MeasurementNode& node : nodes) {
+    const vtkZeMeasurementFields* fields = node.widget ? MeasurementFieldsOf(node.widget) : nullptr;
+    list_->setItem(row, 0, ReportCell(QString::number(row + 1)));  // "%d"
+    if (fields) {
+      list_->setItem(row, 1, ReportCell(Narrow(fields->GetName())));
+      // "%.2f"
+      list_->setItem(row, 2, ReportCell(QString::number(MeasureToolManager::GetValue(node), 'f', 2)));
+      list_->setItem(row, 3, ReportCell(Narrow(fields->GetType())));
+      list_->setItem(row, 4, ReportCell(Narrow(fields->GetRemark())));
+    }
+    ++row;
+  }
+  list_->setUpdatesEnabled(true);
+}
+
+int CMeasureListDlg::SelectedRow() const { return SelectedReportRow(list_); }
+
+const MeasurementNode* CMeasureListDlg::NodeOfRow(int row) const {
+  const std::deque<MeasurementNode>& nodes = manager_.Active();
+  const size_t at = row < 0 ? 0 : static_cast<size_t>(row);
+  return at < nodes.size() ? &nodes[at] : nullptr;
+}
+
+void CMeasureListDlg::OnOK() {
+  host_.ShowMeasurement(NodeOfRow(SelectedRow()));
+  Close();
+}
+
+void CMeasureListDlg::OnCancel() { Close(); }
+
+void CMeasureListDlg::OnDeleteSelected() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  host_.DeleteMeasurementAt(row);
+  // The manager reports the deletion, which refills the list; this one covers a host that
+  // does not.
+  RefreshList();
+}
+
+void CMeasureListDlg::OnDeleteAll() {
+  host_.InitializeMeasurements();
+  RefreshList();
+}
+
+void CMeasureListDlg::Close() {
+  host_.MeasureListClosed();
+  EndDialog(IDCANCEL);
+  deleteLater();
+}

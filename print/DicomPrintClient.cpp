@@ -1,0 +1,222 @@
+#include "print/DicomPrintClient.h"
+
+#include <dcmtk/config/osconfig.h>
+
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmimgle/dcmimage.h>
+#include <dcmtk/dcmnet/dul.h>
+#include <dcmtk/dcmpstat/dvpsdef.h>
+#include <dcmtk/dcmpstat/dvpshlp.h>
+#include <dcmtk/dcmpstat/dvpspr.h>
+#include <dcmtk/dcmpstat/dvpssp.h>
+#include <dcmtk/dcmpstat/dvpstat.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "print/ZeDVInterface.h"
+
+using zect::zpu::ZeDVInterface;
+
+PrintSettings::PrintSettings() = default;
+PrintSettings::~PrintSettings() = default;
+
+namespace {
+
+// The connection settings the spool step works from.
+struct PrintTarget {
+  std::string hostname;
+  std::string description;
+  std::string calledAETitle;
+  int port = 0;
+  long maxPDU = 0;
+  bool implicitOnly = false;
+  bool supportsPresentationLUT = false;
+  bool supportsAnnotation = false;
+  bool supports12bit = false;
+  bool plutInFilmSession = false;
+  bool requiresMatchingLUT = false;
+  bool preferSCPLUTRendering = false;
+  // Fixed: the film box is always printed, with MONOCHROME2 image boxes.
+  bool skipPrinting = false;
+  bool printFilmSession = false;
+  bool monochrome1 = false;
+};
+
+PrintTarget TargetOf(const PrintSettings& s) {
+  PrintTarget t;
+  t.hostname = s.Hostname;
+  t.description = s.Description;
+  t.calledAETitle = s.Aec;
+  t.port = static_cast<unsigned short>(s.Port);
+  t.maxPDU = s.MaxPDU;
+  t.implicitOnly = s.ImplicitOnly != 0;
+  t.supportsPresentationLUT = s.SupportsPresentationLUT != 0;
+  t.supportsAnnotation = s.SupportsAnnotation != 0;
+  t.supports12bit = s.Supports12bit != 0;
+  t.plutInFilmSession = s.PLUTinFilmSession != 0;
+  t.requiresMatchingLUT = s.RequiresMatchingLUT != 0;
+  t.preferSCPLUTRendering = s.PreferSCPLUTRendering != 0;
+  return t;
+}
+
+DVPSFilmOrientation OrientationOf(int value) {
+  switch (value) {
+    case 0: return DVPSF_portrait;
+    case 1: return DVPSF_landscape;
+    default: return DVPSF_default;
+  }
+}
+
+DVPSTrimMode TrimOf(int value) {
+  switch (value) {
+    case 0: return DVPSH_trim_on;
+    case 1: return DVPSH_trim_off;
+    default: return DVPSH_default;
+  }
+}
+
+// A folder of its own for the working files of one job, removed with them.
+class SpoolFolder {
+ public:
+  SpoolFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tolvane-print-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~SpoolFolder() {
+    if (path_.empty()) return;
+    unlink(HardcopyFile().c_str());
+    unlink(StoredPrintFile().c_str());
+    rmdir(path_.c_str());
+  }
+  SpoolFolder(const SpoolFolder&) = delete;
+  SpoolFolder& operator=(const SpoolFolder&) = delete;
+
+  bool Ready() const { return !path_.empty(); }
+  std::string HardcopyFile() const { return path_ + "/PrtHG"; }
+  std::string StoredPrintFile() const { return path_ + "/PrtSP"; }
+
+ private:
+  std::string path_;
+};
+
+// Stored print and film session settings in their order; the code of the first that fails.
+int ApplyPrintSettings(ZeDVInterface& dvi, const PrintSettings& s) {
+  DVPSStoredPrint& sp = dvi.getPrintHandler();
+  if (sp.setImageDisplayFormat(1, 1).bad()) return kPrintDisplayFormat;
+  if (sp.setFilmSizeID(s.FilmSizeID.c_str()).bad()) return kPrintFilmSize;
+  if (sp.setMagnificationType(s.MagnificationType.c_str()).bad())
+    return kPrintMagnificationOrResolution;
+  if (sp.setResolutionID(s.ResolutionID.c_str()).bad()) return kPrintMagnificationOrResolution;
+  if (sp.setBorderDensity(s.BorderDensity.c_str()).bad()) return kPrintBorderDensity;
+  if (sp.setEmtpyImageDensity(s.EmptyImageDensity.c_str()).bad()) return kPrintEmptyImageDensity;
+  if (sp.setMaxDensity(s.MaxDensity.c_str()).bad()) return kPrintMaxDensity;
+  if (sp.setMinDensity(s.MinDensity.c_str()).bad()) return kPrintMinDensity;
+  if (sp.setFilmOrientation(OrientationOf(s.Orientation)).bad()) return kPrintOrientation;
+  if (sp.setTrim(TrimOf(s.Trim)).bad()) return kPrintTrim;
+  if (sp.setRequestedDecimateCropBehaviour(DVPSI_default).bad()) return kPrintDecimateCrop;
+  if (s.Copies != 0 && dvi.setPrinterNumberOfCopies(static_cast<unsigned long>(s.Copies)).bad())
+    return kPrintCopies;
+  if (dvi.setPrinterMediumType(s.MediumType.c_str()).bad()) return kPrintMediumType;
+  if (dvi.setPrinterFilmDestination(s.FilmDestination.c_str()).bad())
+    return kPrintFilmDestination;
+  return kPrintOk;
+}
+
+// The print objects on the printer, in order, each only after the ones before succeeded.
+OFCondition SendPrintObjects(ZeDVInterface& dvi, DVPSPrintMessageHandler& handler,
+                             const PrintTarget& target, const std::string& hardcopyFile) {
+  DVPSStoredPrint& sp = dvi.getPrintHandler();
+  OFCondition result = sp.printSCUgetPrinterInstance(handler);
+  if (result.good())
+    result = sp.printSCUpreparePresentationLUT(handler, OFTrue, target.preferSCPLUTRendering,
+                                               target.supports12bit);
+  if (result.good()) result = dvi.printSCUcreateBasicFilmSession(handler, target.plutInFilmSession);
+  if (result.good()) result = sp.printSCUcreateBasicFilmBox(handler, target.plutInFilmSession);
+  for (size_t box = 0; result.good() && box < sp.getNumberOfImages(); ++box) {
+    DicomImage image(hardcopyFile.c_str());
+    if (image.getStatus() != EIS_Normal)
+      result = EC_IllegalCall;
+    else
+      result = sp.printSCUsetBasicImageBox(handler, box, image, target.monochrome1);
+  }
+  for (size_t box = 0; result.good() && box < sp.getNumberOfAnnotations(); ++box)
+    result = sp.printSCUsetBasicAnnotationBox(handler, box);
+  if (result.good() && !target.skipPrinting)
+    result = target.printFilmSession ? sp.printSCUprintBasicFilmSession(handler)
+                                     : sp.printSCUprintBasicFilmBox(handler);
+  if (result.good()) result = sp.printSCUdelete(handler);
+  return result;
+}
+
+int Spool(ZeDVInterface& dvi, const PrintTarget& target, const SpoolFolder& folder) {
+  DcmFileFormat* storedPrint = nullptr;
+  OFCondition result = DVPSHelper::loadFileFormat(folder.StoredPrintFile().c_str(), storedPrint);
+  std::unique_ptr<DcmFileFormat> owned(storedPrint);
+  DcmDataset* dataset = storedPrint ? storedPrint->getDataset() : nullptr;
+  if (result.good()) result = dataset ? dvi.getPrintHandler().read(*dataset) : EC_IllegalCall;
+  if (result.bad()) return kPrintSpool;
+
+  // A printer that stops answering must end the job instead of holding it for ever.
+  dcmConnectionTimeout.set(kDicomPrintTimeoutSeconds);
+  DVPSPrintMessageHandler handler;
+  handler.setTimeout(DIMSE_NONBLOCKING, kDicomPrintTimeoutSeconds);
+  result = handler.negotiateAssociation(
+      nullptr, dvi.getOwnAETitle(), target.calledAETitle.c_str(), target.hostname.c_str(),
+      target.port, target.maxPDU, target.supportsPresentationLUT, target.supportsAnnotation,
+      target.implicitOnly);
+  if (result.bad()) return kPrintSpool;
+  result = SendPrintObjects(dvi, handler, target, folder.HardcopyFile());
+  // The first failure stands; a failed release fails a job that went well so far.
+  const OFCondition released = handler.releaseAssociation();
+  return result.good() && released.good() ? kPrintOk : kPrintSpool;
+}
+
+int RunPrintClient(const std::string& imageFile, const PrintSettings& settings) {
+  const PrintTarget target = TargetOf(settings);
+  ZeDVInterface dvi(nullptr, false, settings.Aet.c_str());
+  if (const int code = ApplyPrintSettings(dvi, settings); code != kPrintOk) return code;
+
+  if (dvi.loadImage(imageFile.c_str()).bad()) return kPrintLoadImage;
+  DVPresentationState& state = dvi.getCurrentPState();
+  const unsigned long bitmapSize = state.getPrintBitmapSize();
+  std::unique_ptr<char[]> bitmap(new (std::nothrow) char[bitmapSize]);
+  if (!bitmap) return kPrintNoMemory;
+  unsigned long width = 0;
+  unsigned long height = 0;
+  if (state.getPrintBitmapWidthHeight(width, height).bad()) return kPrintBitmapSize;
+  if (state.getPrintBitmap(bitmap.get(), bitmapSize, OFFalse).bad()) return kPrintRender;
+
+  SpoolFolder folder;
+  if (!folder.Ready()) return kPrintWriteHardcopy;
+  if (dvi.saveHardcopyGrayscaleImage(folder.HardcopyFile().c_str(), bitmap.get(), width, height,
+                                     state.getPrintBitmapPixelAspectRatio(), true)
+          .bad())
+    return kPrintWriteHardcopy;
+  bitmap.reset();
+  if (dvi.saveStoredPrint(folder.StoredPrintFile().c_str(), !settings.FilmSizeID.empty(), true)
+          .bad())
+    return kPrintWriteStoredPrint;
+  return Spool(dvi, target, folder);
+}
+
+}  // namespace
+
+int PrintDicomFile(const char* path, const PrintSettings* settings) {
+  // The client keeps no log: DCMTK's print messages would only reach the console.
+  static const bool quiet = [] {
+    DCM_dcmpstatLogger.setLogLevel(OFLogger::ERROR_LOG_LEVEL);
+    return true;
+  }();
+  (void)quiet;
+  struct stat info {};
+  if (!settings || !path || !*path || stat(path, &info) != 0) return kPrintNoFile;
+  const PrintSettings copy = *settings;
+  return RunPrintClient(path, copy);
+}

@@ -1,0 +1,16 @@
+# Fails when PROGRAM needs libsmbclient or the MariaDB client to load (directly or through
+# another library): those are loaded on first use only.
+find_program(LDD ldd REQUIRED)
+execute_process(COMMAND ${LDD} ${PROGRAM} OUTPUT_VARIABLE libraries RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "ldd failed on ${PROGRAM}")
+endif()
+foreach(optional libsmbclient libmariadb libmysqlclient)
+  if(libraries MATCHES "${optional}")
+    message(FATAL_ERROR "${PROGRAM} needs ${optional} at load time:\n${libraries}")
+  endif()
+endforeach()
+if(NOT libraries MATCHES "libvtkCommonCore")
+  message(FATAL_ERROR "unexpected ldd output:\n${libraries}")
+endif()
+message(STATUS "no optional client library is needed at load time")

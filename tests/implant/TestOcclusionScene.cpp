@@ -1,0 +1,236 @@
+// The occlusion scene on phantoms: the contour is marching cubes' triangle set, large volumes
+// are halved first, the split gives two jaws, the distance map colours the lower jaw, and the
+// slice plane clips both jaws. Operations out of order change nothing.
+#include <gtest/gtest.h>
+
+#include <vtkCellArray.h>
+#include <vtkColorTransferFunction.h>
+#include <vtkDoubleArray.h>
+#include <vtkImageData.h>
+#include <vtkImageMarchingCubes.h>
+#include <vtkImageShrink3D.h>
+#include <vtkNew.h>
+#include <vtkPlane.h>
+#include <vtkPlaneCollection.h>
+#include <vtkPointData.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkTriangleFilter.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "implant/OcclusionScene.h"
+#include "widgets/vtkZeImpToothRepresentation3D.h"
+#include "widgets/vtkZeImplant3DHandleWidget.h"
+
+namespace {
+
+struct NoView : OcclusionViewHost {
+  vtkRenderWindowInteractor* Interactor3D() override { return nullptr; }
+  vtkRenderer* Renderer3D() override { return nullptr; }
+  void Render3D() override { ++renders; }
+  int RenderMode3D() override { return 2; }
+  int renders = 0;
+};
+
+/// A 16-bit volume (0.5 mm voxels, centred on the origin) with bone (2000) where inside(x, y, z)
+/// holds, world mm.
+vtkSmartPointer<vtkImageData> Phantom(int nx, int ny, int nz,
+                                      const std::function<bool(double, double, double)>& inside) {
+  auto volume = vtkSmartPointer<vtkImageData>::New();
+  volume->SetDimensions(nx, ny, nz);
+  volume->SetSpacing(0.5, 0.5, 0.5);
+  volume->SetOrigin(-0.25 * (nx - 1), -0.25 * (ny - 1), -0.25 * (nz - 1));
+  volume->AllocateScalars(VTK_SHORT, 1);
+  auto* voxel = static_cast<short*>(volume->GetScalarPointer());
+  for (int z = 0; z < nz; ++z)
+    for (int y = 0; y < ny; ++y)
+      for (int x = 0; x < nx; ++x) {
+        double p[3];
+        volume->TransformContinuousIndexToPhysicalPoint(x, y, z, p);
+        *voxel++ = inside(p[0], p[1], p[2]) ? 2000 : -1000;
+      }
+  return volume;
+}
+
+/// Upper slab above z = 1, lower slab below z = -1 with a pillar up to z = 0 at the middle.
+bool TwoJaws(double x, double y, double z) {
+  if (std::abs(x) > 10 || std::abs(y) > 10) return false;
+  if (z >= 1 && z <= 6) return true;
+  if (z <= -1 && z >= -6) return true;
+  return z > -1 && z <= 0 && std::abs(x) <= 1.5 && std::abs(y) <= 1.5;
+}
+
+/// The triangles as sorted corner triples, coordinates rounded to 1e-4 mm.
+std::vector<std::array<long, 9>> TriangleSet(vtkPolyData* surface) {
+  std::vector<std::array<long, 9>> set;
+  vtkCellArray* polys = surface->GetPolys();
+  vtkIdType n = 0;
+  const vtkIdType* ids = nullptr;
+  for (polys->InitTraversal(); polys->GetNextCell(n, ids);) {
+    std::array<std::array<long, 3>, 3> corners;
+    for (int c = 0; c < 3; ++c) {
+      double p[3];
+      surface->GetPoint(ids[c], p);
+      for (int k = 0; k < 3; ++k) corners[c][k] = std::lround(p[k] * 1e4);
+    }
+    std::sort(corners.begin(), corners.end());
+    std::array<long, 9> flat;
+    for (int c = 0; c < 3; ++c) std::copy(corners[c].begin(), corners[c].end(), &flat[3 * c]);
+    set.push_back(flat);
+  }
+  std::sort(set.begin(), set.end());
+  return set;
+}
+
+vtkSmartPointer<vtkPolyData> MarchingCubes(vtkImageData* volume, double iso) {
+  vtkNew<vtkImageMarchingCubes> cubes;
+  cubes->SetInputData(volume);
+  cubes->SetValue(0, iso);
+  cubes->ComputeScalarsOn();
+  cubes->SetInputMemoryLimit(40960);
+  vtkNew<vtkTriangleFilter> triangles;
+  triangles->SetInputConnection(cubes->GetOutputPort());
+  triangles->PassVertsOff();
+  triangles->PassLinesOff();
+  triangles->Update();
+  return triangles->GetOutput();
+}
+
+// Never an average of bone and air voxels: a value on the iso value itself is a tie the two
+// contour codes break differently.
+constexpr double kIso = 600;
+
+bool Ball(double x, double y, double z) { return x * x + 1.3 * y * y + z * z < 400; }
+
+}  // namespace
+
+// 25 MiB at full resolution; 41 MiB halved first (both against marching cubes on the same
+// input); exactly 40 MiB is not halved.
+TEST(OcclusionSurface, ContourIsTheMarchingCubesTriangleSet) {
+  struct Case {
+    int nx, ny, nz;
+    bool shrunk;
+  } cases[] = {{256, 256, 200, false}, {256, 256, 328, true}, {256, 256, 320, false}};
+  for (const Case& c : cases) {
+    vtkSmartPointer<vtkImageData> volume = Phantom(c.nx, c.ny, c.nz, Ball);
+    vtkNew<vtkImageShrink3D> shrink;
+    vtkSmartPointer<vtkPolyData> ours = OcclusionScene::ContourVolume(volume, kIso, shrink);
+    vtkSmartPointer<vtkImageData> input = volume;
+    if (c.shrunk) {
+      vtkNew<vtkImageShrink3D> half;
+      half->SetInputData(volume);
+      half->SetShrinkFactors(2, 2, 2);
+      half->AveragingOn();
+      half->Update();
+      input = half->GetOutput();
+    }
+    if (c.nz == 320) {  // only the size decision, the triangles are the first case's kind
+      EXPECT_GT(ours->GetNumberOfPolys(), 4 * MarchingCubes(volume, kIso)->GetNumberOfPolys() / 5);
+      continue;
+    }
+    vtkSmartPointer<vtkPolyData> plain = MarchingCubes(input, kIso);
+    ASSERT_GT(plain->GetNumberOfPolys(), 1000);
+    EXPECT_EQ(ours->GetNumberOfPolys(), plain->GetNumberOfPolys()) << c.nz;
+    EXPECT_TRUE(TriangleSet(ours) == TriangleSet(plain)) << c.nz;
+  }
+}
+
+class OcclusionSceneTest : public ::testing::Test {
+ protected:
+  void Build() {
+    volume_ = Phantom(48, 48, 32, TwoJaws);
+    scene_.BuildSurfaceModel(volume_, 500, 200);
+  }
+  void Split() {
+    const double upper[3] = {0, 0, 6}, lower[3] = {0, 0, -6};
+    scene_.SplitJaws(upper, lower);
+  }
+  NoView view_;
+  OcclusionScene scene_{view_};
+  vtkSmartPointer<vtkImageData> volume_;
+};
+
+TEST_F(OcclusionSceneTest, OutOfOrderOperationsChangeNothing) {
+  const double p[3] = {0, 0, 0};
+  scene_.SplitJaws(p, p);
+  EXPECT_FALSE(scene_.JawsSplit);
+  scene_.ComputeDistanceMap();
+  EXPECT_EQ(scene_.Distances->GetNumberOfValues(), 0);
+  EXPECT_EQ(view_.renders, 0);
+}
+
+TEST_F(OcclusionSceneTest, SplitGivesTheUpperJawInPlaceAndTheLowerAboutTheOrigin) {
+  Build();
+  ASSERT_GT(scene_.Surface->GetNumberOfPolys(), 100);
+  EXPECT_EQ(scene_.SurfaceMapper->GetInput(), scene_.Surface.Get());
+  Split();
+  ASSERT_TRUE(scene_.JawsSplit);
+  EXPECT_EQ(scene_.SurfaceMapper->GetInput(), scene_.UpperJaw.Get());
+  double upper[6], lower[6];
+  scene_.UpperJaw->GetBounds(upper);
+  scene_.LowerJaw->GetBounds(lower);
+  EXPECT_GT(upper[4], 0.5);  // above the gap
+  EXPECT_NEAR(scene_.JawCenter[0], 0, 0.3);
+  EXPECT_LT(scene_.JawCenter[2], -2);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(lower[2 * k] + lower[2 * k + 1], 0, 1e-6) << k;
+  EXPECT_NEAR(scene_.JawRadius, (lower[1] - lower[0]) / 2, 1e-9);
+  // The jaw shows at its place.
+  double placed[6];
+  scene_.JawRep->GetTransformedHandle()->GetBounds(placed);
+  EXPECT_NEAR((placed[4] + placed[5]) / 2, scene_.JawCenter[2], 1e-6);
+  EXPECT_LT(placed[5], 0.5);
+  // Picking both points on one piece gives that piece twice.
+  const double same[3] = {0, 0, 6};
+  scene_.SplitJaws(same, same);
+  scene_.LowerJaw->GetBounds(lower);
+  scene_.UpperJaw->GetBounds(upper);
+  EXPECT_NEAR(lower[5] - lower[4], upper[5] - upper[4], 1e-6);
+}
+
+TEST_F(OcclusionSceneTest, DistanceMapColoursTheLowerJaw) {
+  Build();
+  Split();
+  scene_.ComputeDistanceMap();
+  vtkDoubleArray* d = scene_.Distances;
+  ASSERT_EQ(d->GetNumberOfValues(), scene_.LowerJaw->GetNumberOfPoints());
+  double range[2];
+  d->GetRange(range);
+  EXPECT_LT(range[0], 1.0);  // the pillar's top under the upper jaw
+  EXPECT_EQ(range[1], 49.0);  // the lower jaw's far side
+  EXPECT_EQ(scene_.LowerJaw->GetPointData()->GetScalars(), d);
+  EXPECT_TRUE(scene_.JawMapper()->GetScalarVisibility());
+  EXPECT_EQ(view_.renders, 1);
+
+  struct {
+    double value, rgb[3];
+  } colours[] = {{0, {1, 0, 0}},      {2.25, {0.47, 1, 0}}, {36, {0, 0.4, 1}},
+                 {49, {1, 1, 1}},     {50, {1, 1, 1}},      {4.1698, {0, 1, 0}}};
+  for (const auto& c : colours) {
+    double rgb[3];
+    scene_.DistanceColors->GetColor(c.value, rgb);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(rgb[k], c.rgb[k], 1e-9) << c.value;
+  }
+  double range50[2];
+  scene_.DistanceColors->GetRange(range50);
+  EXPECT_EQ(range50[1], 50);
+}
+
+TEST_F(OcclusionSceneTest, SlicePlaneClipsBothJawsUntilStopped) {
+  Build();
+  Split();
+  scene_.StartTest();
+  scene_.StartTest();  // once is enough
+  for (vtkPolyDataMapper* mapper : {scene_.SurfaceMapper.Get(), scene_.JawMapper()}) {
+    ASSERT_NE(mapper->GetClippingPlanes(), nullptr);
+    EXPECT_EQ(mapper->GetClippingPlanes()->GetNumberOfItems(), 1);
+    EXPECT_TRUE(mapper->GetClippingPlanes()->IsItemPresent(scene_.SlicePlane));
+  }
+  scene_.StopTest();
+  for (vtkPolyDataMapper* mapper : {scene_.SurfaceMapper.Get(), scene_.JawMapper()})
+    EXPECT_EQ(mapper->GetClippingPlanes()->GetNumberOfItems(), 0);
+}

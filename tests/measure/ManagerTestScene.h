@@ -1,0 +1,134 @@
+#pragma once
+// The measurement tool manager on a real view window with fake dialogs and a fake owner; the
+// tests of the manager, its records and its list dialog share it.
+#include <gtest/gtest.h>
+
+#include <vtkMatrix4x4.h>
+#include <vtkNew.h>
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/AppGlobals.h"
+#include "app/core/LanguageText.h"
+#include "measure/MeasureToolManager.h"
+#include "tests/widgets/ContourTestScene.h"
+#include "widgets/vtkZeMeasurementFields.h"
+
+namespace measuretest {
+
+using contourtest::PixelWorldWindow;
+
+struct FakeDialogs : MeasureDialogs {
+  bool EditMeasureInfo(std::wstring& name, std::wstring& remark) override {
+    ++infoShown;
+    shownName = name;
+    if (!infoOk) return false;
+    name = typedName;
+    remark = typedRemark;
+    return true;
+  }
+  bool AskNoteText(std::wstring& text) override {
+    text = noteText;
+    return noteOk;
+  }
+  bool infoOk = false;
+  std::wstring typedName = L"Canine";
+  std::wstring typedRemark = L"left";
+  std::wstring shownName;
+  int infoShown = 0;
+  bool noteOk = true;
+  std::wstring noteText;
+};
+
+struct FakeOwner : MeasureOwner {
+  void ResetMeasureButtons() override { ++resets; }
+  void MeasurementCompleted() override {
+    ++completions;
+    if (listChanged) listChanged();
+  }
+  void MeasurementsChanged() override {
+    ++changes;
+    if (listChanged) listChanged();
+  }
+  vtkRenderWindowInteractor* View3DInteractor() override { return interactor3D; }
+  void ReprojectView(int viewId) override { reprojected.push_back(viewId); }
+  /// Every view but the missing one is the test window.
+  MeasureView GetViewRenderer(int viewId) override {
+    if (viewId == missingView) return {};
+    return view;
+  }
+  void AreaChanged(vtkObject* widget) override { areaChanges.push_back(widget); }
+  int resets = 0;
+  int completions = 0;
+  int changes = 0;
+  vtkRenderWindowInteractor* interactor3D = nullptr;
+  MeasureView view;
+  int missingView = -1;
+  std::function<void()> listChanged;  ///< what an open list dialog does
+  std::vector<int> reprojected;
+  std::vector<vtkObject*> areaChanges;
+};
+
+inline vtkZeMeasurementFields& FieldsOf(vtkAbstractWidget* widget) {
+  return *MeasurementFieldsOf(widget);
+}
+
+class ManagerScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs a display";
+    const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string path = std::string(source) + "/res/Config/Language/Tolvane_en.ini";
+    LanguageFilePath = std::wstring(path.begin(), path.end());
+    window_ = std::make_unique<PixelWorldWindow>();
+    window_->Interactor->SetInteractorStyle(nullptr);
+    window_->Render();
+    owner_.interactor3D = window_->Interactor;
+    owner_.view = {window_->Interactor, window_->Renderer};
+    manager_ = std::make_unique<MeasureToolManager>(owner_, dialogs_);
+  }
+  void TearDown() override { manager_.reset(); }
+
+  MeasureClick ClickAt(double x, double y, int viewId = 3048) {
+    MeasureClick click;
+    click.interactor = window_->Interactor;
+    click.renderer = window_->Renderer;
+    click.display[0] = PixelWorldWindow::X(x);
+    click.display[1] = PixelWorldWindow::Y(y);
+    click.clientWidth = 400;
+    click.clientHeight = 300;
+    click.viewId = viewId;
+    click.viewMatrix = axes_;
+    return click;
+  }
+  void Click(double x, double y) {
+    window_->Move(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
+    window_->LeftPress(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
+    window_->LeftRelease(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
+  }
+  /// A finished distance from (x, 0) to (x + length, 0).
+  vtkAbstractWidget* Distance(double x, double length, int viewId = 3048) {
+    manager_->CreateLineDistance(ClickAt(x, 0, viewId));
+    Click(x + length, 0);
+    return manager_->Active().front().widget;
+  }
+  std::vector<vtkAbstractWidget*> Widgets(const std::deque<MeasurementNode>& list) {
+    std::vector<vtkAbstractWidget*> out;
+    for (const MeasurementNode& node : list) out.push_back(node.widget);
+    return out;
+  }
+
+  std::unique_ptr<PixelWorldWindow> window_;
+  FakeDialogs dialogs_;
+  FakeOwner owner_;
+  vtkNew<vtkMatrix4x4> axes_;
+  std::unique_ptr<MeasureToolManager> manager_;
+};
+
+}  // namespace measuretest

@@ -1,0 +1,225 @@
+// The print client against Debian's dcmprscp in a network namespace of this test's own.
+#include <gtest/gtest.h>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "print/DicomPrintClient.h"
+#include "print/FilmFiles.h"
+#include "support/DicomPrintPeer.h"
+#include "support/PrivateNetwork.h"
+#include "support/ScratchFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Before any thread exists: the whole process moves into its own network.
+std::string networkRefusal;
+const bool privateNetwork = EnterPrivateNetwork(&networkRefusal);
+
+constexpr int kFilmColumns = 280;
+constexpr int kFilmRows = 340;
+
+std::string Text(DcmFileFormat& file, const DcmTagKey& key) {
+  OFString value;
+  return file.getDataset()->findAndGetOFStringArray(key, value).good() ? value.c_str()
+                                                                      : "<absent>";
+}
+
+/// The messages the peer received, with their data sets, from its dump.
+std::string Incoming(const std::string& dump) {
+  std::string received;
+  const std::string begin = "INCOMING DIMSE MESSAGE", end = "END DIMSE MESSAGE";
+  for (std::size_t at = dump.find(begin); at != std::string::npos; at = dump.find(begin, at + 1)) {
+    const std::size_t stop = dump.find(end, at);
+    received += dump.substr(at, stop == std::string::npos ? std::string::npos : stop - at);
+  }
+  return received;
+}
+
+/// Number of times pattern occurs in text.
+std::size_t Count(const std::string& text, const std::string& pattern) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(pattern); at != std::string::npos;
+       at = text.find(pattern, at + 1))
+    ++n;
+  return n;
+}
+
+}  // namespace
+
+class DicomPrintClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!privateNetwork) GTEST_SKIP() << "no private network namespace: " << networkRefusal;
+    if (DicomPrintPeer::Program().empty()) GTEST_SKIP() << "dcmprscp (dcmtk) is not installed";
+    film = (scratch.Path() / "film.dcm").string();
+    WriteFilm(film);
+  }
+
+  static void WriteFilm(const std::string& path) {
+    std::vector<std::int16_t> pixels(kFilmColumns * kFilmRows);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::int16_t>(i % 4096);
+    ASSERT_TRUE(WriteNewFilmDicomFile(fs::path(path).wstring(), pixels.data(), 4096, 2048,
+                                      kFilmColumns, kFilmRows));
+  }
+
+  PrintSettings Settings() const {
+    PrintSettings s;
+    s.Description = "test printer";
+    s.Hostname = "127.0.0.1";
+    s.Aec = peer.Settings().aeTitle;
+    s.Aet = "TOLVANE";
+    s.MediumType = "BLUE FILM";
+    s.FilmSizeID = "14INX17IN";
+    s.FilmDestination = "MAGAZINE";
+    s.ResolutionID = "STANDARD";
+    s.MagnificationType = "REPLICATE";
+    s.MinDensity = "20";
+    s.MaxDensity = "320";
+    s.BorderDensity = "BLACK";
+    s.EmptyImageDensity = "WHITE";
+    s.Port = peer.Settings().port;
+    s.MaxPDU = 16384;
+    s.Orientation = 0;
+    s.Trim = 0;
+    s.SupportsPresentationLUT = 1;
+    s.Supports12bit = 1;
+    return s;
+  }
+
+  ScratchFolder scratch{"tolvane-print-client"};
+  DicomPrintPeer peer;
+  std::string film;
+};
+
+TEST_F(DicomPrintClientTest, PrintsWhatTheSettingsSay) {
+  ASSERT_TRUE(peer.Start()) << peer.Dump();
+  struct Case {
+    const char* what;
+    void (*change)(PrintSettings&);
+    int code;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const std::string size = "(0028,0010) US " + std::to_string(kFilmRows);
+  const std::vector<Case> cases = {
+      {"defaults", [](PrintSettings&) {}, kPrintOk,
+       {"(2010,0050) CS [14INX17IN]", "(2010,0040) CS [PORTRAIT]", "(2010,0140) CS [YES]",
+        "(2010,0010) ST [STANDARD\\1,1]", "(2000,0030) CS [BLUE FILM]",
+        "(2000,0040) CS [MAGAZINE]", "(2010,0060) CS [REPLICATE]",
+        "(2020,0050) CS [STANDARD]", "(2010,0100) CS [BLACK]", "(2010,0110) CS [WHITE]",
+        "(2010,0120) US 20", "(2010,0130) US 320", "(0028,0004) CS [MONOCHROME2]", size,
+        "N-ACTION RQ"},
+       {"(2000,0010)"}},
+      {"two copies", [](PrintSettings& s) { s.Copies = 2; }, kPrintOk, {"(2000,0010) IS [2]"}, {}},
+      {"landscape, trim off", [](PrintSettings& s) { s.Orientation = 1; s.Trim = 1; }, kPrintOk,
+       {"(2010,0040) CS [LANDSCAPE]", "(2010,0140) CS [NO]"}, {}},
+      {"printer defaults", [](PrintSettings& s) { s.Orientation = 2; s.Trim = 2; }, kPrintOk, {},
+       {"(2010,0040)", "(2010,0140)"}},
+      {"no film size", [](PrintSettings& s) { s.FilmSizeID.clear(); }, kPrintOk, {},
+       {"(2010,0050)", "(2020,0030)"}},
+      {"medium type not listed", [](PrintSettings& s) { s.MediumType = "GOLD FOIL"; }, kPrintSpool,
+       {}, {"N-ACTION"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = peer.Dump().size();
+    PrintSettings s = Settings();
+    c.change(s);
+    EXPECT_EQ(PrintDicomFile(film.c_str(), &s), c.code);
+    // The peer has logged the association's end once the call returns; wait for its last line.
+    std::string dump;
+    WaitUntil([&] {
+      dump = peer.Dump().substr(before);
+      return dump.find("Association") != std::string::npos &&
+             (dump.find("Release") != std::string::npos ||
+              dump.find("Abort") != std::string::npos || dump.find("Reject") != std::string::npos);
+    }, std::chrono::seconds(10));
+    EXPECT_NE(dump.find("Association Received (127.0.0.1:TOLVANE -> TOLVANEPEER)"), std::string::npos);
+    const std::string received = Incoming(dump);
+    for (const std::string& text : c.present) EXPECT_NE(received.find(text), std::string::npos) << text;
+    for (const std::string& text : c.absent) EXPECT_EQ(received.find(text), std::string::npos) << text;
+  }
+}
+
+TEST_F(DicomPrintClientTest, NoFileNoSettingsNoNetwork) {
+  ASSERT_TRUE(peer.Start()) << peer.Dump();
+  const PrintSettings s = Settings();
+  const std::string missing = (scratch.Path() / "missing.dcm").string();
+  EXPECT_EQ(PrintDicomFile(missing.c_str(), &s), kPrintNoFile);
+  EXPECT_EQ(PrintDicomFile(nullptr, &s), kPrintNoFile);
+  EXPECT_EQ(PrintDicomFile("", &s), kPrintNoFile);
+  EXPECT_EQ(PrintDicomFile(film.c_str(), nullptr), kPrintNoFile);
+  const fs::path text = scratch.Path() / "notes.txt";
+  { std::ofstream(text) << "not DICOM"; }
+  EXPECT_EQ(PrintDicomFile(text.c_str(), &s), kPrintLoadImage);
+  EXPECT_EQ(Count(peer.Dump(), "Association Received"), 0u) << peer.Dump();
+}
+
+TEST_F(DicomPrintClientTest, WorkingFilesGoToAPrivateFolderThatIsRemoved) {
+  const fs::path tmp = scratch.Path() / "tmp";
+  fs::create_directories(tmp);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  const PrintSettings s = Settings();  // no peer: the association fails after both files
+  const int code = PrintDicomFile(film.c_str(), &s);
+  unsetenv("TMPDIR");
+  EXPECT_EQ(code, kPrintSpool);
+  EXPECT_TRUE(fs::is_empty(tmp));
+  EXPECT_FALSE(fs::exists("PrtHG"));
+  EXPECT_FALSE(fs::exists("PrtSP"));
+
+  setenv("TMPDIR", (scratch.Path() / "no-such-folder").c_str(), 1);
+  EXPECT_EQ(PrintDicomFile(film.c_str(), &s), kPrintWriteHardcopy);
+  unsetenv("TMPDIR");
+}
+
+TEST_F(DicomPrintClientTest, ASilentPrinterEndsTheJobWithinTheTimeOut) {
+  ASSERT_TRUE(peer.Start()) << peer.Dump();
+  peer.Freeze();
+  const PrintSettings s = Settings();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(PrintDicomFile(film.c_str(), &s), kPrintSpool);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(kDicomPrintTimeoutSeconds + 15));
+  peer.Stop();
+  const auto startStopped = std::chrono::steady_clock::now();
+  EXPECT_EQ(PrintDicomFile(film.c_str(), &s), kPrintSpool);
+  EXPECT_LT(std::chrono::steady_clock::now() - startStopped, std::chrono::seconds(5));
+}
+
+TEST_F(DicomPrintClientTest, TwoPrintsFileDifferentInstances) {
+  ASSERT_TRUE(peer.Start()) << peer.Dump();
+  const PrintSettings s = Settings();
+  std::set<std::string> instances, series;
+  const std::string second = (scratch.Path() / "second.dcm").string();
+  WriteFilm(second);
+  for (const std::string& path : {film, second}) {
+    DcmFileFormat f;
+    ASSERT_TRUE(f.loadFile(path.c_str()).good());
+    instances.insert(Text(f, DCM_SOPInstanceUID));
+    series.insert(Text(f, DCM_SeriesInstanceUID));
+    EXPECT_EQ(PrintDicomFile(path.c_str(), &s), kPrintOk);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return peer.FiledObjects().size() >= 2; }, std::chrono::seconds(10)));
+  int hardcopies = 0;
+  for (const fs::path& object : peer.FiledObjects()) {
+    DcmFileFormat f;
+    ASSERT_TRUE(f.loadFile(object.c_str()).good()) << object;
+    if (Text(f, DCM_SOPClassUID) != UID_RETIRED_HardcopyGrayscaleImageStorage) continue;
+    ++hardcopies;
+    EXPECT_TRUE(instances.insert(Text(f, DCM_SOPInstanceUID)).second) << object;
+    EXPECT_TRUE(series.insert(Text(f, DCM_SeriesInstanceUID)).second) << object;
+  }
+  EXPECT_EQ(hardcopies, 2);
+}

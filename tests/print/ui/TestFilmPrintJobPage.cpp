@@ -1,0 +1,218 @@
+// The film print page's DICOM print job on Debian's dcmprscp (in a network namespace of this
+// test's own) and its file commands, on the real page.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/AppGlobals.h"
+#include "app/core/AppPaths.h"
+#include "app/core/CfgFile.h"
+#include "app/core/FilmPrintSettings.h"
+#include "app/core/LanguageText.h"
+#include "app/core/StudyInfo.h"
+#include "platform/core/PrivateMessages.h"
+#include "platform/ui/GuiTestApp.h"
+#include "platform/ui/ModalAnswerer.h"
+#include "platform/ui/Window.h"
+#include "print/ui/CFilmPrint.h"
+#include "print/ui/CFilmPrintDialog.h"
+#include "support/DicomPrintPeer.h"
+#include "support/PrivateNetwork.h"
+#include "support/ScratchFolder.h"
+#include "support/ServerProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Before any thread exists: the whole process moves into its own network.
+std::string networkRefusal;
+const bool privateNetwork = EnterPrivateNetwork(&networkRefusal);
+
+std::wstring EnglishLanguageFile() {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  return QString::fromLocal8Bit(source ? source : ".").toStdWString() +
+         L"/res/Config/Language/Tolvane_en.ini";
+}
+
+class FilmPrintJobPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedRoot_ = AppPaths::GetInstallRoot();
+    AppPaths::SetInstallRoot(scratch_.Path().wstring());
+    fs::create_directories(scratch_.Path() / "Print/CT/layout");
+    fs::create_directories(scratch_.Path() / "Print/CT/config");
+    LanguageFilePath = EnglishLanguageFile();
+    StudyInfo.PatientName = L"Doe^Jane";
+    StudyInfo.PatientID = L"P7";
+    settings_.FilmSizeID[FilmKindCT] = L"14INX17IN";
+    settings_.ResolutionID[FilmKindCT] = L"200 DPI";
+    settings_.Layout[FilmKindCT] = L"2 X 2";
+    settings_.Title = L"Clinic";
+    for (int p = 0; p < kFilmPrinterCount; ++p) {
+      settings_.Hostname[p] = L"127.0.0.1";
+      settings_.Port[p] = 10005;
+      settings_.Aec[p] = L"PRINTSCP";
+      settings_.Aet[p] = L"TOLVANE";
+      settings_.MaxPDU[p] = 16384;
+      settings_.Orientation[p] = 2;
+      settings_.Trim[p] = 2;
+    }
+    parent_.resize(1000, 800);
+    parent_.show();
+  }
+  void TearDown() override {
+    dialog_.reset();
+    AppPaths::SetInstallRoot(savedRoot_);
+    LanguageFilePath.clear();
+    StudyInfo = StudyInfoRecord();
+  }
+  CFilmPrintDialog& Open() {
+    dialog_ = std::make_unique<CFilmPrintDialog>(&settings_, &parent_);
+    dialog_->resize(900, 780);
+    EXPECT_TRUE(dialog_->Create());
+    dialog_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
+    // The CT kind's film setup makes the sheet.
+    EXPECT_EQ(plat::SendMessage(dialog_->GetSafeHwnd(), UM_FILM_DATA_KIND, FilmKindCT, 0), 1);
+    EXPECT_TRUE(dialog_->FilmCanvas()->Model().Width() > 0);
+    return *dialog_;
+  }
+  template <class T>
+  T* Control(int id) {
+    return dynamic_cast<T*>(dialog_->GetDlgItem(id));
+  }
+  void Click(int id) { QTest::mouseClick(Control<QAbstractButton>(id), Qt::LeftButton); }
+  bool Send() {
+    pixels_.assign(64 * 64, 3000);
+    return dialog_->AddFilmImage(FilmImageItem(pixels_.data(), 4000, 2000, 64, 64));
+  }
+  /// Runs action, then answers the message box that follows; its text.
+  std::wstring AnswerBoxAfter(const std::function<void()>& action) {
+    std::wstring text;
+    plat::test::ModalAnswerer answer([&text](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return false;
+      text = box->text().toStdWString();
+      box->button(QMessageBox::Ok)->click();
+      return true;
+    });
+    action();
+    EXPECT_TRUE(plat::test::WaitUntil([&] { return answer.Finished(); }, 90000));
+    return text;
+  }
+
+  ScratchFolder scratch_{"film-job"};
+  std::wstring savedRoot_;
+  FilmPrintSettings settings_;
+  plat::Window parent_;
+  std::unique_ptr<CFilmPrintDialog> dialog_;
+  std::vector<std::int16_t> pixels_;
+};
+
+}  // namespace
+
+TEST_F(FilmPrintJobPageTest, PrinterTwoOnALandscapePage) {
+  if (!privateNetwork) GTEST_SKIP() << "no private network namespace: " << networkRefusal;
+  if (DicomPrintPeer::Program().empty()) GTEST_SKIP() << "dcmprscp (dcmtk) is not installed";
+  DicomPrintPeer peer;
+  DicomPrintPeer::Options options;
+  options.aeTitle = "FILMER";
+  options.port = 10006;
+  options.resolutions = "STANDARD\\200 DPI";
+  ASSERT_TRUE(peer.Start(options)) << peer.Dump();
+  settings_.Port[1] = 10006;
+  settings_.Aec[1] = L"FILMER";
+  settings_.Aet[1] = L"TOLVANE2";
+  settings_.Orientation[1] = 0;
+  settings_.Redirection[FilmKindCT] = true;  // the page's width and height exchanged
+  Open();
+  Control<QComboBox>(CFilmPrintDialog::kPrinter)->setCurrentIndex(1);
+
+  bool busyWhilePrinting = false, refusedWhilePrinting = false;
+  const std::wstring text = AnswerBoxAfter([&] {
+    Click(CFilmPrintDialog::kDicomPrint);
+    busyWhilePrinting = dialog_->FilmBusy && !dialog_->isEnabled();
+    refusedWhilePrinting = !Send();
+  });
+  EXPECT_TRUE(busyWhilePrinting);
+  EXPECT_TRUE(refusedWhilePrinting);
+  EXPECT_FALSE(dialog_->FilmBusy);
+  EXPECT_TRUE(dialog_->isEnabled());
+  const std::string dump = peer.Dump();
+  EXPECT_EQ(text, LoadLangString(L"IDD207_0010")) << dump;
+  EXPECT_NE(dump.find("Association Received (127.0.0.1:TOLVANE2 -> FILMER)"), std::string::npos);
+  EXPECT_NE(dump.find("(2010,0040) CS [LANDSCAPE]"), std::string::npos);
+
+  // The choice is kept for this run only: the next start reads printer 1 again.
+  EXPECT_EQ(settings_.CURRENT_PRINTER_ID, 1);
+  dialog_.reset();
+  CfgFile file((scratch_.Path() / "Print/CT/config/params.cfg").wstring());
+  FilmPrintSettings read;
+  ReadFilmPrintSettings(file, read);
+  EXPECT_EQ(read.CURRENT_PRINTER_ID, 0);
+  EXPECT_EQ(read.Aec[1], L"FILMER");
+}
+
+TEST_F(FilmPrintJobPageTest, FailuresShowTheirCode) {
+  if (!privateNetwork) GTEST_SKIP() << "no private network namespace: " << networkRefusal;
+  Open();
+  // Nobody listens on printer 1's port in this network.
+  EXPECT_EQ(AnswerBoxAfter([this] { Click(CFilmPrintDialog::kDicomPrint); }),
+            LoadLangString(L"IDD207_0011") + L"\r\n(00000039)");
+  EXPECT_TRUE(dialog_->isEnabled());
+  EXPECT_EQ(AnswerBoxAfter([this] {
+              plat::PostMessage(dialog_->GetSafeHwnd(), UM_DICOM_PRINT_DONE, 3, 0);
+            }),
+            LoadLangString(L"IDD207_0011") + L"\r\n(00000003)");
+}
+
+TEST_F(FilmPrintJobPageTest, FileCommandsThroughTheirDialogs) {
+  Open();
+  fs::path chosen;
+  dialog_->SetFileAsker([&chosen](FilmFileQuestion, const std::wstring&) {
+    return std::optional<std::wstring>(chosen.wstring());
+  });
+  std::vector<std::wstring> texts;
+  plat::test::ModalAnswerer answer([&texts](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      texts.push_back(box->text().toStdWString());
+      QAbstractButton* no = box->button(QMessageBox::No);
+      (no ? no : box->button(QMessageBox::Ok))->click();
+    }
+    return false;  // answers every box
+  });
+  auto* list = Control<QListWidget>(CFilmPrintDialog::kLayoutList);
+  chosen = scratch_.Path() / "Two Up.fpl";
+  { std::ofstream(chosen) << "0,0,0.5,1;0.5,0,1,1;"; }
+  const int before = list->count();
+  Click(CFilmPrintDialog::kImportLayout);
+  ASSERT_EQ(list->count(), before + 1);
+  EXPECT_EQ(list->item(before)->text(), "Two Up");
+  Click(CFilmPrintDialog::kImportLayout);  // the same name again
+  EXPECT_EQ(list->count(), before + 1);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], LoadLangString(L"IDD207_0004"));
+  EXPECT_EQ(texts[1], LoadLangString(L"IDD207_0006"));
+
+  chosen = scratch_.Path() / "page.png";
+  Click(CFilmPrintDialog::kExport);
+  EXPECT_FALSE(fs::exists(chosen));
+  EXPECT_EQ(texts.back(), LoadLangString(L"IDD207_0012"));
+
+  chosen = scratch_.Path() / "missing.dcm";
+  Click(CFilmPrintDialog::kImportDicom);
+  EXPECT_EQ(texts.back(), L"路径不存在！");
+}
