@@ -70,6 +70,23 @@ class CImplantLib {
   /// Removes "temp" in the work folder with everything in it and makes it again.
   bool ClearTempFolder();
 
+  /// Imports a library package (a password-protected 7-Zip archive of a library folder): a
+  /// copy of it is extracted into a private folder under "temp" in the work folder, waiting at
+  /// most timeoutMs for 7-Zip, and merged with MergeFrom. 3 for a missing program or package or
+  /// a closed library; 1 when the copy fails or 7-Zip does not start, fails, refuses the
+  /// archive or is still running at the time-out (it is ended; nothing is merged); else the
+  /// code of ImportLibraryFolder. "temp" is emptied afterwards whatever the result.
+  int ImportPackage(const std::wstring& sevenZip, const std::wstring& package, int timeoutMs,
+                    const std::string& password);
+  /// Opens the library folder as a second library and merges it into this one: 3 for an empty
+  /// or missing folder, else Open's code when not 0, else MergeFrom's.
+  int ImportLibraryFolder(const std::wstring& folder, const std::wstring& userId = {},
+                          const std::wstring& password = {});
+  /// Adds every implant of `other` (an open library) with its model file, matching
+  /// manufacturers, product lines and implants by name: 3 for none; else the first non-zero
+  /// code of AddImplant (every implant is tried) or 0.
+  int MergeFrom(CImplantLib* other);
+
   /// The model file of an implant: DataFolder + "M/P/I".
   std::wstring ModelFilePath(int manufacturerId, int productLineId, int implantId) const;
 

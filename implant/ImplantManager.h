@@ -30,6 +30,8 @@ class ImplantViewHost;
 class OverlayViewSource;
 struct OverlayView;
 class vtkCallbackCommand;
+class vtkDoubleArray;
+class vtkImageData;
 class vtkCollection;
 class vtkCutter;
 class vtkPoints;
@@ -89,6 +91,9 @@ class ImplantManager : public ImplantRecordSource, public ImplantRecordSink {
 
   /// Copies the library fields of a row into a node's record; nothing when either is missing.
   static void CopyLibraryPart(ImplantNode* target, const zect::zil::ImplantRecord* row);
+  /// A deep copy of a chosen surface moved so that its bounds centre is the origin, with the
+  /// axis line added: the model to plant.
+  static vtkSmartPointer<vtkPolyData> PlantingModel(vtkPolyData* surface);
   /// Adds the axis line through the centre of the bounds, IMPLANT_LINE_LENGTH beyond both z
   /// ends; nothing for a model without points.
   static void AddAxisLine(vtkPolyData* model);
@@ -99,6 +104,23 @@ class ImplantManager : public ImplantRecordSource, public ImplantRecordSink {
   /// Gives implant `index` the library row selected in the grid and the model `model`, keeping
   /// its lower end. Nothing for a bad index, no model or no grid row.
   void UpdateFromLibrary(int index, vtkPolyData* model);
+
+  /// The planted list's edits of implant `index` (nothing for a bad index). Shown or hidden:
+  /// the record's flag and the crown's visibility.
+  void SetImplantVisible(int index, bool visible);
+  /// A new model (centred by the caller, axis line added) with both diameters `diameter`, the
+  /// length and the product line name (cut to the record's field); the surface follows.
+  void ResizeImplant(int index, vtkPolyData* model, double diameter, double length,
+                     const std::u16string& productLine);
+
+  /// Bone density around implant `index` in `volume` (world mm, as the implants are placed):
+  /// shells about its long axis at the mean radius R, rings every spacing s over `length`,
+  /// each probed under VolumeLock. Mode 0: inside (shells inward to min(thickness, R)), 1:
+  /// outside (outward to thickness), 2: one ring shell at R. Modes 0 and 1 give one mean per
+  /// ring, mode 2 one mean per angle. Nothing for a bad index, no result, no volume or a
+  /// length not above 0; an empty result when no shell, ring or angle fits.
+  void SampleBoneDensity(int index, double length, double thickness, vtkDoubleArray* result,
+                         int mode, vtkImageData* volume) const;
 
   /// Lays the three rings and arrows around a node.
   void PlaceHandles(ImplantNode* node);

@@ -37,7 +37,9 @@
 #include "app/ui/CSimpleSplashWnd.h"
 #include "app/ui/CTextProgressCtrl.h"
 #include "app/ui/DialogLanguage.h"
+#include "app/core/AppPaths.h"
 #include "implant/ImplantManager.h"
+#include "implant/ui/ImplantDialogs.h"
 #include "panorama/NerveManager.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
@@ -86,6 +88,9 @@ CTolvaneDlg::CTolvaneDlg(MainWindowServices services, plat::WindowBase* parent)
   nerves_ = std::make_unique<NerveManager>(*nerveViews_);
   implantViews_ = std::make_unique<MainWindowImplantViews>(*this);
   implants_ = std::make_unique<ImplantManager>(*implantViews_);
+  implantDialogs_ = std::make_unique<ImplantDialogs>(
+      *this, AppPaths::GetInstallRoot(),
+      services_.configFilePath ? services_.configFilePath() : AppPaths::GetConfigFilePath());
   overlayRelays_ = std::make_unique<MainWindowOverlayRelays>(*this);
   overlayRelays_->Map();
   toolPanel_ = std::make_unique<ToolPanel>(*this);
@@ -175,6 +180,7 @@ void CTolvaneDlg::MapPrivateMessages() {
     if (plugins_->viewExport) plugins_->viewExport->SendViewToFilm(static_cast<int>(viewId), share != 0);
     return 1;
   });
+  MapPlanningRelays();
 }
 
 void CTolvaneDlg::SetToolPanel(std::unique_ptr<IToolPanel> panel) { toolPanel_ = std::move(panel); }

@@ -32,6 +32,7 @@ class IToolPanel;
 struct MainWindowPlugins;
 class MainWindowNerveViews;
 class MainWindowImplantViews;
+class ImplantDialogs;
 class MainWindowOverlayRelays;
 class ImplantManager;
 class NerveManager;
@@ -112,7 +113,11 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   NerveManager* GetNerveManager() const override { return nerves_.get(); }
   /// The planted implants of the loaded data set: one for the window's life, shared with the
   /// CT page and the 2D page's implant tool.
-  ImplantManager* GetImplantManager() const { return implants_.get(); }
+  ImplantManager* GetImplantManager() const override { return implants_.get(); }
+  /// The implant library, planted list and bone density dialogs, made with the window.
+  ImplantDialogs* GetImplantDialogs() const { return implantDialogs_.get(); }
+  void RefreshImplantList() override;
+  void PlantToothOutline(double x1, double y1, double x2, double y2) override;
   /// The pages through their interfaces; null for a page that does not implement one.
   ICtPage* CtPage() const override;
   I2DPage* Page2D() const;
@@ -189,6 +194,12 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   LRESULT OnBiteModelBuild(WPARAM wParam, LPARAM lParam);
   LRESULT OnBiteModelSplit(WPARAM wParam, LPARAM lParam);
   LRESULT OnHistoryRemove(WPARAM wParam, LPARAM lParam);
+  // Relays of the planning tools.
+  void MapPlanningRelays();
+  LRESULT OnImplantChosen(WPARAM wParam, LPARAM lParam);
+  LRESULT OnToolFinished(WPARAM wParam, LPARAM lParam);
+  LRESULT OnNerveAdjustDone(WPARAM wParam, LPARAM lParam);
+  LRESULT OnHistoryAdd(WPARAM wParam, LPARAM lParam);
 
   void OnLanguageCommand(int index);
 
@@ -204,6 +215,7 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   std::unique_ptr<NerveManager> nerves_;
   std::unique_ptr<MainWindowImplantViews> implantViews_;
   std::unique_ptr<ImplantManager> implants_;
+  std::unique_ptr<ImplantDialogs> implantDialogs_;
   std::unique_ptr<MainWindowOverlayRelays> overlayRelays_;
   std::unique_ptr<TabPageDialog> page3D_;
   std::unique_ptr<TabPageDialog> page2D_;

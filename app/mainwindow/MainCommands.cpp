@@ -23,6 +23,7 @@
 #include "app/mainwindow/MainMenu.h"
 #include "app/ports/TabPageDialog.h"
 #include "app/mainwindow/ToolPanel.h"
+#include "implant/ui/ImplantDialogs.h"
 #include "implant/ImplantManager.h"
 #include "panorama/NerveManager.h"
 #include "widgets/vtkZeSectionHandleWidget.h"
@@ -74,8 +75,9 @@ void MainCommands::MapCommands() {
   for (UINT id : {1022u,  1023u,  1024u,  1025u,  32791u, 32792u, 32793u, 1335u,  1470u,  1031u,
                   1032u,  1033u,  32797u, 32798u, 32795u, 32796u, 32900u, 32901u, 32902u, 32923u,
                   32859u, 32860u, 32867u, 32868u, 32869u, 1396u,  1048u,  1049u,  1050u,  1051u,
-                  1068u,  1070u,  1071u,  1179u,  1456u,  1178u,  1056u,  1109u,  32828u, 32878u, 32890u, 32903u, 32913u,
-                  32914u, 32910u, 32912u, 32918u, 32919u, 32921u, 32920u, 32905u, 32830u, 32831u})
+                  1068u,  1070u,  1071u,  1179u,  1456u,  1178u,  1056u,  1109u,  32828u, 32878u,
+                  32890u, 32903u, 32913u, 32914u, 32910u, 32912u, 32918u, 32919u, 32921u, 32920u,
+                  32905u, 32830u, 32831u, 1052u,  1054u,  1055u,  1057u})
     bind(id);
   for (UINT id : k3DCommands) bind(id);
 }
@@ -146,6 +148,16 @@ bool MainCommands::Run(UINT commandId) {
       break;
     case 1456:
       if (ICtPage* page = window.CtPage()) page->AutoDetectArchCurve();
+      break;
+    case 1052: ImplantTool(); break;
+    case 1055:
+      if (ImplantDialogs* dialogs = window.GetImplantDialogs()) dialogs->ShowLibrary();
+      break;
+    case 1054:
+      if (ImplantDialogs* dialogs = window.GetImplantDialogs()) dialogs->ShowList();
+      break;
+    case 1057:
+      if (ImplantDialogs* dialogs = window.GetImplantDialogs()) dialogs->ShowBoneDensity();
       break;
     case 1056:
       // The tooth-outline tool acts only behind its gate, which stays closed.
@@ -343,6 +355,20 @@ void MainCommands::ObliqueTool() {
   const int tool = CurrentTool.load();
   if (tool == kToolObliquePoint || tool == -kToolObliquePoint) CurrentTool.store(0);
   if (ICtPage* page = panel_.Window().CtPage()) page->LeaveObliqueLayout();
+}
+
+void MainCommands::ImplantTool() {
+  if (panel_.IsPressed(1052)) {
+    // Releasing the drawing tools releases this button too: it is pressed again.
+    panel_.ResetMeasureButtons();
+    panel_.ReleaseViewModeButtons();
+    panel_.ReleaseDrawingTools();
+    panel_.SetPressed(1052, true);
+    CurrentTool.store(kToolImplantPlace);
+    return;
+  }
+  const int tool = CurrentTool.load();
+  if (tool == kToolImplantPlace || tool == -kToolImplantPlace) CurrentTool.store(0);
 }
 
 void MainCommands::NerveDrawing() {

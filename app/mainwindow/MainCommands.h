@@ -52,6 +52,8 @@ class MainCommands {
   void PanAdjust();
   /// Button 1178: the oblique slice tool armed (CurrentTool 2374) or, released, put away.
   void ObliqueTool();
+  /// Button 1052: arms the implant placing tool (2279) or lets it go.
+  void ImplantTool();
   /// Button 1068: nerve drawing armed (CurrentTool 2245); released: 0.
   void NerveDrawing();
   /// Button 1070: nerve editing (CurrentTool 2247) with the current nerve's handles; released:

@@ -6,6 +6,8 @@
 #include "app/core/LanguageText.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/ports/MainWindowParts.h"
+#include "implant/ui/CImplantLibDlg.h"
+#include "implant/ui/ImplantDialogs.h"
 #include "app/ports/TabPageDialog.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
@@ -33,6 +35,13 @@ void MainWindowImplantViews::PostImplantsChanged() {
 void MainWindowImplantViews::ShowCollisionWarning() {
   plat::MessageBox(window_.GetSafeHwnd(), LoadLangString(L"ID_MESSAGE_IMPLANT_COLLISION"),
                    std::wstring(), MB_OK);
+}
+
+void MainWindowImplantViews::RefreshImplantList() { window_.RefreshImplantList(); }
+
+std::optional<zect::zil::ImplantRecord> MainWindowImplantViews::GridSelectedImplant() {
+  ImplantDialogs* dialogs = window_.GetImplantDialogs();
+  return dialogs ? dialogs->Library().GetGridSelectedImplant() : std::nullopt;
 }
 
 OverlayViewSource* MainWindowImplantViews::OverlayViews() {

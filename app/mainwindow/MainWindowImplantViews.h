@@ -1,7 +1,6 @@
 #pragma once
 // What the implant manager reaches through the main window: the 3D view through its control,
-// the window's own messages and boxes. The planted-implant list and the implant library
-// dialog do not exist yet: no list to refill, no grid row to take.
+// the window's own messages and boxes, the planted-implant list and the implant library's grid.
 #include "implant/ImplantViewHost.h"
 
 class CTolvaneDlg;
@@ -16,8 +15,8 @@ class MainWindowImplantViews final : public ImplantViewHost {
   void Render3D() override;
   void PostImplantsChanged() override;
   void ShowCollisionWarning() override;
-  void RefreshImplantList() override {}
-  std::optional<zect::zil::ImplantRecord> GridSelectedImplant() override { return std::nullopt; }
+  void RefreshImplantList() override;
+  std::optional<zect::zil::ImplantRecord> GridSelectedImplant() override;
   OverlayViewSource* OverlayViews() override;
   void PostToCtPage(UINT message, WPARAM wParam, LPARAM lParam) override;
 

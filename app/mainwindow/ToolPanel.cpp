@@ -324,6 +324,8 @@ void ToolPanel::EnablePanelControls() {
             on);  // The oblique slice tool and the nerve list work on CT data.
   EnableControl(1178, on);
   EnableControl(1071, on);
+  // The implant tool, library, planted list and bone density work on CT data.
+  for (int id : {1052, 1054, 1055, 1057}) EnableControl(id, on);
   // Nerve drawing and editing and the implant-aligned views work on CT data.
   for (int id : {1068, 1070, 1179}) EnableControl(id, on);
 }

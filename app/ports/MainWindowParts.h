@@ -412,6 +412,15 @@ class IMainWindow {
   virtual MainWindowPlugins& Plugins() = 0;
   /// The nerve canals of the loaded data set; null when the window has none.
   virtual NerveManager* GetNerveManager() const { return nullptr; }
+  /// The planted implants of the loaded data set; null when the window has none.
+  virtual ImplantManager* GetImplantManager() const { return nullptr; }
+  /// Refills the planted-implant list dialog when it exists.
+  virtual void RefreshImplantList() {}
+  /// A finished tooth outline with corners (x1, y1) and (x2, y2) in the panoramic view (world
+  /// mm): button 1056 lets go; a generic implant as wide as the outline and as long as it is
+  /// high becomes the implant to plant, and on the view tab it is planted at the outline's
+  /// centre through the CT page.
+  virtual void PlantToothOutline(double x1, double y1, double x2, double y2) {}
 };
 
 /// Putting a view on the film or sharing it (UM_VIEW_EXPORT).

@@ -1,5 +1,6 @@
 #include "data/archive/SevenZipArchiver.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,14 +81,15 @@ fs::path SevenZipArchiver::FindProgram(const fs::path& binFolder) {
 }
 
 plat::ProcessResult SevenZipArchiver::Run(const std::vector<std::string>& arguments,
-                                          const fs::path& workFolder, bool captureOutput) const {
+                                          const fs::path& workFolder, bool captureOutput,
+                                          int waitMs) const {
   std::vector<std::wstring> wide;
   for (const auto& a : arguments) wide.push_back(plat::WidePath(a));
   plat::ProcessOptions options;
   options.hidden = true;
   options.captureOutput = captureOutput;
   options.workingFolder = plat::WidePath(workFolder.string());
-  return plat::RunProcess(plat::WidePath(program_.string()), wide, options);
+  return plat::RunProcess(plat::WidePath(program_.string()), wide, options, waitMs);
 }
 
 SevenZipResult SevenZipArchiver::Pack(const fs::path& archive,
@@ -139,4 +141,66 @@ SevenZipResult SevenZipArchiver::Unpack(
       return SevenZipResult::Refused;
   }
   return ec ? SevenZipResult::Failed : SevenZipResult::Ok;
+}
+
+namespace {
+
+/// Moves every regular file whose name holds '\\' to the folders the name stands for;
+/// false when a name escapes the tree or a move fails.
+bool SplitBackslashNames(const fs::path& root) {
+  std::vector<fs::path> named;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->path().filename().string().find('\\') != std::string::npos) named.push_back(it->path());
+  if (ec) return false;
+  for (const fs::path& file : named) {
+    std::string relative = fs::relative(file, root, ec).string();
+    if (ec || Escapes(relative)) return false;
+    for (char& c : relative)
+      if (c == '\\') c = '/';
+    const fs::path target = root / relative;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) return false;
+    fs::rename(file, target, ec);
+    if (ec) return false;
+  }
+  return true;
+}
+
+/// True when everything below root is a folder or a regular file (no links, no devices).
+bool OnlyFoldersAndFiles(const fs::path& root) {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    struct stat st {};
+    if (lstat(it->path().c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+      return false;
+  }
+  return !ec;
+}
+
+}  // namespace
+
+SevenZipResult SevenZipArchiver::UnpackTree(const fs::path& archive, const fs::path& into,
+                                            const std::string& password, int waitMs) const {
+  if (program_.empty()) return SevenZipResult::NotStarted;
+  const std::string passwordSwitch = "-p" + password;
+  const auto listing = Run({"l", "-slt", "-ba", passwordSwitch, "--", archive.string()}, {}, true);
+  if (!listing.started) return SevenZipResult::NotStarted;
+  if (listing.exitCode != 0) return SevenZipResult::Failed;
+  for (const auto& entry : ParseListing(listing.output))
+    if (IsLink(entry) || Escapes(entry.path)) return SevenZipResult::Refused;
+
+  const auto run = Run({"x", passwordSwitch, "-y", "-bd", "-o" + into.string(), "--", archive.string()},
+                       into, false, waitMs);
+  if (!run.started) return SevenZipResult::NotStarted;
+  if (!run.finished) {
+    // Half an extraction is no library: the program ends here and nothing is merged.
+    if (run.processId > 0) ::kill(run.processId, SIGKILL);
+    return SevenZipResult::Failed;
+  }
+  if (run.exitCode != 0) return SevenZipResult::Failed;
+  if (!OnlyFoldersAndFiles(into)) return SevenZipResult::Refused;
+  return SplitBackslashNames(into) ? SevenZipResult::Ok : SevenZipResult::Refused;
 }

@@ -36,10 +36,22 @@ class SevenZipArchiver {
       const std::filesystem::path& archive, const std::filesystem::path& into,
       const std::function<bool(const std::string&)>& isExpected) const;
 
-  /// Runs the program hidden with these arguments (an argument vector, no shell) and waits.
+  /// Extracts the whole tree of a password-protected archive ("x -p<password> -y") into the
+  /// (empty, private) folder `into`, waiting at most waitMs (plat::kWaitForever: no limit).
+  /// A 7-Zip still running then is ended and the unpack fails. An entry that is a link, an
+  /// absolute path or has a ".." part refuses the archive whole, and so does anything but a
+  /// folder or a regular file found afterwards; a '\' in an entry's name separates folders.
+  /// The password is never traced.
+  [[nodiscard]] SevenZipResult UnpackTree(const std::filesystem::path& archive,
+                                          const std::filesystem::path& into,
+                                          const std::string& password, int waitMs) const;
+
+  /// Runs the program hidden with these arguments (an argument vector, no shell) and waits
+  /// up to waitMs; a program still running then keeps running (its id is in the result).
   [[nodiscard]] plat::ProcessResult Run(const std::vector<std::string>& arguments,
                                         const std::filesystem::path& workFolder = {},
-                                        bool captureOutput = false) const;
+                                        bool captureOutput = false,
+                                        int waitMs = plat::kWaitForever) const;
 
  private:
   std::filesystem::path program_;

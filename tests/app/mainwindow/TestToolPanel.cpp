@@ -420,7 +420,7 @@ TEST(ToolPanel, EnablePanelControlsByTabAndDataKind) {
     ToolPanel& panel = *rig.panel;
     const std::set<int> ctByTab = {1109, 1065, 1022, 1023, 1024, 1025, 1034, 1027, 1335, 1470,
                                    1031, 1028, 1032, 1033, 1029, 1151, 1030, 1396, 1178,
-                                   1071};
+                                   1071, 1052, 1054, 1055, 1057};
     const std::set<int> alwaysOff2D = {1027, 1335, 1470, 1033, 1151, 1178, 1179, 1056, 1057};
     const auto enabled = [&](int id) { return rig.window->GetDlgItem(id)->isEnabled(); };
 

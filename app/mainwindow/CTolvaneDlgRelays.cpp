@@ -1,0 +1,96 @@
+// The main window's relays of the planning tools: what the views, the workers and the planning
+// dialogs tell it, passed on to the owners of implants, nerves, curves and measurements.
+#include <vtkPolyData.h>
+
+#include <cmath>
+#include <ctime>
+#include <cwchar>
+
+#include "app/core/AppGlobals.h"
+#include "app/core/StudyInfo.h"
+#include "app/mainwindow/CTabCtrl.h"
+#include "app/mainwindow/CTolvaneDlg.h"
+#include "app/mainwindow/ToolPanel.h"
+#include "app/ports/PostedRecordCopy.h"
+#include "app/ports/TabPageDialog.h"
+#include "implant/ImplantManager.h"
+#include "implant/ui/CImplantLibDlg.h"
+#include "implant/ui/ImplantDialogs.h"
+#include "panorama/NerveManager.h"
+#include "platform/core/PrivateMessages.h"
+#include "views/ViewIds.h"
+#include "views/ViewPickInfo.h"
+
+// Nerve and implant overlay changes go through MainWindowOverlayRelays.
+void CTolvaneDlg::MapPlanningRelays() {
+  const auto bind = [this](UINT message, LRESULT (CTolvaneDlg::*handler)(WPARAM, LPARAM)) {
+    MapMessage(message, [this, handler](WPARAM w, LPARAM l) { return (this->*handler)(w, l); });
+  };
+  bind(UM_IMPLANT_CHOSEN, &CTolvaneDlg::OnImplantChosen);
+  bind(UM_TOOL_FINISHED, &CTolvaneDlg::OnToolFinished);
+  bind(UM_NERVE_ADJUST_DONE, &CTolvaneDlg::OnNerveAdjustDone);
+  bind(UM_HISTORY_ADD, &CTolvaneDlg::OnHistoryAdd);
+}
+
+void CTolvaneDlg::RefreshImplantList() {
+  if (implantDialogs_) implantDialogs_->RefreshList();
+}
+
+LRESULT CTolvaneDlg::OnImplantChosen(WPARAM, LPARAM) {
+  if (!implantDialogs_ || !implants_) return 1;
+  CImplantLibDlg& library = implantDialogs_->Library();
+  implants_->ModelPolyData = ImplantManager::PlantingModel(library.GetPreviewPolyData());
+  const zect::zil::ImplantRecord* chosen = library.GetSelectedImplant();
+  CImplantLibDlg::CopyImplantRecord(&implants_->CurrentImplant, chosen);
+  const COLORREF colour = static_cast<COLORREF>(chosen->ImplantColor);
+  implants_->PlantColor[0] = GetRValue(colour) / 255.0;
+  implants_->PlantColor[1] = GetGValue(colour) / 255.0;
+  implants_->PlantColor[2] = GetBValue(colour) / 255.0;
+  return 1;
+}
+
+LRESULT CTolvaneDlg::OnToolFinished(WPARAM, LPARAM) {
+  CurrentTool.store(0);
+  if (toolPanel_) toolPanel_->SetButtonPressed(1052, false);
+  return 1;
+}
+
+// The sections of the implants in the 2D views and the nerve cuts and projections join these
+// relays with their owners; until then a change redraws the views that show the rest.
+LRESULT CTolvaneDlg::OnNerveAdjustDone(WPARAM, LPARAM) {
+  if (toolPanel_) toolPanel_->SetButtonPressed(1070, false);
+  return 1;
+}
+
+LRESULT CTolvaneDlg::OnHistoryAdd(WPARAM wParam, LPARAM lParam) {
+  const int kind = static_cast<int>(wParam);
+  if (lParam < 0 || (kind != kHistoryPanCurves && kind != kHistoryNerves && kind != kHistoryImplants))
+    return 0;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  wchar_t name[64] = {};
+  std::wcsftime(name, 64, L"%H:%M:%S, %m %d, %Y", &local);
+  // The buttons carry no drop-down menu: only the names are kept.
+  GetHistoryList(kind).Add(static_cast<int>(lParam), name);
+  return 1;
+}
+
+void CTolvaneDlg::PlantToothOutline(double x1, double y1, double x2, double y2) {
+  if (toolPanel_) toolPanel_->SetButtonPressed(1056, false);
+  if (!implantDialogs_) return;
+  const double width = std::abs(x1 - x2), height = std::abs(y1 - y2);
+  implantDialogs_->Library().SetGenericImplant(
+      static_cast<float>(width), static_cast<float>(width), static_cast<float>(height),
+      static_cast<COLORREF>(StudyInfo.Settings.IMPLANT_TOOTH_COLOR), true);
+  implantDialogs_->RefreshList();
+  plat::PostMessage(GetSafeHwnd(), UM_IMPLANT_CHOSEN, 0, 0);
+  auto* panel = dynamic_cast<ToolPanel*>(toolPanel_.get());
+  if (!tab_ || tab_->GetCurSel() != 0 || !panel || !panel->ToothOutlineGate() || !page3D_) return;
+  ViewPickInfo pick;
+  pick.viewId = IDC_VIEW_PANORAMA;
+  pick.worldX = (x1 + x2) / 2;
+  pick.worldY = (y1 + y2) / 2;
+  pick.worldZ = 0;
+  PostRecordCopy(page3D_->GetSafeHwnd(), UM_IMPLANT_PLACE_AT, pick, 0);
+}

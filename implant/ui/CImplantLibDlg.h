@@ -1,0 +1,150 @@
+#pragma once
+// The implant library (dialog 115): the library filtered by brand and diameter (product line)
+// in a grid with a 3D preview of the chosen implant; add to plan, replace a planted implant,
+// new user implant, delete, make default, import a package. Beyond its window it holds the
+// implant to plant next (SelectedImplant and PreviewPolyData), which the main window takes over
+// on every UM_IMPLANT_CHOSEN: the default implant, a chosen row, or a generic tube.
+#include <vtkNew.h>
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "implant/CImplantLib.h"
+#include "implant/ImplantLibRecords.h"
+#include "platform/ui/Dialog.h"
+
+class IMainWindow;
+class QComboBox;
+class vtkActor;
+class vtkPolyData;
+class vtkProperty;
+class vtkRenderer;
+class vtkZeSTLReader;
+class CImplantReplaceDlg;
+namespace plat {
+class VtkViewHost;
+}
+namespace zect::zdg {
+class CZeDataGrid;
+}
+
+class CImplantLibDlg : public plat::Dialog {
+ public:
+  static constexpr UINT IDD = 115;
+  static constexpr int kGridId = 5678;
+  static constexpr int kBrandId = 3004, kDiameterId = 3007, kPreviewId = 1074;
+  static constexpr int kImportId = 3032, kNewId = 3039, kDeleteId = 3041, kSetDefaultId = 1186;
+  static constexpr int kReplaceId = 5188, kAddToPlanId = 3037;
+  static constexpr int kGridLimit = 4000;
+  static constexpr int kImplantToolButton = 1052;
+  static constexpr const wchar_t* kDefaultSection = L"DefaultImplant";
+
+  /// installRoot: the folder holding the library folder "Implant/"; configFile: the settings
+  /// file of section "DefaultImplant", from which the default implant is read here.
+  CImplantLibDlg(std::wstring installRoot, std::wstring configFile,
+                 plat::WindowBase* parent = nullptr);
+  ~CImplantLibDlg() override;
+
+  /// Link to the main window: the implant manager, the tool panel, the target of
+  /// UM_IMPLANT_CHOSEN. Set before the dialog runs.
+  IMainWindow* MainWindow = nullptr;
+
+  const zect::zil::ImplantRecord* GetSelectedImplant() const { return &SelectedImplant; }
+  /// false when either is null; else a full copy.
+  static bool CopyImplantRecord(zect::zil::ImplantRecord* destination,
+                                const zect::zil::ImplantRecord* source);
+  /// The tube of the given sizes (mm) into PreviewPolyData when all three are above 0; with
+  /// update, SelectedImplant becomes the generic implant (ImplantID -1) of these values.
+  void SetGenericImplant(float occlusal, float apical, float length, COLORREF colour, bool update);
+  /// The library row the grid's chosen row shows, or none.
+  std::optional<zect::zil::ImplantRecord> GetGridSelectedImplant() const;
+  vtkPolyData* GetPreviewPolyData() const { return PreviewPolyData; }
+
+  const zect::zil::ImplantRecord& GetDefaultImplant() const { return DefaultImplant; }
+  zect::zil::CImplantLib& GetLibrary() { return Library; }
+  zect::zdg::CZeDataGrid* GetGrid() const { return Grid; }
+  const std::vector<zect::zil::ImplantRecord>& GetLibraryRows() const { return LibraryRows; }
+  int GetShownRowCount() const { return ShownRowCount; }
+  CImplantReplaceDlg& GetReplaceDialog() { return *ReplaceDialog; }
+  plat::VtkViewHost* GetPreviewHost() const { return PreviewHost; }
+  /// True while a package import runs on its worker.
+  bool IsImporting() const { return importing_.load(); }
+  /// The preview actor shows something.
+  bool IsPreviewShown() const;
+
+  /// Fills the lists and the grid from the library, selecting the given names when present.
+  void FillBrandList(const std::wstring& brand);
+  void FillDiameterList(const std::wstring& productLine);
+  void FillGrid(const std::wstring& model);
+
+  /// The package import of the chosen file on its worker (the import button without the file
+  /// dialog). Refused while a worker runs.
+  bool StartImport(const std::wstring& packagePath);
+  /// Waits for a running import to end (serving its boxes meanwhile).
+  void WaitForImport();
+
+ protected:
+  void OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  /// Escape and Enter do not close the dialog.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void ReadDefaultImplant();
+  void WriteDefaultImplant();
+  void ShowDefaultImplant();
+  void SetLabelTexts();
+  void CreateGrid();
+  void ClearGrid();
+  void UpdateButtons();
+  void UpdatePreview();
+  void LoadModelPreview(const std::wstring& path, COLORREF colour);
+  void ShowPreview();
+  void InitPreview();
+  void ClosePreview();
+  void Close(int result);
+  void ShowBox(const wchar_t* key);
+
+  LRESULT OnGridNotify(WPARAM wParam, LPARAM lParam);
+  LRESULT OnLibraryImported();
+  void OnImport();
+  void OnNew();
+  void OnDelete();
+  void OnSetDefault();
+  void OnAddToPlan();
+  void OnReplace();
+  void ImportPackageThread();
+  void EnableLibraryActions(bool enabled);
+
+  std::wstring InstallRoot;
+  std::wstring ConfigFile;
+  zect::zil::CImplantLib Library;
+  zect::zdg::CZeDataGrid* Grid = nullptr;  // owned by its Qt parent, this dialog
+  QComboBox* BrandCombo = nullptr;
+  QComboBox* DiameterCombo = nullptr;
+  std::vector<zect::zil::ImplantRecord> LibraryRows;
+  int ShownRowCount = 0;
+  zect::zil::ImplantRecord SelectedImplant;
+  zect::zil::ImplantRecord DefaultImplant;
+  zect::zil::ImplantRecord DefaultAsRead;
+  std::unique_ptr<CImplantReplaceDlg> ReplaceDialog;
+  bool DefaultRead = false;
+  vtkSmartPointer<vtkPolyData> PreviewPolyData;
+  vtkSmartPointer<vtkZeSTLReader> ModelReader;
+  vtkSmartPointer<vtkActor> PreviewActor;
+  vtkSmartPointer<vtkProperty> PreviewProperty;
+  COLORREF PreviewColor = 0;
+  vtkSmartPointer<vtkRenderer> PreviewRenderer;
+  plat::VtkViewHost* PreviewHost = nullptr;
+  std::wstring PackagePath;
+  std::atomic<bool> importing_{false};      ///< the library actions are given to the worker
+  std::atomic<bool> workerRunning_{false};  ///< until the worker's last box is answered
+  std::thread importThread_;
+};

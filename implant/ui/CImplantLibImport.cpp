@@ -1,0 +1,77 @@
+// The library dialog's package import: the button, the worker and its outcome boxes. While an
+// import runs every library action of the dialog is disabled: the worker uses the library.
+#include <QCoreApplication>
+#include <QFileDialog>
+
+#include "app/core/LanguageText.h"
+#include "app/core/StudyInfo.h"
+#include "data/archive/SevenZipArchiver.h"
+#include "implant/ui/CImplantLibDlg.h"
+#include "platform/core/MessageBus.h"
+#include "platform/core/Paths.h"
+#include "platform/core/PrivateMessages.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiThread.h"
+
+namespace {
+
+constexpr int kWaitStepMs = 2000;
+
+}  // namespace
+
+void CImplantLibDlg::OnImport() {
+  if (workerRunning_.load()) return;
+  const QString path = QFileDialog::getOpenFileName(
+      this, QString(), QString(), QStringLiteral("Implant Library Package (*.ilp)"));
+  if (!path.isEmpty()) (void)StartImport(path.toStdWString());
+}
+
+bool CImplantLibDlg::StartImport(const std::wstring& packagePath) {
+  if (workerRunning_.exchange(true)) return false;
+  importing_ = true;
+  if (importThread_.joinable()) importThread_.join();
+  PackagePath = packagePath;
+  EnableLibraryActions(false);
+  importThread_ = std::thread([this] { ImportPackageThread(); });
+  return true;
+}
+
+void CImplantLibDlg::ImportPackageThread() {
+  struct Ended {
+    std::atomic<bool>& running;
+    ~Ended() { running = false; }
+  } ended{workerRunning_};
+  const std::filesystem::path sevenZip =
+      SevenZipArchiver::FindProgram(std::filesystem::path(plat::NativePath(InstallRoot)) / "Bin");
+  const std::string password = plat::WideToUtf8(StudyInfo.Settings.IMPLANT_PACKAGE_PASSWORD);
+  const HWND dialog = GetSafeHwnd();
+  int timeoutMs = 0;
+  for (;;) {
+    timeoutMs += kWaitStepMs;
+    const int result = Library.ImportPackage(plat::WidePath(sevenZip.string()), PackagePath,
+                                             timeoutMs, password);
+    if (result == 0) {
+      plat::SendMessage(dialog, UM_IMPLANT_LIB_IMPORTED, 0, 0);
+      plat::RunOnUiThread([this] {
+        importing_ = false;
+        EnableLibraryActions(true);
+      });
+      plat::MessageBox(dialog, LoadLangString(L"ID_MSG_IMPORT_LIB_OK"), std::wstring(), MB_OK);
+      return;
+    }
+    if (plat::MessageBox(dialog, LoadLangString(L"ID_MSG_IMPORT_LIB_FAILURE"), std::wstring(),
+                         MB_RETRYCANCEL) != IDRETRY)
+      break;
+  }
+  plat::RunOnUiThread([this] {
+    importing_ = false;
+    EnableLibraryActions(true);
+  });
+}
+
+void CImplantLibDlg::WaitForImport() {
+  // The worker may wait for this thread (its boxes, its last message): serve it meanwhile.
+  while (workerRunning_.load()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  if (importThread_.joinable()) importThread_.join();
+}

@@ -1,0 +1,288 @@
+#include "implant/ui/CImplantListDlg.h"
+
+#include <QButtonGroup>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include <vtkPolyData.h>
+#include <vtkProperty.h>
+
+#include <cmath>
+#include <cwchar>
+#include <fstream>
+
+#include "app/core/LanguageText.h"
+#include "app/core/StudyInfo.h"
+#include "app/ports/MainWindowParts.h"
+#include "app/ui/DialogControls.h"
+#include "app/ui/DialogLanguage.h"
+#include "implant/ImplantManager.h"
+#include "implant/ui/CImplantLibDlg.h"
+#include "platform/core/MessageBus.h"
+#include "platform/core/PrivateMessages.h"
+#include "platform/core/TextCodec.h"
+#include "platform/ui/CXColourPicker.h"
+#include "platform/ui/ControlId.h"
+#include "platform/ui/MessageBox.h"
+#include "widgets/vtkZeImpToothRepresentation3D.h"
+
+namespace {
+
+const std::wstring kDashes(81, L'-');
+// Where the brand and the model are painted (95 x 20, right of their labels).
+const QRect kBrandRect(QPoint(190, 38), QPoint(285, 58));
+const QRect kModelRect(QPoint(190, 68), QPoint(285, 88));
+
+QLineEdit* AddEdit(QWidget* dialog, int controlId, const QRect& rect) {
+  auto* edit = new QLineEdit(dialog);
+  plat::SetControlId(edit, controlId);
+  edit->setGeometry(rect);
+  edit->setEnabled(false);
+  return edit;
+}
+
+std::wstring Wide(const std::u16string& text) { return plat::Utf16ToWide(text); }
+
+}  // namespace
+
+CImplantListDlg::CImplantListDlg(CImplantLibDlg& library, plat::WindowBase* parent)
+    : plat::Dialog(IDD, parent), Library(library) {
+  setWindowTitle(QString::fromUtf8("种植体列表"));
+  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(380, 300);
+  List = new QListWidget(this);
+  plat::SetControlId(List, kListId);
+  List->setGeometry(10, 10, 100, 280);
+  const auto group = [this](int id, const char* text, const QRect& rect) {
+    auto* box = new QGroupBox(QString::fromUtf8(text), this);
+    plat::SetControlId(box, id);
+    box->setGeometry(rect);
+  };
+  group(1238, "种植体信息", QRect(118, 10, 254, 150));
+  AddStatic(this, 1203, QString::fromUtf8("品牌:"))->setGeometry(128, 38, 60, 20);
+  AddEdit(this, kBrandId, QRect(190, 38, 100, 20))->hide();
+  AddStatic(this, 1204, QString::fromUtf8("直径:"))->setGeometry(128, 98, 60, 20);
+  AddEdit(this, kDiameterId, QRect(190, 98, 100, 22));
+  AddStatic(this, 1205, QString::fromUtf8("型号:"))->setGeometry(128, 68, 60, 20);
+  AddEdit(this, kModelId, QRect(190, 68, 100, 20))->hide();
+  AddStatic(this, 1208, QString::fromUtf8("长度:"))->setGeometry(128, 128, 60, 20);
+  AddEdit(this, kLengthId, QRect(190, 128, 100, 22));
+  AddStatic(this, 0, QStringLiteral("mm"))->setGeometry(296, 128, 30, 20);
+  group(1249, "外观", QRect(118, 168, 254, 80));
+  AddStatic(this, 1250, QString::fromUtf8("颜色:"))->setGeometry(128, 192, 60, 20);
+  ColourPicker = new plat::CXColourPicker(this, kColourId);
+  ColourPicker->setGeometry(190, 190, 80, 24);
+  ShowHide = new QButtonGroup(this);
+  const std::pair<int, const char*> radios[] = {{kShowId, "显示"}, {kHideId, "隐藏"}};
+  int x = 128;
+  for (const auto& [id, text] : radios) {
+    auto* radio = new QRadioButton(QString::fromUtf8(text), this);
+    radio->setGeometry(x, 220, 90, 22);
+    BindButton(id, radio);
+    ShowHide->addButton(radio, id);
+    x += 100;
+  }
+  AddButton(this, kExportId, QString::fromUtf8("导出"))->setGeometry(118, 258, 100, 30);
+  AddButton(this, kChangeId, QString::fromUtf8("更改"), true)->setGeometry(272, 258, 100, 30);
+  GetDlgItem(kChangeId)->setEnabled(false);
+
+  connect(List, &QListWidget::currentRowChanged, this, [this] { OnSelChange(); });
+  MapCommand(kShowId, [this] { OnShowHide(true); });
+  MapCommand(kHideId, [this] { OnShowHide(false); });
+  MapCommand(kExportId, [this] { OnExport(); });
+  MapCommand(kChangeId, [this] { OnChange(); });
+  MapMessage(UM_COLOUR_CHANGED, [this](WPARAM w, LPARAM l) { return OnColourChanged(w, l); });
+}
+
+CImplantListDlg::~CImplantListDlg() = default;
+
+void CImplantListDlg::OnInitDialog() {
+  ApplyDialogLanguage(this, IDD);
+  RefreshList();
+  UpdateControls();
+}
+
+void CImplantListDlg::RefreshList() {
+  ImplantManager* implants = MainWindow ? MainWindow->GetImplantManager() : nullptr;
+  {
+    const QSignalBlocker quiet(List);
+    List->clear();
+    const int count = implants ? implants->Count : 0;
+    for (int i = 0; i < count; ++i) {
+      auto* item = new QListWidgetItem(QStringLiteral("Implant%1").arg(i + 1), List);
+      item->setData(Qt::UserRole, i);
+    }
+  }
+  if (implants && implants->Count > 0) {
+    const int index = implants->SelectedIndex > 0 && implants->SelectedIndex < implants->Count
+                          ? implants->SelectedIndex
+                          : 0;
+    ShowImplant(index, true);
+  }
+  UpdateControls();
+  update();
+}
+
+int CImplantListDlg::SelectedIndex() const {
+  const QListWidgetItem* item = List->currentItem();
+  return item ? item->data(Qt::UserRole).toInt() : -1;
+}
+
+void CImplantListDlg::ShowImplant(int index, bool select) {
+  ImplantManager* implants = MainWindow ? MainWindow->GetImplantManager() : nullptr;
+  const ImplantNode* node = implants ? implants->GetNode(index) : nullptr;
+  if (!node) return;
+  if (select) {
+    const QSignalBlocker quiet(List);
+    List->setCurrentRow(index);
+  }
+  const SImplantData& record = node->record;
+  PaintedBrand = Wide(record.ManufacturerName);
+  PaintedModel = Wide(record.ModelNumber);
+  SetDlgItemText(kBrandId, QString::fromStdWString(PaintedBrand));
+  SetDlgItemText(kDiameterId, QString::fromStdWString(Wide(record.ProductLineName)));
+  SetDlgItemText(kModelId, QString::fromStdWString(PaintedModel));
+  SetDlgItemText(kLengthId, QString::asprintf("%0.2f", record.ImplantLength));
+  const QSignalBlocker quiet(ShowHide);
+  ShowHide->button(record.Visible ? kShowId : kHideId)->setChecked(true);
+  double rgb[3];
+  node->CrownRep->GetProperty()->GetColor(rgb);
+  ImplantColorValue = RGB(static_cast<BYTE>(rgb[0] * 255), static_cast<BYTE>(rgb[1] * 255),
+                          static_cast<BYTE>(rgb[2] * 255));
+  ColourPicker->SetColour(ImplantColorValue);
+  const bool generic = record.ImplantID == -1;
+  for (int id : {kDiameterId, kLengthId, kChangeId}) GetDlgItem(id)->setEnabled(generic);
+}
+
+void CImplantListDlg::OnSelChange() {
+  const int index = SelectedIndex();
+  if (index >= 0) {
+    ShowImplant(index, false);
+    if (ImplantManager* implants = MainWindow ? MainWindow->GetImplantManager() : nullptr)
+      implants->SelectedIndex = index;
+  }
+  UpdateControls();
+  update();
+}
+
+void CImplantListDlg::UpdateControls() {
+  ImplantManager* implants = MainWindow ? MainWindow->GetImplantManager() : nullptr;
+  const bool enabled = implants && implants->Count > 0 && SelectedIndex() >= 0;
+  for (int id : {kColourId, kShowId, kHideId, kExportId}) GetDlgItem(id)->setEnabled(enabled);
+}
+
+void CImplantListDlg::paintEvent(QPaintEvent* event) {
+  plat::Dialog::paintEvent(event);
+  QPainter painter(this);
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(18);
+  font.setWeight(QFont::Normal);
+  painter.setFont(font);
+  painter.setPen(plat::ColorFromColorref(0xFF0000));
+  const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+  painter.drawText(kBrandRect, flags, QString::fromStdWString(PaintedBrand));
+  painter.drawText(kModelRect, flags, QString::fromStdWString(PaintedModel));
+}
+
+void CImplantListDlg::AfterAppearanceChange() {
+  if (!MainWindow) return;
+  plat::PostMessage(MainWindow->Window()->GetSafeHwnd(), UM_IMPLANTS_CHANGED, 0, 0);
+  if (I3DViewControl* view = MainWindow->Get3DViewControl()) view->Render();
+}
+
+LRESULT CImplantListDlg::OnColourChanged(WPARAM colour, LPARAM pickerId) {
+  ImplantManager* implants = MainWindow ? MainWindow->GetImplantManager() : nullptr;
+  ImplantNode* node = implants && SelectedIndex() >= 0 ? implants->GetNode(SelectedIndex()) : nullptr;
+  if (!node || pickerId != kColourId) return 0;
+  ImplantColorValue = static_cast<COLORREF>(colour);
+  // How the implant is drawn changes; the library colour in its record stays.
+  node->CrownRep->GetProperty()->SetColor(GetRValue(ImplantColorValue) / 255.0,
+                                          GetGValue(ImplantColorValue) / 255.0,
+                                          GetBValue(ImplantColorValue) / 255.0);
+  AfterAppearanceChange();
+  return 0;
+}
+
+void CImplantListDlg::OnShowHide(bool visible) {
+  ImplantManager* implants = MainWindow ? MainWindow->GetImplantManager() : nullptr;
+  if (!implants || SelectedIndex() < 0) return;
+  implants->SetImplantVisible(SelectedIndex(), visible);
+  AfterAppearanceChange();
+}
+
+void CImplantListDlg::OnChange() {
+  ImplantManager* implants = MainWindow ? MainWindow->GetImplantManager() : nullptr;
+  const int index = SelectedIndex();
+  ImplantNode* node = implants && index >= 0 ? implants->GetNode(index) : nullptr;
+  if (!node) return;
+  const float d = GetDlgItemText(kDiameterId).toFloat();
+  const float length = GetDlgItemText(kLengthId).toFloat();
+  const auto differs = [](double a, float b) { return std::fabs(static_cast<float>(a) - b) >= 0.001f; };
+  const SImplantData& record = node->record;
+  if (!differs(record.OcclusalDiameter, d) && !differs(record.ApicalDiameter, d) &&
+      !differs(record.ImplantLength, length))
+    return;
+  Library.SetGenericImplant(d, d, length, 0xFF0000, true);
+  const vtkSmartPointer<vtkPolyData> model = ImplantManager::PlantingModel(Library.GetPreviewPolyData());
+  implants->ResizeImplant(index, model, d, length,
+                          plat::WideToUtf16(GetDlgItemText(kDiameterId).toStdWString()));
+  AfterAppearanceChange();
+  RefreshList();
+}
+
+std::string CImplantListDlg::ExportBytes() const {
+  ImplantManager* implants = MainWindow ? MainWindow->GetImplantManager() : nullptr;
+  std::wstring text = L"\r\n" + kDashes;
+  const int count = implants ? implants->Count : 0;
+  for (int i = 0; i < count; ++i) {
+    const ImplantNode* node = implants->GetNode(i);
+    if (!node) break;
+    const SImplantData& r = node->record;
+    const std::wstring model = Wide(r.ModelNumber), line = Wide(r.ProductLineName),
+                       brand = Wide(r.ManufacturerName);
+    std::wstring row(64 + model.size() + line.size() + brand.size(), L'\0');
+    const int written = std::swprintf(row.data(), row.size(), L" | %2d | %14ls | %7.2f mm | %14ls | %14ls |",
+                                      i + 1, model.c_str(), r.ImplantLength, line.c_str(), brand.c_str());
+    row.resize(written > 0 ? static_cast<size_t>(written) : 0);
+    text += L"\r\n" + row + L"\r\n" + kDashes;
+  }
+  const std::u16string units = plat::WideToUtf16(text);
+  std::string bytes = "\xFF\xFE";
+  for (char16_t unit : units) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+bool CImplantListDlg::ExportTo(const std::wstring& path) const {
+  std::ofstream out(plat::WideToUtf8(path), std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  const std::string bytes = ExportBytes();
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return out.good();
+}
+
+void CImplantListDlg::ShowBox(const wchar_t* key) {
+  plat::MessageBox(GetSafeHwnd(), LoadLangString(key), std::wstring(), MB_OK);
+}
+
+void CImplantListDlg::OnExport() {
+  ImplantManager* implants = MainWindow ? MainWindow->GetImplantManager() : nullptr;
+  if (!implants || implants->Count <= 0) return ShowBox(L"ID_MSG_IMPLANT_LIST_NONE");
+  const QString suggested = QString::fromStdWString(LoadLangString(L"IDD201_Title") + L"_" +
+                                                    StudyInfo.PatientName + L".txt");
+  const QString path = QFileDialog::getSaveFileName(this, QString(), suggested,
+                                                    QStringLiteral("Implant List Files (*.txt)"));
+  if (path.isEmpty()) return;
+  if (!ExportTo(path.toStdWString())) ShowBox(L"ID_MSG_IMPLANT_LIST_EXPORT_FAIL");
+}

@@ -1,0 +1,198 @@
+// Importing implant library packages with the real 7-Zip: packages made here from library
+// folders, merged by names, repeated without duplicates, refused when unsafe or incomplete, and
+// nothing merged from an extraction cut short by its time-out.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+
+#include "data/archive/SevenZipArchiver.h"
+#include "implant/CImplantLib.h"
+#include "implant/ImplantLibSchema.h"
+#include "support/ScratchFolder.h"
+
+namespace fs = std::filesystem;
+using namespace zect::zil;
+
+namespace {
+
+constexpr const char* kPassword = "KQWP73958061";
+
+struct Row {
+  std::wstring brand, line, model;
+  double length;
+};
+
+fs::path SevenZip() { return SevenZipArchiver::FindProgram({}); }
+
+/// A library folder with these implants, each with a small model file (or a large random one).
+void MakeLibrary(const fs::path& folder, const std::vector<Row>& rows, size_t modelBytes = 200) {
+  fs::create_directories(folder);
+  ASSERT_TRUE(CreateEmptyLibraryStore(folder.wstring()));
+  CImplantLib library;
+  ASSERT_EQ(library.Open(folder.wstring()), 0);
+  std::mt19937 random(7);
+  for (const Row& row : rows) {
+    const fs::path model = folder / "model.stl";
+    {
+      std::ofstream out(model, std::ios::binary);
+      for (size_t i = 0; i < modelBytes; ++i) out.put(static_cast<char>(random()));
+    }
+    ImplantRecord record;
+    record.ProductLine.Manufacturer.ManufacturerName = row.brand;
+    record.ProductLine.ProductLineName = row.line;
+    record.ModelNumber = row.model;
+    record.OcclusalDiameter = 4;
+    record.ApicalDiameter = 3.5;
+    record.ImplantLength = row.length;
+    record.ImplantColor = 0x00FF00;
+    record.DataFilepath = model.wstring();
+    ASSERT_EQ(library.AddImplant(&record), 0);
+    fs::remove(model);
+  }
+}
+
+/// Packs the library folder's store and data tree as a package with the password.
+fs::path Pack(const fs::path& library, const fs::path& package, const std::string& password = kPassword) {
+  const auto run = SevenZipArchiver(SevenZip()).Run(
+      {"a", "-t7z", "-mx0", "-mhe=on", "-p" + password, "-bd", "--", package.string(),
+       kLibraryStoreName, "data"},
+      library);
+  EXPECT_EQ(run.exitCode, 0);
+  return package;
+}
+
+std::vector<std::wstring> Models(CImplantLib& library) {
+  int count = 0;
+  ImplantRecord* first = nullptr;
+  std::vector<std::wstring> models;
+  if (library.SearchImplants(count, first, 0, 0, 0, 0, 0, 0) != 0) return models;
+  for (int i = 0; i < count; ++i)
+    models.push_back(first[i].ProductLine.Manufacturer.ManufacturerName + L"/" + first[i].ModelNumber);
+  return models;
+}
+
+class PackageImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (SevenZip().empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+    target_ = scratch_.Path() / "Implant";
+    MakeLibrary(target_, {{L"ACME", L"4.0", L"A-1", 10}});
+    ASSERT_EQ(library_.Open(target_.wstring() + L"/"), 0);
+    library_.SetWorkFolder(target_.wstring());
+    ASSERT_TRUE(library_.ClearTempFolder());
+  }
+  int Import(const fs::path& package, int timeoutMs = 60000, const std::string& password = kPassword) {
+    return library_.ImportPackage(SevenZip().wstring(), package.wstring(), timeoutMs, password);
+  }
+  bool ScratchRootEmpty() const { return fs::is_empty(target_ / "temp"); }
+
+  ScratchFolder scratch_{"tolvane-package"};
+  fs::path target_;
+  CImplantLib library_;
+};
+
+TEST_F(PackageImportTest, ImportingTwiceGivesTheSameRowsAndOtherLetterCaseMerges) {
+  MakeLibrary(scratch_.Path() / "pkg", {{L"acme", L"4.0", L"A-2", 12}, {L"Beta", L"3.5", L"B-1", 8}});
+  const fs::path package = Pack(scratch_.Path() / "pkg", scratch_.Path() / "lib.ilp");
+  ASSERT_EQ(Import(package), 0);
+  const std::vector<std::wstring> once = Models(library_);
+  EXPECT_EQ(once, (std::vector<std::wstring>{L"ACME/A-1", L"ACME/A-2", L"Beta/B-1"}));
+  ASSERT_EQ(Import(package), 0);
+  EXPECT_EQ(Models(library_), once);
+  int count = 0;
+  ManufacturerRecord* brands = nullptr;
+  ASSERT_EQ(library_.ListManufacturers(count, brands), 0);
+  EXPECT_EQ(count, 2);
+  // The model files now live in this library's tree under its own IDs.
+  int rows = 0;
+  ImplantRecord* first = nullptr;
+  ASSERT_EQ(library_.SearchImplants(rows, first, 0, 0, 0, 0, 0, 0), 0);
+  for (int i = 0; i < rows; ++i) {
+    EXPECT_TRUE(fs::is_regular_file(first[i].DataFilepath)) << first[i].ModelNumber.size();
+    EXPECT_EQ(fs::path(first[i].DataFilepath).parent_path().parent_path().parent_path(), target_ / "data");
+  }
+  EXPECT_TRUE(ScratchRootEmpty());
+}
+
+TEST_F(PackageImportTest, AWrongPasswordOrAMissingFileMergesNothing) {
+  MakeLibrary(scratch_.Path() / "pkg", {{L"Beta", L"3.5", L"B-1", 8}});
+  const fs::path package = Pack(scratch_.Path() / "pkg", scratch_.Path() / "lib.ilp");
+  EXPECT_EQ(Import(package, 60000, "wrong"), 1);
+  EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
+  EXPECT_EQ(Import(scratch_.Path() / "none.ilp"), 3);
+  EXPECT_EQ(library_.ImportPackage(L"/nonexistent/7z", package.wstring(), 60000, kPassword), 3);
+  EXPECT_TRUE(ScratchRootEmpty());
+}
+
+TEST_F(PackageImportTest, AMissingModelFailsThatImplantAndAddsTheRest) {
+  const fs::path folder = scratch_.Path() / "pkg";
+  MakeLibrary(folder, {{L"Beta", L"3.5", L"B-1", 8}, {L"Beta", L"3.5", L"B-2", 10},
+                       {L"Beta", L"4.0", L"B-3", 12}, {L"Gamma", L"5.0", L"G-1", 9}});
+  fs::remove(folder / "data" / "1" / "2" / "3");  // B-3 (manufacturer 1, line 2, implant 3)
+  const fs::path package = Pack(folder, scratch_.Path() / "lib.ilp");
+  EXPECT_EQ(Import(package), 3);
+  EXPECT_EQ(Models(library_), (std::vector<std::wstring>{L"ACME/A-1", L"Beta/B-1", L"Beta/B-2", L"Gamma/G-1"}));
+}
+
+/// True while some process's command line names `text`.
+bool ProcessMentions(const std::string& text) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(PackageImportTest, AnExtractionPastItsTimeOutIsEndedAndMergesNothingUntilARetry) {
+  MakeLibrary(scratch_.Path() / "pkg", {{L"Big", L"6.0", L"BIG-1", 10}}, 48u << 20);
+  const fs::path package = Pack(scratch_.Path() / "pkg", scratch_.Path() / "big.ilp");
+  EXPECT_EQ(Import(package, 1), 1);
+  EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
+  EXPECT_TRUE(ScratchRootEmpty());
+  // The cut-short 7-Zip does not live on (it extracted below the scratch root).
+  const std::string scratchRoot = (target_ / "temp").string();
+  for (int i = 0; i < 200 && ProcessMentions(scratchRoot); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(ProcessMentions(scratchRoot));
+  EXPECT_EQ(Import(package, 60000), 0);
+  EXPECT_EQ(Models(library_), (std::vector<std::wstring>{L"ACME/A-1", L"Big/BIG-1"}));
+}
+
+TEST_F(PackageImportTest, LinksAbsolutePathsAndParentPartsAreRefused) {
+  const fs::path source = scratch_.Path() / "src";
+  fs::create_directories(source / "inner");
+  std::ofstream(source / "inner" / "file") << "x";
+  fs::create_symlink("/etc/passwd", source / "link");
+  const SevenZipArchiver zip(SevenZip());
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"link.ilp", {"-snl", "link"}},
+      {"absolute.ilp", {"-spf", (source / "inner" / "file").string()}},
+      {"parent.ilp", {"-spf", "../inner/file"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> arguments{"a", "-t7z", "-p" + std::string(kPassword), "-bd",
+                                             c.arguments[0], "--", (scratch_.Path() / c.name).string(),
+                                             c.arguments[1]};
+    ASSERT_EQ(zip.Run(arguments, c.name == std::string("parent.ilp") ? source / "inner" : source).exitCode, 0)
+        << c.name;
+    const fs::path into = scratch_.Path() / (std::string(c.name) + ".out");
+    fs::create_directories(into);
+    EXPECT_EQ(zip.UnpackTree(scratch_.Path() / c.name, into, kPassword, 60000), SevenZipResult::Refused)
+        << c.name;
+    EXPECT_TRUE(fs::is_empty(into)) << c.name;
+    EXPECT_EQ(Import(scratch_.Path() / c.name), 1) << c.name;
+  }
+  EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
+  EXPECT_TRUE(ScratchRootEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// Bone density around a planted implant: the sampler on a volume with one grey value inside a
+// cylinder about the implant and another outside, the dialog's three graphs and numbers, and
+// the displays' axes.
+#include <QListWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <vtkDoubleArray.h>
+#include <vtkImageData.h>
+
+#include "ImplantDialogRig.h"
+#include "implant/ui/CBoneDensityDlg.h"
+#include "implant/ui/CImplantBoneDensityDisplay.h"
+
+namespace {
+
+constexpr double kSpacing = 0.25;
+
+/// 80^3 voxels of 0.25 mm centred on the origin: 1000 within 2.5 mm of the z axis, 0 beyond.
+vtkSmartPointer<vtkImageData> CylinderVolume() {
+  auto volume = vtkSmartPointer<vtkImageData>::New();
+  volume->SetDimensions(80, 80, 80);
+  volume->SetSpacing(kSpacing, kSpacing, kSpacing);
+  volume->SetOrigin(-79 * kSpacing / 2, -79 * kSpacing / 2, -79 * kSpacing / 2);
+  volume->AllocateScalars(VTK_SHORT, 1);
+  auto* voxels = static_cast<short*>(volume->GetScalarPointer());
+  for (int z = 0; z < 80; ++z)
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const double px = (x - 39.5) * kSpacing, py = (y - 39.5) * kSpacing;
+        voxels[(z * 80 + y) * 80 + x] = px * px + py * py < 2.5 * 2.5 ? 1000 : 0;
+      }
+  return volume;
+}
+
+class BoneDensityTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    volume_ = CylinderVolume();
+    main_.volume = volume_;
+    zect::zil::ImplantRecord row = LibraryRow(10);
+    row.OcclusalDiameter = 4.0;
+    row.ApicalDiameter = 3.5;  // mean radius 1.875
+    Choose(main_.implants, row, 3.75);
+    const double bottom[3] = {0, 0, -5};  // centred on the origin, along z
+    main_.implants.AddImplant(bottom);
+    ASSERT_EQ(main_.implants.Count, 1);
+  }
+  std::vector<double> Sample(int mode, double length = 10, double thickness = 2.0, int index = 0) {
+    vtkNew<vtkDoubleArray> result;
+    result->InsertNextValue(-7);  // emptied first
+    main_.implants.SampleBoneDensity(index, length, thickness, result, mode, volume_);
+    std::vector<double> values;
+    for (vtkIdType i = 0; i < result->GetNumberOfTuples(); ++i) values.push_back(result->GetValue(i));
+    return values;
+  }
+
+  ImplantSettingsScope settings_;
+  RecordingMainWindow main_;
+  vtkSmartPointer<vtkImageData> volume_;
+};
+
+TEST_F(BoneDensityTest, ProfilesAndRingAverageTheShellsAroundTheImplant) {
+  const std::vector<double> inside = Sample(0);
+  ASSERT_EQ(inside.size(), 40u);  // rings: 10 / 0.25
+  for (double value : inside) EXPECT_DOUBLE_EQ(value, 1000);  // 7 shells, all within 2.5 mm
+
+  const std::vector<double> outside = Sample(1);
+  ASSERT_EQ(outside.size(), 40u);
+  // 8 shells from 1.875 to 3.625 mm: the first two inside the cylinder, the last four beyond.
+  for (double value : outside) {
+    EXPECT_GT(value, 2 * 1000 / 8.0 - 1);
+    EXPECT_LT(value, 4 * 1000 / 8.0 + 1);
+  }
+  EXPECT_NEAR(outside.front(), outside.back(), 1e-6);
+
+  const std::vector<double> ring = Sample(2);
+  ASSERT_EQ(ring.size(), 47u);  // points per ring: int(pi / atan(0.25 / 1.875) * 2)
+  for (double value : ring) EXPECT_DOUBLE_EQ(value, 1000);
+}
+
+TEST_F(BoneDensityTest, BadInputsSampleNothingAndNoFittingShellGivesNoValues) {
+  EXPECT_EQ(Sample(0, 10, 2.0, 1), std::vector<double>{-7});   // no implant 1
+  EXPECT_EQ(Sample(0, 10, 2.0, -1), std::vector<double>{-7});
+  EXPECT_EQ(Sample(0, 0, 2.0), std::vector<double>{-7});       // length 0
+  EXPECT_TRUE(Sample(1, 10, 0.2).empty());                     // band thinner than a voxel
+  EXPECT_TRUE(Sample(0, 0.2, 2.0).empty());                    // no ring fits
+}
+
+TEST(BoneDensityDisplay, AxesAndSampleCounts) {
+  EXPECT_EQ(CImplantBoneDensityDisplay::ProfileSampleCount(280), 201);
+  EXPECT_EQ(CImplantBoneDensityDisplay::ProfileSampleCount(1400), 1000);
+  EXPECT_EQ(CImplantBoneDensityDisplay::LengthLabels(12.5),
+            (std::vector<std::string>{"0.00", "2.50", "5.00", "7.50", "10.0", "12.5"}));
+  CImplantBoneDensityDisplay display(nullptr, 1219);
+  EXPECT_EQ(display.ValueTicks(), (std::vector<int>{-1100, -440, 220, 880, 1540}));
+  EXPECT_EQ(display.GetSampleCount(), 0);
+  display.resize(200, 280);
+  display.SetMode(0);
+  const QImage image = display.Paint();
+  EXPECT_EQ(display.GetSampleCount(), 201);
+  EXPECT_EQ(image.pixel(0, 279) & 0xFFFFFF, 0u);  // black behind the graph
+  display.SetMode(2);
+  (void)display.Paint();
+  EXPECT_EQ(display.GetSampleCount(), 72);
+  for (double sample : display.GetSamples()) ASSERT_EQ(sample, -1100);
+}
+
+TEST_F(BoneDensityTest, DialogShowsThreeGraphsAndTheNumbersOfTheChosenImplant) {
+  CBoneDensityDlg dialog(&main_);
+  dialog.MainWindow = &main_;
+  QTimer::singleShot(0, &dialog, [&] {
+    auto* list = static_cast<QListWidget*>(dialog.GetDlgItem(CBoneDensityDlg::kListId));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("ImplantID_ 1"));
+    // The timer samples once the displays have painted.
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return dialog.GetDlgItemText(1211) == QStringLiteral("1000"); }));
+    EXPECT_EQ(dialog.GetDlgItemText(1213), QStringLiteral("0.00"));
+    EXPECT_FALSE(dialog.GetDlgItemText(1210).isEmpty());
+    const int inside = dialog.Display(0)->GetSampleCount();
+    ASSERT_GT(inside, 0);
+    EXPECT_EQ(dialog.Display(0)->GetSamples()[inside - 1], 1000);
+    EXPECT_EQ(dialog.Display(2)->GetSampleCount(), 72);
+    EXPECT_EQ(dialog.Display(2)->GetSamples()[71], 1000);
+    EXPECT_TRUE(dialog.GetDlgItemText(1218).endsWith(QStringLiteral(":10.00mm")));
+    plat::SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+// The implant library dialog on the demo library: its lists in the order of the rows, the grid
+// and the row it resolves to, the preview, the generic tube, the default implant in the
+// settings, the row limit, and what the main window is told when it closes.
+#include <QComboBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <vtkPolyData.h>
+
+#include <fstream>
+#include <functional>
+
+#include "ImplantDialogRig.h"
+#include "app/core/CfgFile.h"
+#include "app/core/LanguageText.h"
+#include "app/core/StudyInfo.h"
+#include "data/archive/SevenZipArchiver.h"
+#include "data/mdb/SqliteHandles.h"
+#include "implant/ImplantLibSchema.h"
+#include "implant/ui/CImplantLibDlg.h"
+#include "implant/ui/CZeDataGrid.h"
+
+namespace {
+
+using zect::zil::ImplantRecord;
+
+void UseEnglishTexts() {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  LanguageFilePath =
+      plat::Utf8ToWide(std::string(source ? source : ".") + "/res/Config/Language/Tolvane_en.ini");
+}
+
+void WriteDefault(const std::wstring& config, const std::wstring& brand, const std::wstring& line,
+                  const std::wstring& model) {
+  CfgFile file(config);
+  file.WriteString(CImplantLibDlg::kDefaultSection, L"IMPLANT_COMPANY_NAME", brand);
+  file.WriteString(CImplantLibDlg::kDefaultSection, L"IMPLANT_COMPANY_PRODUCTLINE", line);
+  file.WriteString(CImplantLibDlg::kDefaultSection, L"IMPLANT_COMPANY_MODEL", model);
+}
+
+std::vector<std::wstring> Items(const CImplantLibDlg& dialog, int comboId) {
+  auto* combo = static_cast<QComboBox*>(dialog.GetDlgItem(comboId));
+  std::vector<std::wstring> items;
+  for (int i = 0; i < combo->count(); ++i) items.push_back(combo->itemText(i).toStdWString());
+  return items;
+}
+
+std::wstring Current(const CImplantLibDlg& dialog, int comboId) {
+  return static_cast<QComboBox*>(dialog.GetDlgItem(comboId))->currentText().toStdWString();
+}
+
+/// Picks an item of a list as the user does (the activation runs the refills).
+void Pick(CImplantLibDlg& dialog, int comboId, const QString& text) {
+  auto* combo = static_cast<QComboBox*>(dialog.GetDlgItem(comboId));
+  const int index = combo->findText(text);
+  ASSERT_GE(index, 0) << text.toStdString();
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+}
+
+void ClickRow(CImplantLibDlg& dialog, int row) {
+  QTableWidget* table = dialog.GetGrid()->GetGridWidget();
+  table->scrollTo(table->model()->index(row - 1, 0));
+  const QRect cell = table->visualRect(table->model()->index(row - 1, 0));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+class ImplantLibDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseEnglishTexts();
+    StudyInfo.Settings.IMPLANT_LINE_LENGTH = 3;
+  }
+  /// Runs the dialog modally; inside runs while it is open, then, unless inside ended it, the
+  /// dialog is closed with its close box.
+  int RunOpen(CImplantLibDlg& dialog, const std::function<void()>& inside) {
+    QTimer::singleShot(0, &dialog, [&] {
+      const int chosenBefore = main_.chosen;
+      inside();
+      // Closing tells the main window: a dialog that did so has ended.
+      if (plat::test::WaitUntil([&] { return main_.chosen > chosenBefore; }, 200)) return;
+      plat::SendMessage(dialog.GetSafeHwnd(), WM_CLOSE, 0, 0);
+    });
+    return dialog.DoModal();
+  }
+  std::unique_ptr<CImplantLibDlg> MakeDialog() {
+    auto dialog = std::make_unique<CImplantLibDlg>(install_.Root(), install_.Config(), &main_);
+    dialog->MainWindow = &main_;
+    return dialog;
+  }
+  bool ChosenArrived(int count) {
+    return plat::test::WaitUntil([&] { return main_.chosen == count; });
+  }
+
+  ScratchInstall install_;
+  RecordingMainWindow main_;
+};
+
+TEST_F(ImplantLibDlgTest, ListsFollowTheRowsInModelOrderAndTheDefaultImplantIsChosen) {
+  WriteDefault(install_.Config(), L"Nordic Implant", L"4.1", L"NI-4112");
+  auto dialog = MakeDialog();
+  EXPECT_EQ(dialog->GetDefaultImplant().ModelNumber, L"NI-4112");
+  const int result = RunOpen(*dialog, [&] {
+    EXPECT_EQ(Items(*dialog, CImplantLibDlg::kBrandId),
+              (std::vector<std::wstring>{L"Atlas Dental", L"Nordic Implant"}));
+    EXPECT_EQ(Current(*dialog, CImplantLibDlg::kBrandId), L"Nordic Implant");
+    EXPECT_EQ(Items(*dialog, CImplantLibDlg::kDiameterId), (std::vector<std::wstring>{L"3.5", L"4.1"}));
+    EXPECT_EQ(Current(*dialog, CImplantLibDlg::kDiameterId), L"4.1");
+    EXPECT_EQ(dialog->GetShownRowCount(), 3);
+    zect::zdg::CZeDataGrid* grid = dialog->GetGrid();
+    EXPECT_EQ(grid->GetItemText(1, 0), L"NI-4110");
+    EXPECT_EQ(grid->GetItemText(2, 1), L"12.00");
+    EXPECT_EQ(grid->GetItemText(3, 3), L"4.1");
+    EXPECT_EQ(grid->GetItemText(0, 0), L"Model");
+    int row = 0, column = 0;
+    grid->GetFocusCell(row, column);
+    EXPECT_EQ(std::make_pair(row, column), std::make_pair(2, 0));
+    const std::optional<ImplantRecord> chosen = dialog->GetGridSelectedImplant();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->ModelNumber, L"NI-4112");
+    EXPECT_TRUE(dialog->IsPreviewShown());
+    for (int id : {CImplantLibDlg::kDeleteId, CImplantLibDlg::kAddToPlanId})
+      EXPECT_TRUE(dialog->GetDlgItem(id)->isEnabled());
+
+    // Another brand: its first product line and its first row.
+    Pick(*dialog, CImplantLibDlg::kBrandId, QStringLiteral("Atlas Dental"));
+    EXPECT_EQ(Items(*dialog, CImplantLibDlg::kDiameterId), (std::vector<std::wstring>{L"4.0", L"5.0"}));
+    EXPECT_EQ(dialog->GetGridSelectedImplant()->ModelNumber, L"AD-4010");
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  // Cancel too tells the main window to take the implant over.
+  EXPECT_TRUE(ChosenArrived(1));
+}
+
+TEST_F(ImplantLibDlgTest, ABrandThatBeginsAnotherIsListedAndTwoBrandsKeepTheirOwnRows) {
+  {
+    zect::zil::CImplantLib library;
+    ASSERT_EQ(library.Open(install_.Root() + L"/Implant/"), 0);
+    // "Nordic" begins "Nordic Implant"; both have a 4.1 line with a model NI-4112.
+    ImplantRecord row;
+    row.ProductLine.Manufacturer.ManufacturerName = L"Nordic";
+    row.ProductLine.ProductLineName = L"4.1";
+    row.ModelNumber = L"NI-4112";
+    row.OcclusalDiameter = 3.0;
+    row.ApicalDiameter = 4.0;
+    row.ImplantLength = 9;
+    ASSERT_EQ(library.AddImplant(&row), 0);
+  }
+  WriteDefault(install_.Config(), L"Nordic", L"4.1", L"NI-4112");
+  auto dialog = MakeDialog();
+  RunOpen(*dialog, [&] {
+    EXPECT_EQ(Items(*dialog, CImplantLibDlg::kBrandId),
+              (std::vector<std::wstring>{L"Atlas Dental", L"Nordic Implant", L"Nordic"}));
+    EXPECT_EQ(Current(*dialog, CImplantLibDlg::kBrandId), L"Nordic");
+    std::optional<ImplantRecord> chosen = dialog->GetGridSelectedImplant();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->ProductLine.Manufacturer.ManufacturerName, L"Nordic");
+    EXPECT_EQ(chosen->ImplantLength, 9);
+    // No model file: the preview is the generic tube of its diameters and length.
+    double bounds[6];
+    dialog->GetPreviewPolyData()->GetBounds(bounds);
+    EXPECT_NEAR(bounds[5] - bounds[4], 9, 1e-6);
+    EXPECT_NEAR(bounds[1] - bounds[0], 3.0, 0.05);
+
+    Pick(*dialog, CImplantLibDlg::kBrandId, QStringLiteral("Nordic Implant"));
+    Pick(*dialog, CImplantLibDlg::kDiameterId, QStringLiteral("4.1"));
+    // A header sort moves the rows past the shown count; each still gives its own implant.
+    dialog->GetGrid()->SortByColumn(1);
+    dialog->GetGrid()->SortByColumn(1);  // descending: NI-4114 first
+    ClickRow(*dialog, 1);
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      auto row = dialog->GetGridSelectedImplant();
+      return row && row->ModelNumber == L"NI-4114";
+    }));
+    EXPECT_EQ(dialog->GetGridSelectedImplant()->ProductLine.Manufacturer.ManufacturerName,
+              L"Nordic Implant");
+  });
+}
+
+TEST_F(ImplantLibDlgTest, NoChosenRowDisablesTheRowButtonsAndHidesThePreview) {
+  WriteDefault(install_.Config(), L"Atlas Dental", L"5.0", L"AD-5012");
+  auto dialog = MakeDialog();
+  RunOpen(*dialog, [&] {
+    ASSERT_TRUE(dialog->IsPreviewShown());
+    ClickRow(*dialog, 6);  // an empty row below the two shown
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return !dialog->IsPreviewShown(); }));
+    EXPECT_FALSE(dialog->GetGridSelectedImplant());
+    for (int id : {CImplantLibDlg::kDeleteId, CImplantLibDlg::kReplaceId, CImplantLibDlg::kAddToPlanId,
+                   CImplantLibDlg::kSetDefaultId})
+      EXPECT_FALSE(dialog->GetDlgItem(id)->isEnabled()) << id;
+  });
+}
+
+TEST_F(ImplantLibDlgTest, AddToPlanChoosesTheRowArmsTheImplantToolAndCloses) {
+  WriteDefault(install_.Config(), L"Atlas Dental", L"5.0", L"AD-5012");
+  auto dialog = MakeDialog();
+  const int result = RunOpen(*dialog, [&] {
+    plat::SendMessage(dialog->GetSafeHwnd(), WM_COMMAND,
+                      MAKEWPARAM(CImplantLibDlg::kAddToPlanId, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dialog->GetSelectedImplant()->ModelNumber, L"AD-5012");
+  EXPECT_EQ(dialog->GetSelectedImplant()->ImplantLength, 12);
+  ASSERT_EQ(main_.panel.pressed.size(), 1u);
+  EXPECT_EQ(main_.panel.pressed[0], std::make_pair(1052, true));
+  EXPECT_EQ(main_.commands, std::vector<UINT>{1052});
+  EXPECT_TRUE(ChosenArrived(1));
+  // The preview holds the row's model for the main window to take.
+  double bounds[6];
+  dialog->GetPreviewPolyData()->GetBounds(bounds);
+  EXPECT_NEAR(bounds[5] - bounds[4], 12, 0.5);
+}
+
+TEST_F(ImplantLibDlgTest, GenericImplantIsATubeNamedByItsMeanDiameter) {
+  auto dialog = MakeDialog();
+  dialog->SetGenericImplant(3.0f, 4.0f, 10.0f, 0x0000FF, true);
+  const ImplantRecord& generic = *dialog->GetSelectedImplant();
+  EXPECT_EQ(generic.ImplantID, -1);
+  EXPECT_EQ(generic.ProductLine.ProductLineName, L"3.50");
+  EXPECT_EQ(generic.ModelNumber, L"");
+  EXPECT_EQ(generic.ImplantColor, 0x0000FF);
+  double bounds[6];
+  dialog->GetPreviewPolyData()->GetBounds(bounds);
+  EXPECT_NEAR(bounds[4], -5, 1e-6);
+  EXPECT_NEAR(bounds[5], 5, 1e-6);
+  EXPECT_NEAR(bounds[3] - bounds[2], 3.0, 0.05);  // radius occlusal / 2: no scalars vary it
+
+  // A size of 0 keeps the surface but still makes the record generic.
+  dialog->SetGenericImplant(0.0f, 4.0f, 8.0f, 0x00FF00, true);
+  dialog->GetPreviewPolyData()->GetBounds(bounds);
+  EXPECT_NEAR(bounds[5], 5, 1e-6);
+  EXPECT_EQ(dialog->GetSelectedImplant()->ImplantLength, 8);
+}
+
+TEST_F(ImplantLibDlgTest, SetDefaultWritesTheKeysInOrderAndTellsTheImplantManager) {
+  WriteDefault(install_.Config(), L"Atlas Dental", L"4.0", L"AD-4010");
+  auto dialog = MakeDialog();
+  RunOpen(*dialog, [&] {
+    plat::SendMessage(dialog->GetSafeHwnd(), WM_COMMAND,
+                      MAKEWPARAM(CImplantLibDlg::kSetDefaultId, BN_CLICKED), 0);
+    EXPECT_EQ(dialog->GetDlgItemText(4499).toStdString(), "4.00 mm");
+  });
+  EXPECT_EQ(main_.implants.CurrentImplant.ModelNumber, L"AD-4010");
+  std::ifstream in(install_.folder.Path() / "Config" / "Tolvane.cfg");
+  std::vector<std::string> keys;
+  bool inSection = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] == '[') inSection = line.rfind("[DefaultImplant]", 0) == 0;
+    else if (inSection && line.find('=') != std::string::npos) keys.push_back(line.substr(0, line.find('=')));
+  }
+  // The three keys written first by the test keep their places; the others follow in order.
+  EXPECT_EQ(keys, (std::vector<std::string>{"IMPLANT_COMPANY_NAME", "IMPLANT_COMPANY_PRODUCTLINE",
+                                            "IMPLANT_COMPANY_MODEL", "IMPLANT_UID_VALUE",
+                                            "IMPLANT_OCCLUSAL_DIM", "IMPLANT_APICAL_DIM",
+                                            "IMPLANT_LENGTH_DIM", "IMPLANT_COLOR_VAULUE",
+                                            "IMPLANT_POLYDATA_PATH"}));
+  CfgFile config(install_.Config());
+  double occlusal = 0;
+  config.ReadDouble(CImplantLibDlg::kDefaultSection, L"IMPLANT_OCCLUSAL_DIM", occlusal);
+  EXPECT_DOUBLE_EQ(occlusal, 4.0);
+}
+
+TEST_F(ImplantLibDlgTest, MoreThan4000RowsShowTheLimitAndTheFirst4000) {
+  {
+    auto db = sqlite::Open(plat::WideToUtf8(install_.Root() + L"/Implant/") + zect::zil::kLibraryStoreName,
+                           SQLITE_OPEN_READWRITE);
+    ASSERT_TRUE(sqlite::Execute(db.get(),
+                                "INSERT INTO ManufacturerT (ManufacturerName) VALUES ('Bulk');"
+                                "INSERT INTO ProductLineT (ManufacturerID, ProductLineName) "
+                                "SELECT MAX(ManufacturerID), '3.0' FROM ManufacturerT;"
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                "WHERE i < 3997) INSERT INTO ImplantT (ManufacturerID, ProductLineID, "
+                                "ModelNumber, OcclusalDiameter, ApicalDiameter, ImplantLength, "
+                                "ImplantColor, DataFilepath) SELECT (SELECT MAX(ManufacturerID) FROM "
+                                "ManufacturerT), (SELECT MAX(ProductLineID) FROM ProductLineT), "
+                                "printf('B-%05d', i), 3, 3, 10, 255, '' FROM n;",
+                                "bulk rows"));
+  }
+  WriteDefault(install_.Config(), L"Bulk", L"3.0", L"B-00001");
+  auto dialog = MakeDialog();
+  BoxAnswerer boxes;
+  // The limit's box runs inside the first filling: look once the filling is done.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (dialog->GetShownRowCount() != 3997) return;
+    poll.stop();
+    EXPECT_EQ(dialog->GetLibraryRows().size(), 4005u);
+    EXPECT_EQ(dialog->GetGrid()->GetRowCount(), 4001);
+    EXPECT_EQ(dialog->GetGrid()->SortLastRow(), 4000);
+    plat::SendMessage(dialog->GetSafeHwnd(), WM_CLOSE, 0, 0);
+  });
+  poll.start(20);
+  EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+  EXPECT_EQ(dialog->GetShownRowCount(), 3997);
+  ASSERT_FALSE(boxes.texts.empty());
+  EXPECT_TRUE(boxes.texts.front().contains(QStringLiteral("4000"))) << boxes.texts.front().toStdString();
+}
+
+TEST_F(ImplantLibDlgTest, ALibraryThatCannotOpenClosesAsCancelAndStillTellsTheMainWindow) {
+  std::filesystem::remove_all(install_.folder.Path() / "Implant");
+  auto dialog = MakeDialog();
+  BoxAnswerer boxes;
+  EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0].toStdWString(), LoadLangString(L"ID_MSG_CONNECT_DATABASE"));
+  EXPECT_TRUE(ChosenArrived(1));
+}
+
+TEST_F(ImplantLibDlgTest, AnImportRunsOnItsWorkerWithTheLibraryActionsDisabledAndRefillsTheLists) {
+  const std::filesystem::path sevenZip = SevenZipArchiver::FindProgram({});
+  if (sevenZip.empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+  // A package of one new brand, with its model file.
+  const std::filesystem::path source = install_.folder.Path() / "pkg";
+  std::filesystem::create_directories(source);
+  ASSERT_TRUE(zect::zil::CreateEmptyLibraryStore(source.wstring()));
+  {
+    zect::zil::CImplantLib library;
+    ASSERT_EQ(library.Open(source.wstring()), 0);
+    std::ofstream(source / "model.stl") << "solid none\nendsolid none\n";
+    ImplantRecord row;
+    row.ProductLine.Manufacturer.ManufacturerName = L"Zeta";
+    row.ProductLine.ProductLineName = L"3.3";
+    row.ModelNumber = L"Z-1";
+    row.ImplantLength = 9;
+    row.DataFilepath = (source / "model.stl").wstring();
+    ASSERT_EQ(library.AddImplant(&row), 0);
+  }
+  const std::filesystem::path package = install_.folder.Path() / "zeta.ilp";
+  const std::string password = plat::WideToUtf8(StudyInfo.Settings.IMPLANT_PACKAGE_PASSWORD);
+  ASSERT_EQ(SevenZipArchiver(sevenZip)
+                .Run({"a", "-t7z", "-mhe=on", "-p" + password, "-bd", "--", package.string(),
+                      zect::zil::kLibraryStoreName, "data"},
+                     source)
+                .exitCode,
+            0);
+
+  WriteDefault(install_.Config(), L"Atlas Dental", L"4.0", L"AD-4010");
+  auto dialog = MakeDialog();
+  BoxAnswerer boxes;
+  RunOpen(*dialog, [&] {
+    ASSERT_TRUE(dialog->StartImport(package.wstring()));
+    EXPECT_FALSE(dialog->StartImport(package.wstring()));  // one import at a time
+    EXPECT_FALSE(dialog->GetDlgItem(CImplantLibDlg::kImportId)->isEnabled());
+    EXPECT_FALSE(dialog->GetDlgItem(CImplantLibDlg::kAddToPlanId)->isEnabled());
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return !dialog->IsImporting(); }));
+    EXPECT_TRUE(dialog->GetDlgItem(CImplantLibDlg::kImportId)->isEnabled());
+    EXPECT_EQ(Items(*dialog, CImplantLibDlg::kBrandId),
+              (std::vector<std::wstring>{L"Atlas Dental", L"Nordic Implant", L"Zeta"}));
+  });
+  dialog->WaitForImport();
+  ASSERT_FALSE(boxes.texts.empty());
+  EXPECT_EQ(boxes.texts.back().toStdWString(), LoadLangString(L"ID_MSG_IMPORT_LIB_OK"));
+  EXPECT_TRUE(std::filesystem::is_empty(install_.folder.Path() / "Implant" / "temp"));
+}
+
+}  // namespace
