@@ -1,5 +1,7 @@
 #include "data/ReadDataInThread.h"
 
+#include <string>
+
 #include "app/core/StudyInfo.h"
 #include "data/CodePageText.h"
 #include "data/CurrentVolume.h"
@@ -94,6 +96,9 @@ int ReadDataInThread(DataReadJob& job) {
     job.DataClassText.clear();
     plat::PostMessage(job.MainWindow, UM_DATA_READ_FAILED, 0, 0);
     plat::OutputDebugStringW(L"线程：ReadDataInThread（）读数据异常返回！");
+    // Which step refused the folder, so a failed start can be told from its trace alone.
+    plat::OutputDebugStringW(L"ReadDataInThread: read result " + std::to_wstring(result) +
+                             L" for " + folder);
     if (job.Splash) job.Splash->Destroy();
     return 1;
   }
