@@ -23,11 +23,15 @@
 #include <functional>
 #include <vector>
 
+#include "OcclusionTestVolumes.h"
 #include "implant/OcclusionScene.h"
 #include "widgets/vtkZeImpToothRepresentation3D.h"
 #include "widgets/vtkZeImplant3DHandleWidget.h"
 
 namespace {
+
+using occlusiontest::Phantom;
+using occlusiontest::TwoJaws;
 
 struct NoView : OcclusionViewHost {
   vtkRenderWindowInteractor* Interactor3D() override { return nullptr; }
@@ -36,34 +40,6 @@ struct NoView : OcclusionViewHost {
   int RenderMode3D() override { return 2; }
   int renders = 0;
 };
-
-/// A 16-bit volume (0.5 mm voxels, centred on the origin) with bone (2000) where inside(x, y, z)
-/// holds, world mm.
-vtkSmartPointer<vtkImageData> Phantom(int nx, int ny, int nz,
-                                      const std::function<bool(double, double, double)>& inside) {
-  auto volume = vtkSmartPointer<vtkImageData>::New();
-  volume->SetDimensions(nx, ny, nz);
-  volume->SetSpacing(0.5, 0.5, 0.5);
-  volume->SetOrigin(-0.25 * (nx - 1), -0.25 * (ny - 1), -0.25 * (nz - 1));
-  volume->AllocateScalars(VTK_SHORT, 1);
-  auto* voxel = static_cast<short*>(volume->GetScalarPointer());
-  for (int z = 0; z < nz; ++z)
-    for (int y = 0; y < ny; ++y)
-      for (int x = 0; x < nx; ++x) {
-        double p[3];
-        volume->TransformContinuousIndexToPhysicalPoint(x, y, z, p);
-        *voxel++ = inside(p[0], p[1], p[2]) ? 2000 : -1000;
-      }
-  return volume;
-}
-
-/// Upper slab above z = 1, lower slab below z = -1 with a pillar up to z = 0 at the middle.
-bool TwoJaws(double x, double y, double z) {
-  if (std::abs(x) > 10 || std::abs(y) > 10) return false;
-  if (z >= 1 && z <= 6) return true;
-  if (z <= -1 && z >= -6) return true;
-  return z > -1 && z <= 0 && std::abs(x) <= 1.5 && std::abs(y) <= 1.5;
-}
 
 /// The triangles as sorted corner triples, coordinates rounded to 1e-4 mm.
 std::vector<std::array<long, 9>> TriangleSet(vtkPolyData* surface) {
