@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <vtkCellArray.h>
+#include <vtkCellLocator.h>
 #include <vtkColorTransferFunction.h>
 #include <vtkDoubleArray.h>
 #include <vtkImageData.h>
@@ -209,4 +210,38 @@ TEST_F(OcclusionSceneTest, SlicePlaneClipsBothJawsUntilStopped) {
   scene_.StopTest();
   for (vtkPolyDataMapper* mapper : {scene_.SurfaceMapper.Get(), scene_.JawMapper()})
     EXPECT_EQ(mapper->GetClippingPlanes()->GetNumberOfItems(), 0);
+}
+
+// Jaws three times as wide: enough lower-jaw points for the map to be shared among threads.
+// Every distance equals that of one locator queried point after point.
+TEST(OcclusionDistances, SharedAmongThreadsEqualsOneLocatorLoop) {
+  NoView view;
+  OcclusionScene scene(view);
+  const auto wide = [](double x, double y, double z) { return TwoJaws(x / 3, y / 3, z); };
+  scene.BuildSurfaceModel(Phantom(140, 140, 32, wide), 500, 200);
+  const double upper[3] = {0, 0, 6}, lower[3] = {0, 0, -6};
+  scene.SplitJaws(upper, lower);
+  scene.ComputeDistanceMap();
+  vtkPolyData* placed = scene.JawRep->GetTransformedHandle();
+  const vtkIdType count = placed->GetNumberOfPoints();
+  ASSERT_GT(count, 2 * 8192);
+  ASSERT_EQ(scene.Distances->GetNumberOfValues(), count);
+
+  vtkNew<vtkCellLocator> locator;
+  locator->SetDataSet(scene.UpperJaw);
+  locator->BuildLocator();
+  int near = 0;
+  for (vtkIdType i = 0; i < count; ++i) {
+    double p[3], closest[3], dist2 = 0;
+    placed->GetPoint(i, p);
+    vtkIdType cell = -1;
+    int sub = 0;
+    const double expected = locator->FindClosestPointWithinRadius(
+                                p, OcclusionScene::kDistanceRadius, closest, cell, sub, dist2)
+                                ? dist2
+                                : OcclusionScene::kFarDistance2;
+    ASSERT_EQ(scene.Distances->GetValue(i), expected) << i;
+    near += expected < OcclusionScene::kFarDistance2;
+  }
+  EXPECT_GT(near, 0);
 }
