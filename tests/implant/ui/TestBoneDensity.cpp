@@ -8,6 +8,8 @@
 #include <vtkDoubleArray.h>
 #include <vtkImageData.h>
 
+#include <algorithm>
+
 #include "ImplantDialogRig.h"
 #include "implant/ui/CBoneDensityDlg.h"
 #include "implant/ui/CImplantBoneDensityDisplay.h"
@@ -171,6 +173,32 @@ TEST_F(BoneDensityTest, DialogShowsThreeGraphsAndTheNumbersOfTheChosenImplant) {
     EXPECT_EQ(dialog.Display(2)->GetSampleCount(), 72);
     EXPECT_EQ(dialog.Display(2)->GetSamples()[71], 1000);
     EXPECT_TRUE(dialog.GetDlgItemText(1218).endsWith(QStringLiteral(":10.00mm")));
+    plat::SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
+TEST_F(BoneDensityTest, BandsWithoutAShellShowNoNumbersAndTheirCurvesOnTheAxis) {
+  // Voxels of 2.5 mm: wider than the mean radius 1.875 and the band 2.0, so neither profile
+  // has a shell; the ring (one shell, four rings) still has values.
+  auto coarse = vtkSmartPointer<vtkImageData>::New();
+  coarse->SetDimensions(10, 10, 10);
+  coarse->SetSpacing(2.5, 2.5, 2.5);
+  coarse->SetOrigin(-11.25, -11.25, -11.25);
+  coarse->AllocateScalars(VTK_SHORT, 1);
+  std::fill_n(static_cast<short*>(coarse->GetScalarPointer()), 1000, short{700});
+  main_.volume = coarse;
+  CBoneDensityDlg dialog(&main_);
+  dialog.MainWindow = &main_;
+  QTimer::singleShot(0, &dialog, [&] {
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      return dialog.Display(2)->GetSampleCount() == 72 && dialog.Display(2)->GetSamples()[0] == 700;
+    }));
+    for (int id : {1210, 1211, 1212, 1213}) EXPECT_TRUE(dialog.GetDlgItemText(id).isEmpty()) << id;
+    for (int display : {0, 1}) {
+      ASSERT_GT(dialog.Display(display)->GetSampleCount(), 0);
+      for (double sample : dialog.Display(display)->GetSamples()) ASSERT_EQ(sample, -1100) << display;
+    }
     plat::SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   });
   EXPECT_EQ(dialog.DoModal(), IDOK);
