@@ -156,6 +156,9 @@ TEST_F(ToothOutlineInMainWindow, ReleasingTheButtonOrArmingAnotherDrawingToolSto
     EXPECT_FALSE(panel->IsPressed(1056));
     EXPECT_EQ(CurrentTool.load(), kToolImplantPlace);
     EXPECT_EQ(window.GetImplantManager()->Count, 0) << "nothing drawn, nothing planted";
+    // The window closes with the tool armed: the widget goes before the view it draws on.
+    click(1056, true);
+    EXPECT_TRUE(tools.GetToothOutline().GetWidget()->GetEnabled());
   });
 }
 
