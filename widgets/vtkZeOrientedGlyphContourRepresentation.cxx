@@ -163,10 +163,8 @@ void vtkZeOrientedGlyphContourRepresentation::WidgetInteraction(double eventPos[
 }
 
 void vtkZeOrientedGlyphContourRepresentation::PlaceLabelOnTop(vtkViewport* viewport) {
-  // Always: the label lies in the plane of the slice it measures, and the opaque slice hides a
-  // text in its own plane (glyphs and lines have their coincident-topology offsets).
   auto* renderer = vtkRenderer::SafeDownCast(viewport);
-  if (!renderer || !renderer->GetActiveCamera()) {
+  if (!this->AlwaysOnTop || !renderer || !renderer->GetActiveCamera()) {
     if (LabelActor->GetUserMatrix()) LabelActor->SetUserMatrix(nullptr);
     return;
   }

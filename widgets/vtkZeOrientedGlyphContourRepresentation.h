@@ -47,8 +47,8 @@ class vtkZeOrientedGlyphContourRepresentation : public vtkZeContourRepresentatio
   double LengthAlongLines();
   /// Unsigned area of the polygon of the nodes' world x and y.
   double NodePolygonArea();
-  /// Lifts the label a little towards the camera so that it stays above the slice it lies
-  /// in, as the offsets keep the glyphs and lines above it.
+  /// With AlwaysOnTop, lifts the label a little towards the camera so that it stays above
+  /// the slice it lies in, as the offsets keep the glyphs and lines above it.
   void PlaceLabelOnTop(vtkViewport* viewport);
 
   double NodeColor[3] = {1.0, 1.0, 1.0};

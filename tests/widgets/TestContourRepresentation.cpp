@@ -4,9 +4,6 @@
 
 #include <vtkCellArray.h>
 #include <vtkIdList.h>
-#include <vtkImageActor.h>
-#include <vtkImageData.h>
-#include <vtkImageMapper3D.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkPointPlacer.h>
@@ -16,7 +13,6 @@
 #include <vtkSmartPointer.h>
 #include <vtkTextActor3D.h>
 #include <vtkTextProperty.h>
-#include <vtkUnsignedCharArray.h>
 
 #include <sstream>
 #include <string>
@@ -240,56 +236,23 @@ TEST_F(ContourRepresentation, HighlightRoundTrip) {
   EXPECT_EQ(renders.Count(vtkCommand::EndEvent), 2);  // each switch shows at once
 }
 
-// The label lies in the plane of the slice it measures. The slice views draw their slices
-// opaque: the label must still show over them, with or without AlwaysOnTop (it showed only now
-// and then, cut by the slice).
-TEST_F(ContourRepresentation, LabelIsLiftedOverAnOpaqueSliceInItsPlane) {
-  vtkNew<vtkImageData> slice;
-  slice->SetDimensions(400, 300, 1);
-  slice->SetOrigin(-200, -150, 0);
-  slice->AllocateScalars(VTK_UNSIGNED_CHAR, 4);
-  auto* rgba = static_cast<unsigned char*>(slice->GetScalarPointer());
-  for (vtkIdType k = 0; k < 400 * 300; ++k) {
-    for (int c = 0; c < 3; ++c) rgba[4 * k + c] = 60;
-    rgba[4 * k + 3] = 255;
-  }
-  vtkNew<vtkImageActor> sliceActor;
-  sliceActor->GetMapper()->SetInputData(slice);
-  sliceActor->ForceOpaqueOn();
-  // A hair in front of the label's plane, as the rounding of the slice's and the label's own
-  // transforms leaves it now and then.
-  sliceActor->SetPosition(0, 0, 1e-3);
-  scene->Renderer->AddViewProp(sliceActor);
-
-  auto rep = Contour({{-150, -40, 0}, {-50, -40, 0}}, 0);
-  rep->UpdateMeasureLabel();  // "D:100.00" from (-50, -40) rightwards
+TEST_F(ContourRepresentation, AlwaysOnTopLiftsTheLabelTowardsTheCamera) {
+  auto rep = Contour({{0, 0, 0}, {10, 0, 0}}, 0);
+  rep->UpdateMeasureLabel();
   scene->Renderer->AddViewProp(rep);
-  // Bright pixels right of the last node, where only the label can be.
-  const auto brightPixels = [&] {
-    scene->Render();
-    const int x0 = PixelWorldWindow::X(-45);
-    const int y0 = PixelWorldWindow::Y(-45);
-    const int x1 = PixelWorldWindow::X(10);
-    const int y1 = PixelWorldWindow::Y(-20);
-    vtkNew<vtkUnsignedCharArray> pixels;
-    scene->Window->GetPixelData(x0, y0, x1, y1, 0, pixels);
-    int bright = 0;
-    for (vtkIdType k = 0; k < pixels->GetNumberOfTuples(); ++k)
-      if (pixels->GetValue(3 * k) > 150) ++bright;
-    return bright;
-  };
-  rep->GetLabelActor()->VisibilityOff();
-  EXPECT_EQ(brightPixels(), 0);
-  rep->GetLabelActor()->VisibilityOn();
-  for (int onTop : {0, 1}) {
-    rep->SetAlwaysOnTop(onTop);
-    EXPECT_GT(brightPixels(), 8) << onTop;
-    vtkMatrix4x4* lift = rep->GetLabelActor()->GetUserMatrix();
-    ASSERT_NE(lift, nullptr);
-    EXPECT_GT(lift->GetElement(2, 3), 0.0);  // the camera looks down -z from +z
-    EXPECT_DOUBLE_EQ(lift->GetElement(0, 3), 0.0);
-    EXPECT_DOUBLE_EQ(rep->GetLabelActor()->GetPosition()[0], -50.0);  // the position stays
-  }
+  scene->Render();
+  EXPECT_EQ(rep->GetLabelActor()->GetUserMatrix(), nullptr);
+
+  rep->AlwaysOnTopOn();
+  scene->Render();
+  vtkMatrix4x4* lift = rep->GetLabelActor()->GetUserMatrix();
+  ASSERT_NE(lift, nullptr);
+  EXPECT_GT(lift->GetElement(2, 3), 0.0);  // the camera looks down -z from +z
+  EXPECT_DOUBLE_EQ(lift->GetElement(0, 3), 0.0);
+  EXPECT_DOUBLE_EQ(rep->GetLabelActor()->GetPosition()[0], 10.0);  // the position stays
+
+  rep->AlwaysOnTopOff();
+  scene->Render();
+  EXPECT_EQ(rep->GetLabelActor()->GetUserMatrix(), nullptr);
   scene->Renderer->RemoveViewProp(rep);
-  scene->Renderer->RemoveViewProp(sliceActor);
 }
