@@ -231,6 +231,15 @@ bool C3DDialog::CrossCellView(int index, OverlayView& view) const {
   return true;
 }
 
+void C3DDialog::PointFirstCellPickAt(int index) {
+  vtkMFCWindowCW* first = CrossCellCount() > 0 ? crossSections_[0].data() : nullptr;
+  vtkMFCWindowCW* cell =
+      index >= 0 && index < CrossCellCount() ? crossSections_[index].data() : nullptr;
+  if (!first || !cell) return;
+  first->GetPickInfo().renderer = cell->GetRenderer();
+  first->GetPickInfo().cellIndex = index;
+}
+
 int C3DDialog::CrossScrollPosition() const { return panes_[2] ? panes_[2]->GetScrollBarPos() : 0; }
 
 bool C3DDialog::ViewAxes(int viewId, double axes[16]) const {
