@@ -31,18 +31,9 @@
 #include "widgets/vtkZePolygonalHandleRepresentation3D.h"
 #include "widgets/vtkZeSectionHandleWidget.h"
 #include "workspaces/ui/C2DDialog.h"
-#include "workspaces/ui/WorkspacePages.h"
+#include "tests/workspaces/ProgramWindowRig.h"
 
 namespace {
-
-MainWindowServices PageServices(ServiceLog& log, const ScratchFolder& scratch) {
-  MainWindowServices services = RecordingServices(log, scratch.Path() / "Tolvane.cfg");
-  services.makePage = [](UINT idd, plat::WindowBase* tab) {
-    std::unique_ptr<TabPageDialog> page = MakeWorkspacePage(idd, tab);
-    return page ? std::move(page) : std::make_unique<TabPageDialog>(idd, tab);
-  };
-  return services;
-}
 
 /// Loads a panoramic image as the data road does and waits until the page shows it.
 C2DDialog* LoadPanoramic(CTolvaneDlg& window) {
@@ -88,7 +79,7 @@ TEST(XrayPageInMainWindow, LoadShowsTheImageAndTheContrastButtonToggles) {
   UseSourceLanguageFile();
   ScratchFolder scratch("tolvane-xray-page");
   ServiceLog log;
-  CTolvaneDlg window(PageServices(log, scratch));
+  CTolvaneDlg window(programwindow::ProgramPageServices(log, scratch.Path() / "Tolvane.cfg"));
   // As the program links it: the window/level slider takes the enhanced window too.
   ContrastEnhancement::Links links = MainWindowContrastLinks(window);
   links.configFile = [&] { return (scratch.Path() / "Tolvane.cfg").wstring(); };
@@ -136,7 +127,7 @@ TEST(XrayPageInMainWindow, APlantedImplantShowsItsSectionInTheXrayViewAndFollows
   UseSourceLanguageFile();
   ScratchFolder scratch("tolvane-xray-implant");
   ServiceLog log;
-  CTolvaneDlg window(PageServices(log, scratch));
+  CTolvaneDlg window(programwindow::ProgramPageServices(log, scratch.Path() / "Tolvane.cfg"));
   const int savedTool = CurrentTool.load();
 
   RunModal(window, [&] {
