@@ -7,6 +7,8 @@
 #include <vtkPropCollection.h>
 #include <vtkWindowLevelLookupTable.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QMouseEvent>
 
@@ -177,17 +179,19 @@ TEST(XrayPageInMainWindow, APlantedImplantShowsItsSectionInTheXrayViewAndFollows
     EXPECT_NEAR(center[1], before[1] - 3, 1e-9);
     EXPECT_NEAR(center[2], before[2], 1e-9);
     // The rebuilt section replaces the old one, in the collection and in the renderer.
-    ASSERT_TRUE(plat::test::WaitUntil([&] {
+    const auto movedSection = [&] {
       vtkZeSectionHandleWidget* now = SectionAt(view, 0);
-      return now && now != widget;
-    }));
+      auto* rep = now ? vtkZePolygonalHandleRepresentation3D::SafeDownCast(
+                            now->GetRepresentation())
+                      : nullptr;
+      if (!rep) return false;
+      rep->GetHandle()->GetBounds(bounds);
+      return std::abs(bounds[0] - (pick.worldX + 4)) < 1e-6 &&
+             std::abs(bounds[2] - (pick.worldY - 11)) < 1e-6;
+    };
+    ASSERT_TRUE(plat::test::WaitUntil(movedSection));
     EXPECT_EQ(view.GetHandleWidgets()->GetNumberOfItems(), 1);
     EXPECT_EQ(SectionPropsIn(view), 1);
-    auto* moved =
-        vtkZePolygonalHandleRepresentation3D::SafeDownCast(SectionAt(view, 0)->GetRepresentation());
-    moved->GetHandle()->GetBounds(bounds);
-    EXPECT_NEAR(bounds[0], pick.worldX + 4, 1e-6);
-    EXPECT_NEAR(bounds[2], pick.worldY - 11, 1e-6);
 
     // A hidden implant leaves the image.
     implants.SetImplantVisible(0, false);
