@@ -76,6 +76,9 @@ vtkSmartPointer<vtkPolyData> CutSurface(vtkCutter* cutter, vtkPolyData* surface,
   section->DeepCopy(cutter->GetOutput());
   section->GetPointData()->Initialize();
   section->GetCellData()->Initialize();
+  // The model's axis line is cut into a vertex: the outline is lines only (the axis line is
+  // added projected), and a one-point cell among them breaks the handle's picker.
+  if (section->GetNumberOfVerts() > 0) section->SetVerts(vtkSmartPointer<vtkCellArray>::New());
   return section;
 }
 
