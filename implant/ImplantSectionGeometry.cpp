@@ -64,6 +64,7 @@ void AddProjectedAxisLine(vtkPolyData* polyData, const double origin[3], const d
 vtkSmartPointer<vtkPolyData> CutSurface(vtkCutter* cutter, vtkPolyData* surface,
                                         const double origin[3], const double normal[3]) {
   if (!cutter || !surface || surface->GetNumberOfPoints() == 0) return nullptr;
+  if (!PlaneMeetsBounds(surface->GetBounds(), origin, normal)) return nullptr;
   vtkNew<vtkPlane> plane;
   plane->SetOrigin(origin[0], origin[1], origin[2]);
   plane->SetNormal(normal[0], normal[1], normal[2]);
