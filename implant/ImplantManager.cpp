@@ -4,11 +4,13 @@
 #include <vtkCellArray.h>
 #include <vtkCommand.h>
 #include <vtkMatrix4x4.h>
+#include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
 
 #include <cmath>
+#include <vector>
 
 #include "app/core/StudyInfo.h"
 #include "implant/ImplantFrame.h"
@@ -23,6 +25,26 @@
 #include "widgets/vtkZeTranslationWidget.h"
 
 namespace {
+
+/// Every point array gets tuples for the axis line's two ends (top, bottom), so filters that
+/// walk the points with their data stay within the arrays: normals along the axis, outward;
+/// other values 0.
+void ExtendPointData(vtkPointData* data, const vtkIdType ends[2]) {
+  vtkDataArray* normals = data->GetNormals();
+  for (int a = 0; a < data->GetNumberOfArrays(); ++a) {
+    vtkAbstractArray* array = data->GetAbstractArray(a);
+    auto* values = vtkDataArray::SafeDownCast(array);
+    if (!values) {
+      array->SetNumberOfTuples(ends[1] + 1);
+      continue;
+    }
+    std::vector<double> tuple(values->GetNumberOfComponents(), 0.0);
+    for (int e = 0; e < 2; ++e) {
+      if (values == normals && tuple.size() == 3) tuple[2] = e == 0 ? 1 : -1;
+      values->InsertTuple(ends[e], tuple.data());
+    }
+  }
+}
 
 void ColourOfBytes(const uint8_t bytes[4], double rgb[3]) {
   for (int i = 0; i < 3; ++i) rgb[i] = bytes[i] / 255.0;
@@ -159,6 +181,7 @@ void ImplantManager::AddAxisLine(vtkPolyData* model) {
   vtkPoints* points = model->GetPoints();
   const vtkIdType line[2] = {points->InsertNextPoint(cx, cy, b[5] + length),
                              points->InsertNextPoint(cx, cy, b[4] - length)};
+  ExtendPointData(model->GetPointData(), line);
   vtkCellArray* lines = model->GetLines();
   if (!lines || lines->GetNumberOfCells() == 0) {
     vtkNew<vtkCellArray> fresh;
@@ -176,6 +199,8 @@ void ImplantManager::AddAxisLine(vtkPolyData* model) {
 void ImplantManager::RefreshSurface(ImplantNode& node) {
   auto surface = vtkSmartPointer<vtkPolyData>::New();
   node.CrownRep->CopyTransformedHandle(surface);
+  // The reslice workers read the bounds of the shared surface: computed once, here.
+  surface->ComputeBounds();
   std::lock_guard lock(listMutex_);
   node.Surface = surface;
 }

@@ -64,6 +64,7 @@ void AddProjectedAxisLine(vtkPolyData* polyData, const double origin[3], const d
 vtkSmartPointer<vtkPolyData> CutSurface(vtkCutter* cutter, vtkPolyData* surface,
                                         const double origin[3], const double normal[3]) {
   if (!cutter || !surface || surface->GetNumberOfPoints() == 0) return nullptr;
+  if (!PlaneMeetsBounds(surface->GetBounds(), origin, normal)) return nullptr;
   vtkNew<vtkPlane> plane;
   plane->SetOrigin(origin[0], origin[1], origin[2]);
   plane->SetNormal(normal[0], normal[1], normal[2]);
@@ -76,6 +77,9 @@ vtkSmartPointer<vtkPolyData> CutSurface(vtkCutter* cutter, vtkPolyData* surface,
   section->DeepCopy(cutter->GetOutput());
   section->GetPointData()->Initialize();
   section->GetCellData()->Initialize();
+  // The model's axis line is cut into a vertex: the outline is lines only (the axis line is
+  // added projected), and a one-point cell among them breaks the handle's picker.
+  if (section->GetNumberOfVerts() > 0) section->SetVerts(vtkSmartPointer<vtkCellArray>::New());
   return section;
 }
 

@@ -51,6 +51,16 @@ void Column(const double m[16], int c, double v[3]) {
   for (int r = 0; r < 3; ++r) v[r] = m[4 * r + c];
 }
 
+/// Switched off before they go: an enabled widget let go of would leave its outline in the
+/// renderer and its callback on the interactor.
+void ReleaseSectionWidgets(vtkCollection* widgets) {
+  if (!widgets) return;
+  widgets->InitTraversal();
+  while (vtkObject* item = widgets->GetNextItemAsObject())
+    if (auto* widget = vtkAbstractWidget::SafeDownCast(item)) widget->SetEnabled(0);
+  widgets->RemoveAllItems();
+}
+
 }  // namespace
 
 void ImplantManager::BuildSectionRep() {
@@ -159,7 +169,7 @@ vtkZeSectionHandleWidget* ImplantManager::AddSectionWidget(const OverlayView& vi
 }
 
 void ImplantManager::ShowSectionsInSliceView(const OverlayView& view, const double axes[16]) {
-  if (view.handleWidgets) view.handleWidgets->RemoveAllItems();
+  ReleaseSectionWidgets(view.handleWidgets);
   const double origin[3] = {axes[3], axes[7], axes[11]};
   double normal[3];
   Column(axes, 2, normal);
@@ -176,7 +186,7 @@ void ImplantManager::ShowSectionsInSliceView(const OverlayView& view, const doub
 }
 
 void ImplantManager::RefreshSectionsInSliceView(const OverlayView& view, const double axes[16]) {
-  if (view.handleWidgets) view.handleWidgets->RemoveAllItems();
+  ReleaseSectionWidgets(view.handleWidgets);
   const double origin[3] = {axes[3], axes[7], axes[11]};
   double normal[3], inverse[16];
   Column(axes, 2, normal);
@@ -197,12 +207,7 @@ void ImplantManager::ShowSectionsInCrossSections(vtkPoints* curve, int count, in
   const bool hasFirst = views->CrossCellView(0, first);
   for (int c = 0; c < views->CrossCellCount(); ++c) {
     OverlayView cell;
-    if (views->CrossCellView(c, cell) && cell.handleWidgets) {
-      cell.handleWidgets->InitTraversal();
-      while (vtkObject* item = cell.handleWidgets->GetNextItemAsObject())
-        if (auto* widget = vtkAbstractWidget::SafeDownCast(item)) widget->SetEnabled(0);
-      cell.handleWidgets->RemoveAllItems();
-    }
+    if (views->CrossCellView(c, cell)) ReleaseSectionWidgets(cell.handleWidgets);
   }
   if (skip || !hasFirst || !curve || curve->GetNumberOfPoints() < 2) return;
   const int s = views->CrossScrollPosition();
@@ -235,7 +240,7 @@ void ImplantManager::ShowSectionsInCrossSections(vtkPoints* curve, int count, in
 
 void ImplantManager::ShowSectionsInPanorama(const OverlayView& view, vtkPoints* curve,
                                             const double n[3]) {
-  if (view.handleWidgets) view.handleWidgets->RemoveAllItems();
+  ReleaseSectionWidgets(view.handleWidgets);
   for (int i = 0; i < ListLength(); ++i) {
     ImplantNode* node = GetNode(i);
     double bounds[6];

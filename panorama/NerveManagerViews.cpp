@@ -138,8 +138,9 @@ void NerveManager::ShowHandlesOnCrossSections(int index, vtkPoints* curve, int s
       PointsOf(nerve), curve, n, spacing, source->CrossScrollPosition(), source->CrossCellCount());
   for (const NerveHandleSpot& spot : spots) {
     OverlayView cell;
-    if (source->CrossCellView(spot.cell, cell))
-      AddPointHandle(spot.position, cell, nerve, spot.point);
+    if (!source->CrossCellView(spot.cell, cell)) continue;
+    source->PointFirstCellPickAt(spot.cell);
+    AddPointHandle(spot.position, cell, nerve, spot.point);
   }
 }
 

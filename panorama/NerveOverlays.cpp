@@ -249,9 +249,24 @@ vtkSmartPointer<vtkPolyData> NerveTube(vtkPoints* centreline, double diameter) {
   return result;
 }
 
+bool PlaneMeetsBounds(const double bounds[6], const double origin[3], const double normal[3]) {
+  bool below = false, above = false;
+  for (int corner = 0; corner < 8; ++corner) {
+    const double p[3] = {bounds[corner & 1], bounds[2 + ((corner >> 1) & 1)],
+                         bounds[4 + ((corner >> 2) & 1)]};
+    const double d = (p[0] - origin[0]) * normal[0] + (p[1] - origin[1]) * normal[1] +
+                     (p[2] - origin[2]) * normal[2];
+    if (d <= 0) below = true;
+    if (d >= 0) above = true;
+  }
+  return below && above;
+}
+
 vtkSmartPointer<vtkPolyData> CutTube(vtkCutter* cutter, vtkPolyData* tube, const double origin[3],
                                      const double normal[3]) {
   if (!cutter || !tube || tube->GetNumberOfPoints() == 0) return nullptr;
+  // Most tubes miss most slice planes: no cutter run for them.
+  if (!PlaneMeetsBounds(tube->GetBounds(), origin, normal)) return nullptr;
   vtkNew<vtkPlane> plane;
   plane->SetOrigin(origin[0], origin[1], origin[2]);
   plane->SetNormal(normal[0], normal[1], normal[2]);

@@ -62,6 +62,10 @@ std::vector<NerveHandleSpot> HandleSpotsOnCrossSections(vtkPoints* points, vtkPo
 /// The tube of a nerve through its points (world mm): capped, 8 sides.
 vtkSmartPointer<vtkPolyData> NerveTube(vtkPoints* centreline, double diameter);
 
+/// False when every corner of the box lies strictly on one side of the plane: the plane cuts
+/// nothing inside it. (Whoever shares a polydata between threads computes its bounds first.)
+bool PlaneMeetsBounds(const double bounds[6], const double origin[3], const double normal[3]);
+
 /// A copy of the cut of tube with the plane through origin normal to normal; null when the cut
 /// has no points.
 vtkSmartPointer<vtkPolyData> CutTube(vtkCutter* cutter, vtkPolyData* tube, const double origin[3],

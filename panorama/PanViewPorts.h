@@ -42,6 +42,9 @@ class OverlayViewSource {
   virtual bool CrossCellView(int index, OverlayView& view) const = 0;
   /// The first cross-section shown (the grid's scroll position).
   virtual int CrossScrollPosition() const = 0;
+  /// The first cell's pick record takes the renderer and index of cell `index` (where a nerve
+  /// handle of the grid was made last).
+  virtual void PointFirstCellPickAt(int index) {}
   /// The reslice axes (row-major) of the plane view 3048-3050, 3052-3054 or 3059 shows.
   virtual bool ViewAxes(int viewId, double axes[16]) const = 0;
   /// The cross marker's centre of slice view 3048-3050 in its view's coordinates.

@@ -126,9 +126,13 @@ LRESULT MainWindowOverlayRelays::OnNerveDrawEnd() {
 
 LRESULT MainWindowOverlayRelays::OnImplantsChanged() {
   ImplantManager* implants = window_.GetImplantManager();
+  if (implants && StudyInfo.DataKind != kDataKindCT) {
+    ShowXraySections(*implants);
+    return 1;
+  }
   ICtPage* page = window_.CtPage();
   OverlayViewSource* views = page ? page->GetOverlayViews() : nullptr;
-  if (!implants || !views || StudyInfo.DataKind != kDataKindCT) return 1;
+  if (!implants || !views) return 1;
   // Also with no implant left: the outlines of removed ones go.
   page->RefreshSliceImplants();
   OverlayView view;
@@ -152,4 +156,14 @@ LRESULT MainWindowOverlayRelays::OnImplantsChanged() {
                  IDC_VIEW_OBLIQUE3})
     views->RenderOverlayView(id);
   return 1;
+}
+
+void MainWindowOverlayRelays::ShowXraySections(ImplantManager& implants) {
+  I2DPage* page = window_.Page2D();
+  OverlayView view;
+  if (!page || !page->XrayOverlayView(view)) return;
+  // The image lies in the plane z = 0 through the origin: its view coordinates are the world's.
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  implants.ShowSectionsInSliceView(view, identity);
+  page->RenderViews();
 }

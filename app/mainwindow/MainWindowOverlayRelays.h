@@ -5,6 +5,7 @@
 #include "platform/core/WinTypes.h"
 
 class CTolvaneDlg;
+class ImplantManager;
 
 class MainWindowOverlayRelays {
  public:
@@ -20,10 +21,11 @@ class MainWindowOverlayRelays {
   /// UM_NERVE_DRAW_END: the drawing button lets go and the drawn nerve joins the list.
   LRESULT OnNerveDrawEnd();
   /// UM_IMPLANTS_CHANGED: every 2D view's implant sections rebuilt (the aligned views while
-  /// button 1179 is down).
+  /// button 1179 is down); on a 2D image the X-ray view's.
   LRESULT OnImplantsChanged();
 
  private:
   bool Pressed(int buttonId) const;
+  void ShowXraySections(ImplantManager& implants);
   CTolvaneDlg& window_;
 };

@@ -21,6 +21,7 @@ class MeasurementRecordSource;
 class NerveManager;
 class FilmPage;
 class OverlayViewSource;
+struct OverlayView;
 class PanCurveModel;
 class PanCurveRecordSink;
 class PanCurveRecordSource;
@@ -166,6 +167,8 @@ class I2DPage {
   virtual void SetShareButton(bool shown) {}
   /// Where implant clicks on the image go (world mm); empty: nowhere.
   virtual void SetImplantPlacer(std::function<void(double x, double y, double z)> placer) {}
+  /// The X-ray view (6052) as the implant sections draw into it; false before it exists.
+  virtual bool XrayOverlayView(OverlayView& view) const { return false; }
 };
 
 /// The film page.

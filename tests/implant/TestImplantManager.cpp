@@ -2,7 +2,15 @@
 // warning, snapshots for the reslice threads and a project round trip.
 #include <gtest/gtest.h>
 
+#include <vtkCallbackCommand.h>
 #include <vtkCellArray.h>
+#include <vtkCollection.h>
+#include <vtkCommand.h>
+#include <vtkCutter.h>
+#include <vtkCylinderSource.h>
+#include <vtkOutputWindow.h>
+#include <vtkPlane.h>
+#include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkProperty.h>
 #include <vtkTransform.h>
@@ -16,6 +24,7 @@
 #include "data/archive/SolutionModels.h"
 #include "data/archive/SolutionSaver.h"
 #include "panorama/PanGeometry.h"
+#include "panorama/PanViewPorts.h"
 #include "widgets/vtkZeImpToothRepresentation3D.h"
 #include "widgets/vtkZeImplant3DHandleWidget.h"
 #include "widgets/vtkZeTranslationRepresentation.h"
@@ -32,6 +41,25 @@ std::array<double, 3> BoundsCentre(vtkPolyData* poly) {
   poly->GetBounds(b);
   return {(b[0] + b[1]) / 2, (b[2] + b[3]) / 2, (b[4] + b[5]) / 2};
 }
+
+/// Counts the VTK errors and warnings that reach the output window while it lives.
+struct VtkComplaints {
+  VtkComplaints() {
+    callback->SetClientData(&count);
+    callback->SetCallback(
+        [](vtkObject*, unsigned long, void* client, void*) { ++*static_cast<int*>(client); });
+    window = vtkOutputWindow::GetInstance();
+    tags[0] = window->AddObserver(vtkCommand::ErrorEvent, callback);
+    tags[1] = window->AddObserver(vtkCommand::WarningEvent, callback);
+  }
+  ~VtkComplaints() {
+    for (unsigned long tag : tags) window->RemoveObserver(tag);
+  }
+  int count = 0;
+  vtkNew<vtkCallbackCommand> callback;
+  vtkOutputWindow* window = nullptr;
+  unsigned long tags[2] = {0, 0};
+};
 
 struct ManagerTest : ::testing::Test {
   ImplantSettingsScope settings;
@@ -70,6 +98,59 @@ TEST_F(ManagerTest, AxisLineRunsBeyondBothEnds) {
   auto empty = vtkSmartPointer<vtkPolyData>::New();
   ImplantManager::AddAxisLine(empty);
   EXPECT_EQ(empty->GetNumberOfPoints(), 0);
+}
+
+TEST_F(ManagerTest, AxisLineEndsCarryPointDataSoNormalsSurviveThePlanting) {
+  // A model as a source gives it: normals and texture coordinates per point.
+  vtkNew<vtkCylinderSource> cylinder;
+  cylinder->SetRadius(2);
+  cylinder->SetHeight(10);
+  vtkNew<vtkTransform> upright;
+  upright->RotateX(90);  // the source's axis is y
+  vtkNew<vtkTransformPolyDataFilter> turned;
+  turned->SetInputConnection(cylinder->GetOutputPort());
+  turned->SetTransform(upright);
+  turned->Update();
+  auto model = vtkSmartPointer<vtkPolyData>::New();
+  model->DeepCopy(turned->GetOutput());
+  ASSERT_NE(model->GetPointData()->GetNormals(), nullptr);
+  ASSERT_NE(model->GetPointData()->GetTCoords(), nullptr);
+
+  VtkComplaints complaints;
+  ImplantManager::AddAxisLine(model);
+  const vtkIdType count = model->GetNumberOfPoints();
+  vtkPointData* data = model->GetPointData();
+  for (int a = 0; a < data->GetNumberOfArrays(); ++a)
+    EXPECT_EQ(data->GetAbstractArray(a)->GetNumberOfTuples(), count) << a;
+  ExpectVector(data->GetNormals()->GetTuple3(count - 2), {0, 0, 1}, "top normal");
+  ExpectVector(data->GetNormals()->GetTuple3(count - 1), {0, 0, -1}, "bottom normal");
+  EXPECT_EQ(data->GetTCoords()->GetTuple2(count - 1)[0], 0);
+
+  // Planted, turned and cut with its data, as the crown and the sections do: no complaint.
+  manager.ModelPolyData = model;
+  manager.CurrentImplant = LibraryRow(10);
+  const double at[3] = {1, 2, 3};
+  manager.AddImplant(at);
+  ImplantNode* node = manager.GetNode(0);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->Surface->GetPointData()->GetNormals()->GetNumberOfTuples(),
+            node->Surface->GetNumberOfPoints());
+  vtkNew<vtkPlane> plane;
+  plane->SetOrigin(at[0], at[1], at[2] + 5);
+  plane->SetNormal(0, 0, 1);
+  vtkNew<vtkCutter> cutter;
+  cutter->SetCutFunction(plane);
+  cutter->SetInputData(node->Surface);
+  cutter->Update();
+  EXPECT_GT(cutter->GetOutput()->GetNumberOfPoints(), 2);
+  vtkNew<vtkCollection> handles;
+  OverlayView view;
+  view.viewId = 3048;
+  view.handleWidgets = handles;
+  const double axes[16] = {1, 0, 0, at[0], 0, 1, 0, at[1], 0, 0, 1, at[2] + 5, 0, 0, 0, 1};
+  manager.ShowSectionsInSliceView(view, axes);
+  EXPECT_EQ(handles->GetNumberOfItems(), 1);
+  EXPECT_EQ(complaints.count, 0);
 }
 
 TEST_F(ManagerTest, PlantingOnCtPutsTheLowerEndOnTheClick) {

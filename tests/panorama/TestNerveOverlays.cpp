@@ -90,6 +90,7 @@ struct FakePage : OverlayViewSource, NerveViewHost {
     return true;
   }
   int CrossScrollPosition() const override { return scroll; }
+  void PointFirstCellPickAt(int index) override { firstCellPicks.push_back(index); }
   bool ViewAxes(int viewId, double out[16]) const override {
     auto found = axes.find(viewId);
     if (found == axes.end()) return false;
@@ -125,6 +126,7 @@ struct FakePage : OverlayViewSource, NerveViewHost {
   PanCurveModel model;
   int scroll = 0;
   int tool = 0;
+  std::vector<int> firstCellPicks;
   struct Post {
     UINT message;
     int w, l;
@@ -208,6 +210,27 @@ TEST(NerveOverlays, CrossSectionHandleGoesToTheLastCandidateCell) {
       HandleSpotsOnCrossSections(MakePoints({{7, 0, 0}}), curve, n, 100, 1, 2);
   ASSERT_EQ(far.size(), 1u);
   EXPECT_EQ(far[0].cell, 1);
+}
+
+TEST(NerveOverlays, CrossSectionHandlesPointTheFirstCellsPickAtTheirCell) {
+  FakePage page;
+  NerveManager nerves(page);
+  NerveNode* nerve = nerves.AddNerve();
+  nerve->points->DeepCopy(MakePoints({{-7.5, 1, 2}, {-3.2, 0, 1}, {1, 0, 0}}));
+  nerves.nerveCount = 1;
+  const double n[3] = {0, 0, 1};
+  // Spacing 2: cell 0 cuts at x = -7, cell 1 at x = -3; the third point is near neither.
+  nerves.ShowHandlesOnCrossSections(0, page.model.WorldCurve(), 2, n);
+  EXPECT_EQ(page.firstCellPicks, (std::vector<int>{0, 1}));
+  ASSERT_EQ(page.cell0.widgets->GetNumberOfItems(), 1);
+  ASSERT_EQ(page.cell1.widgets->GetNumberOfItems(), 1);
+  EXPECT_EQ(page.cell1.Widget(0)->OwnerIndex, 1);
+  // No point near a shown cell: the record stays as it was.
+  page.firstCellPicks.clear();
+  page.scroll = 3;
+  nerves.ShowHandlesOnCrossSections(0, page.model.WorldCurve(), 2, n);
+  EXPECT_TRUE(page.firstCellPicks.empty());
+  EXPECT_EQ(page.cell0.widgets->GetNumberOfItems(), 0);
 }
 
 TEST(NerveOverlays, TraceOnPanLandsAtItsColumn) {

@@ -70,6 +70,7 @@ class vtkMFCWindowCW : public plat::VtkViewHost {
   vtkCollection* GetLineActors() const { return lineActors_; }
   vtkCollection* GetWidgets() const { return widgets_; }
   const ViewPickInfo& GetPickInfo() const { return pick_; }
+  ViewPickInfo& GetPickInfo() { return pick_; }
   const double* GetLastClickPoint() const { return lastClick_; }
 
  protected:

@@ -75,6 +75,7 @@ vtkSmartPointer<vtkPolyData> PathSection(vtkPolyData* section, int path) {
   for (vtkIdType c = 0; c < section->GetNumberOfCells(); ++c) {
     if (index->GetValue(c) != path) continue;
     section->GetCellPoints(c, ids);
+    if (ids->GetNumberOfIds() < 2) continue;  // the piece is lines only
     for (vtkIdType k = 0; k < ids->GetNumberOfIds(); ++k) {
       vtkIdType& to = moved[ids->GetId(k)];
       if (to < 0) to = points->InsertNextPoint(section->GetPoint(ids->GetId(k)));

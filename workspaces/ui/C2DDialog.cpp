@@ -26,6 +26,7 @@
 #include "views/ui/PaneTools.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "views/vtkZeInteractorStyleImage.h"
+#include "workspaces/ct/ui/WindowOverlayView.h"
 #include "workspaces/ImageSharpen.h"
 #include "workspaces/XrayDisplay.h"
 
@@ -310,6 +311,12 @@ void C2DDialog::UpdateLensCursor() {
     view_->setCursor(Qt::BlankCursor);
   else
     view_->unsetCursor();
+}
+
+bool C2DDialog::XrayOverlayView(OverlayView& view) const {
+  if (!view_) return false;
+  view = OverlayViewOfWindow(*view_);
+  return true;
 }
 
 LRESULT C2DDialog::OnImplantPlaceAt(WPARAM wParam) {

@@ -57,6 +57,7 @@ class C2DDialog : public TabPageDialog, public I2DPage {
   void SetImplantPlacer(std::function<void(double x, double y, double z)> placer) override {
     implantPlacer_ = std::move(placer);
   }
+  bool XrayOverlayView(OverlayView& view) const override;
 
   // State for the tests.
   vtkMFCWindowZE* GetView() const { return view_.get(); }

@@ -188,6 +188,21 @@ TEST_F(CtPageCrossGridTest, TheMagnifierReadsTheClickedCellsSection) {
     EXPECT_EQ(page_->GetMagnifierImage(IDC_VIEW_CROSS_CELL, false, cell), nullptr) << cell;
 }
 
+TEST_F(CtPageCrossGridTest, TheFirstCellsPickRecordPointsAtANerveHandlesCell) {
+  StraightCurve(100, 10);
+  page_->UpdateCrossSections(&Grid(), true, true);
+  vtkMFCWindowCW* first = page_->GetCrossSectionWindow(0);
+  page_->PointFirstCellPickAt(3);
+  EXPECT_EQ(first->GetPickInfo().renderer, page_->GetCrossSectionWindow(3)->GetRenderer());
+  EXPECT_EQ(first->GetPickInfo().cellIndex, 3);
+  // A cell the grid does not show changes nothing.
+  for (int cell : {-1, 5}) {
+    page_->PointFirstCellPickAt(cell);
+    EXPECT_EQ(first->GetPickInfo().cellIndex, 3) << cell;
+    EXPECT_EQ(first->GetPickInfo().renderer, page_->GetCrossSectionWindow(3)->GetRenderer());
+  }
+}
+
 TEST_F(CtPageCrossGridTest, HoverReddensOneMarkerInBothViews) {
   StraightCurve(100, 10);
   page_->UpdateCrossSections(&Grid(), true, true);

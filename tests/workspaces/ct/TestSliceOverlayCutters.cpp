@@ -1,6 +1,7 @@
 // The reslice workers' nerve and implant cutters: the same sections and handle spots as the UI
 // thread's managers make, and a flood of changes while the workers cut (headless).
 #include <gtest/gtest.h>
+#include <vtkIdList.h>
 
 #include <vtkActor.h>
 #include <vtkCylinderSource.h>
@@ -212,6 +213,15 @@ TEST(SliceOverlayCutters, WorkerImplantSectionsEqualTheUiThreads) {
     vtkSmartPointer<vtkPolyData> piece = PathSection(section, 0);
     ASSERT_TRUE(piece);
     ExpectSameBounds(piece->GetBounds(), rep->GetHandle()->GetBounds());
+    // The plane crosses the model's axis line too: no vertex joins the outline's lines, which
+    // the handle's picker reads as cells of two points or more.
+    EXPECT_EQ(section->GetNumberOfVerts(), 0);
+    EXPECT_EQ(rep->GetHandle()->GetNumberOfVerts(), 0);
+    vtkNew<vtkIdList> ids;
+    for (vtkIdType c = 0; c < piece->GetNumberOfCells(); ++c) {
+      piece->GetCellPoints(c, ids);
+      EXPECT_GE(ids->GetNumberOfIds(), 2) << c;
+    }
   }
 }
 

@@ -388,6 +388,7 @@ class C3DDialog : public TabPageDialog,
   bool OverlayViewOf(int viewId, OverlayView& view) const override;
   int CrossCellCount() const override { return gridColumns_ * gridRows_; }
   bool CrossCellView(int index, OverlayView& view) const override;
+  void PointFirstCellPickAt(int index) override;
   int CrossScrollPosition() const override;
   bool ViewAxes(int viewId, double axes[16]) const override;
   bool CrossCentre(int viewId, double centre[3]) const override;

@@ -27,6 +27,7 @@
 #include "widgets/vtkZeCrossRepresentation.h"
 #include "workspaces/ct/ImplantSliceCutter.h"
 #include "workspaces/ct/ui/C3DDialog.h"
+#include "workspaces/ct/ui/WindowOverlayView.h"
 
 namespace {
 
@@ -59,16 +60,6 @@ class ManagerNervePoints final : public NervePointSink {
   NerveManager& nerves_;
   const C3DDialog& page_;
 };
-
-void FillView(vtkMFCWindowZE& window, OverlayView& view) {
-  view.viewId = window.GetViewId();
-  view.cell = -1;
-  view.renderer = window.GetRenderer();
-  view.interactor = window.GetInteractor();
-  view.lineActors = window.GetLineActors();
-  view.widgets = window.GetWidgets();
-  view.handleWidgets = window.GetHandleWidgets();
-}
 
 }  // namespace
 
@@ -222,7 +213,7 @@ void C3DDialog::ShowSliceNerves(int slice) {
 bool C3DDialog::OverlayViewOf(int viewId, OverlayView& view) const {
   vtkMFCWindowZE* window = GetViewWindow(viewId);
   if (!window) return false;
-  FillView(*window, view);
+  view = OverlayViewOfWindow(*window);
   return true;
 }
 
@@ -238,6 +229,15 @@ bool C3DDialog::CrossCellView(int index, OverlayView& view) const {
   view.widgets = cell->GetWidgets();
   view.handleWidgets = cell->GetHandleWidgets();
   return true;
+}
+
+void C3DDialog::PointFirstCellPickAt(int index) {
+  vtkMFCWindowCW* first = CrossCellCount() > 0 ? crossSections_[0].data() : nullptr;
+  vtkMFCWindowCW* cell =
+      index >= 0 && index < CrossCellCount() ? crossSections_[index].data() : nullptr;
+  if (!first || !cell) return;
+  first->GetPickInfo().renderer = cell->GetRenderer();
+  first->GetPickInfo().cellIndex = index;
 }
 
 int C3DDialog::CrossScrollPosition() const { return panes_[2] ? panes_[2]->GetScrollBarPos() : 0; }
