@@ -34,6 +34,22 @@ bool VisibleExtentOfView(vtkImageData* image, const double spacing[2], const dou
   return true;
 }
 
+void CornersInCentredImage(vtkImageData* image, double lowerLeft[2], double upperRight[2]) {
+  if (!image) return;
+  double origin[3], spacing[3];
+  int extent[6];
+  image->GetOrigin(origin);
+  image->GetSpacing(spacing);
+  image->GetExtent(extent);
+  for (int axis = 0; axis < 2; ++axis) {
+    // Centring puts the middle of the extent at 0.
+    const double centred = -(extent[2 * axis] + extent[2 * axis + 1]) * spacing[axis] / 2;
+    const double shift = centred - origin[axis];
+    lowerLeft[axis] += shift;
+    upperRight[axis] += shift;
+  }
+}
+
 FilmViewCrop CropImageToView(vtkImageData* image, const double lowerLeft[2],
                              const double upperRight[2], bool centre, bool mirrorRows) {
   FilmViewCrop crop;

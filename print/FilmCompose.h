@@ -25,6 +25,11 @@ struct FilmViewCrop {
 bool VisibleExtentOfView(vtkImageData* image, const double spacing[2], const double lowerLeft[2],
                          const double upperRight[2], bool mirrorRows, int clip[6]);
 
+/// For a view that shows image where it lies (not centred on the origin): moves the view's
+/// corners (world x, y) by as much as centring moves the image, so that a centred crop takes
+/// what the view shows.
+void CornersInCentredImage(vtkImageData* image, double lowerLeft[2], double upperRight[2]);
+
 /// Crops image to the part between the view's corners (world x, y of the normalised
 /// viewport's (0, 0) and (1, 1)). centre: the image is first centred on the origin (the
 /// slice views); mirrorRows: the row range is mirrored about the centre (the 2D view).

@@ -110,8 +110,16 @@ void FilmComposer::SendViewToFilm(int viewId, bool share) {
       }
       return;
     }
+    case IDC_VIEW_XRAY: ComposeXrayView(share); return;
     default: return;
   }
+}
+
+void FilmComposer::ComposeXrayView(bool share) {
+  I2DPage* page = links_.page2D ? links_.page2D() : nullptr;
+  vtkMFCWindowZE* view = page ? page->GetViewWindow() : nullptr;
+  vtkImageData* image = page ? page->GetFilmImage() : nullptr;
+  if (view && image) ComposeSliceViewForFilm(image, view, share, true);
 }
 
 void FilmComposer::ComposeCtView(int viewId, bool share) {
@@ -168,6 +176,9 @@ void FilmComposer::ComposeSliceViewForFilm(vtkImageData* image, vtkMFCWindowZE* 
   const int viewId = view->GetViewId();
   double lowerLeft[2], upperRight[2];
   FilmViewCorners(renderer, lowerLeft, upperRight);
+  // The oblique views show their reslice output where it lies; the others a centred image.
+  if (viewId >= IDC_VIEW_OBLIQUE1 && viewId <= IDC_VIEW_OBLIQUE3)
+    CornersInCentredImage(image, lowerLeft, upperRight);
   const FilmViewCrop crop = CropImageToView(image, lowerLeft, upperRight, !is2D, is2D);
   if (!crop.visible) return;  // the view shows nothing of its image
 
