@@ -40,9 +40,12 @@ FilmViewCrop CropImageToView(vtkImageData* image, const double lowerLeft[2],
 struct FilmViewPixels {
   std::vector<std::int16_t> pixels;
   FilmColorSource colours;
+  /// Bits the values were shifted right to fit the signed film pixels (the window with them).
+  int valueShift = 0;
 };
 
-/// asStored (the 2D view): rows as stored, no colours written; otherwise rows top first and
-/// each colour pixel the grey int((v - centre) x 256 / width) + 128 within 0..255.
+/// asStored (the 2D view): rows as stored, no colours written, unsigned 16-bit values above
+/// 32767 halved (valueShift 1); otherwise rows top first and each colour pixel the grey
+/// int((v - centre) x 256 / width) + 128 within 0..255.
 FilmViewPixels FilmPixelsOfImage(vtkImageData* image, double windowWidth, double windowCentre,
                                  bool asStored);

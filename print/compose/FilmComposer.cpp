@@ -203,8 +203,10 @@ void FilmComposer::ComposeSliceViewForFilm(vtkImageData* image, vtkMFCWindowZE* 
     return;
   }
 
-  FilmImageItem item(pixels.data(), static_cast<int>(windowWidth), static_cast<int>(windowCentre),
-                     crop.columns, crop.rows);
+  // Values shifted to fit the film pixels take their window with them.
+  const double windowScale = 1.0 / (1 << film16.valueShift);
+  FilmImageItem item(pixels.data(), static_cast<int>(windowWidth * windowScale),
+                     static_cast<int>(windowCentre * windowScale), crop.columns, crop.rows);
   item.TopLeftText = SideLabel(view->GetLeftLabelActor());
   item.TopRightText = SideLabel(view->GetRightLabelActor());
   const double spacing = StudyInfo.PixelSpacing[0];

@@ -175,6 +175,29 @@ TEST_F(XrayFilmTest, CephalometricImagesPrintRealSizeOnlyWhenAsked) {
   EXPECT_EQ(film_.images.size(), 1u);
 }
 
+TEST_F(XrayFilmTest, UnsignedValuesAboveTheSignedRangeAreHalvedWithTheirWindow) {
+  auto image = vtkSmartPointer<vtkImageData>::New();
+  image->SetDimensions(40, 20, 1);
+  image->SetSpacing(kXraySpacing, kXraySpacing, 1);
+  image->SetOrigin(-39 * kXraySpacing / 2, -19 * kXraySpacing / 2, 0);
+  image->AllocateScalars(VTK_UNSIGNED_SHORT, 1);
+  auto* p = static_cast<unsigned short*>(image->GetScalarPointer());
+  for (int i = 0; i < 40 * 20; ++i) p[i] = static_cast<unsigned short>(20000 + 50 * i);
+  CurrentWindowLevel = {30000, 45000};
+  plat::SendMessage(page_->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(image),
+                    0);
+  plat::SendMessage(page_->GetSafeHwnd(), UM_2D_WINDOW_LEVEL, 45000, 30000);
+  LookAt(*page_->GetView(), 0, 0, 20);
+  composer_->SendViewToFilm(IDC_VIEW_XRAY, false);
+  ASSERT_EQ(film_.images.size(), 1u);
+  const RecordingFilm::Placed& placed = film_.images[0];
+  ASSERT_EQ(placed.pixels.size(), 40u * 20);
+  EXPECT_EQ(placed.pixels.front(), 10000);
+  EXPECT_EQ(placed.pixels.back(), (20000 + 50 * 799) / 2);  // 59950 as stored
+  EXPECT_EQ(placed.item.WindowWidth, 22500);
+  EXPECT_EQ(placed.item.WindowCenter, 15000);
+}
+
 class ObliqueFilmTest : public ctpagetest::CtPageFixture {
  protected:
   void BeforePageOpens() override {
