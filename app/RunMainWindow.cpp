@@ -142,7 +142,8 @@ void RunMainWindow() {
           const std::time_t now = std::time(nullptr);
           localtime_r(&now, &context.now);
           return ShareImageToDatabase({pixels, columns, rows, label, is3D}, context);
-        }});
+        },
+        [&mainWindow] { return mainWindow.Page2D(); }});
     mainWindow.SetContrastEnhancement(
         std::make_unique<ContrastEnhancement>(MainWindowContrastLinks(mainWindow)));
     View3DControl::Links view3D;

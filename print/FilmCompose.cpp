@@ -34,6 +34,22 @@ bool VisibleExtentOfView(vtkImageData* image, const double spacing[2], const dou
   return true;
 }
 
+void CornersInCentredImage(vtkImageData* image, double lowerLeft[2], double upperRight[2]) {
+  if (!image) return;
+  double origin[3], spacing[3];
+  int extent[6];
+  image->GetOrigin(origin);
+  image->GetSpacing(spacing);
+  image->GetExtent(extent);
+  for (int axis = 0; axis < 2; ++axis) {
+    // Centring puts the middle of the extent at 0.
+    const double centred = -(extent[2 * axis] + extent[2 * axis + 1]) * spacing[axis] / 2;
+    const double shift = centred - origin[axis];
+    lowerLeft[axis] += shift;
+    upperRight[axis] += shift;
+  }
+}
+
 FilmViewCrop CropImageToView(vtkImageData* image, const double lowerLeft[2],
                              const double upperRight[2], bool centre, bool mirrorRows) {
   FilmViewCrop crop;
@@ -96,6 +112,10 @@ FilmViewPixels FilmPixelsOfImage(vtkImageData* image, double windowWidth, double
   const bool single = image->GetNumberOfScalarComponents() == 1;
   int extent[6];
   image->GetExtent(extent);
+  // X-ray detectors fill all 16 unsigned bits: as signed film pixels the upper half would
+  // wrap to negative values.
+  if (asStored && single && type == VTK_UNSIGNED_SHORT && image->GetScalarRange()[1] > 32767)
+    out.valueShift = 1;
   for (std::size_t row = 0; row < h; ++row) {
     // VTK rows run bottom up; the film's top first.
     const int from = static_cast<int>(asStored ? row : h - 1 - row);
@@ -104,7 +124,10 @@ FilmViewPixels FilmPixelsOfImage(vtkImageData* image, double windowWidth, double
     if (single && type == VTK_SHORT) {
       CopyRow(static_cast<const short*>(source), w, to);
     } else if (single && type == VTK_UNSIGNED_SHORT) {
-      CopyRow(static_cast<const unsigned short*>(source), w, to);
+      const auto* values = static_cast<const unsigned short*>(source);
+      if (out.valueShift == 0) CopyRow(values, w, to);
+      for (std::size_t c = 0; c < w && out.valueShift > 0; ++c)
+        to[c] = static_cast<std::int16_t>(values[c] >> out.valueShift);
     } else {
       for (std::size_t c = 0; c < w; ++c)
         to[c] = static_cast<std::int16_t>(image->GetScalarComponentAsDouble(

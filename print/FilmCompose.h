@@ -25,6 +25,11 @@ struct FilmViewCrop {
 bool VisibleExtentOfView(vtkImageData* image, const double spacing[2], const double lowerLeft[2],
                          const double upperRight[2], bool mirrorRows, int clip[6]);
 
+/// For a view that shows image where it lies (not centred on the origin): moves the view's
+/// corners (world x, y) by as much as centring moves the image, so that a centred crop takes
+/// what the view shows.
+void CornersInCentredImage(vtkImageData* image, double lowerLeft[2], double upperRight[2]);
+
 /// Crops image to the part between the view's corners (world x, y of the normalised
 /// viewport's (0, 0) and (1, 1)). centre: the image is first centred on the origin (the
 /// slice views); mirrorRows: the row range is mirrored about the centre (the 2D view).
@@ -35,9 +40,12 @@ FilmViewCrop CropImageToView(vtkImageData* image, const double lowerLeft[2],
 struct FilmViewPixels {
   std::vector<std::int16_t> pixels;
   FilmColorSource colours;
+  /// Bits the values were shifted right to fit the signed film pixels (the window with them).
+  int valueShift = 0;
 };
 
-/// asStored (the 2D view): rows as stored, no colours written; otherwise rows top first and
-/// each colour pixel the grey int((v - centre) x 256 / width) + 128 within 0..255.
+/// asStored (the 2D view): rows as stored, no colours written, unsigned 16-bit values above
+/// 32767 halved (valueShift 1); otherwise rows top first and each colour pixel the grey
+/// int((v - centre) x 256 / width) + 128 within 0..255.
 FilmViewPixels FilmPixelsOfImage(vtkImageData* image, double windowWidth, double windowCentre,
                                  bool asStored);

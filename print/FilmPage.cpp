@@ -104,8 +104,23 @@ void FilmPage::RenderScreen() {
   for (int j = 0; j < sh; ++j) {
     const int row = std::min(height_ - 1, static_cast<int>(j / screenScale_));
     std::uint8_t* out = screenImage_.data() + static_cast<std::size_t>(j) * sw * 4;
-    for (int k = 0; k < sw; ++k, out += 4) {
-      ShownPixel(PixelIndex(columns[k], row), out);
+    const std::size_t rowStart = PixelIndex(0, row);
+    // The same bytes as ShownPixel, the display kind decided once per row.
+    if (grayDisplay_) {
+      const std::int16_t* values = page_.data() + rowStart;
+      for (int k = 0; k < sw; ++k, out += 4) {
+        out[0] = out[1] = out[2] = FilmGreyByte(values[columns[k]]);
+        out[3] = 0;
+      }
+    } else {
+      const std::uint8_t* layer = colorLayer_.data() + rowStart * 4;
+      for (int k = 0; k < sw; ++k, out += 4) {
+        const std::uint8_t* in = layer + static_cast<std::size_t>(columns[k]) * 4;
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+        out[3] = 0;
+      }
     }
   }
 }

@@ -25,7 +25,10 @@ class QtFilmTextRaster final : public FilmTextRaster {
  public:
   bool Begin(int width, int height, std::uint8_t fill, std::uint8_t ink) override {
     End();
-    image_ = QImage(width, height, QImage::Format_RGB32);
+    // A bitmap of the same size is filled again, not made anew: a new one's first touches
+    // cost more than the texts drawn into it.
+    if (image_.isNull() || image_.width() != width || image_.height() != height)
+      image_ = QImage(width, height, QImage::Format_RGB32);
     if (image_.isNull()) return false;
     image_.fill(qRgb(fill, fill, fill));
     ink_ = QColor(ink, ink, ink);

@@ -126,11 +126,12 @@ class ICtPage {
   // What the film composers read.
   /// The view window of view viewId (3048-3054, 3059, 3060); null for other ids.
   virtual vtkMFCWindowZE* GetViewWindow(int viewId) const { return nullptr; }
-  /// The image view viewId puts on the film: the shown slice (or slab) of 3048-3050, the pan
-  /// base slice of 3059, the panoramic image of 3060 for display mode 0 or its maximum image
-  /// for mode 1; null otherwise or before one.
+  /// The image view viewId puts on the film: the shown slice (or slab) of 3048-3050, the
+  /// oblique reslice's output of 3052-3054, the pan base slice of 3059, the panoramic image of
+  /// 3060 for display mode 0 or its maximum image for mode 1; null otherwise or before one.
   virtual vtkImageData* GetFilmImage(int viewId) { return nullptr; }
-  /// The reslice axes view viewId shows now (3048-3050, 3059); false for other views.
+  /// The reslice axes view viewId shows now (3048-3050, 3059, and 3052-3054 once they show a
+  /// plane); false for other views.
   virtual bool GetViewResliceAxes(int viewId, vtkMatrix4x4* axes) const { return false; }
   /// Columns and rows of the cross-section grid's cell windows; 0 before the grid exists.
   virtual int GetCrossGridColumns() const { return 0; }
@@ -169,6 +170,12 @@ class I2DPage {
   virtual void SetImplantPlacer(std::function<void(double x, double y, double z)> placer) {}
   /// The X-ray view (6052) as the implant sections draw into it; false before it exists.
   virtual bool XrayOverlayView(OverlayView& view) const { return false; }
+
+  // What the film composer reads.
+  /// The X-ray view window (view 6052); null before the page made it.
+  virtual vtkMFCWindowZE* GetViewWindow() const { return nullptr; }
+  /// The X-ray image the view shows (centred on the origin, rows as stored); null before one.
+  virtual vtkImageData* GetFilmImage() const { return nullptr; }
 };
 
 /// The film page.

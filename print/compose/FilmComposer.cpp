@@ -110,8 +110,16 @@ void FilmComposer::SendViewToFilm(int viewId, bool share) {
       }
       return;
     }
+    case IDC_VIEW_XRAY: ComposeXrayView(share); return;
     default: return;
   }
+}
+
+void FilmComposer::ComposeXrayView(bool share) {
+  I2DPage* page = links_.page2D ? links_.page2D() : nullptr;
+  vtkMFCWindowZE* view = page ? page->GetViewWindow() : nullptr;
+  vtkImageData* image = page ? page->GetFilmImage() : nullptr;
+  if (view && image) ComposeSliceViewForFilm(image, view, share, true);
 }
 
 void FilmComposer::ComposeCtView(int viewId, bool share) {
@@ -168,6 +176,9 @@ void FilmComposer::ComposeSliceViewForFilm(vtkImageData* image, vtkMFCWindowZE* 
   const int viewId = view->GetViewId();
   double lowerLeft[2], upperRight[2];
   FilmViewCorners(renderer, lowerLeft, upperRight);
+  // The oblique views show their reslice output where it lies; the others a centred image.
+  if (viewId >= IDC_VIEW_OBLIQUE1 && viewId <= IDC_VIEW_OBLIQUE3)
+    CornersInCentredImage(image, lowerLeft, upperRight);
   const FilmViewCrop crop = CropImageToView(image, lowerLeft, upperRight, !is2D, is2D);
   if (!crop.visible) return;  // the view shows nothing of its image
 
@@ -192,8 +203,10 @@ void FilmComposer::ComposeSliceViewForFilm(vtkImageData* image, vtkMFCWindowZE* 
     return;
   }
 
-  FilmImageItem item(pixels.data(), static_cast<int>(windowWidth), static_cast<int>(windowCentre),
-                     crop.columns, crop.rows);
+  // Values shifted to fit the film pixels take their window with them.
+  const double windowScale = 1.0 / (1 << film16.valueShift);
+  FilmImageItem item(pixels.data(), static_cast<int>(windowWidth * windowScale),
+                     static_cast<int>(windowCentre * windowScale), crop.columns, crop.rows);
   item.TopLeftText = SideLabel(view->GetLeftLabelActor());
   item.TopRightText = SideLabel(view->GetRightLabelActor());
   const double spacing = StudyInfo.PixelSpacing[0];

@@ -35,6 +35,8 @@ struct FilmComposerLinks {
   std::function<bool(const std::int16_t* pixels, int columns, int rows, const std::wstring& label,
                      bool is3D)>
       share;
+  /// The 2D X-ray page.
+  std::function<I2DPage*()> page2D;
 };
 
 class FilmComposer : public IViewExport {
@@ -86,6 +88,8 @@ class FilmComposer : public IViewExport {
   /// The panoramic image for display mode 0, the maximum image for any other; null without.
   vtkImageData* PanoramaOfMode() const;
   ICtPage* CtPage() const { return links_.ctPage ? links_.ctPage() : nullptr; }
+  /// The 2D page's image in its view, rows as stored.
+  void ComposeXrayView(bool share);
   void PrepareLinkedViews();
   /// The curve, section lines or ticks the linked images on the film ask of this view.
   void BurnLinkedMarks(int viewId, vtkImageData* image, std::int16_t* pixels);

@@ -114,8 +114,12 @@ class ManagerScene : public ::testing::Test {
   }
   /// A finished distance from (x, 0) to (x + length, 0).
   vtkAbstractWidget* Distance(double x, double length, int viewId = 3048) {
-    manager_->CreateLineDistance(ClickAt(x, 0, viewId));
-    Click(x + length, 0);
+    return DistanceTo(ClickAt(x, 0, viewId), x + length, 0);
+  }
+  /// A finished distance from the first click to (x, y).
+  vtkAbstractWidget* DistanceTo(const MeasureClick& first, double x, double y) {
+    manager_->CreateLineDistance(first);
+    Click(x, y);
     return manager_->Active().front().widget;
   }
   std::vector<vtkAbstractWidget*> Widgets(const std::deque<MeasurementNode>& list) {

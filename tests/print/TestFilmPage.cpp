@@ -219,3 +219,33 @@ TEST_F(FilmPageTest, PreviewFlashesThreeTimes) {
     EXPECT_EQ(step.nextIntervalMs, e.interval) << e.counter;
   }
 }
+
+TEST(FilmPageTexts, NoTextOfAnEarlierImageStaysInTheNextOfTheSameCell) {
+  // Qt's text raster: kept between placements into cells of one size.
+  FilmPage reused, fresh;
+  for (FilmPage* page : {&reused, &fresh}) {
+    ASSERT_TRUE(page->CreatePage(2800, 3400, 200, 540, 720));
+    ASSERT_TRUE(page->ApplyGridLayout(2, 2, false));
+  }
+  const std::vector<std::int16_t> pixels(64 * 64, 1000);
+  FilmImageItem labelled(pixels.data(), 4000, 2000, 64, 64);
+  labelled.TopLeftText = L"R";
+  SMeasureInfo label;
+  label.text = L"12.34";
+  label.x = label.y = 10;
+  labelled.MeasureLabels.push_back(label);
+  FilmImageItem plain(pixels.data(), 4000, 2000, 64, 64);
+  plain.TopRightText = L"L";
+  ASSERT_TRUE(reused.PlaceImage(reused.FilmCells()[0], labelled));
+  ASSERT_TRUE(reused.PlaceImage(reused.FilmCells()[0], plain));
+  ASSERT_TRUE(fresh.PlaceImage(fresh.FilmCells()[0], plain));
+  EXPECT_TRUE(reused.Page() == fresh.Page());
+  EXPECT_TRUE(reused.ColorLayer() == fresh.ColorLayer());
+  for (bool grey : {false, true}) {
+    reused.SetGrayDisplay(grey);
+    fresh.SetGrayDisplay(grey);
+    reused.RenderScreen();
+    fresh.RenderScreen();
+    EXPECT_TRUE(reused.ScreenImage() == fresh.ScreenImage()) << grey;
+  }
+}

@@ -35,6 +35,8 @@ class C2DDialog : public TabPageDialog, public I2DPage {
   /// Window max(width, 0.00001) and level centre; the page redraws.
   void SetWindowLevel(double width, double centre) override;
   bool IsPseudoColorOn() const override { return pseudoColorOn_; }
+  vtkMFCWindowZE* GetViewWindow() const override { return view_.get(); }
+  vtkImageData* GetFilmImage() const override { return image_; }
 
   /// VIEW_MODE_NONE, _PAN, _SPIN or _ZOOM for the view and its interactor style.
   void SetInteractionMode(int mode) override;

@@ -1,14 +1,21 @@
 #pragma once
 // The film page and the CT page as the film composer sees them, recording what it does.
+#include <vtkCamera.h>
+#include <vtkCollection.h>
 #include <vtkImageData.h>
+#include <vtkNew.h>
 #include <vtkPolyData.h>
+#include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "app/ports/MainWindowParts.h"
+#include "panorama/PanCurveModel.h"
 #include "print/FilmImageItem.h"
 #include "print/FilmPage.h"
 #include "print/FilmSetup.h"
@@ -24,6 +31,7 @@ class RecordingFilm : public IFilmPage {
   void SetInvertedBackground(bool) override {}
   bool IsFilmBusy() const override { return busy; }
   bool AddFilmImage(const FilmImageItem& item) override {
+    if (placeOnPage && !page.PlaceImageInSelectedCell(item)) return false;
     Placed placed{item, std::vector<std::int16_t>(item.Pixels,
                                                   item.Pixels + std::size_t(item.Columns) * item.Rows)};
     placed.item.Pixels = nullptr;
@@ -33,10 +41,13 @@ class RecordingFilm : public IFilmPage {
   FilmLinkedCells* LinkedCells() override { return &links; }
   FilmPage* Canvas() override { return &page; }
   void SetColorPlacement(bool on) override { colorPlacement = on; }
+  void SetGrayDisplay(bool on) override { grayDisplay = on; }
   void SetColorSource(FilmColorSource&& source) override { colours = std::move(source); }
 
   bool busy = false;
+  bool placeOnPage = false;  ///< also places each item into the page's selected cell
   bool colorPlacement = false;
+  bool grayDisplay = false;
   FilmColorSource colours;
   FilmLinkedCells links;
   FilmPage page;
@@ -74,3 +85,53 @@ class FakeCtPage : public ICtPage {
   PanCurveModel* panModel = nullptr;
 };
 
+
+/// The cross-section grid the fake CT page shows: sections of kSectionColumns x kSectionRows
+/// pixels (kSectionSpacing mm) holding one value each, in off-screen cell windows that show
+/// more than their whole section (20 x 10 mm around the centre).
+struct FakeCrossGrid {
+  static constexpr double kSectionSpacing = 0.5;
+  static constexpr int kSectionColumns = 20, kSectionRows = 10;
+
+  /// A section holding value everywhere.
+  static vtkSmartPointer<vtkImageData> Section(short value) {
+    auto image = vtkSmartPointer<vtkImageData>::New();
+    image->SetDimensions(kSectionColumns, kSectionRows, 1);
+    image->SetSpacing(kSectionSpacing, kSectionSpacing, 1);
+    image->AllocateScalars(VTK_SHORT, 1);
+    std::fill_n(static_cast<short*>(image->GetScalarPointer()), kSectionColumns * kSectionRows,
+                value);
+    return image;
+  }
+
+  /// columns x rows cells showing the given section values (0: an empty section) from
+  /// section first, on the page ct and in model.
+  void Show(FakeCtPage& ct, PanCurveModel& model, int columns, int rows,
+            std::initializer_list<short> values, int first) {
+    ct.gridColumns = columns;
+    ct.gridRows = rows;
+    ct.scroll = first;
+    ct.cellRenderers.clear();
+    windows.clear();
+    vtkCollection* images = model.CrossSectionImages();
+    images->RemoveAllItems();
+    for (short value : values) {
+      images->AddItem(value ? Section(value).Get() : vtkNew<vtkImageData>().GetPointer());
+      vtkNew<vtkRenderWindow> window;
+      window->SetOffScreenRendering(1);
+      window->SetSize(100, 50);
+      auto renderer = vtkSmartPointer<vtkRenderer>::New();
+      window->AddRenderer(renderer);
+      vtkCamera* camera = renderer->GetActiveCamera();
+      camera->ParallelProjectionOn();
+      camera->SetFocalPoint(0, 0, 0);
+      camera->SetPosition(0, 0, 100);
+      camera->SetParallelScale(5);
+      ct.cellRenderers.push_back(renderer);
+      windows.push_back(window);
+    }
+    model.shownCrossSections = static_cast<int>(values.size());
+  }
+
+  std::vector<vtkSmartPointer<vtkRenderWindow>> windows;
+};

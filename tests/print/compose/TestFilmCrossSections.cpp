@@ -24,18 +24,9 @@
 
 namespace {
 
-constexpr double kSpacing = 0.5;
-constexpr int kCellColumns = 20, kCellRows = 10;
-
-/// A section of kCellColumns x kCellRows pixels holding one value.
-vtkSmartPointer<vtkImageData> Section(short value) {
-  auto image = vtkSmartPointer<vtkImageData>::New();
-  image->SetDimensions(kCellColumns, kCellRows, 1);
-  image->SetSpacing(kSpacing, kSpacing, 1);
-  image->AllocateScalars(VTK_SHORT, 1);
-  std::fill_n(static_cast<short*>(image->GetScalarPointer()), kCellColumns * kCellRows, value);
-  return image;
-}
+constexpr double kSpacing = FakeCrossGrid::kSectionSpacing;
+constexpr int kCellColumns = FakeCrossGrid::kSectionColumns;
+constexpr int kCellRows = FakeCrossGrid::kSectionRows;
 
 class FilmCrossSectionsTest : public ::testing::Test {
  protected:
@@ -63,29 +54,7 @@ class FilmCrossSectionsTest : public ::testing::Test {
   /// A columns x rows grid showing the given section values (0: an empty section) from
   /// section first; every cell window shows more than its whole section.
   void Grid(int columns, int rows, std::initializer_list<short> values, int first) {
-    ct_.gridColumns = columns;
-    ct_.gridRows = rows;
-    ct_.scroll = first;
-    ct_.cellRenderers.clear();
-    windows_.clear();
-    vtkCollection* images = model_.CrossSectionImages();
-    images->RemoveAllItems();
-    for (short value : values) {
-      images->AddItem(value ? Section(value).Get() : vtkNew<vtkImageData>().GetPointer());
-      vtkNew<vtkRenderWindow> window;
-      window->SetOffScreenRendering(1);
-      window->SetSize(100, 50);
-      auto renderer = vtkSmartPointer<vtkRenderer>::New();
-      window->AddRenderer(renderer);
-      vtkCamera* camera = renderer->GetActiveCamera();
-      camera->ParallelProjectionOn();
-      camera->SetFocalPoint(0, 0, 0);
-      camera->SetPosition(0, 0, 100);
-      camera->SetParallelScale(5);  // 20 x 10 mm, the section is 10 x 5 mm
-      ct_.cellRenderers.push_back(renderer);
-      windows_.push_back(window);
-    }
-    model_.shownCrossSections = static_cast<int>(values.size());
+    grid_.Show(ct_, model_, columns, rows, values, first);
   }
 
   /// A straight curve along x: 200 points 0.5 mm apart, centred.
@@ -108,7 +77,7 @@ class FilmCrossSectionsTest : public ::testing::Test {
   PanCurveModel model_;
   RecordingFilm film_;
   FakeCtPage ct_;
-  std::vector<vtkSmartPointer<vtkRenderWindow>> windows_;
+  FakeCrossGrid grid_;
   std::unique_ptr<FilmComposer> composer_;
   std::vector<std::wstring> messages_;
 };
@@ -171,7 +140,7 @@ TEST_F(FilmCrossSectionsTest, TwoGridSendsKeepBothLineSetsOnThePanBaseImage) {
   camera->SetFocalPoint(0, 0, 0);
   camera->SetPosition(0, 0, 100);
   camera->SetParallelScale(200);
-  vtkSmartPointer<vtkImageData> slice = Section(0);
+  vtkSmartPointer<vtkImageData> slice = FakeCrossGrid::Section(0);
   slice->SetDimensions(240, 160, 1);
   slice->SetOrigin(-59.75, -39.75, 0);
   slice->AllocateScalars(VTK_SHORT, 1);

@@ -6,29 +6,20 @@
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
 #include "measure/MeasureToolManager.h"
 #include "print/compose/FilmComposer.h"
-#include "tests/widgets/ContourTestScene.h"
+#include "views/ViewIds.h"
+#include "FilmComposerFakes.h"
+#include "tests/measure/ManagerTestScene.h"
 
 namespace {
-using contourtest::PixelWorldWindow;
 
-struct NoDialogs : MeasureDialogs {
-  bool EditMeasureInfo(std::wstring&, std::wstring&) override { return false; }
-  bool AskNoteText(std::wstring&) override { return false; }
-};
-struct NoOwner : MeasureOwner {
-  void ResetMeasureButtons() override {}
-  void MeasurementCompleted() override {}
-  vtkRenderWindowInteractor* View3DInteractor() override { return nullptr; }
-  void ReprojectView(int) override {}
-};
 /// The axial view shows the slice of `shown`.
 struct SliceCtPage : ICtPage {
   void SetCursorWidgetEnabled(bool) override {}
@@ -42,45 +33,48 @@ struct SliceCtPage : ICtPage {
   vtkNew<vtkMatrix4x4> shown;
 };
 
-class FilmOverlayTest : public ::testing::Test {
+/// The measurement manager's scene with a film composer reading its measurements; the study
+/// is restored after each test.
+class ComposerScene : public measuretest::ManagerScene {
  protected:
   void SetUp() override {
-    if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs a display";
-    const char* source = std::getenv("TOLVANE_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const std::string path = std::string(source) + "/res/Config/Language/Tolvane_en.ini";
-    LanguageFilePath = std::wstring(path.begin(), path.end());
+    ManagerScene::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     saved_ = StudyInfo;
-    StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 1;
-    window_ = std::make_unique<PixelWorldWindow>();
-    window_->Interactor->SetInteractorStyle(nullptr);
-    window_->Render();
-    manager_ = std::make_unique<MeasureToolManager>(owner_, dialogs_);
-    composer_ = std::make_unique<FilmComposer>(FilmComposerLinks{
-        {}, [this] { return &ct_; }, {}, [this] { return manager_.get(); }, {}, {}, {}, {}});
+    savedWindowLevel_ = CurrentWindowLevel;
   }
   void TearDown() override {
+    if (!saved_) return;
     composer_.reset();
-    manager_.reset();
-    StudyInfo = saved_;
-    LanguageFilePath.clear();
+    ManagerScene::TearDown();
+    StudyInfo = *saved_;
+    CurrentWindowLevel = savedWindowLevel_;
+  }
+  void MakeComposer(FilmComposerLinks links) {
+    links.measurements = [this] { return manager_.get(); };
+    composer_ = std::make_unique<FilmComposer>(std::move(links));
+  }
+
+  std::optional<StudyInfoRecord> saved_;
+  WindowLevel savedWindowLevel_;
+  std::unique_ptr<FilmComposer> composer_;
+};
+
+class FilmOverlayTest : public ComposerScene {
+ protected:
+  void SetUp() override {
+    ComposerScene::SetUp();
+    if (!saved_) return;
+    StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 1;
+    FilmComposerLinks links;
+    links.ctPage = [this] { return &ct_; };
+    MakeComposer(std::move(links));
   }
   /// A finished distance from (x0, y0) to (x1, y1), made on the slice of matrix.
   void Distance(double x0, double y0, double x1, double y1, vtkMatrix4x4* matrix) {
-    MeasureClick click;
-    click.interactor = window_->Interactor;
-    click.renderer = window_->Renderer;
-    click.display[0] = PixelWorldWindow::X(x0);
-    click.display[1] = PixelWorldWindow::Y(y0);
-    click.clientWidth = 400;
-    click.clientHeight = 300;
-    click.viewId = 3048;
+    MeasureClick click = ClickAt(x0, y0);
     click.viewMatrix = matrix;
-    manager_->CreateLineDistance(click);
-    const int x = PixelWorldWindow::X(x1), y = PixelWorldWindow::Y(y1);
-    window_->Move(x, y);
-    window_->LeftPress(x, y);
-    window_->LeftRelease(x, y);
+    DistanceTo(click, x1, y1);
   }
   /// A 101 x 101 image over world -50..50 whose largest value is maximum; its film pixels.
   vtkSmartPointer<vtkImageData> Image(short maximum) {
@@ -106,13 +100,7 @@ class FilmOverlayTest : public ::testing::Test {
     return n;
   }
 
-  StudyInfoRecord saved_;
-  std::unique_ptr<PixelWorldWindow> window_;
-  NoDialogs dialogs_;
-  NoOwner owner_;
   SliceCtPage ct_;
-  std::unique_ptr<MeasureToolManager> manager_;
-  std::unique_ptr<FilmComposer> composer_;
   std::vector<std::int16_t> pixels_;
 };
 
@@ -147,4 +135,92 @@ TEST_F(FilmOverlayTest, BrightImagesBurnWithTheirMaximumAndOtherViewsNothing) {
   composer_->DrawMeasureOverlays(3051, image, pixels_.data());
   composer_->DrawMeasureOverlays(3083, image, pixels_.data());
   EXPECT_EQ(Burnt(100), 101 * 101);
+}
+
+namespace {
+
+/// A measurement drawn in a cell of the cross-section grid, the grid sent to a film page
+/// that places it: three by two cells of 20 x 10 pixels from section 7, in the one cell of a
+/// page where a section pixel becomes about 13 page pixels.
+class GridLabelTest : public ComposerScene {
+ protected:
+  void SetUp() override {
+    ComposerScene::SetUp();
+    if (!saved_) return;
+    StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = FakeCrossGrid::kSectionSpacing;
+    CurrentWindowLevel = {1000, 4000};
+    ct_.panModel = &model_;
+    grid_.Show(ct_, model_, 3, 2, {100, 100, 100, 100, 100, 100}, 7);
+    film_.placeOnPage = true;
+    ASSERT_TRUE(film_.page.CreatePage(800, 1000, 100, 540, 720));
+    ASSERT_TRUE(film_.page.ApplyGridLayout(1, 1, false));
+    FilmComposerLinks links;
+    links.filmPage = [this] { return &film_; };
+    links.ctPage = [this] { return &ct_; };
+    MakeComposer(std::move(links));
+  }
+  /// A distance from (x0, y0) to (x1, y1) (world mm of the centred section) in section s.
+  void CellDistance(int s, double x0, double y0, double x1, double y1) {
+    MeasureClick click = ClickAt(x0, y0, 3083);
+    click.viewWindow = false;
+    click.sectionIndex = s;
+    DistanceTo(click, x1, y1);
+  }
+  /// The page rectangle of grid cell k: the composite (60 x 20) scaled into the page cell.
+  FilmRect GridCellOnPage(int k) const {
+    const FilmRect cell = film_.page.FilmCells()[0];
+    const double scale = std::min(cell.Width() / 60.0, cell.Height() / 20.0);
+    const int left = cell.left + static_cast<int>((cell.Width() - 60 * scale) / 2);
+    const int top = cell.top + static_cast<int>((cell.Height() - 20 * scale) / 2);
+    const int column = k % 3, row = k / 3;
+    return {left + static_cast<int>(column * 20 * scale), top + static_cast<int>(row * 10 * scale),
+            left + static_cast<int>((column + 1) * 20 * scale),
+            top + static_cast<int>((row + 1) * 10 * scale)};
+  }
+
+  PanCurveModel model_;
+  RecordingFilm film_;
+  FakeCtPage ct_;
+  FakeCrossGrid grid_;
+};
+
+}  // namespace
+
+TEST_F(GridLabelTest, LabelOfAMeasurementAtTheCellsRightEdgeStaysInsideItsCell) {
+  composer_->SendViewToFilm(IDC_VIEW_CROSS_CELL, false);
+  ASSERT_EQ(film_.images.size(), 1u);
+  const std::vector<std::int16_t> without = film_.page.Page();
+
+  // In section 8 (the top middle cell) a line ending near the cell's right edge: its label
+  // would start 2 pixels before the edge and run into section 9. Section 3 is not shown.
+  CellDistance(8, 0, -2, 4, 1);
+  CellDistance(3, -4, 0, 4, 0);
+  composer_->SendViewToFilm(IDC_VIEW_CROSS_CELL, false);
+  ASSERT_EQ(film_.images.size(), 2u);
+  const FilmImageItem& item = film_.images[1].item;
+  ASSERT_EQ(item.MeasureLabels.size(), 1u);
+  const SMeasureInfo& label = item.MeasureLabels[0];
+  EXPECT_EQ(label.text, L"5.00");
+  // Moved back into the cell: to its left column, and (the cell being only 10 rows high) to
+  // its top row, then 5 rows down off the corner.
+  EXPECT_EQ(label.x, 20);
+  EXPECT_EQ(label.y, 5);
+
+  // Every page pixel the measurement changed (its line and its label) lies in its cell.
+  const std::vector<std::int16_t>& with = film_.page.Page();
+  const int width = 800;
+  const FilmRect cell = GridCellOnPage(1);
+  const FilmRect labelArea{cell.left, cell.top + 4 * (cell.Height() / 10),
+                           cell.left + cell.Width() / 5, cell.top + 8 * (cell.Height() / 10)};
+  int outside = 0, inLabel = 0, changed = 0;
+  for (std::size_t i = 0; i < with.size(); ++i) {
+    if (with[i] == without[i]) continue;
+    ++changed;
+    const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+    if (!cell.Contains(x, y)) ++outside;
+    if (labelArea.Contains(x, y)) ++inLabel;
+  }
+  EXPECT_GT(changed, 0);
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(inLabel, 20) << "the label's text at the cell's left";
 }

@@ -25,78 +25,36 @@
 #include "platform/ui/Window.h"
 #include "print/ui/CFilmPrint.h"
 #include "print/ui/CFilmPrintDialog.h"
+#include "tests/print/ui/FilmPrintPageFixture.h"
 #include "support/ScratchFolder.h"
 
 namespace {
 
-std::wstring EnglishLanguageFile() {
-  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
-  return QString::fromLocal8Bit(source ? source : ".").toStdWString() +
-         L"/res/Config/Language/Tolvane_en.ini";
-}
-
-class FilmPrintDialogTest : public ::testing::Test {
+class FilmPrintDialogTest : public filmpagetest::FilmPrintPageFixture {
  protected:
+  FilmPrintDialogTest() : FilmPrintPageFixture("film-page") {}
   void SetUp() override {
-    savedRoot_ = AppPaths::GetInstallRoot();
-    AppPaths::SetInstallRoot(scratch_.Path().wstring());
-    std::filesystem::create_directories(scratch_.Path() / "Print/CT/layout");
-    std::filesystem::create_directories(scratch_.Path() / "Print/CT/config");
-    LanguageFilePath = EnglishLanguageFile();
-    StudyInfo.PatientName = L"Doe^Jane";
-    StudyInfo.PatientID = L"P7";
+    FilmPrintPageFixture::SetUp();
     StudyInfo.PatientSex = L"F";
     StudyInfo.SeriesDate = L"20210203";
     AccessionNumber = L"A42";
-    settings_.FilmSizeID[FilmKindCT] = L"14INX17IN";
-    settings_.ResolutionID[FilmKindCT] = L"200 DPI";
-    settings_.Layout[FilmKindCT] = L"2 X 2";
-    settings_.Title = L"Clinic";
-    parent_.resize(1000, 800);
-    parent_.show();
   }
   void TearDown() override {
-    dialog_.reset();
-    AppPaths::SetInstallRoot(savedRoot_);
-    LanguageFilePath.clear();
+    FilmPrintPageFixture::TearDown();
     AccessionNumber.clear();
-    StudyInfo = StudyInfoRecord();
-  }
-  CFilmPrintDialog& Open() {
-    dialog_ = std::make_unique<CFilmPrintDialog>(&settings_, &parent_);
-    dialog_->resize(900, 780);
-    EXPECT_TRUE(dialog_->Create());
-    dialog_->show();
-    return *dialog_;
   }
   CFilmPrintDialog& OpenWithKind(int kind) {
     CFilmPrintDialog& dialog = Open();
     EXPECT_EQ(plat::SendMessage(dialog.GetSafeHwnd(), UM_FILM_DATA_KIND, kind, 0), 1);
     return dialog;
   }
-  template <class T>
-  T* Control(int id) {
-    return dynamic_cast<T*>(dialog_->GetDlgItem(id));
-  }
   void Type(int comboId, const char* text) { Control<QComboBox>(comboId)->setEditText(text); }
   FilmPage& Page() { return dialog_->FilmCanvas()->Model(); }
-  /// A grey square placed by the page, as a composer sends it.
-  bool Send(std::int16_t value = 3000) {
-    pixels_.assign(64 * 64, value);
-    return dialog_->AddFilmImage(FilmImageItem(pixels_.data(), 4000, 2000, 64, 64));
-  }
   std::int16_t CentreOfCell(std::size_t cell) {
     const FilmRect r = Page().FilmCells()[cell];
     return Page().Page()[static_cast<std::size_t>((r.top + r.bottom) / 2) * Page().Width() +
                          (r.left + r.right) / 2];
   }
-
-  ScratchFolder scratch_{"film-page"};
-  std::wstring savedRoot_;
-  FilmPrintSettings settings_;
-  plat::Window parent_;
-  std::unique_ptr<CFilmPrintDialog> dialog_;
-  std::vector<std::int16_t> pixels_;
 };
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "platform/ui/Window.h"
 #include "print/ui/CFilmPrint.h"
 #include "print/ui/CFilmPrintDialog.h"
+#include "tests/print/ui/FilmPrintPageFixture.h"
 #include "support/DicomPrintPeer.h"
 #include "support/PrivateNetwork.h"
 #include "support/ScratchFolder.h"
@@ -41,26 +42,11 @@ namespace {
 std::string networkRefusal;
 const bool privateNetwork = EnterPrivateNetwork(&networkRefusal);
 
-std::wstring EnglishLanguageFile() {
-  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
-  return QString::fromLocal8Bit(source ? source : ".").toStdWString() +
-         L"/res/Config/Language/Tolvane_en.ini";
-}
-
-class FilmPrintJobPageTest : public ::testing::Test {
+class FilmPrintJobPageTest : public filmpagetest::FilmPrintPageFixture {
  protected:
+  FilmPrintJobPageTest() : FilmPrintPageFixture("film-job") {}
   void SetUp() override {
-    savedRoot_ = AppPaths::GetInstallRoot();
-    AppPaths::SetInstallRoot(scratch_.Path().wstring());
-    fs::create_directories(scratch_.Path() / "Print/CT/layout");
-    fs::create_directories(scratch_.Path() / "Print/CT/config");
-    LanguageFilePath = EnglishLanguageFile();
-    StudyInfo.PatientName = L"Doe^Jane";
-    StudyInfo.PatientID = L"P7";
-    settings_.FilmSizeID[FilmKindCT] = L"14INX17IN";
-    settings_.ResolutionID[FilmKindCT] = L"200 DPI";
-    settings_.Layout[FilmKindCT] = L"2 X 2";
-    settings_.Title = L"Clinic";
+    FilmPrintPageFixture::SetUp();
     for (int p = 0; p < kFilmPrinterCount; ++p) {
       settings_.Hostname[p] = L"127.0.0.1";
       settings_.Port[p] = 10005;
@@ -70,35 +56,16 @@ class FilmPrintJobPageTest : public ::testing::Test {
       settings_.Orientation[p] = 2;
       settings_.Trim[p] = 2;
     }
-    parent_.resize(1000, 800);
-    parent_.show();
-  }
-  void TearDown() override {
-    dialog_.reset();
-    AppPaths::SetInstallRoot(savedRoot_);
-    LanguageFilePath.clear();
-    StudyInfo = StudyInfoRecord();
   }
   CFilmPrintDialog& Open() {
-    dialog_ = std::make_unique<CFilmPrintDialog>(&settings_, &parent_);
-    dialog_->resize(900, 780);
-    EXPECT_TRUE(dialog_->Create());
-    dialog_->show();
+    FilmPrintPageFixture::Open();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
     // The CT kind's film setup makes the sheet.
     EXPECT_EQ(plat::SendMessage(dialog_->GetSafeHwnd(), UM_FILM_DATA_KIND, FilmKindCT, 0), 1);
     EXPECT_TRUE(dialog_->FilmCanvas()->Model().Width() > 0);
     return *dialog_;
   }
-  template <class T>
-  T* Control(int id) {
-    return dynamic_cast<T*>(dialog_->GetDlgItem(id));
-  }
   void Click(int id) { QTest::mouseClick(Control<QAbstractButton>(id), Qt::LeftButton); }
-  bool Send() {
-    pixels_.assign(64 * 64, 3000);
-    return dialog_->AddFilmImage(FilmImageItem(pixels_.data(), 4000, 2000, 64, 64));
-  }
   /// Runs action, then answers the message box that follows; its text.
   std::wstring AnswerBoxAfter(const std::function<void()>& action) {
     std::wstring text;
@@ -113,13 +80,6 @@ class FilmPrintJobPageTest : public ::testing::Test {
     EXPECT_TRUE(plat::test::WaitUntil([&] { return answer.Finished(); }, 90000));
     return text;
   }
-
-  ScratchFolder scratch_{"film-job"};
-  std::wstring savedRoot_;
-  FilmPrintSettings settings_;
-  plat::Window parent_;
-  std::unique_ptr<CFilmPrintDialog> dialog_;
-  std::vector<std::int16_t> pixels_;
 };
 
 }  // namespace

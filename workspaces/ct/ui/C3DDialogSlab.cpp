@@ -250,6 +250,13 @@ vtkImageData* C3DDialog::GetMagnifierImage(int viewId, bool onMove, int cell) {
 }
 
 vtkImageData* C3DDialog::GetFilmImage(int viewId) {
+  if (viewId >= IDC_VIEW_OBLIQUE1 && viewId <= IDC_VIEW_OBLIQUE3) {
+    // The oblique reslice's output, once its view has shown a plane.
+    vtkImageReslice* reslice =
+        obliqueChains_.Built() ? obliqueChains_.Reslice(viewId - IDC_VIEW_OBLIQUE1) : nullptr;
+    vtkImageData* image = reslice && reslice->GetInput() ? reslice->GetOutput() : nullptr;
+    return image && image->GetNumberOfPoints() > 0 ? image : nullptr;
+  }
   // A send takes what the view shows; the panorama only in display mode 0 or 1.
   if (viewId == IDC_VIEW_PANORAMA && panoramaMode_ != 0 && panoramaMode_ != 1) return nullptr;
   if (ctslices::SliceOfViewId(viewId) < 0 && viewId != IDC_VIEW_PAN_SLICE &&

@@ -199,6 +199,15 @@ bool C3DDialog::GetViewResliceAxes(int viewId, vtkMatrix4x4* axes) const {
     axes->DeepCopy(slices_.ShownAxes(slice));
     return true;
   }
+  if (viewId >= IDC_VIEW_OBLIQUE1 && viewId <= IDC_VIEW_OBLIQUE3) {
+    // Only once the view shows a plane.
+    const int view = viewId - IDC_VIEW_OBLIQUE1;
+    if (!obliqueChains_.Built() || !obliqueChains_.Reslice(view)->GetInput()) return false;
+    double oblique[16];
+    obliqueChains_.Axes(view, oblique);
+    axes->DeepCopy(oblique);
+    return true;
+  }
   if (viewId != IDC_VIEW_PAN_SLICE || !panSliceReslice_ || !panSliceReslice_->GetResliceAxes())
     return false;
   axes->DeepCopy(panSliceReslice_->GetResliceAxes());
