@@ -14,7 +14,8 @@ endfunction()
 
 # tolvane_add_test(<folder> <Subject> SOURCES ... LIBS ... [GUI] [SCREEN] [LABELS ...] [TIMEOUT s])
 # Target Test<Subject> in folder, CTest name <folder>.<Subject>, label unit or gui.
-# GUI tests run under the X display that scripts/test.sh provides (xvfb-run). SCREEN tests read
+# GUI tests run under the X display that scripts/test.sh provides (xvfb-run) and hold a connection
+# to it while they run (tests/support/HoldDisplay.cpp). SCREEN tests read
 # pixels back from the screen: they run alone, since other tests' windows on the shared display
 # could cover theirs.
 function(tolvane_add_test folder subject)
@@ -36,6 +37,11 @@ function(tolvane_add_test folder subject)
     endif()
   endif()
   if(ARG_GUI)
+    find_library(TOLVANE_XCB_LIBRARY xcb)
+    if(TOLVANE_XCB_LIBRARY)
+      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/HoldDisplay.cpp)
+      target_link_libraries(${target} PRIVATE ${TOLVANE_XCB_LIBRARY})
+    endif()
     set(labels gui)
   else()
     set(labels unit)
