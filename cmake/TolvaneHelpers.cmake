@@ -49,6 +49,10 @@ function(tolvane_add_test folder subject)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  # Sanitized code runs several times slower, GUI tests most of all.
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
+  endif()
   set_tests_properties(${folder}.${subject} PROPERTIES
     LABELS "${labels};${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
     RUN_SERIAL ${ARG_SCREEN}
