@@ -19,7 +19,7 @@
 #include "support/ScratchFolder.h"
 #include "tests/workspaces/XrayTestImages.h"
 #include "workspaces/ui/C2DDialog.h"
-#include "workspaces/ui/WorkspacePages.h"
+#include "tests/workspaces/ProgramWindowRig.h"
 
 TEST(XrayPageInMainWindow, LoadShowsTheImageAndTheContrastButtonToggles) {
   if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
@@ -27,12 +27,7 @@ TEST(XrayPageInMainWindow, LoadShowsTheImageAndTheContrastButtonToggles) {
   UseSourceLanguageFile();
   ScratchFolder scratch("tolvane-xray-page");
   ServiceLog log;
-  MainWindowServices services = RecordingServices(log, scratch.Path() / "Tolvane.cfg");
-  services.makePage = [](UINT idd, plat::WindowBase* tab) {
-    std::unique_ptr<TabPageDialog> page = MakeWorkspacePage(idd, tab);
-    return page ? std::move(page) : std::make_unique<TabPageDialog>(idd, tab);
-  };
-  CTolvaneDlg window(std::move(services));
+  CTolvaneDlg window(programwindow::ProgramPageServices(log, scratch.Path() / "Tolvane.cfg"));
   // As the program links it: the window/level slider takes the enhanced window too.
   ContrastEnhancement::Links links = MainWindowContrastLinks(window);
   links.configFile = [&] { return (scratch.Path() / "Tolvane.cfg").wstring(); };
