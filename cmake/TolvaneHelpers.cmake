@@ -14,7 +14,8 @@ endfunction()
 
 # tolvane_add_test(<folder> <Subject> SOURCES ... LIBS ... [GUI] [SCREEN] [LABELS ...] [TIMEOUT s])
 # Target Test<Subject> in folder, CTest name <folder>.<Subject>, label unit or gui.
-# GUI tests run under the X display that scripts/test.sh provides (xvfb-run). SCREEN tests read
+# GUI tests run under the X display that scripts/test.sh provides (xvfb-run) and hold a connection
+# to it while they run (tests/support/HoldDisplay.cpp). SCREEN tests read
 # pixels back from the screen: they run alone, since other tests' windows on the shared display
 # could cover theirs.
 function(tolvane_add_test folder subject)
@@ -36,12 +37,21 @@ function(tolvane_add_test folder subject)
     endif()
   endif()
   if(ARG_GUI)
+    find_library(TOLVANE_XCB_LIBRARY xcb)
+    if(TOLVANE_XCB_LIBRARY)
+      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/HoldDisplay.cpp)
+      target_link_libraries(${target} PRIVATE ${TOLVANE_XCB_LIBRARY})
+    endif()
     set(labels gui)
   else()
     set(labels unit)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
+  endif()
+  # Sanitized code runs several times slower, GUI tests most of all.
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
   endif()
   set_tests_properties(${folder}.${subject} PROPERTIES
     LABELS "${labels};${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}

@@ -21,13 +21,13 @@ void TraceMissingClientLibrary(std::wstring_view what, const std::string& file,
 template <typename Api, typename ResolveAll>
 std::unique_ptr<const Api> LoadClientApi(const char* fileName, std::string& error,
                                          ResolveAll resolveAll) {
-  auto library = std::make_unique<SharedLibrary>(std::initializer_list<const char*>{fileName});
+  // The library stays loaded after the object goes: SharedLibrary never closes it.
+  SharedLibrary library{fileName};
   auto api = std::make_unique<Api>();
-  if (!library->IsOpen() || !resolveAll(*library, *api)) {
-    error = library->Error();
+  if (!library.IsOpen() || !resolveAll(library, *api)) {
+    error = library.Error();
     return nullptr;
   }
-  library.release();  // stays loaded for the process (see SharedLibrary.h)
   return api;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One shared library opened at run time (dlopen) and its functions looked up by name. The
-// library stays loaded for the life of the process: the clients it serves keep threads and
-// exit handlers that must not outlive their code.
+// library stays loaded for the life of the process, also after this object is gone (it is never
+// closed): the clients it serves keep threads and exit handlers that must not outlive their
+// code.
 #include <initializer_list>
 #include <string>
 

@@ -64,6 +64,7 @@ class ViewWindowTest : public ::testing::Test {
     rig_->pane->SetViewHwnd(view_->GetSafeHwnd());
     view_->show();
     view_->RequestSetup();
+    EXPECT_TRUE(plat::test::WaitUntil([this] { return view_->IsSetupDone(); }));
     rig_->Pump();
     rig_->log.all.clear();
     return *view_;

@@ -28,7 +28,12 @@ vtkSmartPointer<vtkPolyData> ImplantSliceCutter::Cut(const OverlaySnapshot& snap
   int pieces = 0;
   for (size_t i = 0; i < snapshot.poses.size(); ++i) {
     const OverlaySnapshot::Pose& pose = snapshot.poses[i];
-    vtkSmartPointer<vtkPolyData> section = CutSurface(cutter_, pose.surface, origin, normal);
+    if (!pose.surface) continue;
+    // The three workers cut one published surface: a cut builds cells and pipeline
+    // information into its input, so each cuts a shallow copy of its own.
+    vtkNew<vtkPolyData> own;
+    own->ShallowCopy(pose.surface);
+    vtkSmartPointer<vtkPolyData> section = CutSurface(cutter_, own, origin, normal);
     if (!section) continue;
     const double center[3] = {pose.matrix[3], pose.matrix[7], pose.matrix[11]};
     const double axisZ[3] = {pose.matrix[2], pose.matrix[6], pose.matrix[10]};

@@ -31,7 +31,8 @@ struct OverlaySnapshot {
     std::array<double, 16> matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double diameter = 0;
     double length = 0;
-    /// The solid's surface as placed (world); never changed once published. Null: not shown.
+    /// The solid's surface as placed (world); never changed once published, and read by the
+    /// workers only (the page publishes a copy of its own). Null: not shown.
     vtkSmartPointer<vtkPolyData> surface;
   };
   std::vector<Path> paths;

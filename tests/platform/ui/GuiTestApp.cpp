@@ -62,9 +62,12 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 void PumpEventsFor(int ms) {
+  // Rounds, not only time: a loaded machine may not run this thread for the whole span, and a
+  // message handled in one round may post the next one.
+  constexpr int kMinimumRounds = 5;
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < ms) {
+  for (int round = 0; round < kMinimumRounds || clock.elapsed() < ms; ++round) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(1);
   }

@@ -10,7 +10,8 @@ namespace plat::test {
 /// is generous: a loaded machine (or a sanitized build) may take seconds where a quiet one
 /// takes milliseconds, and a condition that holds returns at once.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 60000);
-/// Processes UI events for ms milliseconds.
+/// Processes UI events for ms milliseconds, and at least for a few rounds (a chain of posted
+/// messages a few deep).
 void PumpEventsFor(int ms);
 /// True when windows render through X (the VTK tests need it).
 bool RendersThroughX();

@@ -9,6 +9,7 @@
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkPoints.h>
+#include <vtkInformation.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkTransform.h>
@@ -16,7 +17,9 @@
 #include <vtkTriangleFilter.h>
 
 #include <array>
+#include <latch>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "RampVolume.h"
@@ -32,6 +35,7 @@
 #include "workspaces/ct/NerveSliceOverlays.h"
 #include "workspaces/ct/SlicePipelines.h"
 #include "workspaces/ct/SliceWorkers.h"
+#include "workspaces/ct/WorkerSurfaceCopies.h"
 
 using namespace ctslices;
 
@@ -223,6 +227,81 @@ TEST(SliceOverlayCutters, WorkerImplantSectionsEqualTheUiThreads) {
       EXPECT_GE(ids->GetNumberOfIds(), 2) << c;
     }
   }
+}
+
+namespace {
+
+/// Two implants as the page publishes them, with surfaces nobody has cut yet.
+OverlaySnapshot FreshImplants() {
+  OverlaySnapshot overlay;
+  for (double x : {-3.0, 3.0}) {
+    OverlaySnapshot::Pose pose;
+    pose.matrix[3] = x;
+    pose.length = 10;
+    pose.surface = CylinderModel(2, 10, 24);
+    overlay.poses.push_back(pose);
+  }
+  return overlay;
+}
+
+}  // namespace
+
+// The three workers cut one published snapshot at once: a cut must not build cells or pipeline
+// information into the surfaces it shares with the others (it did, racing them into a crash).
+TEST(SliceOverlayCutters, ImplantCutsLeaveThePublishedSurfacesAsTheyWere) {
+  const OverlaySnapshot overlay = FreshImplants();
+  std::vector<vtkMTimeType> information;
+  for (const auto& pose : overlay.poses) {
+    ASSERT_TRUE(pose.surface->NeedToBuildCells());
+    information.push_back(pose.surface->GetInformation()->GetMTime());
+  }
+  const std::array<double, 16> axes = TiltedAxes();
+  ImplantSliceCutter cutter(3);
+  ASSERT_TRUE(cutter.Cut(overlay, 0, axes.data()));
+  for (size_t i = 0; i < overlay.poses.size(); ++i) {
+    EXPECT_TRUE(overlay.poses[i].surface->NeedToBuildCells()) << i;
+    EXPECT_EQ(overlay.poses[i].surface->GetInformation()->GetMTime(), information[i]) << i;
+  }
+
+  // Three cutters on three threads, started together on fresh snapshots, all get the section.
+  vtkSmartPointer<vtkPolyData> expected = ImplantSliceCutter(3).Cut(FreshImplants(), 0, axes.data());
+  for (int round = 0; round < 20; ++round) {
+    const OverlaySnapshot shared = FreshImplants();
+    std::latch start(3);
+    std::array<vtkSmartPointer<vtkPolyData>, 3> sections;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 3; ++w)
+      workers.emplace_back([&, w] {
+        ImplantSliceCutter own(3);
+        start.arrive_and_wait();
+        sections[w] = own.Cut(shared, 0, axes.data());
+      });
+    for (std::thread& worker : workers) worker.join();
+    for (const auto& section : sections) {
+      ASSERT_TRUE(section);
+      ExpectSameBounds(section->GetBounds(), expected->GetBounds());
+    }
+  }
+}
+
+// The workers get copies of the manager's surfaces, made once per surface.
+TEST(SliceOverlayCutters, WorkerSurfaceCopiesAreMadeOncePerSurface) {
+  WorkerSurfaceCopies copies;
+  EXPECT_FALSE(copies.CopyOf(nullptr));
+  vtkSmartPointer<vtkPolyData> first = CylinderModel(2, 10, 8), second = CylinderModel(1, 8, 8);
+  vtkSmartPointer<vtkPolyData> copy = copies.CopyOf(first);
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy.Get(), first.Get());
+  EXPECT_EQ(copy->GetNumberOfPoints(), first->GetNumberOfPoints());
+  EXPECT_NE(copy->GetPoints(), first->GetPoints());  // no array shared with the UI thread
+  EXPECT_EQ(copies.CopyOf(first), copy);             // asked twice in one publication
+  copies.EndPublication();
+  EXPECT_EQ(copies.CopyOf(first), copy);  // unchanged since the last one
+  EXPECT_NE(copies.CopyOf(second), copy);
+  copies.EndPublication();
+  copies.CopyOf(second);
+  copies.EndPublication();  // first was left out: its copy goes
+  EXPECT_NE(copies.CopyOf(first), copy);
 }
 
 class OverlayFloodTest : public ::testing::Test {

@@ -29,6 +29,7 @@
 #include "workspaces/ct/ObliqueReslice.h"
 #include "workspaces/ct/SlicePipelines.h"
 #include "workspaces/ct/SliceWorkers.h"
+#include "workspaces/ct/WorkerSurfaceCopies.h"
 #include "workspaces/slab/SlabPage.h"
 #include "workspaces/slab/SlabReference.h"
 #include "workspaces/slab/ThickSlabModel.h"
@@ -638,6 +639,7 @@ class C3DDialog : public TabPageDialog,
   ImplantManager* implantManager_ = nullptr;
   std::unique_ptr<NervePointSink> managerNerves_;  ///< nerves_ when a manager was given
   ctslices::NerveHandleFeed nerveFeed_;
+  ctslices::WorkerSurfaceCopies implantSurfaceCopies_;  ///< what the workers cut of the implants
 
   // Last: the workers stop before anything they send to goes.
   ctslices::SlicePipelines slices_{GetSafeHwnd()};

@@ -111,9 +111,10 @@ void C3DDialog::RefreshSliceImplants() {
     pose.diameter = r.OcclusalDiameter;
     pose.length = r.ImplantLength;
     // A hidden implant keeps its place: pose i stays implant i.
-    if (r.Visible != 0) pose.surface = implant.surface;
+    if (r.Visible != 0) pose.surface = implantSurfaceCopies_.CopyOf(implant.surface);
     overlay.poses.push_back(std::move(pose));
   }
+  implantSurfaceCopies_.EndPublication();
   slices_.PublishOverlay(ctslices::kOverlayImplants, std::move(overlay));
   for (int slice = 0; slice < 3; ++slice)
     if (ThreadId thread = workers_.ThreadId(slice))
