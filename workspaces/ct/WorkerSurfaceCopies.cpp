@@ -6,17 +6,20 @@ namespace ctslices {
 
 vtkSmartPointer<vtkPolyData> WorkerSurfaceCopies::CopyOf(vtkPolyData* surface) {
   if (!surface) return nullptr;
-  const auto same = [surface](const auto& pair) { return pair.first == surface; };
+  const vtkMTimeType time = surface->GetMTime();
+  const auto same = [surface, time](const Copy& c) {
+    return c.surface == surface && c.surfaceTime == time;
+  };
   for (const Copies* copies : {&current_, &last_}) {
     const auto found = std::find_if(copies->begin(), copies->end(), same);
     if (found == copies->end()) continue;
-    // The surface is held with its copy, so an equal address is the same, unchanged surface.
+    // The surface is held with its copy: an equal address and time is the same, unchanged one.
     if (copies == &last_) current_.push_back(*found);
-    return found->second;
+    return found->copy;
   }
   auto copy = vtkSmartPointer<vtkPolyData>::New();
   copy->DeepCopy(surface);
-  current_.emplace_back(surface, copy);
+  current_.push_back({surface, time, copy});
   return copy;
 }
 

@@ -2,8 +2,7 @@
 // Surfaces handed to the reslice workers. A surface the UI thread also cuts, renders or tests
 // is written by every such use (cells and links built on demand, pipeline information, cached
 // bounds), so the workers get a copy nothing on the UI thread touches. Unchanged surfaces keep
-// their copy from one publication to the next.
-#include <utility>
+// their copy from one publication to the next; a surface changed in place gets a new one.
 #include <vector>
 
 #include <vtkPolyData.h>
@@ -20,7 +19,12 @@ class WorkerSurfaceCopies {
   void EndPublication();
 
  private:
-  using Copies = std::vector<std::pair<vtkSmartPointer<vtkPolyData>, vtkSmartPointer<vtkPolyData>>>;
+  struct Copy {
+    vtkSmartPointer<vtkPolyData> surface;
+    vtkMTimeType surfaceTime = 0;  ///< the surface's modification time when copied
+    vtkSmartPointer<vtkPolyData> copy;
+  };
+  using Copies = std::vector<Copy>;
   Copies last_;     ///< (surface, copy) of the last publication
   Copies current_;  ///< those of the publication under way
 };

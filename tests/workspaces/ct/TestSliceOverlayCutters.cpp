@@ -302,6 +302,15 @@ TEST(SliceOverlayCutters, WorkerSurfaceCopiesAreMadeOncePerSurface) {
   copies.CopyOf(second);
   copies.EndPublication();  // first was left out: its copy goes
   EXPECT_NE(copies.CopyOf(first), copy);
+
+  // A surface changed in place (same object) is copied again, with its new points.
+  copies.EndPublication();
+  vtkSmartPointer<vtkPolyData> before = copies.CopyOf(first);
+  copies.EndPublication();
+  first->DeepCopy(second);
+  vtkSmartPointer<vtkPolyData> after = copies.CopyOf(first);
+  EXPECT_NE(after, before);
+  EXPECT_DOUBLE_EQ(after->GetBounds()[1], second->GetBounds()[1]);
 }
 
 class OverlayFloodTest : public ::testing::Test {
