@@ -104,6 +104,7 @@ bool MeasureToolManager::CreateForTool(int tool, const MeasureClick& click) {
     case 32901: CreateCircleNote(click); return true;
     case 32902: CreateTextNote(click); return true;
     case 32923: CreateCurveNote(click); return true;
+    case 1033: CreateHistogramTool(click); return true;
     default: return false;
   }
 }
@@ -327,6 +328,7 @@ void MeasureToolManager::Delete(MeasurementNode& node) {
 }
 
 void MeasureToolManager::CancelTool() {
+  histogram_.Cancel();
   if (!drawing_) return;
   auto widget = drawing_;
   drawing_ = nullptr;

@@ -22,6 +22,7 @@
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/MainWindowHarness.h"
 #include "app/mainwindow/MainWindowTestEnv.h"
+#include "app/mainwindow/WorkspacePageServices.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/CButtonST.h"
@@ -74,11 +75,7 @@ void RunWithRampShown(std::unique_ptr<I3DViewControl> view3D,
   UseSourceLanguageFile();
   ScratchFolder scratch("tolvane-ct-in-main");
   ServiceLog log;
-  MainWindowServices services = RecordingServices(log, scratch.Path() / "Tolvane.cfg");
-  services.makePage = [](UINT idd, plat::WindowBase* tab) {
-    std::unique_ptr<TabPageDialog> page = MakeWorkspacePage(idd, tab);
-    return page ? std::move(page) : std::make_unique<TabPageDialog>(idd, tab);
-  };
+  MainWindowServices services = WorkspacePageServices(log, scratch.Path() / "Tolvane.cfg");
   CTolvaneDlg window(std::move(services));
   window.SetRole(plat::WindowRole::Main);  // as the program makes it
   if (view3D) ASSERT_TRUE(window.Set3DViewControl(std::move(view3D)));

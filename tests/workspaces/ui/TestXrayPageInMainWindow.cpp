@@ -19,6 +19,7 @@
 #include "support/ScratchFolder.h"
 #include "tests/workspaces/XrayTestImages.h"
 #include "workspaces/ui/C2DDialog.h"
+#include "app/mainwindow/WorkspacePageServices.h"
 #include "workspaces/ui/WorkspacePages.h"
 
 TEST(XrayPageInMainWindow, LoadShowsTheImageAndTheContrastButtonToggles) {
@@ -27,11 +28,7 @@ TEST(XrayPageInMainWindow, LoadShowsTheImageAndTheContrastButtonToggles) {
   UseSourceLanguageFile();
   ScratchFolder scratch("tolvane-xray-page");
   ServiceLog log;
-  MainWindowServices services = RecordingServices(log, scratch.Path() / "Tolvane.cfg");
-  services.makePage = [](UINT idd, plat::WindowBase* tab) {
-    std::unique_ptr<TabPageDialog> page = MakeWorkspacePage(idd, tab);
-    return page ? std::move(page) : std::make_unique<TabPageDialog>(idd, tab);
-  };
+  MainWindowServices services = WorkspacePageServices(log, scratch.Path() / "Tolvane.cfg");
   CTolvaneDlg window(std::move(services));
   // As the program links it: the window/level slider takes the enhanced window too.
   ContrastEnhancement::Links links = MainWindowContrastLinks(window);
