@@ -383,12 +383,16 @@ void MeasureToolManager::Redo() {
 }
 
 double MeasureToolManager::GetValue(const MeasurementNode& node) {
-  vtkAbstractWidget* widget = node.widget;
-  const vtkZeMeasurementFields* fields = Fields(widget);
-  if (!fields) return 0;
-  widget->CreateDefaultRepresentation();
+  const vtkZeMeasurementFields* fields = Fields(node.widget);
+  return fields ? GetValue(node.widget, *fields) : 0;
+}
+
+double MeasureToolManager::GetValue(vtkAbstractWidget* widget,
+                                    const vtkZeMeasurementFields& fields) {
+  // A list refill asks every row: the representation's class checks cost more than the value.
+  if (!widget->GetRepresentation()) widget->CreateDefaultRepresentation();
   vtkWidgetRepresentation* rep = widget->GetRepresentation();
-  switch (fields->MeasurementTypeCode) {
+  switch (fields.MeasurementTypeCode) {
     case 0:
     case 9:
       if (auto* distance = vtkZeDistanceRepresentation::SafeDownCast(rep))

@@ -22,6 +22,7 @@ class vtkAbstractWidget;
 class vtkCallbackCommand;
 class vtkMatrix4x4;
 class vtkPolyData;
+class vtkZeMeasurementFields;
 
 class MeasureToolManager : public MeasurementListSource,
                            public PageMeasurementList,
@@ -68,6 +69,8 @@ class MeasureToolManager : public MeasurementListSource,
   void Redo();
 
   static double GetValue(const MeasurementNode& node);
+  /// The same for a widget whose fields the caller already has.
+  static double GetValue(vtkAbstractWidget* widget, const vtkZeMeasurementFields& fields);
   /// A new polydata of the measurement's geometry (mode 0 nodes, 1 interpolated curve), or
   /// null for an unknown kind.
   static vtkSmartPointer<vtkPolyData> GetGeometry(const MeasurementNode& node, int mode);
