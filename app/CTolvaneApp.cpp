@@ -1,6 +1,7 @@
 #include "app/CTolvaneApp.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "app/DicomCodecs.h"
 #include "app/DisplayCardInfo.h"
@@ -35,7 +36,10 @@ AppServices AppServices::Default() {
   services.showInstanceMessage = [](const std::wstring& text) {
     plat::MessageBox(0, text, L"Tolvane", MB_OK);
   };
-  services.adapterMemoryMB = [] { return QueryAdapterMemoryMB(); };
+  services.startAdapterMemoryQuery = [] {
+    auto query = std::make_shared<AdapterMemoryQuery>();
+    return std::function<std::int64_t()>([query] { return query->Wait(); });
+  };
   services.runMainWindow = [] { RunMainWindow(); };
   return services;
 }
@@ -80,7 +84,8 @@ int CTolvaneApp::InitInstance(const std::wstring& commandLine) {
   DataFolderPath = DataFolderFromCommandLine(commandLine, GetSliceDataPath());
   Trace(L"文件关联，直接跳过ReadShareMemory()");
 
-  QueryDisplayCardInfo();
+  // The adapter is asked by the main window beside its data read (StartDisplayCardQuery):
+  // a GL context of its own costs the start-up time otherwise.
   Trace(L"QueryDisplayCardInfo（）查询显卡参数");
   Trace(L"dcm数据路径：");
   Trace(DataFolderPath);
@@ -98,17 +103,30 @@ bool CTolvaneApp::ComputeInstallRoot() {
   return std::filesystem::exists(plat::NativePath(root), ec);
 }
 
+void CTolvaneApp::StartDisplayCardQuery() {
+  // Configured: the adapter is not asked.
+  if (pendingAdapterAnswer_ || StudyInfo.Settings.DISPLAY_MEMORY >= 0) return;
+  if (services_.startAdapterMemoryQuery)
+    pendingAdapterAnswer_ = services_.startAdapterMemoryQuery();
+}
+
 void CTolvaneApp::QueryDisplayCardInfo() {
+  StartDisplayCardQuery();
+  const std::function<std::int64_t()> answer = std::exchange(pendingAdapterAnswer_, {});
   AppSettings& settings = StudyInfo.Settings;
-  if (settings.DISPLAY_MEMORY >= 0) return;  // configured: the adapter is not asked
-  ApplyAdapterMemory(settings, services_.adapterMemoryMB ? services_.adapterMemoryMB() : 0);
+  if (settings.DISPLAY_MEMORY >= 0) return;
+  ApplyAdapterMemory(settings, answer ? answer() : 0);
 }
 
 void CTolvaneApp::InitDataFolder() { dataFolder_ = GetDataPath(); }
 
 void CTolvaneApp::ReadConfig() { ReadAppConfig(GetConfigFilePath(), StudyInfo); }
 
-void CTolvaneApp::WriteConfig() { WriteAppConfig(GetConfigFilePath(), StudyInfo); }
+void CTolvaneApp::WriteConfig() {
+  // A negative value in the file is replaced by the detected size at the first save.
+  QueryDisplayCardInfo();
+  WriteAppConfig(GetConfigFilePath(), StudyInfo);
+}
 
 void CTolvaneApp::LoadLanguageFile(int languageIndex) {
   // The stored index stays as it is (it is written back unchanged); an index outside 0..3

@@ -1,7 +1,7 @@
 #pragma once
 // The one application object: prepares the process, reads the configuration, enforces
-// the single-instance option, picks the language and the data folder, measures the
-// graphics memory, then runs the main window.
+// the single-instance option, picks the language and the data folder, then runs the main
+// window, which has the graphics memory measured beside its data read.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,8 +22,9 @@ struct AppServices {
   std::shared_ptr<FileAssociationStore> associations;
   /// Shows the "already running" text; default: a message box with an OK button.
   std::function<void(const std::wstring& text)> showInstanceMessage;
-  /// The adapter's memory in MB (0 unknown); default: OpenGL, then DRM sysfs.
-  std::function<std::int64_t()> adapterMemoryMB;
+  /// Starts asking the adapter's memory and returns what waits for the answer in MB (0
+  /// unknown); default: OpenGL on a thread of its own, then DRM sysfs.
+  std::function<std::function<std::int64_t()>()> startAdapterMemoryQuery;
   /// The main window's run; default: RunMainWindow.
   std::function<void()> runMainWindow;
 
@@ -56,14 +57,19 @@ class CTolvaneApp {
   void InitDataFolder();
   /// Fills LANGUAGE and the settings of StudyInfo from the configuration file.
   void ReadConfig();
-  /// Writes them back (only on the user's save-and-quit answer).
+  /// Writes them back (only on the user's save-and-quit answer), with the measured graphics
+  /// memory.
   void WriteConfig();
   /// Sets LANGUAGE and LanguageFilePath from a language index; an index outside 0..3
   /// means English.
   void LoadLanguageFile(int languageIndex);
   /// With ONLY_ONE_INSTANCE set: false (after the message) when another instance runs.
   [[nodiscard]] bool EnsureSingleInstance();
-  /// A negative DISPLAY_MEMORY becomes the adapter's size in MB, else 128.
+  /// With a negative DISPLAY_MEMORY: starts asking the adapter, so the answer comes while
+  /// other work goes on. UI thread.
+  void StartDisplayCardQuery();
+  /// A negative DISPLAY_MEMORY becomes the adapter's size in MB, else 128: the answer of the
+  /// query started before (waited for), or of one asked now. UI thread.
   void QueryDisplayCardInfo();
 
   /// DataFolderPath for a command line: the slice folder when it is empty, else the text
@@ -89,4 +95,5 @@ class CTolvaneApp {
   AppServices services_;
   std::wstring dataFolder_;
   std::unique_ptr<plat::SingleInstanceLock> instanceLock_;
+  std::function<std::int64_t()> pendingAdapterAnswer_;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <future>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -31,12 +32,8 @@ bool IsSoftwareRenderer(std::string_view renderer) {
   return false;
 }
 
-}  // namespace
-
-std::int64_t QueryOpenGLAdapterMemoryMB() {
-  if (!QGuiApplication::instance()) return 0;
-  QOffscreenSurface surface;
-  surface.create();
+// The driver's answer through a context of the calling thread, current on surface.
+std::int64_t AskOpenGLAdapterMemoryMB(QOffscreenSurface& surface) {
   QOpenGLContext context;
   if (!context.create() || !context.makeCurrent(&surface)) return 0;
   std::int64_t megabytes = 0;
@@ -66,6 +63,15 @@ std::int64_t QueryOpenGLAdapterMemoryMB() {
   }
   context.doneCurrent();
   return megabytes;
+}
+
+}  // namespace
+
+std::int64_t QueryOpenGLAdapterMemoryMB() {
+  if (!QGuiApplication::instance()) return 0;
+  QOffscreenSurface surface;
+  surface.create();
+  return AskOpenGLAdapterMemoryMB(surface);
 }
 
 std::int64_t QueryDrmAdapterMemoryMB(const fs::path& drmFolder) {
@@ -99,3 +105,22 @@ std::int64_t QueryAdapterMemoryMB() {
   const std::int64_t megabytes = QueryOpenGLAdapterMemoryMB();
   return megabytes > 0 ? megabytes : QueryDrmAdapterMemoryMB();
 }
+
+AdapterMemoryQuery::AdapterMemoryQuery() {
+  if (!QGuiApplication::instance() || !QOpenGLContext::supportsThreadedOpenGL()) {
+    answer_ = std::async(std::launch::deferred, [] { return QueryAdapterMemoryMB(); });
+    return;
+  }
+  surface_ = std::make_unique<QOffscreenSurface>();
+  surface_->create();
+  answer_ = std::async(std::launch::async, [surface = surface_.get()] {
+    const std::int64_t megabytes = AskOpenGLAdapterMemoryMB(*surface);
+    return megabytes > 0 ? megabytes : QueryDrmAdapterMemoryMB();
+  });
+}
+
+AdapterMemoryQuery::~AdapterMemoryQuery() {
+  if (answer_.valid()) answer_.wait();
+}
+
+std::int64_t AdapterMemoryQuery::Wait() { return answer_.valid() ? answer_.get() : 0; }

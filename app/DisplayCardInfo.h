@@ -2,7 +2,10 @@
 // Graphics memory of the adapter, given to the volume mapper (DISPLAY_MEMORY, MB).
 #include <cstdint>
 #include <filesystem>
+#include <future>
+#include <memory>
 
+class QOffscreenSurface;
 struct AppSettings;
 
 /// Dedicated memory in MB reported by the current OpenGL driver (NVX/ATI memory
@@ -20,3 +23,22 @@ void ApplyAdapterMemory(AppSettings& settings, std::int64_t adapterMB);
 
 /// The adapter's memory: the OpenGL answer, else the DRM one; 0 when unknown.
 std::int64_t QueryAdapterMemoryMB();
+
+/// QueryAdapterMemoryMB beside other work: the offscreen surface is made on the constructing
+/// (UI) thread, as Qt requires; the driver is asked through a context of a thread of its own
+/// where the platform allows GL on other threads, else at once on the constructing thread.
+class AdapterMemoryQuery {
+ public:
+  AdapterMemoryQuery();
+  /// Waits for the thread; the surface goes on the thread that made it.
+  ~AdapterMemoryQuery();
+  AdapterMemoryQuery(const AdapterMemoryQuery&) = delete;
+  AdapterMemoryQuery& operator=(const AdapterMemoryQuery&) = delete;
+
+  /// The answer in MB (0 unknown); waits for it. Call it once, on the constructing thread.
+  std::int64_t Wait();
+
+ private:
+  std::unique_ptr<QOffscreenSurface> surface_;
+  std::future<std::int64_t> answer_;
+};

@@ -266,5 +266,5 @@ LRESULT MeasureToolsPort::OnMeasureClick(WPARAM wParam, LPARAM lParam) {
   click.sectionValue = pick->sectionValue;
   click.viewMatrix = pick->viewMatrix;
   manager_.CreateForTool(CurrentTool.load(), click);
-  return 1;
+  return 0;
 }

@@ -71,7 +71,7 @@ class MeasureToolsPort : public IMeasureTools, public MeasureOwner, public Measu
 
   /// wParam: the view's pick record copy (taken here); lParam: 1 from a view window, 0 from
   /// a cross-section cell.
-  LRESULT OnMeasureClick(WPARAM wParam, LPARAM lParam);
+  LRESULT OnMeasureClick(WPARAM wParam, LPARAM lParam);  ///< 0, posted: nothing reads it
 
  private:
   CTolvaneDlg& window_;

@@ -49,6 +49,12 @@ void RunMainWindow() {
     services.writeConfig = [] {
       if (CTolvaneApp* app = CTolvaneApp::Get()) app->WriteConfig();
     };
+    services.startDisplayCardQuery = [] {
+      if (CTolvaneApp* app = CTolvaneApp::Get()) app->StartDisplayCardQuery();
+    };
+    services.queryDisplayCard = [] {
+      if (CTolvaneApp* app = CTolvaneApp::Get()) app->QueryDisplayCardInfo();
+    };
     const auto plainPages = services.makePage;
     // The main window's measurement tools, made with the window below, before its pages.
     MeasureToolsPort* measureTools = nullptr;

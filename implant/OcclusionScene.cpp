@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <vector>
 
 #include <vtkActor.h>
 #include <vtkCallbackCommand.h>
@@ -27,6 +28,7 @@
 #include <vtkTriangleFilter.h>
 #include <vtkWindowedSincPolyDataFilter.h>
 
+#include "platform/core/Threads.h"
 #include "widgets/vtkZeImpToothRepresentation3D.h"
 #include "widgets/vtkZeImplant3DHandleWidget.h"
 #include "widgets/vtkZeRotationRepresentation.h"
@@ -43,6 +45,11 @@ constexpr double kDistanceTable[14][4] = {
     {2.25, 0.47, 1, 0},     {4.1698, 0, 1, 0},       {7.1076, 0, 1, 0.6},
     {11.3906, 0, 1, 0.8},   {17.3556, 0, 1, 1},      {25.4218, 0, 0.73, 1},
     {36, 0, 0.4, 1},        {49, 1, 1, 1}};
+
+/// The distance map's threads: each builds its own locator, so a few only, with enough
+/// points each to be worth it.
+constexpr vtkIdType kMaxDistanceThreads = 8;
+constexpr vtkIdType kPointsPerThread = 8192;
 
 template <void (OcclusionScene::*Handler)(vtkObject*, unsigned long)>
 void Forward(vtkObject* caller, unsigned long event, void* scene, void*) {
@@ -154,7 +161,8 @@ void OcclusionScene::BuildSurfaceModel(vtkImageData* volume, float boneThreshold
   JawsSplit = false;
   const double iso = std::max(boneThreshold, vrRampStart);
   vtkSmartPointer<vtkPolyData> decimated = Decimate(ContourVolume(volume, iso, Shrink));
-  Surface->DeepCopy(decimated);
+  // Fresh results that nothing else holds: taken over, not copied.
+  Surface->ShallowCopy(decimated);
   SurfaceMapper->SetInputData(Surface);
   SurfaceActor->GetProperty()->SetColor(0.85, 0.85, 0.85);
   SurfaceActor->GetProperty()->SetOpacity(1.0);
@@ -207,11 +215,11 @@ void OcclusionScene::SplitJaws(const double first[3], const double second[3]) {
   upperSection.join();
 
   // The view objects only on this thread, after both sections.
-  UpperJaw->DeepCopy(upper);
+  UpperJaw->ShallowCopy(upper);
   SurfaceMapper->SetInputData(UpperJaw);
   std::copy(center, center + 3, JawCenter);
   JawRadius = radius;
-  LowerJaw->DeepCopy(moved->GetOutput());
+  LowerJaw->ShallowCopy(moved->GetOutput());
   JawRep->ResetHandleTransform();
   JawRep->SetHandle(LowerJaw);
   JawRep->SetHandleTranslation(JawCenter);
@@ -339,21 +347,38 @@ void OcclusionScene::ComputeDistanceMap() {
     JawWidget->ResetWidgetState();
     HideJawWidgets();
   }
-  vtkNew<vtkCellLocator> locator;
-  locator->SetDataSet(UpperJaw);
-  locator->BuildLocator();
   vtkPolyData* placed = JawRep->GetTransformedHandle();
   const vtkIdType count = placed->GetNumberOfPoints();
   Distances->SetNumberOfValues(count);
-  for (vtkIdType i = 0; i < count; ++i) {
-    double p[3], closest[3], dist2 = 0;
-    placed->GetPoint(i, p);
-    vtkIdType cellId = -1;
-    int subId = 0;
-    const bool found =
-        locator->FindClosestPointWithinRadius(p, kDistanceRadius, closest, cellId, subId, dist2);
-    Distances->SetValue(i, found ? dist2 : kFarDistance2);
-  }
+  // VTK's locator keeps per-query state: each thread queries its share of the points with a
+  // locator of its own, on its own shallow copy of the upper jaw (cells and bounds made here,
+  // so the copies only read what they share).
+  UpperJaw->BuildCells();
+  UpperJaw->ComputeBounds();
+  double* distances = Distances->GetPointer(0);
+  const auto measure = [&](vtkIdType first, vtkIdType last) {
+    vtkNew<vtkPolyData> upper;
+    upper->ShallowCopy(UpperJaw);
+    vtkNew<vtkCellLocator> locator;
+    locator->SetDataSet(upper);
+    locator->BuildLocator();
+    for (vtkIdType i = first; i < last; ++i) {
+      double p[3], closest[3], dist2 = 0;
+      placed->GetPoint(i, p);
+      vtkIdType cellId = -1;
+      int subId = 0;
+      const bool found =
+          locator->FindClosestPointWithinRadius(p, kDistanceRadius, closest, cellId, subId, dist2);
+      distances[i] = found ? dist2 : kFarDistance2;
+    }
+  };
+  const vtkIdType threads = std::clamp<vtkIdType>(
+      std::min<vtkIdType>(plat::UsableCpuCount(), count / kPointsPerThread), 1, kMaxDistanceThreads);
+  std::vector<std::thread> helpers;
+  for (vtkIdType t = 1; t < threads; ++t)
+    helpers.emplace_back(measure, count * t / threads, count * (t + 1) / threads);
+  measure(0, count / threads);
+  for (std::thread& helper : helpers) helper.join();
   Distances->Modified();
   LowerJaw->GetPointData()->AddArray(Distances);
   LowerJaw->GetPointData()->SetActiveScalars("Distance");

@@ -1,7 +1,9 @@
 #include "implant/VolumeSegmenter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include <vtkImageCast.h>
@@ -13,6 +15,8 @@
 #include <vtkImageShrink3D.h>
 #include <vtkImageThreshold.h>
 #include <vtkNew.h>
+
+#include "platform/core/Threads.h"
 
 namespace {
 
@@ -106,14 +110,19 @@ void RunLevelSet(vtkImageData* phiImage, vtkImageData* greyImage, int level, boo
   auto* phi = static_cast<float*>(phiImage->GetScalarPointer());
   const auto* grey = static_cast<const short*>(greyImage->GetScalarPointer());
   const size_t slice = static_cast<size_t>(s.nx) * s.ny;
-  // Slices are independent: each thread grows whole slices with its own work buffer.
-#pragma omp parallel if (parallel)
-  {
+  // Slices are independent: each thread takes the next slice and grows it in its own work
+  // buffer. Plain threads that end with the loop: no idle pool spins beside the filters after.
+  std::atomic<int> next{0};
+  const auto grow = [&] {
     std::vector<float> work(slice);
-#pragma omp for schedule(dynamic)
-    for (int z = 0; z < s.nz; ++z)
+    for (int z = next++; z < s.nz; z = next++)
       LevelSetSlice(phi + z * slice, grey + z * slice, s, level, work);
-  }
+  };
+  const int threads = parallel ? std::clamp(plat::UsableCpuCount(), 1, s.nz) : 1;
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < threads; ++t) helpers.emplace_back(grow);
+  grow();
+  for (std::thread& helper : helpers) helper.join();
   ClearEnds(phi, s);
 }
 

@@ -230,6 +230,8 @@ void MeasureToolManager::CreateTextNote(const MeasureClick& click) {
   widget->SetRepresentation(rep);
   widget->SetEnabled(1);
   rep->SetText(text);
+  // Nothing else draws the view now: the note shows before its name is asked for.
+  click.interactor->Render();
   drawing_ = widget;
   drawingMatrix_ = click.viewWindow ? click.viewMatrix : nullptr;
   widget->InvokeEvent(vtkZeWidgetEvents::MeasureCompletedEvent, nullptr);

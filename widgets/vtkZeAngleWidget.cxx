@@ -49,11 +49,7 @@ vtkZeAngleWidget::~vtkZeAngleWidget() {
 }
 
 void vtkZeAngleWidget::CreateDefaultRepresentation() {
-  if (!this->WidgetRep) {
-    vtkZeAngleRepresentation2D* rep = vtkZeAngleRepresentation2D::New();
-    this->SetWidgetRepresentation(rep);
-    rep->Delete();
-  }
+  SetDefaultRepresentation<vtkZeAngleRepresentation2D>();
   if (vtkAngleRepresentation* rep = GetAngleRepresentation()) rep->InstantiateHandleRepresentation();
 }
 
@@ -62,23 +58,15 @@ vtkAngleRepresentation* vtkZeAngleWidget::GetAngleRepresentation() {
 }
 
 vtkHandleWidget* vtkZeAngleWidget::HandleWidget(int index) {
-  switch (index) {
-    case 0: return Point1Widget;
-    case 1: return CenterWidget;
-    case 2: return Point2Widget;
-    default: return nullptr;
-  }
+  return HandlePart<vtkHandleWidget>(index, {Point1Widget, CenterWidget, Point2Widget});
 }
 
 vtkHandleRepresentation* vtkZeAngleWidget::HandleRepresentationOf(int index) {
   vtkAngleRepresentation* rep = GetAngleRepresentation();
   if (!rep) return nullptr;
-  switch (index) {
-    case 0: return rep->GetPoint1Representation();
-    case 1: return rep->GetCenterRepresentation();
-    case 2: return rep->GetPoint2Representation();
-    default: return nullptr;
-  }
+  return HandlePart<vtkHandleRepresentation>(
+      index, {rep->GetPoint1Representation(), rep->GetCenterRepresentation(),
+              rep->GetPoint2Representation()});
 }
 
 void vtkZeAngleWidget::ShowPlaced(bool placed) {

@@ -25,11 +25,7 @@ vtkZeAngleWidget3D::vtkZeAngleWidget3D() {
 vtkZeAngleWidget3D::~vtkZeAngleWidget3D() { Picker->Delete(); }
 
 void vtkZeAngleWidget3D::CreateDefaultRepresentation() {
-  if (!this->WidgetRep) {
-    vtkAngleRepresentation3D* rep = vtkAngleRepresentation3D::New();
-    this->SetWidgetRepresentation(rep);
-    rep->Delete();
-  }
+  SetDefaultRepresentation<vtkAngleRepresentation3D>();
   this->Superclass::CreateDefaultRepresentation();
 }
 

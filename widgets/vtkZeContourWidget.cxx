@@ -107,6 +107,7 @@ bool vtkZeContourWidget::AddNodeOrCloseLoop() {
       UpdateMeasure();
       this->InvokeEvent(vtkZeWidgetEvents::MeasureCompletedEvent, nullptr);
       this->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+      this->Render();  // the label's final text
       return true;
     }
   }
@@ -149,6 +150,8 @@ void vtkZeContourWidget::AddFinalPointAction(vtkAbstractWidget* widget) {
       self->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
       self->UpdateMeasure();
       self->InvokeEvent(vtkZeWidgetEvents::MeasureCompletedEvent, nullptr);
+      // The label got its final text after the last frame: nothing else draws it.
+      rep->NeedToRenderOn();
     }
   }
   if (rep->GetNeedToRender()) {

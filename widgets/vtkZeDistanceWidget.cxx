@@ -64,11 +64,7 @@ vtkZeDistanceWidget::~vtkZeDistanceWidget() {
 }
 
 void vtkZeDistanceWidget::CreateDefaultRepresentation() {
-  if (!this->WidgetRep) {
-    vtkZeDistanceRepresentation2D* rep = vtkZeDistanceRepresentation2D::New();
-    this->SetWidgetRepresentation(rep);
-    rep->Delete();
-  }
+  SetDefaultRepresentation<vtkZeDistanceRepresentation2D>();
   if (vtkZeDistanceRepresentation* rep = GetDistanceRepresentation())
     rep->InstantiateHandleRepresentation();
 }
@@ -78,23 +74,15 @@ vtkZeDistanceRepresentation* vtkZeDistanceWidget::GetDistanceRepresentation() {
 }
 
 vtkHandleWidget* vtkZeDistanceWidget::HandleWidget(int index) {
-  switch (index) {
-    case 0: return Point1Widget;
-    case 1: return Point2Widget;
-    case 2: return LabelWidget;
-    default: return nullptr;
-  }
+  return HandlePart<vtkHandleWidget>(index, {Point1Widget, Point2Widget, LabelWidget});
 }
 
 vtkHandleRepresentation* vtkZeDistanceWidget::HandleRepresentationOf(int index) {
   vtkZeDistanceRepresentation* rep = GetDistanceRepresentation();
   if (!rep) return nullptr;
-  switch (index) {
-    case 0: return rep->GetPoint1Representation();
-    case 1: return rep->GetPoint2Representation();
-    case 2: return rep->GetTextRepresentation();
-    default: return nullptr;
-  }
+  return HandlePart<vtkHandleRepresentation>(
+      index, {rep->GetPoint1Representation(), rep->GetPoint2Representation(),
+              rep->GetTextRepresentation()});
 }
 
 void vtkZeDistanceWidget::ShowPlaced(bool placed) {

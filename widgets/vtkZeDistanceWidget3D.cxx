@@ -31,11 +31,7 @@ vtkZeDistanceWidget3D::vtkZeDistanceWidget3D() {
 vtkZeDistanceWidget3D::~vtkZeDistanceWidget3D() { Picker->Delete(); }
 
 void vtkZeDistanceWidget3D::CreateDefaultRepresentation() {
-  if (!this->WidgetRep) {
-    vtkZeDistanceRepresentation3D* rep = vtkZeDistanceRepresentation3D::New();
-    this->SetWidgetRepresentation(rep);
-    rep->Delete();
-  }
+  SetDefaultRepresentation<vtkZeDistanceRepresentation3D>();
   this->Superclass::CreateDefaultRepresentation();
 }
 

@@ -23,13 +23,8 @@ vtkZeDrawTheethWidget::vtkZeDrawTheethWidget() {
 }
 
 void vtkZeDrawTheethWidget::CreateDefaultRepresentation() {
-  if (!this->WidgetRep) {
-    auto* rep = vtkZeDrawTheethRepresentation2D::New();
-    this->SetWidgetRepresentation(rep);
-    rep->Delete();
-  }
-  if (vtkZeDistanceRepresentation* rep = GetDistanceRepresentation())
-    rep->InstantiateHandleRepresentation();
+  SetDefaultRepresentation<vtkZeDrawTheethRepresentation2D>();
+  this->Superclass::CreateDefaultRepresentation();
 }
 
 vtkZeDrawTheethRepresentation* vtkZeDrawTheethWidget::GetDrawTheethRepresentation() {

@@ -4,8 +4,7 @@
 // EndInteractionEvent. Nothing is completed or stored as a measurement; afterwards the corner
 // handles stay switched off, so nothing moves.
 #include "widgets/vtkZeDistanceWidget.h"
-
-class vtkZeDrawTheethRepresentation;
+#include "widgets/vtkZeDrawTheethRepresentation.h"
 
 class vtkZeDrawTheethWidget : public vtkZeDistanceWidget {
  public:
@@ -15,6 +14,7 @@ class vtkZeDrawTheethWidget : public vtkZeDistanceWidget {
   /// A vtkZeDrawTheethRepresentation2D when none is set, with its corner handles.
   void CreateDefaultRepresentation() override;
   vtkZeDrawTheethRepresentation* GetDrawTheethRepresentation();
+  void SetRepresentation(vtkZeDrawTheethRepresentation* rep) { this->SetWidgetRepresentation(rep); }
 
  protected:
   vtkZeDrawTheethWidget();

@@ -6,6 +6,9 @@
 // alone, even when another one is within its own reach.
 #include <vtkAbstractWidget.h>
 
+#include <cstddef>
+#include <initializer_list>
+
 #include "widgets/vtkZeMeasurementFields.h"
 
 class vtkHandleRepresentation;
@@ -36,6 +39,21 @@ class vtkZeMeasureWidget : public vtkAbstractWidget, public vtkZeMeasurementFiel
   virtual vtkHandleRepresentation* HandleRepresentationOf(int index) = 0;
   /// Shows the drawn parts (placed) or hides them (nothing placed yet).
   virtual void ShowPlaced(bool placed) = 0;
+
+  /// A new Representation when none is set.
+  template <class Representation>
+  void SetDefaultRepresentation() {
+    if (this->WidgetRep) return;
+    Representation* rep = Representation::New();
+    this->SetWidgetRepresentation(rep);
+    rep->Delete();
+  }
+  /// The handle part of index in handle order; null past the end.
+  template <class Part>
+  static Part* HandlePart(int index, std::initializer_list<Part*> parts) {
+    return index >= 0 && static_cast<std::size_t>(index) < parts.size() ? parts.begin()[index]
+                                                                        : nullptr;
+  }
 
   void EnableHandle(int index);
   void EnableHandles(bool on);

@@ -90,7 +90,7 @@ vtkSmartPointer<vtkImageData> XrayLens::Process(vtkImageData* image, const doubl
     }
     if (last > upper_[axis]) {
       last = upper_[axis];
-      first = upper_[axis] - 2 * s;
+      first = std::max(lower_[axis], upper_[axis] - 2 * s);  // an image narrower than the lens
     }
     voi[2 * axis] = first;
     voi[2 * axis + 1] = last;

@@ -53,9 +53,10 @@ class XrayLens {
   void Resize(int16_t wheelDelta);
 
   /// Cuts the patch of 2s + 1 cells around the world point (x, -y, z) (the image is shown
-  /// turned 180 degrees about x), sliding it inward at the borders, and processes it by the
-  /// mode; level is the window level (for the inverse). Updates OverImage. Returns null for
-  /// a missing image. The patch keeps the image's scalar type.
+  /// turned 180 degrees about x), sliding it inward at the borders (an image smaller than the
+  /// lens gives a patch as small as the image), and processes it by the mode; level is the
+  /// window level (for the inverse). Updates OverImage. Returns null for a missing image. The
+  /// patch keeps the image's scalar type.
   vtkSmartPointer<vtkImageData> Process(vtkImageData* image, const double world[3], double level);
 
   int Mode() const { return mode_; }

@@ -145,6 +145,13 @@ void CTolvaneDlg::BuildVolumePipeline() {
   diffusion3D_ = vtkSmartPointer<vtkImageAnisotropicDiffusion3D>::New();
 }
 
+void CTolvaneDlg::ApplyDisplayMemory() {
+  if (services_.queryDisplayCard) services_.queryDisplayCard();
+  const vtkIdType memoryBytes = StudyInfo.Settings.DisplayMemoryBytes();
+  smartMapper_->SetMaxMemoryInBytes(memoryBytes);
+  gpuMapper_->SetMaxMemoryInBytes(memoryBytes);
+}
+
 void CTolvaneDlg::MapPrivateMessages() {
   const auto bind = [this](UINT message, LRESULT (CTolvaneDlg::*handler)(WPARAM, LPARAM)) {
     MapMessage(message, [this, handler](WPARAM w, LPARAM l) { return (this->*handler)(w, l); });

@@ -172,6 +172,8 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
 
  private:
   void BuildVolumePipeline();
+  /// The graphics memory measured beside the data read (waited for) to both volume mappers.
+  void ApplyDisplayMemory();
   void MapPrivateMessages();
   void StartRenderThread();
   void StopWorkers();

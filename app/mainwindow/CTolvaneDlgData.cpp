@@ -70,9 +70,12 @@ void CTolvaneDlg::StartReadingData(const std::wstring& folder) {
     const plat::ThreadSignalStack signalStack;
     services_.readData(readJob_);
   });
+  // The graphics adapter is asked meanwhile; the volume mappers take its answer with the data.
+  if (services_.startDisplayCardQuery) services_.startDisplayCardQuery();
 }
 
 LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
+  ApplyDisplayMemory();
   patientText_ = StudyInfo.PatientName + L"__" + StudyInfo.PatientID + L"__" + StudyInfo.SeriesDate;
   UpdateTitle();
 

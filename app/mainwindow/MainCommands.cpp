@@ -159,11 +159,7 @@ bool MainCommands::Run(UINT commandId) {
     case 1057:
       if (ImplantDialogs* dialogs = window.GetImplantDialogs()) dialogs->ShowBoneDensity();
       break;
-    case 1056:
-      // The tooth-outline tool acts only behind its gate, which stays closed.
-      if (panel_.ToothOutlineGate() && plugins.viewTools)
-        plugins.viewTools->OnToothOutline(panel_.IsPressed(1056));
-      break;
+    case 1056: ToothOutline(); break;
     case 1109: Restore(); break;
     case 32828: Options(); break;
     case 32878:
@@ -369,6 +365,23 @@ void MainCommands::ImplantTool() {
   }
   const int tool = CurrentTool.load();
   if (tool == kToolImplantPlace || tool == -kToolImplantPlace) CurrentTool.store(0);
+}
+
+void MainCommands::ToothOutline() {
+  if (!panel_.ToothOutlineGate()) return;
+  IViewTools* tools = panel_.Window().Plugins().viewTools.get();
+  if (!panel_.IsPressed(1056)) {
+    if (tools) tools->OnToothOutline(false);
+    return;
+  }
+  // The other tools let go, so a click in the view only draws the outline; this button is
+  // being armed, not released with the drawing tools.
+  panel_.SetPressed(1056, false);
+  panel_.ResetMeasureButtons();
+  panel_.ReleaseViewModeButtons();
+  panel_.ReleaseDrawingTools();
+  panel_.SetPressed(1056, true);
+  if (tools) tools->OnToothOutline(true);
 }
 
 void MainCommands::NerveDrawing() {

@@ -54,6 +54,8 @@ class MainCommands {
   void ObliqueTool();
   /// Button 1052: arms the implant placing tool (2279) or lets it go.
   void ImplantTool();
+  /// 1056 pressed: the other tools let go and a tooth outline is drawn; released: it stops.
+  void ToothOutline();
   /// Button 1068: nerve drawing armed (CurrentTool 2245); released: 0.
   void NerveDrawing();
   /// Button 1070: nerve editing (CurrentTool 2247) with the current nerve's handles; released:

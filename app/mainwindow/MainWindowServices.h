@@ -29,6 +29,12 @@ struct MainWindowServices {
   /// The configuration file that the graphics-memory failure turns SHOW_3D_MODEL off in.
   /// Default: the install root's "Config/Tolvane.cfg".
   std::function<std::wstring()> configFilePath;
+  /// Starts the graphics memory query, which then runs beside the data read
+  /// (CTolvaneApp::StartDisplayCardQuery); empty: nothing is asked.
+  std::function<void()> startDisplayCardQuery;
+  /// Waits for that query and fills DISPLAY_MEMORY (CTolvaneApp::QueryDisplayCardInfo); empty:
+  /// the setting stays as read.
+  std::function<void()> queryDisplayCard;
   /// Reads the data folder on the calling (reading) thread. Default: ReadDataInThread.
   std::function<void(zect::zd::DataReadJob& job)> readData;
   /// Makes the tab page of a dialog number (135 CT, 134 2D, 207 film) inside the tab

@@ -326,6 +326,7 @@ void ToolPanel::EnablePanelControls() {
   EnableControl(1071, on);
   // The implant tool, library, planted list and bone density work on CT data.
   for (int id : {1052, 1054, 1055, 1057}) EnableControl(id, on);
+  if (ToothOutlineGate()) EnableControl(1056, on);
   // Nerve drawing and editing and the implant-aligned views work on CT data.
   for (int id : {1068, 1070, 1179}) EnableControl(id, on);
 }
@@ -384,6 +385,10 @@ void ToolPanel::ReleaseDrawingTools() {
   if (IsPressed(1052)) {
     SetPressed(1052, false);
     CurrentTool.store(0);
+  }
+  if (IsPressed(1056)) {
+    SetPressed(1056, false);
+    if (IViewTools* tools = window_.Plugins().viewTools.get()) tools->OnToothOutline(false);
   }
   ICtPage* page = window_.CtPage();
   if (IsPressed(1178) && page && page->IsAxialViewVisible()) {

@@ -50,7 +50,7 @@ class ToolPanel : public IToolPanel {
   /// Releases the pressed ones of 1022, 1023, 1024 and 1335; the page goes back to
   /// VIEW_MODE_NONE. A released magnifier ends its tool.
   void ReleaseViewModeButtons();
-  /// Releases the panoramic, nerve and implant drawing tools.
+  /// Releases the panoramic, nerve and implant drawing tools (the tooth outline too).
   void ReleaseDrawingTools();
   /// The range slider kit's message: lParam the slider's handle. Returns 0.
   LRESULT OnRangeSliderChanged(WPARAM wParam, LPARAM lParam);
@@ -74,8 +74,8 @@ class ToolPanel : public IToolPanel {
   /// 32923); false for any other id.
   bool MenuToolFlag(UINT command) const;
   void SetMenuToolFlag(UINT command, bool on);
-  /// The tooth-outline implant tool is not offered: the gate stays false.
-  bool ToothOutlineGate() const { return false; }
+  /// The tooth-outline implant tool is offered on CT data.
+  bool ToothOutlineGate() const { return true; }
 
   CTolvaneDlg& Window() const { return window_; }
   MainCommands& Commands() const { return *commands_; }

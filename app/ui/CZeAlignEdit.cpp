@@ -17,6 +17,11 @@ void CZeAlignEdit::SetPicked(bool picked) {
   ApplyBackground();
 }
 
+void CZeAlignEdit::SetHasValue(bool hasValue) {
+  hasValue_ = hasValue;
+  ApplyBackground();
+}
+
 void CZeAlignEdit::ApplyBackground() {
   QPalette colours = palette();
   colours.setColor(QPalette::Base, plat::ColorFromColorref(BackgroundColour()));

@@ -125,8 +125,8 @@ bool CAlignGuideDlg::OnWizardNext(int page) {
     return true;
   }
   if (page == 1) {
-    for (bool value : hasValue_)
-      if (!value) {
+    for (CZeAlignEdit* edit : edits_)
+      if (!edit->HasValue()) {
         links_.message(LoadLangString(L"ID_MESSAGE_ALIGN_POINT_SELECTION_UNCOMPLETED"));
         return false;
       }
@@ -156,6 +156,8 @@ void CAlignGuideDlg::SetPickable(int index, const std::wstring& name, bool picka
   if (prop) prop->SetPickable(pickable);
 }
 
+bool CAlignGuideDlg::HasValue(int index) const { return edits_[index]->HasValue(); }
+
 void CAlignGuideDlg::OnEditClicked(int index) {
   if (!handleRep_->SetCurrentHandle(index)) return;
   const bool onObject = index % 2 == 0;
@@ -171,8 +173,7 @@ void CAlignGuideDlg::OnHandlePlaced() {
   double p[3];
   handleRep_->GetWorldPosition(p);
   edits_[index]->setText(QString::asprintf("(%.2f, %.2f, %.2f)", p[0], p[1], p[2]));
-  hasValue_[index] = true;
-  edits_[index]->update();
+  edits_[index]->SetHasValue(true);
 }
 
 void CAlignGuideDlg::OnRegister() {

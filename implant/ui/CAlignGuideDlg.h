@@ -43,7 +43,7 @@ class CAlignGuideDlg : public WizardSheet {
   QListWidget* ObjectList() const { return objectList_; }
   QListWidget* TargetList() const { return targetList_; }
   CZeAlignEdit* Edit(int index) const { return edits_[index]; }
-  bool HasValue(int index) const { return hasValue_[index]; }
+  bool HasValue(int index) const;
   vtkZeAlignHandleRepresentation* HandleRep() const { return handleRep_; }
   vtkZeAlignHandleWidget* HandleWidget() const { return handleWidget_; }
   const std::wstring& ObjectName() const { return objectName_; }
@@ -74,7 +74,6 @@ class CAlignGuideDlg : public WizardSheet {
   QListWidget* objectList_;
   QListWidget* targetList_;
   CZeAlignEdit* edits_[6] = {};
-  bool hasValue_[6] = {};
   std::wstring objectName_, targetName_;
   std::vector<int> listedObjects_;  ///< object index of each row of list 1409
   int objectIndex_ = -1, targetIndex_ = -1;  ///< -1 target: "CTImage"

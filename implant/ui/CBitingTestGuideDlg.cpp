@@ -13,6 +13,7 @@
 #include "app/ui/CZeAlignEdit.h"
 #include "app/ui/DialogControls.h"
 #include "app/ui/DialogLanguage.h"
+#include "implant/ui/BiteGuidePictures.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/Window.h"
@@ -27,6 +28,13 @@ CBitingTestGuideDlg::CBitingTestGuideDlg(plat::WindowBase* parent, Links links)
                                                "mode, then press Next to build the model."));
   instruction->setWordWrap(true);
   firstLayout->addWidget(instruction);
+  auto* pictures = new QHBoxLayout;
+  for (int id : {bitepictures::kFrontView, bitepictures::kSideView}) {
+    QLabel* picture = AddStatic(first, id, QString());
+    picture->setPixmap(bitepictures::Picture(id));
+    pictures->addWidget(picture);
+  }
+  firstLayout->addLayout(pictures);
 
   plat::Window* second = pages_[1] = AddPage();
   auto* secondLayout = new QGridLayout(second);
@@ -78,7 +86,7 @@ void CBitingTestGuideDlg::OnPageActivated(int page) {
   }
   if (!page2Texts_) ApplyDialogLanguage(pages_[1], kPage2);
   page2Texts_ = true;
-  SetWizardButtons(kBack | (hasValue_[0] && hasValue_[1] ? kFinish : kDisabledFinish));
+  SetWizardButtons(kBack | (HasValue(0) && HasValue(1) ? kFinish : kDisabledFinish));
 }
 
 bool CBitingTestGuideDlg::OnWizardNext(int page) {
@@ -86,6 +94,8 @@ bool CBitingTestGuideDlg::OnWizardNext(int page) {
   plat::SendMessage(links_.mainWindow, UM_3D_RENDER_MODE, 2, 0);
   return true;
 }
+
+bool CBitingTestGuideDlg::HasValue(int index) const { return edits_[index]->HasValue(); }
 
 void CBitingTestGuideDlg::OnEditClicked(int index) {
   CZeAlignEdit* other = edits_[1 - index];
@@ -99,7 +109,7 @@ void CBitingTestGuideDlg::SetSecondPickedPoint(const double p[3]) { SetPickedPoi
 void CBitingTestGuideDlg::SetPickedPoint(int index, const double p[3]) {
   std::copy(p, p + 3, points_[index].begin());
   edits_[index]->setText(QString::asprintf("(%.2f, %.2f, %.2f)", p[0], p[1], p[2]));
-  hasValue_[index] = true;
+  edits_[index]->SetHasValue(true);
   if (pickIndex_ == 0 || pickIndex_ == 1) {
     pickSpheres_[pickIndex_]->SetCenter(p[0], p[1], p[2]);
     pickActors_[pickIndex_]->VisibilityOn();

@@ -42,7 +42,7 @@ class CBitingTestGuideDlg : public WizardSheet {
 
   const double* FirstPoint() const { return points_[0].data(); }
   const double* SecondPoint() const { return points_[1].data(); }
-  bool HasValue(int index) const { return hasValue_[index]; }
+  bool HasValue(int index) const;
   CZeAlignEdit* Edit(int index) const { return edits_[index]; }
   vtkActor* PickActor(int index) const { return pickActors_[index]; }
 
@@ -65,7 +65,6 @@ class CBitingTestGuideDlg : public WizardSheet {
   bool page2Texts_ = false;
   int pickIndex_ = -1;
   std::array<std::array<double, 3>, 2> points_{};
-  std::array<bool, 2> hasValue_{false, false};
   std::array<CZeAlignEdit*, 2> edits_{};
   vtkNew<vtkSphereSource> pickSpheres_[2];
   vtkNew<vtkPolyDataMapper> pickMappers_[2];

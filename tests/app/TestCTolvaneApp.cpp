@@ -50,7 +50,10 @@ class CTolvaneAppTest : public ::testing::Test {
     services.associations =
         std::make_shared<XdgFileAssociationStore>(temp_ / "data-home", temp_ / "config-home");
     services.showInstanceMessage = [this](const std::wstring& text) { messages_.push_back(text); };
-    services.adapterMemoryMB = [this] { return adapterMB_; };
+    services.startAdapterMemoryQuery = [this] {
+      ++adapterQueries_;
+      return std::function<std::int64_t()>([this] { return adapterMB_; });
+    };
     services.runMainWindow = [this] { ++mainWindowRuns_; };
     return services;
   }
@@ -66,16 +69,31 @@ class CTolvaneAppTest : public ::testing::Test {
   AppTestFolder temp_;
   std::vector<std::wstring> messages_;
   std::int64_t adapterMB_ = 0;
+  int adapterQueries_ = 0;
   int mainWindowRuns_ = 0;
 };
 
 TEST_F(CTolvaneAppTest, StartUpSequence) {
   WriteConfig("[Initialize]\nLANGUAGE=0\n[CT3DView]\nDISPLAY_MEMORY=-1\nNET_SHARE_PWD=hunter2\n");
   adapterMB_ = 3072;
-  CTolvaneApp app(Services());
+  // The adapter is not asked before the main window: it asks beside its data read.
+  int memoryAtWindow = 0;
+  int queriesAtWindow = -1;
+  AppServices services = Services();
+  services.runMainWindow = [&] {
+    ++mainWindowRuns_;
+    memoryAtWindow = StudyInfo.Settings.DISPLAY_MEMORY;
+    queriesAtWindow = adapterQueries_;
+    CTolvaneApp::Get()->StartDisplayCardQuery();
+    CTolvaneApp::Get()->QueryDisplayCardInfo();
+  };
+  CTolvaneApp app(std::move(services));
   EXPECT_EQ(CTolvaneApp::Get(), &app);
   EXPECT_EQ(app.InitInstance(L"\"/cases/p1/img001.dcm\""), 0);
   EXPECT_EQ(mainWindowRuns_, 1);
+  EXPECT_EQ(memoryAtWindow, -1);
+  EXPECT_EQ(queriesAtWindow, 0);
+  EXPECT_EQ(adapterQueries_, 1);
   EXPECT_EQ(app.GetInstallRoot(), Root().wstring());
   EXPECT_EQ(app.GetDataFolder(), Root().wstring() + L"/CT-DATA");
   EXPECT_EQ(DataFolderPath, L"/cases/p1");
@@ -106,6 +124,11 @@ TEST_F(CTolvaneAppTest, WithoutACommandLineTheSliceFolderIsRead) {
   EXPECT_EQ(DataFolderPath, Root().wstring() + L"/CT-DATA/SLC/");
   EXPECT_EQ(StudyInfo.Settings.DISPLAY_MEMORY, 512);
   EXPECT_EQ(TraceLines().at(3), "读取路径共享内存，并加载语言文件");
+  // A configured size is never asked of the adapter.
+  app.StartDisplayCardQuery();
+  app.QueryDisplayCardInfo();
+  EXPECT_EQ(StudyInfo.Settings.DISPLAY_MEMORY, 512);
+  EXPECT_EQ(adapterQueries_, 0);
 }
 
 TEST_F(CTolvaneAppTest, MissingInstallRootEndsSilently) {
@@ -140,11 +163,14 @@ TEST_F(CTolvaneAppTest, LanguageChoice) {
 }
 
 TEST_F(CTolvaneAppTest, SaveWritesTheDetectedDisplayMemory) {
+  // Also when the main window never asked (no data was read).
   WriteConfig("[CT3DView]\nDISPLAY_MEMORY=-1\n");
   adapterMB_ = 1024;
   CTolvaneApp app(Services());
   app.InitInstance(L"");
+  EXPECT_EQ(adapterQueries_, 0);
   app.WriteConfig();
+  EXPECT_EQ(adapterQueries_, 1);
   CfgFile file((Root() / "Config/Tolvane.cfg").wstring());
   file.ReadString(L"CT3DView", L"DISPLAY_MEMORY");
   EXPECT_EQ(file.Value(), L"1024");

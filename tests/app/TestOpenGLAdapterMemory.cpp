@@ -33,4 +33,13 @@ TEST(OpenGLAdapterMemory, SoftwareRendererIsNoAdapter) {
   EXPECT_EQ(QueryOpenGLAdapterMemoryMB(), 0) << renderer;
 }
 
+TEST(OpenGLAdapterMemory, QueryOnItsOwnThreadAnswersAsTheDirectOne) {
+  // Two at once, the UI thread free meanwhile: each context lives on its query's thread.
+  AdapterMemoryQuery first;
+  AdapterMemoryQuery second;
+  const std::int64_t direct = QueryAdapterMemoryMB();
+  EXPECT_EQ(first.Wait(), direct);
+  EXPECT_EQ(second.Wait(), direct);
+}
+
 }  // namespace

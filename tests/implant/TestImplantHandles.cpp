@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ImplantTestScene.h"
+#include "HandleClicks.h"
 #include "widgets/HandleTestScene.h"
 #include "widgets/vtkZeImpToothRepresentation3D.h"
 #include "widgets/vtkZeImplant3DHandleWidget.h"
@@ -40,16 +41,8 @@ struct PlantedScene : Scene {
     for (ImplantNode* node : {first, second}) node->CrownWidget->SetClock([this] { return now; });
     Render();
   }
-  /// A double click on a world point (x, y), 0.2 s apart on the widgets' clock.
-  void DoubleClick(double x, double y) {
-    for (int i = 0; i < 2; ++i) {
-      now += std::chrono::milliseconds(200);
-      LeftPress(X(x), Y(y));
-      LeftRelease(X(x), Y(y));
-    }
-    now += std::chrono::seconds(2);
-    Render();
-  }
+  /// A double click on a world point (x, y).
+  void DoubleClick(double x, double y) { handletest::DoubleClick(*this, now, x, y); }
 };
 
 void ExpectNear(const double* actual, const double* expected, double tolerance, const char* what) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <vtkCellArray.h>
+#include <vtkCellLocator.h>
 #include <vtkColorTransferFunction.h>
 #include <vtkDoubleArray.h>
 #include <vtkImageData.h>
@@ -23,11 +24,15 @@
 #include <functional>
 #include <vector>
 
+#include "OcclusionTestVolumes.h"
 #include "implant/OcclusionScene.h"
 #include "widgets/vtkZeImpToothRepresentation3D.h"
 #include "widgets/vtkZeImplant3DHandleWidget.h"
 
 namespace {
+
+using occlusiontest::Phantom;
+using occlusiontest::TwoJaws;
 
 struct NoView : OcclusionViewHost {
   vtkRenderWindowInteractor* Interactor3D() override { return nullptr; }
@@ -36,34 +41,6 @@ struct NoView : OcclusionViewHost {
   int RenderMode3D() override { return 2; }
   int renders = 0;
 };
-
-/// A 16-bit volume (0.5 mm voxels, centred on the origin) with bone (2000) where inside(x, y, z)
-/// holds, world mm.
-vtkSmartPointer<vtkImageData> Phantom(int nx, int ny, int nz,
-                                      const std::function<bool(double, double, double)>& inside) {
-  auto volume = vtkSmartPointer<vtkImageData>::New();
-  volume->SetDimensions(nx, ny, nz);
-  volume->SetSpacing(0.5, 0.5, 0.5);
-  volume->SetOrigin(-0.25 * (nx - 1), -0.25 * (ny - 1), -0.25 * (nz - 1));
-  volume->AllocateScalars(VTK_SHORT, 1);
-  auto* voxel = static_cast<short*>(volume->GetScalarPointer());
-  for (int z = 0; z < nz; ++z)
-    for (int y = 0; y < ny; ++y)
-      for (int x = 0; x < nx; ++x) {
-        double p[3];
-        volume->TransformContinuousIndexToPhysicalPoint(x, y, z, p);
-        *voxel++ = inside(p[0], p[1], p[2]) ? 2000 : -1000;
-      }
-  return volume;
-}
-
-/// Upper slab above z = 1, lower slab below z = -1 with a pillar up to z = 0 at the middle.
-bool TwoJaws(double x, double y, double z) {
-  if (std::abs(x) > 10 || std::abs(y) > 10) return false;
-  if (z >= 1 && z <= 6) return true;
-  if (z <= -1 && z >= -6) return true;
-  return z > -1 && z <= 0 && std::abs(x) <= 1.5 && std::abs(y) <= 1.5;
-}
 
 /// The triangles as sorted corner triples, coordinates rounded to 1e-4 mm.
 std::vector<std::array<long, 9>> TriangleSet(vtkPolyData* surface) {
@@ -233,4 +210,38 @@ TEST_F(OcclusionSceneTest, SlicePlaneClipsBothJawsUntilStopped) {
   scene_.StopTest();
   for (vtkPolyDataMapper* mapper : {scene_.SurfaceMapper.Get(), scene_.JawMapper()})
     EXPECT_EQ(mapper->GetClippingPlanes()->GetNumberOfItems(), 0);
+}
+
+// Jaws three times as wide: enough lower-jaw points for the map to be shared among threads.
+// Every distance equals that of one locator queried point after point.
+TEST(OcclusionDistances, SharedAmongThreadsEqualsOneLocatorLoop) {
+  NoView view;
+  OcclusionScene scene(view);
+  const auto wide = [](double x, double y, double z) { return TwoJaws(x / 3, y / 3, z); };
+  scene.BuildSurfaceModel(Phantom(140, 140, 32, wide), 500, 200);
+  const double upper[3] = {0, 0, 6}, lower[3] = {0, 0, -6};
+  scene.SplitJaws(upper, lower);
+  scene.ComputeDistanceMap();
+  vtkPolyData* placed = scene.JawRep->GetTransformedHandle();
+  const vtkIdType count = placed->GetNumberOfPoints();
+  ASSERT_GT(count, 2 * 8192);
+  ASSERT_EQ(scene.Distances->GetNumberOfValues(), count);
+
+  vtkNew<vtkCellLocator> locator;
+  locator->SetDataSet(scene.UpperJaw);
+  locator->BuildLocator();
+  int near = 0;
+  for (vtkIdType i = 0; i < count; ++i) {
+    double p[3], closest[3], dist2 = 0;
+    placed->GetPoint(i, p);
+    vtkIdType cell = -1;
+    int sub = 0;
+    const double expected = locator->FindClosestPointWithinRadius(
+                                p, OcclusionScene::kDistanceRadius, closest, cell, sub, dist2)
+                                ? dist2
+                                : OcclusionScene::kFarDistance2;
+    ASSERT_EQ(scene.Distances->GetValue(i), expected) << i;
+    near += expected < OcclusionScene::kFarDistance2;
+  }
+  EXPECT_GT(near, 0);
 }

@@ -10,6 +10,7 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkTextActor3D.h>
+#include <vtkUnsignedCharArray.h>
 
 #include <cstdlib>
 #include <memory>
@@ -143,6 +144,23 @@ TEST_F(ManagerTest, TextNoteSizeFollowsItsText) {
   EXPECT_NEAR(at[0], 200.0 / 400, 1e-12);
   EXPECT_NEAR(at[1], 150.0 / 300, 1e-12);
   EXPECT_EQ(FieldsOf(widget).MeasurementTypeCode, 7);
+}
+
+// The note is seen at once: its cyan text is drawn in its box at the click without waiting
+// for some later render of the view (it stayed unseen until the next one).
+TEST_F(ManagerTest, TextNoteIsDrawnAtTheClick) {
+  dialogs_.noteText = L"Note one";
+  manager_->CreateTextNote(ClickAt(0, 0));
+  ASSERT_EQ(manager_->Count(), 1);
+  // The box: 8 characters x 0.03 of the width, 0.08 of the height, from the click.
+  vtkNew<vtkUnsignedCharArray> pixels;
+  window_->Window->GetPixelData(200, 150, 200 + 96, 150 + 24, 0, pixels);
+  int cyan = 0;
+  for (vtkIdType k = 0; k < pixels->GetNumberOfTuples(); ++k) {
+    const unsigned char* rgb = pixels->GetPointer(3 * k);
+    if (rgb[0] < 120 && rgb[1] > 120 && rgb[2] > 120) ++cyan;
+  }
+  EXPECT_GT(cyan, 10);
 }
 
 TEST_F(ManagerTest, EmptyOrCancelledNoteTextMakesNothing) {

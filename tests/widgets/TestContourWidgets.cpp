@@ -190,7 +190,19 @@ TEST_F(ContourWidgets, FollowCursorDrawingCompletesWithTheMeasureAlreadyComputed
   Click(30, 0);
   scene->Move(PixelWorldWindow::X(30), PixelWorldWindow::Y(40));
   log.Clear();
+  // Frames and the completion in one sequence.
+  testsupport::EventLog frames(scene->Window, {vtkCommand::EndEvent});
+  vtkNew<vtkCallbackCommand> completed;
+  completed->SetClientData(&frames);
+  completed->SetCallback([](vtkObject*, unsigned long event, void* client, void*) {
+    static_cast<testsupport::EventLog*>(client)->Events.push_back(event);
+  });
+  widget->AddObserver(MeasureCompletedEvent, completed);
   RightClick(30, 40);
+  widget->RemoveObserver(completed);
+  // The label's final text is drawn: a frame follows the completion.
+  ASSERT_FALSE(frames.Events.empty());
+  EXPECT_EQ(frames.Events.back(), vtkCommand::EndEvent);
 
   auto* rep = widget->GetZeContourRepresentation();
   EXPECT_EQ(rep->GetNumberOfNodes(), 3);  // the cursor node is the last one

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <vtkImageData.h>
+#include <vtkObjectFactory.h>
+#include <vtkOutputWindow.h>
+#include <vtkSmartPointer.h>
 
 #include "tests/workspaces/XrayTestImages.h"
 #include "workspaces/XrayLens.h"
@@ -15,6 +18,30 @@ void WorldOfCell(double i, double j, double world[3]) {
   world[1] = -j;
   world[2] = 0;
 }
+
+/// Counts VTK's error texts while it is the output window: a cut asking for cells outside
+/// the image is an error of VTK's pipeline, though the patch it leaves looks sound.
+class ErrorCount : public vtkOutputWindow {
+ public:
+  static ErrorCount* New();
+  vtkTypeMacro(ErrorCount, vtkOutputWindow);
+  void DisplayErrorText(const char*) override { ++errors; }
+  int errors = 0;
+};
+vtkStandardNewMacro(ErrorCount);
+
+class ErrorCountScope {
+ public:
+  ErrorCountScope() : previous_(vtkOutputWindow::GetInstance()) {
+    vtkOutputWindow::SetInstance(count_);
+  }
+  ~ErrorCountScope() { vtkOutputWindow::SetInstance(previous_); }
+  int Errors() const { return count_->errors; }
+
+ private:
+  vtkSmartPointer<vtkOutputWindow> previous_;
+  vtkSmartPointer<ErrorCount> count_ = vtkSmartPointer<ErrorCount>::New();
+};
 
 }  // namespace
 
@@ -101,8 +128,10 @@ TEST(XrayLens, ImageSmallerThanThePatchAndProcessingACopy) {
   lens.SetMode(kLensInverse, 0);
   double world[3];
   WorldOfCell(30, 20, world);
+  const ErrorCountScope vtkErrors;
   auto patch = lens.Process(image, world, 500);
   ASSERT_TRUE(patch);
+  EXPECT_EQ(vtkErrors.Errors(), 0);
   // The cut is clamped to the image: everything up to the upper corner's cell.
   const int* e = patch->GetExtent();
   EXPECT_EQ(e[0], 0);

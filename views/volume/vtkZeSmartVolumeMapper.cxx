@@ -263,34 +263,23 @@ void vtkZeSmartVolumeMapper::CopyCommonSettings(vtkVolumeMapper* mapper) {
   mapper->SetCroppingRegionFlags(this->GetCroppingRegionFlags());
 }
 
-void vtkZeSmartVolumeMapper::ConnectMapperInput(vtkVolumeMapper* mapper,
-                                                vtkSmartPointer<vtkImageData>& own) {
-  vtkImageData* input = vtkImageData::SafeDownCast(this->GetInput());
-  bool fresh = false;
-  if (!own) {
-    own = vtkSmartPointer<vtkImageData>::New();
-    fresh = true;
-  }
-  if (mapper->GetDataObjectInput() != own) {
-    mapper->SetInputData(own);
-    fresh = true;
-  }
-  if (fresh || own->GetMTime() < input->GetMTime()) own->ShallowCopy(input);
+void vtkZeSmartVolumeMapper::InputCopy::Follow(vtkImageData* input) {
+  if (this->Image && input == this->Source && input->GetMTime() <= this->SourceTime) return;
+  if (!this->Image) this->Image = vtkSmartPointer<vtkImageData>::New();
+  this->Image->ShallowCopy(input);
+  this->Source = input;
+  this->SourceTime = input->GetMTime();
+}
+
+void vtkZeSmartVolumeMapper::ConnectMapperInput(vtkVolumeMapper* mapper, InputCopy& own) {
+  own.Follow(vtkImageData::SafeDownCast(this->GetInput()));
+  if (mapper->GetDataObjectInput() != own.Image) mapper->SetInputData(own.Image);
 }
 
 void vtkZeSmartVolumeMapper::ConnectFilterInput(vtkImageResample* filter) {
-  vtkImageData* input = vtkImageData::SafeDownCast(this->GetInput());
-  bool fresh = false;
-  if (!this->ResampleInput) {
-    this->ResampleInput = vtkSmartPointer<vtkImageData>::New();
-    fresh = true;
-  }
-  if (filter->GetInputDataObject(0, 0) != this->ResampleInput) {
-    filter->SetInputData(this->ResampleInput);
-    fresh = true;
-  }
-  if (fresh || this->ResampleInput->GetMTime() < input->GetMTime())
-    this->ResampleInput->ShallowCopy(input);
+  this->ResampleInput.Follow(vtkImageData::SafeDownCast(this->GetInput()));
+  if (filter->GetInputDataObject(0, 0) != this->ResampleInput.Image)
+    filter->SetInputData(this->ResampleInput.Image);
 }
 
 void vtkZeSmartVolumeMapper::TraceModeChange(int previousMode) {

@@ -103,9 +103,19 @@ class vtkZeSmartVolumeMapper : public vtkVolumeMapper {
   void Initialize(vtkRenderer* ren, vtkVolume* vol);
   void ConfigureGPU(vtkRenderer* ren, vtkVolume* vol, double spacingSum);
   void CopyCommonSettings(vtkVolumeMapper* mapper);
-  /// Gives the mapper its own image object sharing this mapper's input arrays; refreshed only
-  /// when the input is newer.
-  void ConnectMapperInput(vtkVolumeMapper* mapper, vtkSmartPointer<vtkImageData>& own);
+  /// An image object of an internal mapper or filter sharing this mapper's input arrays.
+  struct InputCopy {
+    vtkSmartPointer<vtkImageData> Image;
+    /// The input it was copied from, and that input's time then: another input (an older
+    /// one too, as when the whole volume comes back after the airway) or a newer time
+    /// refreshes it.
+    vtkImageData* Source = nullptr;
+    vtkMTimeType SourceTime = 0;
+    /// Shares input's arrays unless it already does.
+    void Follow(vtkImageData* input);
+  };
+  /// Gives the mapper its own image object sharing this mapper's input arrays.
+  void ConnectMapperInput(vtkVolumeMapper* mapper, InputCopy& own);
   void ConnectFilterInput(vtkImageResample* filter);
   bool IsInteractive(vtkRenderer* ren) const;
   void TraceModeChange(int previousMode);
@@ -136,10 +146,10 @@ class vtkZeSmartVolumeMapper : public vtkVolumeMapper {
   /// The OpenGL renderer string of the last support check, for the trace.
   std::string GLRenderer;
   /// Image objects of the internal mappers and the resample filter, sharing the input arrays.
-  vtkSmartPointer<vtkImageData> RayCastInput;
-  vtkSmartPointer<vtkImageData> GPUInput;
-  vtkSmartPointer<vtkImageData> GPULowResInput;
-  vtkSmartPointer<vtkImageData> ResampleInput;
+  InputCopy RayCastInput;
+  InputCopy GPUInput;
+  InputCopy GPULowResInput;
+  InputCopy ResampleInput;
 
  public:
   vtkZeSmartVolumeMapper(const vtkZeSmartVolumeMapper&) = delete;

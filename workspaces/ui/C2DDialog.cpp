@@ -150,6 +150,9 @@ void C2DDialog::ShowImage(double width, double centre) {
     // Absolute: every image gets exactly one half turn, however many were shown before.
     actor->SetOrientation(180, 0, 0);
     actor->SetPosition(0, 0, kImageDepth);
+    // RGBA with alpha 1: the opaque pass. In the translucent pass the lens would be blended
+    // half and half with the image under it (an inverted patch then shows flat grey).
+    actor->ForceOpaqueOn();
   }
   imageActor_->GetMapper()->SetInputConnection(imageColors_->GetOutputPort());
   lensActor_->GetMapper()->SetInputConnection(lensColors_->GetOutputPort());

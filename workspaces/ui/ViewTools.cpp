@@ -11,6 +11,7 @@
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
+#include "views/ui/vtkMFCWindowZE.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/slab/ViewToolGeometry.h"
 #include "workspaces/slab/ui/CJBFDDlg.h"
@@ -37,7 +38,10 @@ int SliceOfView(int viewId) {
 
 }  // namespace
 
-ViewTools::ViewTools(Links links) : links_(std::move(links)) {
+ViewTools::ViewTools(Links links)
+    : links_(std::move(links)), toothOutline_([this](double x1, double y1, double x2, double y2) {
+        if (links_.toothOutlineDone) links_.toothOutlineDone(x1, y1, x2, y2);
+      }) {
   if (!links_.cursor) links_.cursor = [] { return QCursor::pos(); };
   if (!links_.airThreshold) links_.airThreshold = [] { return SoftTissueThreshold.load(); };
   plat::WindowBase* main = links_.mainWindow;
@@ -173,6 +177,14 @@ LRESULT ViewTools::OnAirwaySeed(const ViewPickInfo& pick) {
   return 0;
 }
 
+void ViewTools::OnToothOutline(bool pressed) {
+  if (!pressed) {
+    toothOutline_.Stop();
+    return;
+  }
+  toothOutline_.Start(links_.toothOutlineInteractor ? links_.toothOutlineInteractor() : nullptr);
+}
+
 std::unique_ptr<ViewTools> MakeViewTools(IMainWindow& mainWindow) {
   IMainWindow* main = &mainWindow;
   const auto page = [main] { return dynamic_cast<C3DDialog*>(main->CtPage()); };
@@ -197,6 +209,14 @@ std::unique_ptr<ViewTools> MakeViewTools(IMainWindow& mainWindow) {
   links.menu = [main] { return main->Window()->GetMenu(); };
   links.releaseMagnifierButton = [main] {
     if (IToolPanel* panel = main->GetToolPanel()) panel->SetButtonPressed(kToolMagnifier, false);
+  };
+  links.toothOutlineInteractor = [main]() -> vtkRenderWindowInteractor* {
+    ICtPage* ct = main->CtPage();
+    vtkMFCWindowZE* view = ct ? ct->GetViewWindow(IDC_VIEW_PANORAMA) : nullptr;
+    return view ? view->GetInteractor() : nullptr;
+  };
+  links.toothOutlineDone = [main](double x1, double y1, double x2, double y2) {
+    main->PlantToothOutline(x1, y1, x2, y2);
   };
   return std::make_unique<ViewTools>(std::move(links));
 }

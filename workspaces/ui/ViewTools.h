@@ -1,7 +1,9 @@
 #pragma once
 // The main window's click tools: the magnifier (button 1335) shows the pointed neighbourhood of
 // a view's image in a small window beside the cursor; the airway tool (command 32920) grows the
-// air region from a seed clicked in a slice view and shows it alone in the 3D view. The
+// air region from a seed clicked in a slice view and shows it alone in the 3D view; the
+// tooth-outline tool (command 1056) sizes an implant by a rectangle drawn in the panoramic
+// view. The
 // messages of the view windows (UM_MAGNIFIER_SHOW, _MOVE, _END, UM_AIRWAY_SEED) are mapped on
 // the main window; their pick records are copies the handlers take over.
 #include <QPoint>
@@ -10,10 +12,12 @@
 
 #include "app/ports/MainWindowParts.h"
 #include "platform/ui/Menu.h"
+#include "workspaces/ui/ToothOutlineTool.h"
 
 class CJBFDDlg;
 struct ViewPickInfo;
 class vtkImageData;
+class vtkRenderWindowInteractor;
 
 class ViewTools : public IViewTools {
  public:
@@ -42,6 +46,10 @@ class ViewTools : public IViewTools {
     std::function<QPoint()> cursor;
     /// The air threshold (grey value); default the volume's soft-tissue Otsu threshold.
     std::function<double()> airThreshold;
+    /// The interactor of the view the tooth outline is drawn in; null without one.
+    std::function<vtkRenderWindowInteractor*()> toothOutlineInteractor;
+    /// A finished tooth outline: its corners in the view's world coordinates.
+    ToothOutlineTool::Finished toothOutlineDone;
   };
 
   explicit ViewTools(Links links);
@@ -52,6 +60,9 @@ class ViewTools : public IViewTools {
   /// Command 32920: ticks the item and arms the tool (nothing before a CT volume), or unticks
   /// it and gives the 3D view the render volume back.
   void ToggleAirway() override;
+  /// Command 1056: pressed, a new outline is drawn in the panoramic view; released, the
+  /// drawing stops.
+  void OnToothOutline(bool pressed) override;
 
   /// 0, or -1 when the view gives no image.
   LRESULT OnMagnifierShow(const ViewPickInfo& pick);
@@ -61,6 +72,7 @@ class ViewTools : public IViewTools {
 
   CJBFDDlg* GetMagnifier() const { return magnifier_.get(); }
   IAirwaySegmenter* GetSegmenter() const { return segmenter_.get(); }
+  const ToothOutlineTool& GetToothOutline() const { return toothOutline_; }
 
  private:
   /// The picture of the pick's neighbourhood, the window moved beside the cursor; -1 without
@@ -72,6 +84,7 @@ class ViewTools : public IViewTools {
   std::unique_ptr<CJBFDDlg> magnifier_;
   std::unique_ptr<IAirwaySegmenter> segmenter_;
   vtkImageData* segmentedVolume_ = nullptr;  ///< the volume segmenter_ was made for
+  ToothOutlineTool toothOutline_;
 };
 
 /// The tools wired to the program's main window and its CT page.

@@ -13,6 +13,7 @@
 
 #include "MainWindowHarness.h"
 #include "MainWindowTestEnv.h"
+#include "RecordingCtPage.h"
 #include "ProjectTestPlace.h"
 #include "app/mainwindow/ProjectSolution.h"
 #include "app/ports/MainWindowParts.h"
@@ -24,26 +25,6 @@
 #include "widgets/vtkZeImpToothRepresentation3D.h"
 
 namespace {
-
-class RecordingCtPage final : public TabPageDialog, public ICtPage {
- public:
-  using TabPageDialog::TabPageDialog;
-  ImplantManager* implants = nullptr;
-  ImplantManager* implantsAtInit = nullptr;
-  int setCalls = 0;
-
-  void SetImplantManager(ImplantManager* manager) override {
-    implants = manager;
-    ++setCalls;
-  }
-  void SetCursorWidgetEnabled(bool) override {}
-  void UpdatePanCurveWidget() override {}
-  void Attach3DView() override {}
-  void RenderViews() override {}
-
- protected:
-  void OnInitDialog() override { implantsAtInit = implants; }
-};
 
 class Recording2DPage final : public TabPageDialog, public I2DPage {
  public:
@@ -90,22 +71,10 @@ TEST(MainWindowImplants, OneManagerForTheWindowsLifeHandedToBothPages) {
   UseSourceLanguageFile();
   ScratchFolder scratch("tolvane-implants");
   ServiceLog log;
-  MainWindowServices services = RecordingServices(log, scratch.Path() / "Tolvane.cfg");
   RecordingCtPage* ctPage = nullptr;
   Recording2DPage* page2D = nullptr;
-  services.makePage = [&](UINT idd, plat::WindowBase* tab) -> std::unique_ptr<TabPageDialog> {
-    if (idd == TabPageDialog::IDD_CT_PAGE) {
-      auto page = std::make_unique<RecordingCtPage>(idd, tab);
-      ctPage = page.get();
-      return page;
-    }
-    if (idd == TabPageDialog::IDD_2D_PAGE) {
-      auto page = std::make_unique<Recording2DPage>(idd, tab);
-      page2D = page.get();
-      return page;
-    }
-    return std::make_unique<TabPageDialog>(idd, tab);
-  };
+  MainWindowServices services =
+      RecordingPageServices(log, scratch.Path() / "Tolvane.cfg", ctPage, &page2D);
   CTolvaneDlg window(std::move(services));
   ImplantManager* implants = window.GetImplantManager();
   ASSERT_NE(implants, nullptr);
@@ -114,7 +83,7 @@ TEST(MainWindowImplants, OneManagerForTheWindowsLifeHandedToBothPages) {
   RunModal(window, [&] {
     ASSERT_NE(ctPage, nullptr);
     EXPECT_EQ(ctPage->implantsAtInit, implants);  // before the page's window existed
-    EXPECT_EQ(ctPage->setCalls, 1);
+    EXPECT_EQ(ctPage->implantSets, 1);
 
     // A click of the implant tool on the X-ray image plants through the 2D page's placer.
     ASSERT_NE(page2D, nullptr);

@@ -14,6 +14,7 @@
 
 #include "MainWindowHarness.h"
 #include "MainWindowTestEnv.h"
+#include "RecordingCtPage.h"
 #include "ProjectTestPlace.h"
 #include "app/ports/MainWindowParts.h"
 #include "app/mainwindow/ProjectSolution.h"
@@ -24,30 +25,6 @@
 #include "support/ScratchFolder.h"
 
 namespace {
-
-class RecordingCtPage final : public TabPageDialog, public ICtPage {
- public:
-  using TabPageDialog::TabPageDialog;
-  NerveManager* nerves = nullptr;
-  NerveManager* nervesAtInit = nullptr;
-  int setCalls = 0;
-  std::vector<int> clearedViews;
-  int crossSectionClears = 0;
-
-  void SetNerveManager(NerveManager* manager) override {
-    nerves = manager;
-    ++setCalls;
-  }
-  void ClearViewWidgets(int viewId) override { clearedViews.push_back(viewId); }
-  void ClearCrossSectionNerves() override { ++crossSectionClears; }
-  void SetCursorWidgetEnabled(bool) override {}
-  void UpdatePanCurveWidget() override {}
-  void Attach3DView() override {}
-  void RenderViews() override {}
-
- protected:
-  void OnInitDialog() override { nervesAtInit = nerves; }
-};
 
 class Fake3DView final : public I3DViewControl {
  public:
@@ -76,14 +53,8 @@ TEST(MainWindowNerves, OneManagerForTheWindowsLifeSharedWithTheCtPage) {
   UseSourceLanguageFile();
   ScratchFolder scratch("tolvane-nerves");
   ServiceLog log;
-  MainWindowServices services = RecordingServices(log, scratch.Path() / "Tolvane.cfg");
   RecordingCtPage* ctPage = nullptr;
-  services.makePage = [&](UINT idd, plat::WindowBase* tab) -> std::unique_ptr<TabPageDialog> {
-    if (idd != TabPageDialog::IDD_CT_PAGE) return std::make_unique<TabPageDialog>(idd, tab);
-    auto page = std::make_unique<RecordingCtPage>(idd, tab);
-    ctPage = page.get();
-    return page;
-  };
+  MainWindowServices services = RecordingPageServices(log, scratch.Path() / "Tolvane.cfg", ctPage);
   CTolvaneDlg window(std::move(services));
   NerveManager* nerves = window.GetNerveManager();
   ASSERT_NE(nerves, nullptr);
@@ -91,7 +62,7 @@ TEST(MainWindowNerves, OneManagerForTheWindowsLifeSharedWithTheCtPage) {
     ASSERT_NE(ctPage, nullptr);
     EXPECT_EQ(ctPage->nervesAtInit, nerves);  // before the page's window existed
     EXPECT_EQ(ctPage->nerves, nerves);
-    EXPECT_EQ(ctPage->setCalls, 1);
+    EXPECT_EQ(ctPage->nerveSets, 1);
 
     // The manager clears its handles in the page's views through the window.
     nerves->ClearDrawingPoints();

@@ -32,6 +32,7 @@
 #include "app/mainwindow/ToolPanel.h"
 #include "app/ui/CGroup.h"
 #include "data/CurrentVolume.h"
+#include "views/ViewPickInfo.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/MessageThread.h"
 #include "platform/core/PrivateMessages.h"
@@ -217,6 +218,9 @@ class RecordingViewTools final : public IViewTools {
   explicit RecordingViewTools(Calls& calls) : calls_(calls) {}
   void EndMagnifier() override { calls_.push_back("end magnifier"); }
   void ToggleAirway() override { calls_.push_back("airway"); }
+  void OnToothOutline(bool pressed) override {
+    calls_.push_back(pressed ? "tooth outline on" : "tooth outline off");
+  }
 
  private:
   Calls& calls_;
@@ -285,10 +289,14 @@ class PanelRig {
     });
   }
 
-  /// A menu command, or a click on a button (which toggles a check box first).
+  /// A menu command, a click on a button (which toggles a check box first), or a toggle: the
+  /// click of a check box that is disabled until data is shown.
   void Do(const std::string& step) {
     const UINT id = static_cast<UINT>(std::stoi(step.substr(step.find(' ') + 1)));
-    if (step.rfind("click", 0) == 0) {
+    if (step.rfind("toggle", 0) == 0) {
+      panel->SetPressed(static_cast<int>(id), !panel->IsPressed(static_cast<int>(id)));
+      plat::SendMessage(window->GetSafeHwnd(), WM_COMMAND, id, 0);
+    } else if (step.rfind("click", 0) == 0) {
       auto* button = dynamic_cast<QAbstractButton*>(window->GetDlgItem(static_cast<int>(id)));
       ASSERT_NE(button, nullptr) << step;
       button->click();
@@ -420,7 +428,7 @@ TEST(ToolPanel, EnablePanelControlsByTabAndDataKind) {
     ToolPanel& panel = *rig.panel;
     const std::set<int> ctByTab = {1109, 1065, 1022, 1023, 1024, 1025, 1034, 1027, 1335, 1470,
                                    1031, 1028, 1032, 1033, 1029, 1151, 1030, 1396, 1178,
-                                   1071, 1052, 1054, 1055, 1057};
+                                   1071, 1052, 1054, 1055, 1057, 1056};
     const std::set<int> alwaysOff2D = {1027, 1335, 1470, 1033, 1151, 1178, 1179, 1056, 1057};
     const auto enabled = [&](int id) { return rig.window->GetDlgItem(id)->isEnabled(); };
 
@@ -687,6 +695,36 @@ TEST(ToolPanel, CommandSequences) {
        {},
        {1178},
        {"leave oblique"},
+       {}},
+      {"tooth outline after distance",
+       {},
+       {"click 1031", "toggle 1056"},
+       0,
+       {},
+       {},
+       {1056},
+       {1031},
+       {"tooth outline on"},
+       {"tooth outline off"}},
+      {"tooth outline released",
+       {},
+       {"toggle 1056", "toggle 1056"},
+       0,
+       {},
+       {},
+       {},
+       {1056},
+       {"tooth outline on", "tooth outline off"},
+       {}},
+      {"implant tool after tooth outline",
+       {},
+       {"toggle 1056", "toggle 1052"},
+       kToolImplantPlace,
+       {},
+       {},
+       {1052},
+       {1056},
+       {"tooth outline off"},
        {}},
       {"arch and airway",
        {},

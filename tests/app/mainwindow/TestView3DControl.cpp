@@ -1,6 +1,7 @@
 // The 3D view control on a real 3D view window under Xvfb: the build on a worker thread, the
 // mode switches on the UI thread, halves, viewing directions, appearance files, the shrink
 // factor and the volume-of-interest box.
+#include <QImage>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -697,6 +698,36 @@ TEST_F(View3DControlTest, VolumeInputIsTheGivenVolumeUntilNullGivesTheRenderVolu
   EXPECT_EQ(mapper->GetInput(), second.Get());
   control_->SetVolumeInput(nullptr);
   EXPECT_EQ(mapper->GetInput(), shrunk);
+}
+
+/// The block volume with only a thin column of it left, as the airway tool's result.
+vtkSmartPointer<vtkImageData> ColumnVolume() {
+  vtkSmartPointer<vtkImageData> image = BlockVolume();
+  auto* p = static_cast<short*>(image->GetScalarPointer());
+  for (vtkIdType i = 0; i < image->GetNumberOfPoints(); ++i) {
+    const vtkIdType x = i % 20, y = i / 20 % 20;
+    if (x < 8 || x > 11 || y < 8 || y > 11) p[i] = -1000;
+  }
+  return image;
+}
+
+// The airway tool gives the view its result and then the render volume back: the frame
+// shows each in turn, also when the volume given back is older than the one it replaces.
+TEST_F(View3DControlTest, FrameShowsTheGivenVolumeAndThenTheRenderVolumeAgain) {
+  Build();
+  const auto frame = [this] {
+    control_->Render();
+    return view_->GrabFrame().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage whole = frame();
+  ASSERT_FALSE(whole.isNull());
+
+  vtkSmartPointer<vtkImageData> airway = ColumnVolume();
+  control_->SetVolumeInput(airway);
+  EXPECT_NE(frame(), whole);
+
+  control_->SetVolumeInput(nullptr);
+  EXPECT_EQ(frame(), whole);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(CSimpleSplashWnd, TextFromAWorkerIsPaintedBeforeSetTextReturns) {
     splash.SetText(L"Reading data, please waiting ...");
     painted = splash.paints > before;  // read after the UI thread has answered
   });
-  ASSERT_TRUE(plat::test::WaitUntil([&] { return painted.load(); }, 5000));
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return painted.load(); }));
   worker.join();
   EXPECT_EQ(splash.paintThread, std::this_thread::get_id());
   EXPECT_EQ(splash.GetText(), L"Reading data, please waiting ...");

@@ -45,6 +45,29 @@ TEST(CZeAlignEdit, ClickTurnsItGreenAndSendsItsId) {
   EXPECT_EQ(clicks.size(), 1u);
 }
 
+// Green while it picks, white once it holds a point, black without one.
+TEST(CZeAlignEdit, BackgroundFollowsPickAndValue) {
+  plat::Window page;
+  page.resize(300, 100);
+  CZeAlignEdit edit(&page, 1365);
+  edit.setGeometry(10, 10, 120, 24);
+  page.show();
+  plat::test::PumpEventsFor(20);
+  struct {
+    bool picked, hasValue;
+    QColor shown;
+  } cases[] = {{true, false, QColor(0, 255, 0)},
+               {true, true, QColor(0, 255, 0)},
+               {false, true, QColor(255, 255, 255)},
+               {false, false, QColor(0, 0, 0)}};
+  for (const auto& c : cases) {
+    edit.SetPicked(c.picked);
+    edit.SetHasValue(c.hasValue);
+    EXPECT_EQ(edit.HasValue(), c.hasValue);
+    EXPECT_EQ(edit.grab().toImage().pixelColor(60, 12), c.shown) << c.picked << c.hasValue;
+  }
+}
+
 TEST(CZeDrawSomeThingBtn, DoubledBlockCentredAcrossAtTheTop) {
   CZeDrawSomeThingBtn button(nullptr, 1500);
   std::vector<uint32_t> pixels(100 * 60, 0);

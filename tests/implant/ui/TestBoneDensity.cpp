@@ -8,6 +8,8 @@
 #include <vtkDoubleArray.h>
 #include <vtkImageData.h>
 
+#include <algorithm>
+
 #include "ImplantDialogRig.h"
 #include "implant/ui/CBoneDensityDlg.h"
 #include "implant/ui/CImplantBoneDensityDisplay.h"
@@ -33,6 +35,23 @@ vtkSmartPointer<vtkImageData> CylinderVolume() {
   return volume;
 }
 
+/// The same grid holding x^2 + y^2 (mm^2): a ring's mean is its radius squared, so a profile's
+/// value tells which shells were averaged.
+vtkSmartPointer<vtkImageData> SquaredRadiusVolume() {
+  auto volume = CylinderVolume();
+  auto squared = vtkSmartPointer<vtkImageData>::New();
+  squared->CopyStructure(volume);
+  squared->AllocateScalars(VTK_DOUBLE, 1);
+  auto* voxels = static_cast<double*>(squared->GetScalarPointer());
+  for (int z = 0; z < 80; ++z)
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const double px = (x - 39.5) * kSpacing, py = (y - 39.5) * kSpacing;
+        voxels[(z * 80 + y) * 80 + x] = px * px + py * py;
+      }
+  return squared;
+}
+
 class BoneDensityTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,10 +65,12 @@ class BoneDensityTest : public ::testing::Test {
     main_.implants.AddImplant(bottom);
     ASSERT_EQ(main_.implants.Count, 1);
   }
-  std::vector<double> Sample(int mode, double length = 10, double thickness = 2.0, int index = 0) {
+  std::vector<double> Sample(int mode, double length = 10, double thickness = 2.0, int index = 0,
+                             vtkImageData* volume = nullptr) {
     vtkNew<vtkDoubleArray> result;
     result->InsertNextValue(-7);  // emptied first
-    main_.implants.SampleBoneDensity(index, length, thickness, result, mode, volume_);
+    main_.implants.SampleBoneDensity(index, length, thickness, result, mode,
+                                     volume ? volume : volume_.Get());
     std::vector<double> values;
     for (vtkIdType i = 0; i < result->GetNumberOfTuples(); ++i) values.push_back(result->GetValue(i));
     return values;
@@ -77,6 +98,35 @@ TEST_F(BoneDensityTest, ProfilesAndRingAverageTheShellsAroundTheImplant) {
   const std::vector<double> ring = Sample(2);
   ASSERT_EQ(ring.size(), 47u);  // points per ring: int(pi / atan(0.25 / 1.875) * 2)
   for (double value : ring) EXPECT_DOUBLE_EQ(value, 1000);
+}
+
+TEST_F(BoneDensityTest, TheBandsHoldExactlyTheShellsThatFitTheirDepth) {
+  // Linear interpolation adds at most s^2 / 4 per axis to x^2 + y^2.
+  constexpr double kInterpolation = 2 * kSpacing * kSpacing / 4;
+  const vtkSmartPointer<vtkImageData> squared = SquaredRadiusVolume();
+  struct Case {
+    int mode;
+    size_t values;
+    double meanSquaredRadius;
+  };
+  const Case cases[] = {
+      // Inside, T 2.0 cut to the mean radius 1.875: 7 shells, 1.875 down to 0.375 mm (an
+      // eighth at 0.125 would give 1.330).
+      {0, 40, 10.609375 / 7},
+      // Outside, T 2.0: 8 shells, 1.875 up to 3.625 mm (7 would give 7.141, 9 would give 8.7).
+      {1, 40, 63.125 / 8},
+      // The ring: one shell at the mean radius, 47 points.
+      {2, 47, 1.875 * 1.875},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::vector<double> values = Sample(c.mode, 10, 2.0, 0, squared);
+    ASSERT_EQ(values.size(), c.values);
+    for (double value : values) {
+      EXPECT_GE(value, c.meanSquaredRadius - 1e-9);
+      EXPECT_LE(value, c.meanSquaredRadius + kInterpolation);
+    }
+  }
 }
 
 TEST_F(BoneDensityTest, BadInputsSampleNothingAndNoFittingShellGivesNoValues) {
@@ -123,6 +173,32 @@ TEST_F(BoneDensityTest, DialogShowsThreeGraphsAndTheNumbersOfTheChosenImplant) {
     EXPECT_EQ(dialog.Display(2)->GetSampleCount(), 72);
     EXPECT_EQ(dialog.Display(2)->GetSamples()[71], 1000);
     EXPECT_TRUE(dialog.GetDlgItemText(1218).endsWith(QStringLiteral(":10.00mm")));
+    plat::SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
+TEST_F(BoneDensityTest, BandsWithoutAShellShowNoNumbersAndTheirCurvesOnTheAxis) {
+  // Voxels of 2.5 mm: wider than the mean radius 1.875 and the band 2.0, so neither profile
+  // has a shell; the ring (one shell, four rings) still has values.
+  auto coarse = vtkSmartPointer<vtkImageData>::New();
+  coarse->SetDimensions(10, 10, 10);
+  coarse->SetSpacing(2.5, 2.5, 2.5);
+  coarse->SetOrigin(-11.25, -11.25, -11.25);
+  coarse->AllocateScalars(VTK_SHORT, 1);
+  std::fill_n(static_cast<short*>(coarse->GetScalarPointer()), 1000, short{700});
+  main_.volume = coarse;
+  CBoneDensityDlg dialog(&main_);
+  dialog.MainWindow = &main_;
+  QTimer::singleShot(0, &dialog, [&] {
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      return dialog.Display(2)->GetSampleCount() == 72 && dialog.Display(2)->GetSamples()[0] == 700;
+    }));
+    for (int id : {1210, 1211, 1212, 1213}) EXPECT_TRUE(dialog.GetDlgItemText(id).isEmpty()) << id;
+    for (int display : {0, 1}) {
+      ASSERT_GT(dialog.Display(display)->GetSampleCount(), 0);
+      for (double sample : dialog.Display(display)->GetSamples()) ASSERT_EQ(sample, -1100) << display;
+    }
     plat::SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   });
   EXPECT_EQ(dialog.DoModal(), IDOK);

@@ -2,6 +2,9 @@
 // Finish only with both points; the jaw panel's transparency steps; picks routed through the
 // occlusion plugin.
 #include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 
 #include "app/ui/CZeAlignEdit.h"
 #include "implant/OcclusionScene.h"
+#include "implant/ui/BiteGuidePictures.h"
 #include "implant/ui/CBitingTestGuideDlg.h"
 #include "implant/ui/CJawPropertyDlg.h"
 #include "platform/core/PrivateMessages.h"
@@ -90,6 +94,9 @@ TEST_F(OcclusionWizardTest, NextBuildsTheModelThenPicksEnableFinish) {
 
   wizard_->Edit(1)->SetPicked(false);
   wizard_->OnEditClicked(1);
+  // The first point's edit, no longer picking, shows that it holds a point.
+  EXPECT_EQ(wizard_->Edit(0)->BackgroundColour(), CZeAlignEdit::kValueColour);
+  EXPECT_EQ(wizard_->Edit(1)->BackgroundColour(), CZeAlignEdit::kNormalColour);
   const double lower[3] = {0, 0, -3};
   wizard_->SetSecondPickedPoint(lower);
   EXPECT_TRUE(wizard_->PickActor(1)->GetVisibility());
@@ -100,6 +107,24 @@ TEST_F(OcclusionWizardTest, NextBuildsTheModelThenPicksEnableFinish) {
   EXPECT_EQ(main_.messages.back(), (MainWindow::Message{UM_BITE_MODEL_SPLIT, 0, 0}));
   EXPECT_FALSE(wizard_->PickActor(0)->GetVisibility());
   EXPECT_EQ(wizard_->SecondPoint()[2], -3);
+}
+
+// The first page shows its two pictures, the jaws from the front and from the side.
+TEST_F(OcclusionWizardTest, FirstPageShowsTheFrontAndSidePictures) {
+  std::vector<QImage> pictures;
+  for (QLabel* label : wizard_->findChildren<QLabel*>()) {
+    const QPixmap* pixmap = label->pixmap();
+    if (pixmap && !pixmap->isNull()) pictures.push_back(pixmap->toImage());
+  }
+  ASSERT_EQ(pictures.size(), 2u);
+  for (const QImage& picture : pictures) {
+    EXPECT_EQ(picture.size(), QSize(bitepictures::kWidth, bitepictures::kHeight));
+    // Bone and teeth on black.
+    EXPECT_EQ(picture.pixelColor(0, 0), QColor(0, 0, 0));
+    EXPECT_NE(picture.pixelColor(80, 30), QColor(0, 0, 0));
+  }
+  EXPECT_NE(pictures[0], pictures[1]);
+  EXPECT_TRUE(bitepictures::Picture(246).isNull());
 }
 
 TEST_F(OcclusionWizardTest, BackKeepsThePointsAndCancelReturnsToVr) {

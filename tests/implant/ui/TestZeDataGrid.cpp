@@ -121,7 +121,7 @@ TEST_F(ZeDataGridTest, ClicksReachTheParentWithTheControlIdAndMoveTheFocusCell) 
     return std::find(parent_.notes.begin(), parent_.notes.end(), std::make_pair(5678, NM_DBLCLK)) !=
            parent_.notes.end();
   };
-  ASSERT_TRUE(plat::test::WaitUntil(doubleClick, 5000)) << [this] {
+  ASSERT_TRUE(plat::test::WaitUntil(doubleClick)) << [this] {
     std::string codes;
     for (const auto& note : parent_.notes) codes += std::to_string(note.second) + " ";
     return codes;

@@ -22,7 +22,7 @@ class CFilmPrintTest : public ::testing::Test {
     ASSERT_TRUE(film.ApplyGridLayout(2, 2, false));
     film.OnPaintStep = [this](const FilmPaintStep& step) { steps.push_back(step); };
     // Let the paints of showing and applying happen before a test counts paints.
-    ASSERT_TRUE(plat::test::WaitUntil([this] { return !steps.empty(); }, 10000));
+    ASSERT_TRUE(plat::test::WaitUntil([this] { return !steps.empty(); }));
     steps.clear();
   }
   QPoint CellCentre(int cell) const {
@@ -32,7 +32,7 @@ class CFilmPrintTest : public ::testing::Test {
   }
   void Click(Qt::MouseButton button, QPoint at) { QTest::mouseClick(&film, button, {}, at); }
   bool PaintedAfter(std::size_t count) {
-    return plat::test::WaitUntil([&] { return steps.size() > count; }, 10000);
+    return plat::test::WaitUntil([&] { return steps.size() > count; });
   }
 
   plat::Window parent;

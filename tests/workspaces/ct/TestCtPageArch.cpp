@@ -15,6 +15,7 @@
 #include "panorama/ArchDetection.h"
 #include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"
+#include "tests/workspaces/ct/ArchVolume.h"
 #include "tests/workspaces/ct/CtPageFixture.h"
 #include "views/ViewIds.h"
 #include "views/ui/vtkMFCWindowZE.h"
@@ -22,32 +23,10 @@
 
 namespace {
 
-constexpr int kSide = 256;
-constexpr int kSlices = 96;  // z within +-23.75 mm: the slab about -15 lies inside
-constexpr double kSpacing = 0.5;
-
-/// kSide x kSide x kSlices voxels of kSpacing mm centred on the origin. Every axial slice holds
-/// the same horseshoe (bone with a band of teeth), its front towards -y, as the axial view
-/// shows it: front at the slab's larger rows.
-vtkSmartPointer<vtkImageData> ArchVolume() {
-  cv::Mat slab(kSide, kSide, CV_16SC1, cv::Scalar(0));
-  const cv::Point centre(kSide / 2, 70);
-  const cv::Size radii(80, 120);
-  cv::ellipse(slab, centre, radii, 0, 0, 180, 1200, 36);
-  cv::ellipse(slab, centre, radii, 0, 0, 180, 2000, 14);
-  cv::Mat slice;
-  cv::flip(slab, slice, 0);  // slab row r is volume row kSide - 1 - r
-  auto volume = vtkSmartPointer<vtkImageData>::New();
-  volume->SetDimensions(kSide, kSide, kSlices);
-  volume->SetSpacing(kSpacing, kSpacing, kSpacing);
-  volume->SetOrigin(-0.5 * (kSide - 1) * kSpacing, -0.5 * (kSide - 1) * kSpacing,
-                    -0.5 * (kSlices - 1) * kSpacing);
-  volume->AllocateScalars(VTK_SHORT, 1);
-  auto* voxels = static_cast<short*>(volume->GetScalarPointer());
-  for (int k = 0; k < kSlices; ++k)
-    std::copy(slice.begin<short>(), slice.end<short>(), voxels + k * kSide * kSide);
-  return volume;
-}
+using ctpagetest::ArchVolume;
+using ctpagetest::kSide;
+using ctpagetest::kSlices;
+using ctpagetest::kSpacing;
 
 /// The same grid of one value: no arch anywhere.
 vtkSmartPointer<vtkImageData> PlainVolume() {

@@ -228,7 +228,7 @@ TEST_F(CtPageBurstsTest, CrossDragRedrawsTheOtherViewsOnceAndThe3DViewAtTheRelea
   for (int slice : {ctslices::kSagittal, ctslices::kCoronal})
     EXPECT_LT(Frames(slice), kMoves / 2) << slice;
   PostMouse(axial, QEvent::MouseButtonRelease, press + QPoint(kMoves, -kMoves / 2));
-  ASSERT_TRUE(plat::test::WaitUntil([&] { return Frames(3) >= 1; }, 10000));
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return Frames(3) >= 1; }));
   Settle();
   EXPECT_EQ(Frames(3), 1) << "one 3D frame for the release's planes and outlines";
   const Point3 cross = page_->GetCrossPoint();

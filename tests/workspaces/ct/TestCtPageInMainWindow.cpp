@@ -22,7 +22,6 @@
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/MainWindowHarness.h"
 #include "app/mainwindow/MainWindowTestEnv.h"
-#include "app/mainwindow/WorkspacePageServices.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/CButtonST.h"
@@ -36,7 +35,7 @@
 #include "widgets/vtkZeCrossWidget.h"
 #include "workspaces/ct/SliceGeometry.h"
 #include "workspaces/ct/ui/C3DDialog.h"
-#include "workspaces/ui/WorkspacePages.h"
+#include "tests/workspaces/ProgramWindowRig.h"
 
 namespace {
 
@@ -75,23 +74,14 @@ void RunWithRampShown(std::unique_ptr<I3DViewControl> view3D,
   UseSourceLanguageFile();
   ScratchFolder scratch("tolvane-ct-in-main");
   ServiceLog log;
-  MainWindowServices services = WorkspacePageServices(log, scratch.Path() / "Tolvane.cfg");
-  CTolvaneDlg window(std::move(services));
+  CTolvaneDlg window(programwindow::ProgramPageServices(log, scratch.Path() / "Tolvane.cfg"));
   window.SetRole(plat::WindowRole::Main);  // as the program makes it
   if (view3D) ASSERT_TRUE(window.Set3DViewControl(std::move(view3D)));
-
-  RunModal(window, [&] {
-    auto* page = dynamic_cast<C3DDialog*>(window.GetCtPage());
-    ASSERT_TRUE(page);
-    StudyInfo.DataKind = kDataKindCT;
-    CurrentWindowLevel = {500, 2000};
-    vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
-    plat::SendMessage(page->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(ramp), 0);
-    ASSERT_TRUE(plat::test::WaitUntil([&] { return page->Slices().FirstSlicesShown(); }));
-    script(window, *page);
-    log.quitAnswer = kQuitDiscard;
-    window.close();
-  });
+  StudyInfo.DataKind = kDataKindCT;
+  CurrentWindowLevel = {500, 2000};
+  vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
+  programwindow::RunWithVolumeShown(window, log, ramp,
+                                    [&](C3DDialog& page) { script(window, page); });
   zect::zd::SetCurrentVolume(nullptr);
   ResetStudy();
 }

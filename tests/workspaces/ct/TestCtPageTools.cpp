@@ -292,8 +292,8 @@ TEST_F(CtPageToolsTest, AxialMeasurementShowsOnlyOnItsPlaneAndTheJumpBringsItBac
       ctslices::SamePlane(node.matrix->GetData(), page_->Slices().ShownAxes(ctslices::kAxial)));
   EXPECT_EQ(node.widget->GetEnabled(), 1);
   for (int slice = 0; slice < 3; ++slice) EXPECT_TRUE(WaitShownAt(slice, origin)) << slice;
-  // 11 phases of 200 ms, then the counter is 0 again.
-  EXPECT_TRUE(plat::test::WaitUntil([&] { return !page_->Blink().Running(); }, 5000));
+  // 11 phases of 200 ms, then the counter is 0 again (each phase renders: slow under load).
+  EXPECT_TRUE(plat::test::WaitUntil([&] { return !page_->Blink().Running(); }));
   EXPECT_EQ(page_->Blink().Counter(), 0);
 }
 

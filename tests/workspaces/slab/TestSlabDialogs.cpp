@@ -91,6 +91,24 @@ TEST(ThicknessDialog, RangePositionAndText) {
   EXPECT_EQ(dialog.GetDlgItemText(CThicknessDialog::kThicknessText), QStringLiteral("10.000000"));
 }
 
+// "%f" of 10 mm and more ("60.000000") was cut by the popup's edges.
+TEST(ThicknessDialog, TextFitsThePopupAtEveryThickness) {
+  StudyInfo.PixelSpacing[0] = 0.25;
+  FakeOwner owner;
+  CThicknessDialog dialog(&owner);
+  ASSERT_TRUE(dialog.Create());
+  dialog.ShowWindow(SW_SHOW);
+  auto* text = qobject_cast<QLabel*>(dialog.GetDlgItem(CThicknessDialog::kThicknessText));
+  ASSERT_TRUE(text);
+  for (int position : {250, 9999, 10000, 60000, 250}) {
+    dialog.GetSlider()->setValue(position);
+    plat::test::PumpEventsFor(10);
+    EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->contentsRect().width())
+        << text->text().toStdString();
+  }
+  EXPECT_EQ(text->font(), dialog.font());  // a short text keeps the dialog's font
+}
+
 TEST(ThicknessDialog, ReleaseAtTheLowestPositionSendsTheSpacing) {
   StudyInfo.PixelSpacing[0] = 0.25;
   FakeOwner owner;

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QStringList>
@@ -24,6 +25,7 @@
 #include <string>
 #include <memory>
 #include <vector>
+#include <utility>
 
 #include "app/core/AppGlobals.h"
 #include "app/core/LanguageText.h"
@@ -331,6 +333,44 @@ TEST_F(PageTest, LensMessages) {
   EXPECT_EQ(page_->GetView()->GetLensMode(), 0);
   EXPECT_EQ(page_->GetLens().HalfSize(), 250);                        // kept while the program runs
   EXPECT_EQ(image->GetScalarComponentAsDouble(300, 150, 0, 0), 550);  // never processed
+}
+
+// What the view shows under the lens, read back from the frame: an inverted patch is the
+// inverted image, not the level's flat grey (the lens blended half and half with the image).
+TEST_F(PageTest, LensPatchIsShownOverTheImage) {
+  // Columns rise from 1000 by 4: the window 1000..2600 spreads them over the grey scale.
+  auto image = MakeImage16(400, 300, [](int x, int) { return 1000 + 4 * x; });
+  vtkMFCWindowZE* view = page_->GetView();
+  view->setGeometry(0, 0, 600, 450);  // room for the cells looked at
+  plat::test::PumpEventsFor(20);
+  Load(image, 1600, 1800);
+  vtkRenderer* renderer = view->GetRenderer();
+  const auto shownGrey = [&](double i, double j) {
+    view->Render();
+    const QImage frame = view->GrabFrame();
+    // The actor turns the image half about x and sets it at its depth.
+    renderer->SetWorldPoint(i + 0.5, -(j + 0.5), page_->GetImageActor()->GetPosition()[2], 1);
+    renderer->WorldToDisplay();
+    const double* d = renderer->GetDisplayPoint();
+    const int x = static_cast<int>(d[0] * frame.width() / view->width());
+    const int y = frame.height() - 1 - static_cast<int>(d[1] * frame.height() / view->height());
+    EXPECT_TRUE(frame.valid(x, y)) << x << ", " << y;
+    return qGray(frame.pixel(x, y));
+  };
+  const auto tableGrey = [&](double value) {
+    return static_cast<int>(page_->GetWindowLevelTable()->MapValue(value)[0]);
+  };
+  for (auto [i, j] : {std::pair{20.0, 30.0}, std::pair{120.0, 60.0}}) {
+    const double value = 1000 + 4 * i;
+    Send(UM_LENS_MODE, zect::ws::kLensOff, 0);
+    Send(UM_LENS_HOVER, 0, 0);
+    EXPECT_NEAR(shownGrey(i, j), tableGrey(value), 3) << i;
+    // Half size 300: the whole image lies under the lens.
+    Send(UM_LENS_MODE, zect::ws::kLensInverse, 0);
+    PostPick(UM_LENS_APPLY, 200, -150, IDC_VIEW_XRAY);
+    ASSERT_TRUE(page_->GetLensActor()->GetVisibility());
+    EXPECT_NEAR(shownGrey(i, j), tableGrey(2 * 1800 - value), 3) << i;
+  }
 }
 
 TEST_F(PageTest, ImplantClicksOnTheXrayViewOnly) {

@@ -19,8 +19,7 @@
 #include "support/ScratchFolder.h"
 #include "tests/workspaces/XrayTestImages.h"
 #include "workspaces/ui/C2DDialog.h"
-#include "app/mainwindow/WorkspacePageServices.h"
-#include "workspaces/ui/WorkspacePages.h"
+#include "tests/workspaces/ProgramWindowRig.h"
 
 TEST(XrayPageInMainWindow, LoadShowsTheImageAndTheContrastButtonToggles) {
   if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
@@ -28,8 +27,7 @@ TEST(XrayPageInMainWindow, LoadShowsTheImageAndTheContrastButtonToggles) {
   UseSourceLanguageFile();
   ScratchFolder scratch("tolvane-xray-page");
   ServiceLog log;
-  MainWindowServices services = WorkspacePageServices(log, scratch.Path() / "Tolvane.cfg");
-  CTolvaneDlg window(std::move(services));
+  CTolvaneDlg window(programwindow::ProgramPageServices(log, scratch.Path() / "Tolvane.cfg"));
   // As the program links it: the window/level slider takes the enhanced window too.
   ContrastEnhancement::Links links = MainWindowContrastLinks(window);
   links.configFile = [&] { return (scratch.Path() / "Tolvane.cfg").wstring(); };

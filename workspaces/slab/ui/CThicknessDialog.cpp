@@ -1,11 +1,13 @@
 #include "workspaces/slab/ui/CThicknessDialog.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 #include "app/core/StudyInfo.h"
@@ -32,6 +34,18 @@ class ReleaseSlider : public QSlider {
   std::function<void()> released_;
 };
 
+constexpr int kMargin = 2;
+
+/// Gives the label the dialog's font, made smaller until its text fits the width: "%f" of a
+/// thickness of 10 mm or more is wider than the narrow popup in most fonts.
+void FitLabelFont(QLabel* label, QFont font, int width) {
+  constexpr double kSmallestPoints = 5.0;
+  while (font.pointSizeF() > kSmallestPoints &&
+         QFontMetrics(font).horizontalAdvance(label->text()) > width)
+    font.setPointSizeF(std::max(kSmallestPoints, font.pointSizeF() - 0.5));
+  label->setFont(font);
+}
+
 }  // namespace
 
 CThicknessDialog::CThicknessDialog(ThicknessOwner* owner, plat::WindowBase* parent)
@@ -44,7 +58,7 @@ CThicknessDialog::CThicknessDialog(ThicknessOwner* owner, plat::WindowBase* pare
   QLabel* unit = AddStatic(this, 0, QStringLiteral("mm"));
   for (QLabel* label : {text_, unit}) label->setAlignment(Qt::AlignCenter);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   layout->addWidget(slider_, 1, Qt::AlignHCenter);
   layout->addWidget(text_);
   layout->addWidget(unit);
@@ -62,6 +76,7 @@ void CThicknessDialog::OnInitDialog() {
 
 void CThicknessDialog::ShowPosition(int position) {
   text_->setText(QString::asprintf("%f", position / 1000.0));
+  FitLabelFont(text_, font(), width() - 2 * kMargin);
 }
 
 void CThicknessDialog::OnSliderReleased() {
