@@ -14,10 +14,12 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/mainwindow/CTolvaneDlg.h"
+#include "app/ports/CtRegionViews.h"
 #include "app/ports/PostedRecordCopy.h"
 #include "measure/RegionCut.h"
 #include "measure/ui/COperListDlg.h"
 #include "platform/core/PrivateMessages.h"
+#include "platform/ui/MessageBox.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
 #include "views/ui/vtkMFCWindowCW.h"
@@ -59,36 +61,6 @@ class CtPagePositions : public ViewPositionHost {
   C3DDialog* Page() const { return dynamic_cast<C3DDialog*>(window_.GetCtPage()); }
   CTolvaneDlg& window_;
 };
-
-/// What a view shows where a region can be cut: its image and the actor placing it.
-struct RegionView {
-  vtkImageData* image = nullptr;
-  vtkImageActor* actor = nullptr;
-};
-
-/// The view whose interactor a contour was drawn with, searched in the order slice views,
-/// pan slice view, panoramic view, cross-section cells; nothing for other views.
-RegionView FindRegionView(C3DDialog& page, vtkRenderWindowInteractor* interactor) {
-  if (!interactor) return {};
-  for (int slice = 0; slice < 3; ++slice) {
-    const int viewId = IDC_VIEW_AXIAL + slice;
-    vtkMFCWindowZE* view = page.GetViewWindow(viewId);
-    if (view && view->GetInteractor() == interactor)
-      return {page.GetMagnifierImage(viewId, false, -1), page.ImageActor(slice)};
-  }
-  for (int viewId : {IDC_VIEW_PAN_SLICE, IDC_VIEW_PANORAMA}) {
-    vtkMFCWindowZE* view = page.GetViewWindow(viewId);
-    if (!view || view->GetInteractor() != interactor) continue;
-    // The panoramic view's image is the one its display mode shows.
-    return {page.GetMagnifierImage(viewId, viewId == IDC_VIEW_PANORAMA, -1),
-            viewId == IDC_VIEW_PAN_SLICE ? page.GetPanSliceActor() : page.GetPanoramaActor()};
-  }
-  for (int i = 0; i < page.GetGridColumns() * page.GetGridRows(); ++i) {
-    vtkMFCWindowCW* cell = page.GetCrossSectionWindow(i);
-    if (cell && cell->GetInteractor() == interactor) return {cell->GetImage(), cell->GetImageActor()};
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -133,16 +105,17 @@ MeasureToolsPort::~MeasureToolsPort() {
   // Both refer to the manager and to this port.
   delete measureList_.data();
   delete regionWindow_.data();
+  delete histogram_.data();
 }
 
 void MeasureToolsPort::AreaChanged(vtkObject* caller) {
   auto* widget = vtkContourWidget::SafeDownCast(caller);
-  auto* page = dynamic_cast<C3DDialog*>(window_.GetCtPage());
+  ICtPage* page = window_.CtPage();
   if (!widget || !page) return;
   widget->CloseLoop();
   auto* rep = vtkContourRepresentation::SafeDownCast(widget->GetRepresentation());
   vtkPolyData* contour = rep ? rep->GetContourRepresentationAsPolyData() : nullptr;
-  const RegionView view = FindRegionView(*page, widget->GetInteractor());
+  const CtViewImage view = FindRegionView(*page, widget->GetInteractor());
   if (!contour || !view.image || !view.actor) return;
   vtkSmartPointer<vtkImageData> cut = CutRegion(view.image, contour, view.actor->GetBounds());
   if (!regionWindow_) {
@@ -153,6 +126,47 @@ void MeasureToolsPort::AreaChanged(vtkObject* caller) {
   regionWindow_->ShowWindow(SW_SHOW);
   regionWindow_->UpdateOverlay();
 }
+
+CtViewImage MeasureToolsPort::RegionViewOfRenderer(vtkRenderer* renderer) {
+  ICtPage* page = window_.CtPage();
+  return page ? FindRegionViewOfRenderer(*page, renderer) : CtViewImage{};
+}
+
+CtViewImage MeasureToolsPort::RegionViewOfInteractor(vtkRenderWindowInteractor* interactor) {
+  ICtPage* page = window_.CtPage();
+  return page ? FindRegionView(*page, interactor) : CtViewImage{};
+}
+
+bool MeasureToolsPort::ShowHistogram(vtkPolyData* curve, vtkImageData* image) {
+  const bool made = !histogram_;
+  if (made) {
+    histogram_ = new CHistDlg(nullptr);
+    if (!histogram_->Create()) {
+      delete histogram_.data();
+      plat::MessageBox(window_.GetSafeHwnd(), L"Error creating Dialog", std::wstring(), MB_OK);
+      return false;
+    }
+    double range[2] = {0, 0};
+    if (vtkImageData* volume = window_.GetVolume()) volume->GetScalarRange(range);
+    histogram_->SetVolumeRange(range[0], range[1]);
+  }
+  // A window already open samples the new curve too, not the one it was made with.
+  histogram_->GetSamples()->DeepCopy(curve);
+  histogram_->SetImage(image);
+  histogram_->ShowWindow(SW_SHOW);
+  histogram_->Refresh();
+  return true;
+}
+
+void MeasureToolsPort::UpdateHistogram(vtkPolyData* curve, vtkImageData* image) {
+  if (!histogram_) return;
+  histogram_->GetSamples()->DeepCopy(curve);
+  histogram_->SetImage(image);
+  if (!histogram_->isVisible()) histogram_->ShowWindow(SW_SHOW);
+  histogram_->ComputeStatistics();
+}
+
+void MeasureToolsPort::CloseHistogramWindow() { delete histogram_.data(); }
 
 void MeasureToolsPort::HideBoneDensityWindow() {
   if (regionWindow_) regionWindow_->ShowWindow(SW_HIDE);

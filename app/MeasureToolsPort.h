@@ -7,6 +7,7 @@
 #include "measure/ui/CCROIBoneDensityDlg.h"
 #include "measure/ui/CMeasureListDlg.h"
 #include "measure/ui/MeasureDialogsUi.h"
+#include "workspaces/slab/ui/CHistDlg.h"
 
 #include <QPointer>
 
@@ -47,6 +48,11 @@ class MeasureToolsPort : public IMeasureTools, public MeasureOwner, public Measu
   MeasureView GetViewRenderer(int viewId) override;
   /// The region of an area contour goes to the region grey-level window.
   void AreaChanged(vtkObject* widget) override;
+  CtViewImage RegionViewOfRenderer(vtkRenderer* renderer) override;
+  CtViewImage RegionViewOfInteractor(vtkRenderWindowInteractor* interactor) override;
+  bool ShowHistogram(vtkPolyData* curve, vtkImageData* image) override;
+  void UpdateHistogram(vtkPolyData* curve, vtkImageData* image) override;
+  void CloseHistogramWindow() override;
   void MeasurementCompleted() override { RefreshMeasureList(); }
   void MeasurementsChanged() override { RefreshMeasureList(); }
 
@@ -56,6 +62,10 @@ class MeasureToolsPort : public IMeasureTools, public MeasureOwner, public Measu
   void InitializeMeasurements() override;
   void MeasureListClosed() override { measureList_ = nullptr; }
 
+  /// The region grey-level window; null before the first region.
+  CCROIBoneDensityDlg* RegionWindow() const { return regionWindow_.data(); }
+  /// The histogram tool's window; null when none is open.
+  CHistDlg* HistogramWindow() const { return histogram_.data(); }
   /// The open measurement list; null when none.
   CMeasureListDlg* MeasureList() const { return measureList_.data(); }
 
@@ -70,6 +80,8 @@ class MeasureToolsPort : public IMeasureTools, public MeasureOwner, public Measu
   QPointer<CMeasureListDlg> measureList_;
   /// Made on first use, then only hidden.
   QPointer<CCROIBoneDensityDlg> regionWindow_;
+  /// Open from a finished histogram curve until the tool ends.
+  QPointer<CHistDlg> histogram_;
 
   void RefreshMeasureList();
 };

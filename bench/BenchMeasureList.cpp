@@ -1,5 +1,6 @@
-// The measurement list and the region analysis. RefreshList of 500 listed distances against a
-// plain QTableWidget filled with the same texts made beforehand; the region of a 400-node
+// The measurement list and the region analysis. RefreshList of 500 listed distances (the same
+// list again, and a list shifted by one row) against a plain QTableWidget filled with the same
+// texts made beforehand; the region of a 400-node
 // contour on the middle axial slice of the demo phantom (cut and classes) against VTK's
 // stencil, image stencil and accumulate. The list needs an X display (xvfb-run).
 #include <benchmark/benchmark.h>
@@ -113,6 +114,25 @@ void BM_RefreshList_Ours(benchmark::State& state) {
   state.counters["rows"] = dialog.List()->rowCount();
 }
 BENCHMARK(BM_RefreshList_Ours)->Unit(benchmark::kMillisecond);
+
+/// Every refill after the list shifted by one row (an undo or a redo): each row's texts change.
+void BM_RefreshList_OursShifted(benchmark::State& state) {
+  if (NeedsDisplay(state)) return;
+  App();
+  ListedMeasurements listed;
+  NoHost host;
+  CMeasureListDlg dialog(nullptr, listed.manager, host);
+  bool undone = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    undone ? listed.manager.Redo() : listed.manager.Undo();
+    undone = !undone;
+    state.ResumeTiming();
+    dialog.RefreshList();
+  }
+  state.counters["rows"] = dialog.List()->rowCount();
+}
+BENCHMARK(BM_RefreshList_OursShifted)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshList_PlainTable(benchmark::State& state) {
   if (NeedsDisplay(state)) return;

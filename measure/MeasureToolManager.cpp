@@ -104,6 +104,7 @@ bool MeasureToolManager::CreateForTool(int tool, const MeasureClick& click) {
     case 32901: CreateCircleNote(click); return true;
     case 32902: CreateTextNote(click); return true;
     case 32923: CreateCurveNote(click); return true;
+    case 1033: CreateHistogramTool(click); return true;
     default: return false;
   }
 }
@@ -329,6 +330,7 @@ void MeasureToolManager::Delete(MeasurementNode& node) {
 }
 
 void MeasureToolManager::CancelTool() {
+  histogram_.Cancel();
   if (!drawing_) return;
   auto widget = drawing_;
   drawing_ = nullptr;
@@ -383,12 +385,16 @@ void MeasureToolManager::Redo() {
 }
 
 double MeasureToolManager::GetValue(const MeasurementNode& node) {
-  vtkAbstractWidget* widget = node.widget;
-  const vtkZeMeasurementFields* fields = Fields(widget);
-  if (!fields) return 0;
-  widget->CreateDefaultRepresentation();
+  const vtkZeMeasurementFields* fields = Fields(node.widget);
+  return fields ? GetValue(node.widget, *fields) : 0;
+}
+
+double MeasureToolManager::GetValue(vtkAbstractWidget* widget,
+                                    const vtkZeMeasurementFields& fields) {
+  // A list refill asks every row: the representation's class checks cost more than the value.
+  if (!widget->GetRepresentation()) widget->CreateDefaultRepresentation();
   vtkWidgetRepresentation* rep = widget->GetRepresentation();
-  switch (fields->MeasurementTypeCode) {
+  switch (fields.MeasurementTypeCode) {
     case 0:
     case 9:
       if (auto* distance = vtkZeDistanceRepresentation::SafeDownCast(rep))

@@ -13,6 +13,7 @@
 
 #include "data/archive/MeasurementRecords.h"
 #include "measure/ContourStyles.h"
+#include "measure/HistogramTool.h"
 #include "measure/MeasureToolPorts.h"
 #include "workspaces/ct/CtToolPorts.h"
 #include "workspaces/ct/PageMeasurementList.h"
@@ -21,6 +22,7 @@ class vtkAbstractWidget;
 class vtkCallbackCommand;
 class vtkMatrix4x4;
 class vtkPolyData;
+class vtkZeMeasurementFields;
 
 class MeasureToolManager : public MeasurementListSource,
                            public PageMeasurementList,
@@ -32,8 +34,8 @@ class MeasureToolManager : public MeasurementListSource,
   MeasureToolManager(const MeasureToolManager&) = delete;
   MeasureToolManager& operator=(const MeasureToolManager&) = delete;
 
-  /// The creation operation of a CurrentTool value; false for a tool it does not make (the
-  /// histogram tool 1033 and anything else).
+  /// The creation operation of a CurrentTool value (1033: the histogram tool); false for a
+  /// tool it does not make.
   bool CreateForTool(int tool, const MeasureClick& click);
 
   void CreateLineDistance(const MeasureClick& click);
@@ -46,11 +48,13 @@ class MeasureToolManager : public MeasurementListSource,
   void CreateArrowNote(const MeasureClick& click);
   void CreateCircleNote(const MeasureClick& click);
   void CreateTextNote(const MeasureClick& click);
+  /// The histogram tool's contour, its first node at the click.
+  void CreateHistogramTool(const MeasureClick& click) { histogram_.Start(click); }
   /// The 3D view's tools: the first click in the 3D view places the first point.
   void Create3DDistance();
   void Create3DAngle();
 
-  /// Deletes the widget being drawn, if any.
+  /// Deletes the widget being drawn, if any, and ends the histogram tool.
   void CancelTool();
   /// Deletes every measurement, active and undone.
   void RemoveAll();
@@ -65,6 +69,8 @@ class MeasureToolManager : public MeasurementListSource,
   void Redo();
 
   static double GetValue(const MeasurementNode& node);
+  /// The same for a widget whose fields the caller already has.
+  static double GetValue(vtkAbstractWidget* widget, const vtkZeMeasurementFields& fields);
   /// A new polydata of the measurement's geometry (mode 0 nodes, 1 interpolated curve), or
   /// null for an unknown kind.
   static vtkSmartPointer<vtkPolyData> GetGeometry(const MeasurementNode& node, int mode);
@@ -75,6 +81,7 @@ class MeasureToolManager : public MeasurementListSource,
   const std::deque<MeasurementNode>& Undone() const { return undone_; }
   /// The widget being drawn; null when none.
   vtkAbstractWidget* Drawing() const { return drawing_; }
+  const HistogramTool& Histogram() const { return histogram_; }
 
   /// The stored record of a node: texts cut whole to their fields, identity for a node
   /// without a view matrix, a note text for text notes only.
@@ -130,4 +137,5 @@ class MeasureToolManager : public MeasurementListSource,
   vtkSmartPointer<vtkMatrix4x4> drawingMatrix_;
   std::deque<MeasurementNode> measurements_;
   std::deque<MeasurementNode> undone_;
+  HistogramTool histogram_{owner_};
 };

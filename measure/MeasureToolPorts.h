@@ -3,8 +3,12 @@
 // modal dialogs, and the main window's answers. The main window and tests supply them.
 #include <string>
 
+#include "app/ports/CtViewImage.h"
+
 class vtkMatrix4x4;
+class vtkImageData;
 class vtkObject;
+class vtkPolyData;
 class vtkRenderWindowInteractor;
 class vtkRenderer;
 
@@ -63,4 +67,16 @@ class MeasureOwner {
   virtual MeasureView GetViewRenderer(int viewId) { return {}; }
   /// An area tool ended an interaction (region analysis).
   virtual void AreaChanged(vtkObject* widget) {}
+
+  // The histogram tool
+  /// The view of the region search drawing with this renderer or interactor; empty for none.
+  virtual CtViewImage RegionViewOfRenderer(vtkRenderer* renderer) { return {}; }
+  virtual CtViewImage RegionViewOfInteractor(vtkRenderWindowInteractor* interactor) { return {}; }
+  /// A finished histogram curve: the histogram window (made on first use) samples image at
+  /// the curve's points, shows itself and redraws; false when it could not be made.
+  virtual bool ShowHistogram(vtkPolyData* curve, vtkImageData* image) { return false; }
+  /// The curve moved: an open window samples again (shown again if hidden); none: nothing.
+  virtual void UpdateHistogram(vtkPolyData* curve, vtkImageData* image) {}
+  /// The histogram window goes, if there is one.
+  virtual void CloseHistogramWindow() {}
 };

@@ -23,9 +23,9 @@ class vtkZeMeasurementFields {
   int MeasurementTypeCode = -1;
 
   /// The three user texts, narrow in the legacy code page; empty at creation.
-  std::string GetName() const { return Name; }
-  std::string GetType() const { return Type; }
-  std::string GetRemark() const { return Remark; }
+  const std::string& GetName() const { return Name; }
+  const std::string& GetType() const { return Type; }
+  const std::string& GetRemark() const { return Remark; }
   void SetName(std::string text) { Name = std::move(text); }
   void SetType(std::string text) { Type = std::move(text); }
   void SetRemark(std::string text) { Remark = std::move(text); }

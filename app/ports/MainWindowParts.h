@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ports/CtViewImage.h"
 #include "platform/core/WinTypes.h"
 
 struct FilmColorSource;
@@ -126,6 +127,10 @@ class ICtPage {
   // What the film composers read.
   /// The view window of view viewId (3048-3054, 3059, 3060); null for other ids.
   virtual vtkMFCWindowZE* GetViewWindow(int viewId) const { return nullptr; }
+  /// Where view viewId draws and what it shows: 3048-3054, 3059, 3060 (the panoramic image
+  /// its display mode shows) and, for 3083, cross-section cell `cell`; empty for other views,
+  /// no image while the view shows none.
+  virtual CtViewImage GetViewImage(int viewId, int cell) { return {}; }
   /// The image view viewId puts on the film: the shown slice (or slab) of 3048-3050, the
   /// oblique reslice's output of 3052-3054, the pan base slice of 3059, the panoramic image of
   /// 3060 for display mode 0 or its maximum image for mode 1; null otherwise or before one.

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 
 #include "app/ui/DialogControls.h"
 #include "app/ui/DialogLanguage.h"
@@ -22,6 +24,15 @@ QString Narrow(const std::string& text) {
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
   return QString::fromStdWString(plat::AnsiToWide(text));
+}
+
+/// "%.2f" without the locale machinery of QString::number (a refill formats every row).
+QString FixedTwo(double value) {
+  char text[64];
+  const std::to_chars_result end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+  if (end.ec != std::errc()) return QString::asprintf("%.2f", value);
+  return QString::fromLatin1(text, static_cast<int>(end.ptr - text));
 }
 
 }  // namespace
@@ -60,18 +71,22 @@ void CMeasureListDlg::OnInitDialog() {
 void CMeasureListDlg::RefreshList() {
   const std::deque<MeasurementNode>& nodes = manager_.Active();
   list_->setUpdatesEnabled(false);
-  list_->clearContents();
+  // The rows keep their cells and take the new texts: a refill after every change of the list
+  // makes no new cells. The selection goes, as with a new list.
+  list_->clearSelection();
+  list_->setCurrentItem(nullptr);
   list_->setRowCount(static_cast<int>(nodes.size()));
   int row = 0;
   for (const MeasurementNode& node : nodes) {
     const vtkZeMeasurementFields* fields = node.widget ? MeasurementFieldsOf(node.widget) : nullptr;
-    list_->setItem(row, 0, ReportCell(QString::number(row + 1)));  // "%d"
+    SetReportCell(list_, row, 0, QString::number(row + 1));  // "%d"
     if (fields) {
-      list_->setItem(row, 1, ReportCell(Narrow(fields->GetName())));
-      // "%.2f"
-      list_->setItem(row, 2, ReportCell(QString::number(MeasureToolManager::GetValue(node), 'f', 2)));
-      list_->setItem(row, 3, ReportCell(Narrow(fields->GetType())));
-      list_->setItem(row, 4, ReportCell(Narrow(fields->GetRemark())));
+      SetReportCell(list_, row, 1, Narrow(fields->GetName()));
+      SetReportCell(list_, row, 2, FixedTwo(MeasureToolManager::GetValue(node.widget, *fields)));
+      SetReportCell(list_, row, 3, Narrow(fields->GetType()));
+      SetReportCell(list_, row, 4, Narrow(fields->GetRemark()));
+    } else {
+      for (int column = 1; column < 5; ++column) delete list_->takeItem(row, column);
     }
     ++row;
   }

@@ -34,6 +34,13 @@ QTableWidgetItem* ReportCell(const QString& text) {
   return item;
 }
 
+void SetReportCell(QTableWidget* list, int row, int column, const QString& text) {
+  if (QTableWidgetItem* item = list->item(row, column))
+    item->setText(text);
+  else
+    list->setItem(row, column, ReportCell(text));
+}
+
 int SelectedReportRow(const QTableWidget* list) {
   const QList<QTableWidgetSelectionRange> ranges = list->selectedRanges();
   return ranges.isEmpty() ? -1 : ranges.first().topRow();

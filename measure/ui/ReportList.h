@@ -17,5 +17,7 @@ QTableWidget* MakeReportList(QWidget* parent, int controlId, int columnCount);
 /// Header texts and widths (when the dialog opens: the language may have changed).
 void SetReportColumns(QTableWidget* list, std::initializer_list<ReportColumn> columns);
 QTableWidgetItem* ReportCell(const QString& text);
+/// The text of a cell, made when missing (an unchanged text changes nothing).
+void SetReportCell(QTableWidget* list, int row, int column, const QString& text);
 /// The first selected row; -1 when none.
 int SelectedReportRow(const QTableWidget* list);

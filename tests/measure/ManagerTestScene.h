@@ -63,7 +63,34 @@ struct FakeOwner : MeasureOwner {
     return view;
   }
   void AreaChanged(vtkObject* widget) override { areaChanges.push_back(widget); }
+  void RenderAllViews() override { ++renders; }
+  CtViewImage RegionViewOfRenderer(vtkRenderer* renderer) override {
+    return renderer && renderer == regionView.renderer ? regionView : CtViewImage{};
+  }
+  CtViewImage RegionViewOfInteractor(vtkRenderWindowInteractor* interactor) override {
+    return interactor && interactor == regionView.interactor ? regionView : CtViewImage{};
+  }
+  /// The histogram window as a record of what it was given.
+  bool ShowHistogram(vtkPolyData* curve, vtkImageData* image) override {
+    ++histogramShows;
+    histogramCurve = curve;
+    histogramImage = image;
+    return true;
+  }
+  void UpdateHistogram(vtkPolyData* curve, vtkImageData* image) override {
+    ++histogramUpdates;
+    histogramCurve = curve;
+    histogramImage = image;
+  }
+  void CloseHistogramWindow() override { ++histogramCloses; }
   int resets = 0;
+  int renders = 0;
+  CtViewImage regionView;
+  int histogramShows = 0;
+  int histogramUpdates = 0;
+  int histogramCloses = 0;
+  vtkPolyData* histogramCurve = nullptr;
+  vtkImageData* histogramImage = nullptr;
   int completions = 0;
   int changes = 0;
   vtkRenderWindowInteractor* interactor3D = nullptr;

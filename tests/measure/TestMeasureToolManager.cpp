@@ -73,7 +73,7 @@ TEST_F(ManagerTest, EachToolMakesItsWidgetTaggedAndNamed) {
             widget->GetRepresentation()))
       EXPECT_EQ(contour->GetLabelActor()->GetVisibility() != 0, c.label) << c.tool;
   }
-  for (int tool : {1033, 2245, 0}) {
+  for (int tool : {2245, 0}) {
     vtkAbstractWidget* before = manager_->Drawing();
     EXPECT_FALSE(manager_->CreateForTool(tool, ClickAt(0, 0))) << tool;
     EXPECT_EQ(manager_->Drawing(), before) << tool;

@@ -342,6 +342,7 @@ class C3DDialog : public TabPageDialog,
   /// views and before the data is shown. A measurement made there keeps a copy.
   bool GetViewResliceAxes(int viewId, vtkMatrix4x4* axes) const override;
   vtkImageData* GetFilmImage(int viewId) override;
+  CtViewImage GetViewImage(int viewId, int cell) override;
   int GetCrossGridColumns() const override { return gridColumns_; }
   int GetCrossGridRows() const override { return gridRows_; }
   bool GetCrossGridPaneSize(int* columns, int* rows) const override;

@@ -22,6 +22,7 @@
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
 #include "workspaces/ct/SliceFilter.h"
+#include "views/ui/vtkMFCWindowCW.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeCrossEvents.h"
 #include "widgets/vtkZeCrossRepresentation.h"
@@ -263,6 +264,53 @@ vtkImageData* C3DDialog::GetFilmImage(int viewId) {
       viewId != IDC_VIEW_PANORAMA)
     return nullptr;
   return GetMagnifierImage(viewId, true, 0);
+}
+
+CtViewImage C3DDialog::GetViewImage(int viewId, int cell) {
+  CtViewImage view;
+  view.viewId = viewId;
+  const auto shown = [](vtkImageData* image) {
+    return image && image->GetNumberOfPoints() > 0 ? image : nullptr;
+  };
+  if (viewId == IDC_VIEW_CROSS_CELL) {
+    vtkMFCWindowCW* window = GetCrossSectionWindow(cell);
+    if (!window || cell >= gridColumns_ * gridRows_) return {};
+    view.cell = cell;
+    view.interactor = window->GetInteractor();
+    view.renderer = window->GetRenderer();
+    view.image = shown(window->GetImage());
+    view.actor = window->GetImageActor();
+    return view;
+  }
+  vtkMFCWindowZE* window = GetViewWindow(viewId);
+  if (!window) return {};
+  view.interactor = window->GetInteractor();
+  view.renderer = window->GetRenderer();
+  switch (viewId) {
+    case IDC_VIEW_OBLIQUE1:
+    case IDC_VIEW_OBLIQUE2:
+    case IDC_VIEW_OBLIQUE3: {
+      const int oblique = viewId - IDC_VIEW_OBLIQUE1;
+      if (!obliqueChains_.Built()) break;
+      view.image = shown(obliqueChains_.Reslice(oblique)->GetOutput());
+      view.actor = obliqueChains_.Actor(oblique);
+      break;
+    }
+    case IDC_VIEW_PAN_SLICE:
+      view.image = GetMagnifierImage(viewId, false, -1);
+      view.actor = GetPanSliceActor();
+      break;
+    case IDC_VIEW_PANORAMA:
+      // The image the panoramic view's display mode shows.
+      view.image = GetMagnifierImage(viewId, true, -1);
+      view.actor = GetPanoramaActor();
+      break;
+    default:
+      view.image = GetMagnifierImage(viewId, false, -1);
+      view.actor = ImageActor(ctslices::SliceOfViewId(viewId));
+      break;
+  }
+  return view;
 }
 
 bool C3DDialog::GetSliceSeedFrame(int slice, double handleCentre[3], double resliceAxes[16]) const {

@@ -35,6 +35,12 @@ class CHistDlg : public plat::Dialog {
   /// The image to sample; null keeps the previous one.
   void SetImage(vtkImageData* image);
   vtkImageData* GetImage() const { return image_; }
+  /// The grey-value range of the volume, given before the window is first shown.
+  void SetVolumeRange(double minimum, double maximum) {
+    volumeRange_[0] = minimum;
+    volumeRange_[1] = maximum;
+  }
+  const double* GetVolumeRange() const { return volumeRange_; }
   /// Statistics, plot set-up and a first render.
   void Refresh();
   /// Statistics and the plot's value range, then a render.
@@ -60,4 +66,5 @@ class CHistDlg : public plat::Dialog {
   vtkNew<vtkRenderer> renderer_;
   QPoint dragPoint_{0, 0};
   HistogramStatistics statistics_;
+  double volumeRange_[2] = {0, 0};
 };

@@ -1,0 +1,210 @@
+// The main window's measurement tools on the real CT page: an area drawn in an oblique view
+// reaches the region grey-level window, and the histogram tool drawn with the mouse in the
+// axial view opens the histogram window on the axial image.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <vtkCommand.h>
+#include <vtkContourRepresentation.h>
+#include <vtkCoordinate.h>
+#include <vtkImageActor.h>
+#include <vtkImageData.h>
+#include <vtkPolyData.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
+#include <vtkSplineWidget.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/MeasureToolsPort.h"
+#include "app/core/AppGlobals.h"
+#include "app/core/StudyInfo.h"
+#include "app/mainwindow/MainWindowHarness.h"
+#include "app/mainwindow/MainWindowTestEnv.h"
+#include "app/ports/CtRegionViews.h"
+#include "app/ports/PostedRecordCopy.h"
+#include "data/CurrentVolume.h"
+#include "platform/core/PrivateMessages.h"
+#include "support/ScratchFolder.h"
+#include "tests/workspaces/ct/RampVolume.h"
+#include "views/ViewIds.h"
+#include "views/ViewPickInfo.h"
+#include "views/ui/vtkMFCWindowCW.h"
+#include "views/ui/vtkMFCWindowZE.h"
+#include "workspaces/ct/ui/C3DDialog.h"
+#include "workspaces/ct/ui/View3DWindow.h"
+#include "tests/workspaces/ProgramWindowRig.h"
+
+namespace {
+
+/// Runs script with the main window's measurement tools once its CT page shows the ramp; the
+/// window is closed afterwards without saving.
+void RunWithRampShown(const std::function<void(MeasureToolsPort&, C3DDialog&)>& script) {
+  ResetStudy();
+  UseSourceLanguageFile();
+  ScratchFolder scratch("tolvane-measure-port");
+  ServiceLog log;
+  MainWindowServices services =
+      programwindow::ProgramPageServices(log, scratch.Path() / "Tolvane.cfg");
+  CTolvaneDlg window(std::move(services));
+  auto port = std::make_unique<MeasureToolsPort>(window);
+  MeasureToolsPort& tools = *port;
+  window.SetMeasureTools(std::move(port));
+  window.SetRole(plat::WindowRole::Main);
+  RunModal(window, [&] {
+    auto* page = dynamic_cast<C3DDialog*>(window.GetCtPage());
+    ASSERT_TRUE(page);
+    StudyInfo.DataKind = kDataKindCT;
+    CurrentWindowLevel = {500, 2000};
+    vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
+    plat::SendMessage(page->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(ramp), 0);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return page->Slices().FirstSlicesShown(); }));
+    script(tools, *page);
+    CurrentTool = 0;
+    log.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+  zect::zd::SetCurrentVolume(nullptr);
+  ResetStudy();
+}
+
+/// Centre and half sizes of what an image actor covers.
+struct Extent {
+  double centre[3];
+  double half[2];
+};
+Extent ExtentOf(vtkImageActor* actor) {
+  const double* b = actor->GetBounds();
+  return {{(b[0] + b[1]) / 2, (b[2] + b[3]) / 2, b[4]}, {(b[1] - b[0]) / 2, (b[3] - b[2]) / 2}};
+}
+
+/// The widget point (origin top left) where the view shows world point (x, y, z).
+QPoint WidgetPoint(vtkMFCWindowZE& view, double x, double y, double z) {
+  vtkNew<vtkCoordinate> coordinate;
+  coordinate->SetCoordinateSystemToWorld();
+  coordinate->SetValue(x, y, z);
+  const int* display = coordinate->GetComputedDisplayValue(view.GetRenderer());
+  return {display[0], view.height() - 1 - display[1]};
+}
+
+void SendMouse(QWidget& w, QEvent::Type type, Qt::MouseButton button, QPoint at) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+  QMouseEvent e(type, at, w.mapToGlobal(at), button, held, Qt::NoModifier);
+  QApplication::sendEvent(&w, &e);
+}
+
+void Click(QWidget& w, Qt::MouseButton button, QPoint at) {
+  SendMouse(w, QEvent::MouseMove, Qt::NoButton, at);
+  SendMouse(w, QEvent::MouseButtonPress, button, at);
+  SendMouse(w, QEvent::MouseButtonRelease, button, at);
+}
+
+TEST(MeasureRegionTools, RegionSearchFindsEveryViewOfThePageAndNoOther) {
+  if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+  RunWithRampShown([](MeasureToolsPort&, C3DDialog& page) {
+    for (int viewId : kRegionViewWindows) {
+      vtkMFCWindowZE* view = page.GetViewWindow(viewId);
+      ASSERT_NE(view, nullptr) << viewId;
+      EXPECT_EQ(FindRegionView(page, view->GetInteractor()).viewId, viewId);
+      EXPECT_EQ(FindRegionViewOfRenderer(page, view->GetRenderer()).viewId, viewId);
+    }
+    const CtViewImage axial = FindRegionView(page, page.GetViewWindow(IDC_VIEW_AXIAL)->GetInteractor());
+    EXPECT_EQ(axial.actor, page.ImageActor(0));
+    EXPECT_NE(axial.image, nullptr);
+    if (vtkMFCWindowCW* cell = page.GetCrossSectionWindow(0)) {
+      const CtViewImage found = FindRegionView(page, cell->GetInteractor());
+      EXPECT_EQ(found.viewId, IDC_VIEW_CROSS_CELL);
+      EXPECT_EQ(found.cell, 0);
+    }
+    ASSERT_TRUE(View3DWindow);
+    EXPECT_EQ(FindRegionView(page, View3DWindow->GetInteractor()).interactor, nullptr)
+        << "the 3D view holds no region";
+    EXPECT_EQ(FindRegionView(page, nullptr).interactor, nullptr);
+  });
+}
+
+TEST(MeasureRegionTools, AnAreaInAnObliqueViewReachesTheRegionWindow) {
+  if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+  RunWithRampShown([](MeasureToolsPort& tools, C3DDialog& page) {
+    ViewPickInfo pick;
+    pick.viewId = IDC_VIEW_AXIAL;
+    pick.window = page.GetViewWindow(IDC_VIEW_AXIAL)->GetSafeHwnd();
+    ASSERT_TRUE(PostRecordCopy(page.GetSafeHwnd(), UM_OBLIQUE_SLICE_POINT, pick, 0));
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      return page.InObliqueLayout() && page.GetViewImage(IDC_VIEW_OBLIQUE1, -1).image;
+    }));
+    const CtViewImage oblique = page.GetViewImage(IDC_VIEW_OBLIQUE1, -1);
+    ASSERT_NE(oblique.actor, nullptr);
+    EXPECT_EQ(FindRegionView(page, oblique.interactor).viewId, IDC_VIEW_OBLIQUE1);
+
+    MeasureClick click;
+    click.interactor = oblique.interactor;
+    click.renderer = oblique.renderer;
+    click.viewId = IDC_VIEW_OBLIQUE1;
+    tools.Manager().CreatePolygonArea(click);
+    vtkAbstractWidget* area = tools.Manager().Drawing();
+    ASSERT_NE(area, nullptr);
+    auto* rep = vtkContourRepresentation::SafeDownCast(area->GetRepresentation());
+    ASSERT_NE(rep, nullptr);
+    rep->ClearAllNodes();
+    const Extent e = ExtentOf(oblique.actor);
+    for (const auto& [sx, sy] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+      double p[3] = {e.centre[0] + sx * e.half[0] / 2, e.centre[1] + sy * e.half[1] / 2,
+                           e.centre[2]};
+      rep->AddNodeAtWorldPosition(p);
+    }
+    EXPECT_EQ(tools.RegionWindow(), nullptr);
+    area->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+    CCROIBoneDensityDlg* region = tools.RegionWindow();
+    ASSERT_NE(region, nullptr) << "the oblique view's region was found";
+    EXPECT_TRUE(region->isVisible());
+    // Half the view's width and height: about a quarter of the image's pixels.
+    const int* dims = oblique.image->GetDimensions();
+    EXPECT_NEAR(region->Classes().Width(), dims[0] / 2, 2);
+    EXPECT_NEAR(region->Classes().Height(), dims[1] / 2, 2);
+    tools.CancelTool();
+  });
+}
+
+TEST(MeasureRegionTools, HistogramDrawnInTheAxialViewOpensTheWindowOnTheAxialImage) {
+  if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+  RunWithRampShown([](MeasureToolsPort& tools, C3DDialog& page) {
+    vtkMFCWindowZE& axial = *page.GetViewWindow(IDC_VIEW_AXIAL);
+    const CtViewImage view = page.GetViewImage(IDC_VIEW_AXIAL, -1);
+    ASSERT_NE(view.actor, nullptr);
+    const Extent e = ExtentOf(view.actor);
+    const auto at = [&](double fx, double fy) {
+      return WidgetPoint(axial, e.centre[0] + fx * e.half[0], e.centre[1] + fy * e.half[1],
+                         e.centre[2]);
+    };
+    // Away from the cross lines through the centre.
+    CurrentTool = 1033;
+    Click(axial, Qt::LeftButton, at(-0.5, -0.4));
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return tools.Manager().Histogram().Contour(); }));
+    EXPECT_EQ(CurrentTool.load(), 0);
+    Click(axial, Qt::LeftButton, at(0.5, -0.3));
+    Click(axial, Qt::RightButton, at(0.3, 0.5));
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      return tools.HistogramWindow() && tools.HistogramWindow()->isVisible();
+    }));
+    CHistDlg& histogram = *tools.HistogramWindow();
+    vtkSplineWidget* spline = tools.Manager().Histogram().Spline();
+    ASSERT_NE(spline, nullptr);
+    EXPECT_EQ(spline->GetNumberOfHandles(), 3);
+    EXPECT_EQ(histogram.GetImage(), page.GetViewImage(IDC_VIEW_AXIAL, -1).image);
+    EXPECT_EQ(histogram.GetSamples()->GetNumberOfPoints(), spline->GetResolution() + 1);
+    EXPECT_EQ(histogram.GetStatistics().count, spline->GetResolution() + 1);
+    EXPECT_LT(histogram.GetStatistics().minimum, histogram.GetStatistics().maximum)
+        << "the ramp varies along the curve";
+    EXPECT_EQ(tools.Manager().Count(), 0) << "no measurement";
+
+    tools.CancelTool();
+    EXPECT_EQ(tools.HistogramWindow(), nullptr);
+    EXPECT_EQ(tools.Manager().Histogram().Spline(), nullptr);
+  });
+}
+
+}  // namespace
