@@ -95,6 +95,8 @@ MergedTriangles MergeTriangleCorners(const float* corners, vtkIdType triangleCou
   merged.points = vtkSmartPointer<vtkFloatArray>::New();
   merged.points->SetNumberOfComponents(3);
   merged.points->SetNumberOfTuples(static_cast<vtkIdType>(points.size() / 3));
-  std::memcpy(merged.points->GetPointer(0), points.data(), points.size() * sizeof(float));
+  // An empty file has no points: memcpy from a null pointer is undefined even for 0 bytes.
+  if (!points.empty())
+    std::memcpy(merged.points->GetPointer(0), points.data(), points.size() * sizeof(float));
   return merged;
 }

@@ -137,7 +137,8 @@ TEST_F(MeasureListTest, OkOnAnEmptyListOnlyCloses) {
 }
 
 TEST_F(MeasureListTest, TheListFollowsUndoRedoAndLoads) {
-  vtkAbstractWidget* a = Distance(-90, 10);
+  // Held here: the list's delete releases the manager's reference.
+  vtkSmartPointer<vtkAbstractWidget> a = Distance(-90, 10);
   Distance(-60, 20);
   Open();
   manager_->Undo();
