@@ -199,8 +199,6 @@ void ImplantManager::AddAxisLine(vtkPolyData* model) {
 void ImplantManager::RefreshSurface(ImplantNode& node) {
   auto surface = vtkSmartPointer<vtkPolyData>::New();
   node.CrownRep->CopyTransformedHandle(surface);
-  // The reslice workers read the bounds of the shared surface: computed once, here.
-  surface->ComputeBounds();
   std::lock_guard lock(listMutex_);
   node.Surface = surface;
 }

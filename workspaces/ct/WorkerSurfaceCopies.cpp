@@ -19,6 +19,8 @@ vtkSmartPointer<vtkPolyData> WorkerSurfaceCopies::CopyOf(vtkPolyData* surface) {
   }
   auto copy = vtkSmartPointer<vtkPolyData>::New();
   copy->DeepCopy(surface);
+  // The workers' cutters ask for the bounds: cached here, their reads then write nothing.
+  copy->ComputeBounds();
   current_.push_back({surface, time, copy});
   return copy;
 }
