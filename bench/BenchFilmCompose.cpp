@@ -164,9 +164,11 @@ void VtkChainIntoCell(std::vector<std::uint8_t>& page, int pageWidth, const Film
 
 void BM_FilmCompose_Composer(benchmark::State& state) {
   auto image = PhantomImage();
+  std::unique_ptr<Film> film;
   for (auto _ : state) {
     state.PauseTiming();
-    auto film = std::make_unique<Film>();
+    film.reset();  // a new page for every run, made and freed outside the timing
+    film = std::make_unique<Film>();
     state.ResumeTiming();
     for (int v = 0; v < kViews; ++v) ComposeAndPlace(*film, image, v);
     benchmark::DoNotOptimize(film->page.Page().data());

@@ -8,6 +8,7 @@
 #include <vtkType.h>
 
 #include <algorithm>
+#include <cstring>
 
 bool VisibleExtentOfView(vtkImageData* image, const double spacing[2], const double lowerLeft[2],
                          const double upperRight[2], bool mirrorRows, int clip[6]) {
@@ -71,7 +72,11 @@ FilmViewCrop CropImageToView(vtkImageData* image, const double lowerLeft[2],
 
   vtkNew<vtkImageClip> clip;
   clip->SetInputData(source);
-  clip->ClipDataOn();
+  // With square pixels the resampling takes every output pixel from the pixel at its place,
+  // all inside the clipped extent: the uncut image gives the same values without copying
+  // the clipped part. Resampled rows keep the cut: near its edge a row could otherwise blend
+  // with the one beyond it.
+  clip->SetClipData(spacing[1] != spacing[0]);
   clip->SetOutputWholeExtent(visible);
   // Square pixels: the rows take the columns' spacing.
   vtkNew<vtkImageResample> resample;
@@ -136,11 +141,17 @@ FilmViewPixels FilmPixelsOfImage(vtkImageData* image, double windowWidth, double
   }
   if (asStored) return out;
   const double width = windowWidth != 0 ? windowWidth : 1;
-  for (std::size_t i = 0; i < w * h; ++i) {
-    const int grey =
-        std::clamp(static_cast<int>((out.pixels[i] - windowCentre) * 256 / width) + 128, 0, 255);
-    std::uint8_t* colour = &out.colours.pixels[i * 4];
-    colour[0] = colour[1] = colour[2] = static_cast<std::uint8_t>(grey);
+  // The grey of every value that occurs, computed once: far fewer values than pixels.
+  const auto [lowest, highest] = std::minmax_element(out.pixels.begin(), out.pixels.end());
+  const int first = *lowest;
+  std::vector<std::uint32_t> greys(static_cast<std::size_t>(*highest - first + 1));
+  for (std::size_t v = 0; v < greys.size(); ++v) {
+    const int value = first + static_cast<int>(v);
+    const int grey = std::clamp(static_cast<int>((value - windowCentre) * 256 / width) + 128, 0, 255);
+    greys[v] = static_cast<std::uint32_t>(grey) * 0x010101u;  // grey, grey, grey, 0
   }
+  std::uint8_t* colour = out.colours.pixels.data();
+  for (std::size_t i = 0; i < w * h; ++i, colour += 4)
+    std::memcpy(colour, &greys[static_cast<std::size_t>(out.pixels[i] - first)], 4);
   return out;
 }

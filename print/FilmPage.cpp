@@ -57,6 +57,32 @@ void FilmPage::ClearPage() {
     colorLayer_[i + 3] = 0;
   }
   std::fill(screenImage_.begin(), screenImage_.end(), std::uint8_t{255});
+  MarkAllChanged();
+}
+
+void FilmPage::MarkChanged(const FilmRect& part) {
+  const FilmRect clipped{std::max(0, part.left), std::max(0, part.top),
+                         std::min(width_, part.right), std::min(height_, part.bottom)};
+  if (clipped.IsEmpty()) return;
+  if (clipped.top < FilmHeaderRows(height_)) headerCurrent_ = false;
+  // Parts apart stay apart (a cell and the header band); many become their bounding box.
+  constexpr std::size_t kMostParts = 8;
+  if (changed_.size() < kMostParts) {
+    changed_.push_back(clipped);
+    return;
+  }
+  FilmRect& box = changed_.front();
+  for (const FilmRect& other : changed_)
+    box = {std::min(box.left, other.left), std::min(box.top, other.top),
+           std::max(box.right, other.right), std::max(box.bottom, other.bottom)};
+  box = {std::min(box.left, clipped.left), std::min(box.top, clipped.top),
+         std::max(box.right, clipped.right), std::max(box.bottom, clipped.bottom)};
+  changed_.resize(1);
+}
+
+void FilmPage::SetGrayDisplay(bool on) {
+  if (on != grayDisplay_) MarkAllChanged();
+  grayDisplay_ = on;
 }
 
 bool FilmPage::ClearCell(const FilmRect& rect) {
@@ -67,6 +93,7 @@ bool FilmPage::ClearCell(const FilmRect& rect) {
   // A rectangle beyond the page would write outside the buffers.
   if (rect.right > width_ || rect.bottom > height_) return false;
   const std::uint8_t b = BackgroundByte();
+  MarkChanged(rect);
   for (int y = rect.top; y < rect.bottom; ++y) {
     for (int x = rect.left; x < rect.right; ++x) {
       const std::size_t i = PixelIndex(x, y);
@@ -96,30 +123,46 @@ void FilmPage::ShownPixel(std::size_t i, std::uint8_t* out) const {
 
 void FilmPage::RenderScreen() {
   if (page_.empty() || screenImage_.empty() || screenScale_ <= 0) return;
+  const std::vector<FilmRect> parts = std::move(changed_);
+  changed_.clear();
+  if (parts.empty()) return;
   const int sw = pageRect_.Width();
   const int sh = pageRect_.Height();
   std::vector<int> columns(static_cast<std::size_t>(sw));
-  for (int k = 0; k < sw; ++k)
-    columns[k] = std::min(width_ - 1, static_cast<int>(k / screenScale_));
-  for (int j = 0; j < sh; ++j) {
-    const int row = std::min(height_ - 1, static_cast<int>(j / screenScale_));
-    std::uint8_t* out = screenImage_.data() + static_cast<std::size_t>(j) * sw * 4;
-    const std::size_t rowStart = PixelIndex(0, row);
-    // The same bytes as ShownPixel, the display kind decided once per row.
-    if (grayDisplay_) {
-      const std::int16_t* values = page_.data() + rowStart;
-      for (int k = 0; k < sw; ++k, out += 4) {
-        out[0] = out[1] = out[2] = FilmGreyByte(values[columns[k]]);
-        out[3] = 0;
-      }
-    } else {
-      const std::uint8_t* layer = colorLayer_.data() + rowStart * 4;
-      for (int k = 0; k < sw; ++k, out += 4) {
-        const std::uint8_t* in = layer + static_cast<std::size_t>(columns[k]) * 4;
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-        out[3] = 0;
+  for (int k = 0; k < sw; ++k) columns[k] = std::min(width_ - 1, static_cast<int>(k / screenScale_));
+  std::vector<int> rows(static_cast<std::size_t>(sh));
+  for (int j = 0; j < sh; ++j) rows[j] = std::min(height_ - 1, static_cast<int>(j / screenScale_));
+  for (const FilmRect& part : parts) {
+    // Screen pixel (k, j) shows page pixel (columns[k], rows[j]); both grow with k and j, so
+    // the screen pixels showing a part form one block.
+    const int firstColumn = static_cast<int>(
+        std::lower_bound(columns.begin(), columns.end(), part.left) - columns.begin());
+    const int endColumn = static_cast<int>(
+        std::lower_bound(columns.begin(), columns.end(), part.right) - columns.begin());
+    const int firstRow = static_cast<int>(
+        std::lower_bound(rows.begin(), rows.end(), part.top) - rows.begin());
+    const int endRow = static_cast<int>(
+        std::lower_bound(rows.begin(), rows.end(), part.bottom) - rows.begin());
+    for (int j = firstRow; j < endRow; ++j) {
+      std::uint8_t* out =
+          screenImage_.data() + (static_cast<std::size_t>(j) * sw + firstColumn) * 4;
+      const std::size_t rowStart = PixelIndex(0, rows[j]);
+      // The same bytes as ShownPixel, the display kind decided once per row.
+      if (grayDisplay_) {
+        const std::int16_t* values = page_.data() + rowStart;
+        for (int k = firstColumn; k < endColumn; ++k, out += 4) {
+          out[0] = out[1] = out[2] = FilmGreyByte(values[columns[k]]);
+          out[3] = 0;
+        }
+      } else {
+        const std::uint8_t* layer = colorLayer_.data() + rowStart * 4;
+        for (int k = firstColumn; k < endColumn; ++k, out += 4) {
+          const std::uint8_t* in = layer + static_cast<std::size_t>(columns[k]) * 4;
+          out[0] = in[2];
+          out[1] = in[1];
+          out[2] = in[0];
+          out[3] = 0;
+        }
       }
     }
   }
@@ -132,6 +175,7 @@ bool FilmPage::RenderBand(int firstRow, int rows, const std::wstring* texts, con
   for (int i = 0; i < count; ++i)
     raster_->DrawText(FilmRect{0, 0, width_, rows}, texts[i], heights[i], aligns[i]);
   raster_->End();
+  MarkChanged(FilmRect{0, firstRow, width_, firstRow + rows});
   for (int row = 0; row < rows; ++row) {
     const std::uint8_t* in = raster_->Row(row);
     for (int x = 0; x < width_; ++x, in += 4) {
@@ -149,6 +193,8 @@ bool FilmPage::RenderBand(int firstRow, int rows, const std::wstring* texts, con
 bool FilmPage::SetHeader(const std::wstring& title, const std::wstring& subtitle) {
   if (page_.empty() || colorLayer_.empty()) return false;
   if (title.empty() && subtitle.empty()) return true;
+  // Every image sent to the film sets the same patient header again.
+  if (headerCurrent_ && title == title_ && subtitle == subtitle_) return true;
   const int band = FilmHeaderRows(height_);
   const std::wstring texts[] = {title, subtitle};
   const int heights[] = {static_cast<int>(band * 0.5), static_cast<int>(band / 3.0)};
@@ -156,6 +202,7 @@ bool FilmPage::SetHeader(const std::wstring& title, const std::wstring& subtitle
   if (!RenderBand(0, band, texts, heights, aligns, 2)) return false;
   title_ = title;
   subtitle_ = subtitle;
+  headerCurrent_ = true;
   return true;
 }
 

@@ -55,10 +55,11 @@ class FilmPage {
   /// beyond the page or no page.
   bool ClearCell(const FilmRect& rect);
   bool ClearSelectedCell();
-  /// Rebuilds the screen image from the page (grey display) or the colour layer.
+  /// Brings the screen image up to date with the page (grey display) or the colour layer:
+  /// only the screen pixels of page parts changed since the last rendering are made again.
   void RenderScreen();
   /// Renders title (left) and subtitle (right) into the header band and stores them; both
-  /// empty: nothing changes. False without a page.
+  /// empty, or the band already showing them: nothing changes. False without a page.
   bool SetHeader(const std::wstring& title, const std::wstring& subtitle);
   /// The same for the footer band: left, centred and right texts on one line each.
   bool SetFooter(const std::wstring& left, const std::wstring& centre, const std::wstring& right);
@@ -66,7 +67,7 @@ class FilmPage {
   /// Stores the flag, clears the page and renders the bands again (the company footer).
   void SetInverted(bool on);
   void SetColorPlacement(bool on) { colorPlacement_ = on; }
-  void SetGrayDisplay(bool on) { grayDisplay_ = on; }
+  void SetGrayDisplay(bool on);
   /// The colour picture for the next placement (replaces the previous one).
   void SetColorSource(FilmColorSource source) { colorSource_ = std::move(source); }
   /// Selects a cell; false (nothing changes) when index is not below the cell count.
@@ -173,6 +174,9 @@ class FilmPage {
                   const FilmTextAlign* aligns, int count);
   void StartCells(bool preview);
   void FinishCells(bool preview);
+  /// The page part changed: the next RenderScreen makes its screen pixels again.
+  void MarkChanged(const FilmRect& part);
+  void MarkAllChanged() { MarkChanged(FilmRect{0, 0, width_, height_}); }
   /// Page pixel i as shown on screen and in the BMP export: blue, green, red, 0.
   void ShownPixel(std::size_t i, std::uint8_t* out) const;
   std::size_t PixelIndex(int x, int y) const {
@@ -197,6 +201,8 @@ class FilmPage {
   std::vector<std::int16_t> page_;
   std::vector<std::uint8_t> colorLayer_;
   std::vector<std::uint8_t> screenImage_;
+  std::vector<FilmRect> changed_;  ///< page parts not yet rendered to the screen image
+  bool headerCurrent_ = false;     ///< the header band shows title_ and subtitle_
   std::wstring title_, subtitle_;
   std::wstring footerLeft_, footerCentre_, footerRight_;
   int flashCounter_ = 0;

@@ -39,6 +39,7 @@ bool FilmPage::PlaceImage(const FilmRect& cell, const FilmImageItem& item) {
 
   const FilmPageBuffers buffers{page_.data(),   colorLayer_.data(), width_,
                                 height_,        Background(),       BackgroundByte()};
+  MarkChanged(geometry->cell);
   PlaceFilmPixels(buffers, *geometry, item, colorPlacement_ ? &colorSource_ : nullptr, search);
   colorPlacement_ = false;
 

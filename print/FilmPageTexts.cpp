@@ -56,6 +56,7 @@ bool FilmPage::DrawCellTexts(const FilmRect& area, const std::wstring& topLeft,
   // The merge writes at the text area's place: it must lie inside the page.
   if (area.right > width_ || area.bottom > height_) return false;
   if (!raster_->Begin(wt, ht, 0, 255)) return false;
+  MarkChanged(area);
 
   const int labelHeight = static_cast<int>((ht / 2) / 28.0);
   if (subGridRows > 0 && subGridColumns > 0 && !subGridLabels.empty() && !imageArea.IsEmpty()) {

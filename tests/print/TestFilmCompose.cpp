@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <vtkImageChangeInformation.h>
+#include <vtkImageClip.h>
 #include <vtkImageData.h>
+#include <vtkImageResample.h>
 #include <vtkNew.h>
+
+#include <string>
 
 #include "print/FilmCompose.h"
 
@@ -69,4 +74,89 @@ TEST(FilmCompose, PixelsTopFirstWithTheirGreyColours) {
   EXPECT_EQ(stored.pixels[0], 0);
   EXPECT_EQ(stored.colours.pixels[0], 0);
   EXPECT_TRUE(FilmPixelsOfImage(nullptr, 1, 0, false).pixels.empty());
+}
+
+// The crop must equal the plain chain: the image centred, the visible extent clipped with its
+// data cut, the rows resampled to the columns' spacing.
+TEST(FilmCompose, CropEqualsClippedAndResampledImage) {
+  struct Case {
+    double sx, sy;
+    double lowerLeft[2], upperRight[2];
+    bool mirrorRows;
+  } cases[] = {
+      {0.5, 0.5, {-10, -5}, {10, 5}, false},        // inside
+      {0.5, 0.5, {-40, -3}, {3, 40}, false},        // beyond the left and top edges
+      {0.5, 0.5, {-100, -100}, {100, 100}, false},  // the whole image and more
+      {0.5, 0.5, {-10, -5}, {10, 8}, true},         // the 2D view's mirrored rows
+      {0.5, 0.25, {-10, -5}, {10, 5}, false},       // rows resampled
+      {0.5, 0.25, {-100, -7}, {4, 100}, false},     // rows resampled at the cut edges
+      {0.3, 0.4, {-7, -9}, {6, 3}, true},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.sx) + " x " + std::to_string(c.sy) + " at " +
+                             std::to_string(c.lowerLeft[0]) + ", " + std::to_string(c.lowerLeft[1]);
+    // Values that change along both axes and between them, so a blend with any other pixel
+    // shows.
+    auto image = Ramp(100, 80, c.sx, c.sy);
+    auto* p = static_cast<short*>(image->GetScalarPointer());
+    for (int i = 0; i < 100 * 80; ++i) p[i] = static_cast<short>(p[i] * 7 % 3001 - 1000);
+    const FilmViewCrop crop = CropImageToView(image, c.lowerLeft, c.upperRight, true, c.mirrorRows);
+    ASSERT_TRUE(crop.visible) << name;
+
+    vtkNew<vtkImageChangeInformation> centred;
+    centred->SetInputData(image);
+    centred->CenterImageOn();
+    centred->Update();
+    const double spacing[2] = {c.sx, c.sy};
+    int visible[6];
+    ASSERT_TRUE(VisibleExtentOfView(centred->GetOutput(), spacing, c.lowerLeft, c.upperRight,
+                                    c.mirrorRows, visible));
+    vtkNew<vtkImageClip> clip;
+    clip->SetInputConnection(centred->GetOutputPort());
+    clip->ClipDataOn();
+    clip->SetOutputWholeExtent(visible);
+    vtkNew<vtkImageResample> resample;
+    resample->SetInputConnection(clip->GetOutputPort());
+    resample->SetAxisOutputSpacing(1, c.sx);
+    resample->Update();
+    vtkImageData* expected = resample->GetOutput();
+
+    int extent[6], expectedExtent[6];
+    crop.image->GetExtent(extent);
+    expected->GetExtent(expectedExtent);
+    for (int k = 0; k < 6; ++k) ASSERT_EQ(extent[k], expectedExtent[k]) << name << " extent " << k;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(crop.image->GetOrigin()[k], expected->GetOrigin()[k]) << name;
+      EXPECT_EQ(crop.image->GetSpacing()[k], expected->GetSpacing()[k]) << name;
+    }
+    int differing = 0;
+    for (int y = extent[2]; y <= extent[3]; ++y)
+      for (int x = extent[0]; x <= extent[1]; ++x)
+        differing += crop.image->GetScalarComponentAsDouble(x, y, 0, 0) !=
+                     expected->GetScalarComponentAsDouble(x, y, 0, 0);
+    EXPECT_EQ(differing, 0) << name;
+  }
+}
+
+TEST(FilmCompose, GreyColoursFollowTheWindow) {
+  // Window 400 at 100: 256 greys over -100..300, clamped outside.
+  struct {
+    short value;
+    int grey;
+  } cases[] = {{-32768, 0}, {-1000, 0}, {-101, 0}, {-100, 0}, {-99, 1}, {-98, 2}, {0, 64}, {100, 128},
+               {101, 128}, {102, 129}, {299, 255}, {300, 255}, {32767, 255}};
+  auto image = vtkSmartPointer<vtkImageData>::New();
+  image->SetDimensions(static_cast<int>(std::size(cases)), 1, 1);
+  image->AllocateScalars(VTK_SHORT, 1);
+  auto* p = static_cast<short*>(image->GetScalarPointer());
+  for (std::size_t i = 0; i < std::size(cases); ++i) p[i] = cases[i].value;
+  const FilmViewPixels film = FilmPixelsOfImage(image, 400, 100, false);
+  ASSERT_EQ(film.colours.pixels.size(), std::size(cases) * 4);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::uint8_t* colour = &film.colours.pixels[i * 4];
+    EXPECT_EQ(colour[0], cases[i].grey) << cases[i].value;
+    EXPECT_EQ(colour[1], cases[i].grey) << cases[i].value;
+    EXPECT_EQ(colour[2], cases[i].grey) << cases[i].value;
+    EXPECT_EQ(colour[3], 0) << cases[i].value;
+  }
 }

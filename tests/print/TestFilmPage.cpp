@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FilmPageFixture.h"
 #include "print/FilmGrey.h"
 
@@ -248,4 +250,72 @@ TEST(FilmPageTexts, NoTextOfAnEarlierImageStaysInTheNextOfTheSameCell) {
     fresh.RenderScreen();
     EXPECT_TRUE(reused.ScreenImage() == fresh.ScreenImage()) << grey;
   }
+}
+
+// The screen is made again only where the page changed since the last rendering: after every
+// kind of change it must equal a rendering of the whole page.
+TEST_F(FilmPageTest, ScreenFollowsEveryChangeOfThePage) {
+  FilmPage whole{std::make_unique<RecordingTextRaster>(texts)};
+  ASSERT_TRUE(whole.CreatePage(2800, 3400, 200, 540, 720));
+  MakePage(2800, 3400);
+  std::vector<std::int16_t> ramp(300 * 200);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(i % 4000);
+  FilmImageItem item(ramp.data(), 4000, 2000, 300, 200);
+  item.TopLeftText = L"R";
+  item.Ruler = true;
+  item.PixelSpacing = 0.25;
+  struct Step {
+    const char* name;
+    std::function<void(FilmPage&)> change;
+  } steps[] = {
+      {"grid", [](FilmPage& p) { ASSERT_TRUE(p.ApplyGridLayout(2, 3, false)); }},
+      {"first cell", [&](FilmPage& p) { ASSERT_TRUE(p.PlaceImageInSelectedCell(item)); }},
+      {"last cell",
+       [&](FilmPage& p) {
+         ASSERT_TRUE(p.SelectCell(5));
+         ASSERT_TRUE(p.PlaceImageInSelectedCell(item));
+       }},
+      {"header", [](FilmPage& p) { ASSERT_TRUE(p.SetHeader(L"Title", L"Patient")); }},
+      {"footer", [](FilmPage& p) { ASSERT_TRUE(p.SetFooter(L"", L"Centre", L"Right")); }},
+      {"grey display", [](FilmPage& p) { p.SetGrayDisplay(true); }},
+      {"cleared cell", [](FilmPage& p) { ASSERT_TRUE(p.ClearCell(p.FilmCells()[0])); }},
+      {"colour display", [](FilmPage& p) { p.SetGrayDisplay(false); }},
+      {"inverted", [](FilmPage& p) { p.SetInverted(true); }},
+      {"placed again", [&](FilmPage& p) { ASSERT_TRUE(p.PlaceImageInSelectedCell(item)); }},
+  };
+  for (const Step& step : steps) {
+    step.change(page);
+    step.change(whole);
+    page.RenderScreen();
+    // A change of display kind renders every pixel.
+    whole.SetGrayDisplay(!whole.GrayDisplay());
+    whole.SetGrayDisplay(!whole.GrayDisplay());
+    whole.RenderScreen();
+    EXPECT_TRUE(page.ScreenImage() == whole.ScreenImage()) << step.name;
+  }
+}
+
+// Every image sent sets the patient header again: the band is drawn only when its texts or
+// its pixels changed.
+TEST_F(FilmPageTest, HeaderIsDrawnAgainOnlyWhenItsBandChanged) {
+  MakePage(1000, 1000);
+  const auto drawn = [&](const std::wstring& title, const std::wstring& subtitle) {
+    texts->height = -1;  // set again by a drawing
+    EXPECT_TRUE(page.SetHeader(title, subtitle));
+    return texts->height != -1;
+  };
+  EXPECT_TRUE(drawn(L"Title", L"Patient"));
+  EXPECT_FALSE(drawn(L"Title", L"Patient"));
+  EXPECT_TRUE(drawn(L"Title", L"Other patient"));
+  ASSERT_TRUE(page.ApplyGridLayout(2, 2, false));  // clears the page
+  EXPECT_TRUE(drawn(L"Title", L"Other patient"));
+  // A cell below the band leaves it; one reaching into it does not.
+  PaintWhite(page.FilmCells()[3]);
+  EXPECT_FALSE(drawn(L"Title", L"Other patient"));
+  PaintWhite(FilmRect{0, 40, 100, 100});
+  EXPECT_EQ(At(10, 45), 4096);
+  EXPECT_TRUE(drawn(L"Title", L"Other patient"));
+  EXPECT_EQ(At(10, 45), 4080);  // the band's white again
+  ASSERT_TRUE(page.ClearCell(FilmRect{0, 0, 10, 10}));
+  EXPECT_TRUE(drawn(L"Title", L"Other patient"));
 }
