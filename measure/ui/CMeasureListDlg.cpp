@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/ui/DialogControls.h"
@@ -18,21 +20,33 @@
 
 namespace {
 
-QString Narrow(const std::string& text) {
-  // Plain ASCII reads the same in every legacy code page: no converter needed.
-  const bool ascii = std::all_of(text.begin(), text.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
-  return QString::fromStdWString(plat::AnsiToWide(text));
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-/// "%.2f" without the locale machinery of QString::number (a refill formats every row).
-QString FixedTwo(double value) {
-  char text[64];
+/// "%.2f" without the locale machinery of QString::number (a refill formats every row);
+/// empty when the value does not fit.
+std::string_view FixedTwo(double value, char (&text)[64]) {
   const std::to_chars_result end =
       std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-  if (end.ec != std::errc()) return QString::asprintf("%.2f", value);
-  return QString::fromLatin1(text, static_cast<int>(end.ptr - text));
+  if (end.ec != std::errc()) return {};
+  return std::string_view(text, static_cast<std::size_t>(end.ptr - text));
+}
+
+/// A cell's narrow text (legacy code page). Plain ASCII reads the same in every code page: it
+/// is compared with the cell as it stands and made into a QString only when it differs (after
+/// an undo every row shows another measurement, at the next refill the same one again).
+void SetNarrowCell(QTableWidget* list, int row, int column, std::string_view text) {
+  if (!IsAscii(text)) {
+    SetReportCell(list, row, column,
+                  QString::fromStdWString(plat::AnsiToWide(std::string(text))));
+    return;
+  }
+  const QLatin1String latin(text.data(), static_cast<int>(text.size()));
+  QTableWidgetItem* item = list->item(row, column);
+  if (item && item->text() == latin) return;
+  SetReportCell(list, row, column, QString(latin));
 }
 
 }  // namespace
@@ -76,20 +90,33 @@ void CMeasureListDlg::RefreshList() {
   list_->clearSelection();
   list_->setCurrentItem(nullptr);
   list_->setRowCount(static_cast<int>(nodes.size()));
+  // The view hears of the new texts once, not cell by cell.
+  QAbstractItemModel* model = list_->model();
+  const bool blocked = model->blockSignals(true);
   int row = 0;
   for (const MeasurementNode& node : nodes) {
     const vtkZeMeasurementFields* fields = node.widget ? MeasurementFieldsOf(node.widget) : nullptr;
-    SetReportCell(list_, row, 0, QString::number(row + 1));  // "%d"
+    // A row keeps its number ("%d") for good.
+    if (!list_->item(row, 0)) SetReportCell(list_, row, 0, QString::number(row + 1));
     if (fields) {
-      SetReportCell(list_, row, 1, Narrow(fields->GetName()));
-      SetReportCell(list_, row, 2, FixedTwo(MeasureToolManager::GetValue(node.widget, *fields)));
-      SetReportCell(list_, row, 3, Narrow(fields->GetType()));
-      SetReportCell(list_, row, 4, Narrow(fields->GetRemark()));
+      char value[64];
+      const std::string_view fixed =
+          FixedTwo(MeasureToolManager::GetValue(node.widget, *fields), value);
+      SetNarrowCell(list_, row, 1, fields->GetName());
+      if (fixed.empty())
+        SetReportCell(list_, row, 2,
+                      QString::asprintf("%.2f", MeasureToolManager::GetValue(node.widget, *fields)));
+      else
+        SetNarrowCell(list_, row, 2, fixed);
+      SetNarrowCell(list_, row, 3, fields->GetType());
+      SetNarrowCell(list_, row, 4, fields->GetRemark());
     } else {
       for (int column = 1; column < 5; ++column) delete list_->takeItem(row, column);
     }
     ++row;
   }
+  model->blockSignals(blocked);
+  if (row > 0) emit model->dataChanged(model->index(0, 0), model->index(row - 1, 4));
   list_->setUpdatesEnabled(true);
 }
 
