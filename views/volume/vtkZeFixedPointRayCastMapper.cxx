@@ -16,6 +16,7 @@
 #include <vtkVolumeProperty.h>
 
 #include "views/volume/EncodedGradients.h"
+#include "views/volume/vtkZeSpaceLeapingFilter.h"
 
 vtkStandardNewMacro(vtkZeFixedPointRayCastMapper);
 
@@ -45,6 +46,12 @@ void FreeTable(Value**& slices, Value*& contiguous, int sliceCount) {
 }
 
 }  // namespace
+
+vtkZeFixedPointRayCastMapper::vtkZeFixedPointRayCastMapper() {
+  // VTK's destructor deletes whichever filter is here.
+  this->SpaceLeapFilter->Delete();
+  this->SpaceLeapFilter = vtkZeSpaceLeapingFilter::New();
+}
 
 bool vtkZeFixedPointRayCastMapper::TakeCurrentScalars() {
   auto* input = vtkImageData::SafeDownCast(this->GetInput());

@@ -4,7 +4,9 @@
 //   first frame, on another thread and without a renderer; the first render then skips it;
 // - the gradient normals and magnitudes of one-component 8- and 16-bit volumes are computed by
 //   our encoder (EncodedGradients.h) on all CPUs, into the same tables and with the same
-//   values, a small part of VTK's time. Other volumes keep VTK's own computation.
+//   values, a small part of VTK's time. Other volumes keep VTK's own computation;
+// - the space-leaping table of such volumes comes from vtkZeSpaceLeapingFilter, VTK's values
+//   in a single pass over the samples.
 #include <vtkFixedPointVolumeRayCastMapper.h>
 
 class vtkZeFixedPointRayCastMapper : public vtkFixedPointVolumeRayCastMapper {
@@ -20,7 +22,7 @@ class vtkZeFixedPointRayCastMapper : public vtkFixedPointVolumeRayCastMapper {
   void Render(vtkRenderer* ren, vtkVolume* vol) override;
 
  protected:
-  vtkZeFixedPointRayCastMapper() = default;
+  vtkZeFixedPointRayCastMapper();
   ~vtkZeFixedPointRayCastMapper() override = default;
 
   /// Takes the input's scalars as the current ones, as a frame's set-up does; false without
