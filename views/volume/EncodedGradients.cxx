@@ -114,10 +114,12 @@ struct RowScratch {
         nx(columns),
         ny(columns),
         nz(columns),
-        codes(columns) {}
+        codes(columns),
+        magnitudes(columns) {}
   std::vector<int> dx, dy, dz;
   std::vector<float> nx, ny, nz;
   std::vector<int> codes;
+  std::vector<unsigned char> magnitudes;  // the row's magnitudes when the caller wants none
 };
 
 // Differences to the neighbours; an end voxel stands in for its missing neighbour.
@@ -253,7 +255,8 @@ void EncodeVolume(const GradientSource& source, unsigned short* const* normals,
         const std::int64_t after = std::min(y + 1, ny - 1) * rowStep;
         const RowsOf<T> rows{slice + row, slice + before, slice + after, sliceBefore + row,
                              sliceAfter + row};
-        EncodeRow(rows, scaling, nx, scratch, magnitudes[z] + row);
+        EncodeRow(rows, scaling, nx, scratch,
+                  magnitudes ? magnitudes[z] + row : scratch.magnitudes.data());
         StoreCodes(scratch, nx, exact, normals[z] + row);
       }
     }

@@ -26,7 +26,8 @@ struct GradientSource {
 bool CanEncodeGradients(int scalarType);
 
 /// Fills normals[z] and magnitudes[z] (dims[0] * dims[1] values each, x fastest) for every slice
-/// z. exactEncoder is the mapper's spherical direction encoder, asked for the few codes that lie
+/// z; with magnitudes null only the normals (shading without gradient opacity reads no
+/// magnitude, and their table then stays untouched memory). exactEncoder is the mapper's spherical direction encoder, asked for the few codes that lie
 /// on a step. threadCount 0 uses every CPU the process may run on. Returns false (nothing
 /// written) for an unsupported scalar type or an empty volume.
 bool ComputeEncodedGradients(const GradientSource& source, unsigned short* const* normals,

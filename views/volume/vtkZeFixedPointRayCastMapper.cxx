@@ -68,9 +68,27 @@ bool vtkZeFixedPointRayCastMapper::TakeCurrentScalars() {
 void vtkZeFixedPointRayCastMapper::PrecomputeVolumeTables(vtkVolume* volume) {
   if (!volume || !this->TakeCurrentScalars()) return;
   // The same bookkeeping as a frame's per-volume set-up, so that the frame sees it current.
+  this->LockSampleDistanceForStillFrame();
   this->UpdateColorTable(volume);
   this->UpdateEncodedGradients(volume);
   this->UpdateMinMaxVolume(volume);
+}
+
+void vtkZeFixedPointRayCastMapper::LockSampleDistanceForStillFrame() {
+  // As a still frame's set-up locks it: the colour tables depend on the distance, and the
+  // space-leaping flags on those tables.
+  if (!this->LockSampleDistanceToInputSpacing) return;
+  auto* input = vtkImageData::SafeDownCast(this->GetInput());
+  double spacing[3];
+  int extent[6];
+  input->GetSpacing(spacing);
+  input->GetExtent(extent);
+  const double distance = this->SpacingAdjustedSampleDistance(spacing, extent);
+  const double ratio = this->SampleDistance / distance;
+  if (ratio >= 0.999 && ratio <= 1.001) return;
+  this->OldSampleDistance = static_cast<float>(distance);
+  this->SampleDistance = static_cast<float>(distance);
+  this->InteractiveSampleDistance = static_cast<float>(distance * 2);
 }
 
 void vtkZeFixedPointRayCastMapper::Render(vtkRenderer* ren, vtkVolume* vol) {
@@ -101,7 +119,8 @@ int vtkZeFixedPointRayCastMapper::UpdateEncodedGradients(vtkVolume* vol) {
   if (!needed) return 0;
   auto* input = vtkImageData::SafeDownCast(this->GetInput());
   if (input == this->SavedGradientsInput && this->CurrentScalars == this->PreviousScalars &&
-      input->GetMTime() < this->SavedGradientsMTime.GetMTime())
+      input->GetMTime() < this->SavedGradientsMTime.GetMTime() &&
+      (this->MagnitudesComputed || !this->GradientOpacityRequired))
     return 0;
   this->ComputeEncodedGradients(vol);
   this->SavedGradientsInput = input;
@@ -113,7 +132,9 @@ void vtkZeFixedPointRayCastMapper::ComputeEncodedGradients(vtkVolume* vol) {
   vtkDataArray* scalars = this->CurrentScalars;
   if (scalars->GetNumberOfComponents() != 1 ||
       !volume3d::CanEncodeGradients(scalars->GetDataType())) {
-    this->ComputeGradients(vol);
+    this->ComputeGradients(vol);  // allocates tables of its own
+    this->GradientTableSliceSize = 0;
+    this->MagnitudesComputed = true;
     return;
   }
   this->InvokeEvent(vtkCommand::VolumeMapperComputeGradientsStartEvent, nullptr);
@@ -126,12 +147,20 @@ void vtkZeFixedPointRayCastMapper::ComputeEncodedGradients(vtkVolume* vol) {
   scalars->GetRange(source.range.data(), 0);
   this->AllocateGradientTables(source.dims[2],
                                static_cast<vtkIdType>(source.dims[0]) * source.dims[1]);
-  volume3d::ComputeEncodedGradients(source, this->GradientNormal, this->GradientMagnitude,
+  // Only gradient opacity reads the magnitudes: without it their table is not even touched.
+  this->MagnitudesComputed = this->GradientOpacityRequired != 0;
+  volume3d::ComputeEncodedGradients(source, this->GradientNormal,
+                                    this->MagnitudesComputed ? this->GradientMagnitude : nullptr,
                                     this->DirectionEncoder);
   this->InvokeEvent(vtkCommand::VolumeMapperComputeGradientsEndEvent, nullptr);
 }
 
 void vtkZeFixedPointRayCastMapper::AllocateGradientTables(vtkIdType slices, vtkIdType sliceSize) {
+  // A volume of the same size refills the tables it has.
+  if (this->GradientNormal && this->GradientMagnitude && slices == this->NumberOfGradientSlices &&
+      sliceSize == this->GradientTableSliceSize)
+    return;
+  this->GradientTableSliceSize = sliceSize;
   FreeTable(this->GradientNormal, this->ContiguousGradientNormal, this->NumberOfGradientSlices);
   FreeTable(this->GradientMagnitude, this->ContiguousGradientMagnitude,
             this->NumberOfGradientSlices);

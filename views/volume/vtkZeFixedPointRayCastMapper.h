@@ -28,12 +28,20 @@ class vtkZeFixedPointRayCastMapper : public vtkFixedPointVolumeRayCastMapper {
   /// Takes the input's scalars as the current ones, as a frame's set-up does; false without
   /// input or with cell scalars.
   bool TakeCurrentScalars();
+  /// The sample distance a still frame locks to the input's spacing (when locked).
+  void LockSampleDistanceForStillFrame();
   /// VTK's decision whether the gradients are needed and stale, with our computation.
   int UpdateEncodedGradients(vtkVolume* vol);
   void ComputeEncodedGradients(vtkVolume* vol);
   /// Frees the gradient tables and allocates them for `slices` slices of `sliceSize` values,
-  /// the way VTK's destructor expects them (contiguous when possible).
+  /// the way VTK's destructor expects them (contiguous when possible); keeps tables of that
+  /// size.
   void AllocateGradientTables(vtkIdType slices, vtkIdType sliceSize);
+
+  /// The values per slice of the tables this class allocated (0: none yet or VTK's own).
+  vtkIdType GradientTableSliceSize = 0;
+  /// Whether the last gradient computation filled the magnitudes too (gradient opacity on).
+  bool MagnitudesComputed = false;
 
  public:
   vtkZeFixedPointRayCastMapper(const vtkZeFixedPointRayCastMapper&) = delete;

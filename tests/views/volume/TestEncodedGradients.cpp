@@ -274,8 +274,9 @@ TEST(EncodedGradients, UnsupportedInputWritesNothing) {
   EXPECT_EQ(magnitude, 7);
 }
 
-// A shaded volume with gradient opacity: both tables matter to the picture.
-void ShadedAppearance(vtkVolume* volume) {
+// A shaded volume, with gradient opacity (both tables matter to the picture) or without (only
+// the normals do).
+void ShadedAppearance(vtkVolume* volume, bool withGradientOpacity = true) {
   vtkNew<vtkColorTransferFunction> colours;
   colours->AddRGBPoint(-1000, 0, 0, 0);
   colours->AddRGBPoint(300, 0.9, 0.6, 0.4);
@@ -291,7 +292,7 @@ void ShadedAppearance(vtkVolume* volume) {
   vtkVolumeProperty* property = volume->GetProperty();
   property->SetColor(colours);
   property->SetScalarOpacity(opacity);
-  property->SetGradientOpacity(gradientOpacity);
+  if (withGradientOpacity) property->SetGradientOpacity(gradientOpacity);
   property->SetInterpolationTypeToLinear();
   property->ShadeOn();
 }
@@ -300,32 +301,56 @@ vtkSmartPointer<vtkImageData> SmallPhantom() { return PhantomImage({96, 96, 72, 
 
 TEST(ZeFixedPointRayCastMapper, TablesBeforeTheFirstFrameEqualVtks) {
   auto image = SmallPhantom();
+  vtkNew<VtkGradients> vtk;
+  vtk->Compute(image, 1);
   vtkNew<OurRayCaster> ours;
   ours->SetInputData(image);
   vtkNew<vtkVolume> volume;
   volume->SetMapper(ours);
-  ShadedAppearance(volume);
+  // Shading alone needs the normals; gradient opacity switched on later needs the magnitudes
+  // too, of the same volume in the same tables; a new volume of the same size refills them.
+  ShadedAppearance(volume, false);
   ours->PrecomputeVolumeTables(volume);
   ASSERT_NE(ours->Normals(), nullptr);
-  vtkNew<VtkGradients> vtk;
-  vtk->Compute(image, 1);
-  const Differences d =
+  EXPECT_EQ(Compare(image, vtk->Normals(), vtk->Magnitudes(), ours->Normals(), ours->Magnitudes())
+                .normals,
+            0u);
+  const unsigned short* normalTable = ours->Normals()[0];
+  ShadedAppearance(volume, true);
+  ours->PrecomputeVolumeTables(volume);
+  Differences d =
       Compare(image, vtk->Normals(), vtk->Magnitudes(), ours->Normals(), ours->Magnitudes());
+  EXPECT_EQ(d.normals, 0u);
+  EXPECT_EQ(d.magnitudes, 0u);
+
+  auto other = SmallPhantom();
+  vtkDataArray* values = other->GetPointData()->GetScalars();
+  for (vtkIdType i = 0; i < values->GetNumberOfTuples(); i += 3)
+    values->SetComponent(i, 0, values->GetComponent(i, 0) + 400);
+  vtkNew<VtkGradients> vtkOther;
+  vtkOther->Compute(other, 1);
+  ours->SetInputData(other);
+  ours->PrecomputeVolumeTables(volume);
+  EXPECT_EQ(ours->Normals()[0], normalTable) << "the tables are kept";
+  d = Compare(other, vtkOther->Normals(), vtkOther->Magnitudes(), ours->Normals(),
+              ours->Magnitudes());
   EXPECT_EQ(d.normals, 0u);
   EXPECT_EQ(d.magnitudes, 0u);
 }
 
 // The picture of the first frame: VTK's mapper (one thread, so its gradients have no slab
 // seams) against ours, pixel by pixel.
-TEST(ZeFixedPointRayCastMapper, FirstFrameEqualsVtksWithinOneGreyLevel) {
-  if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs an X display";
+void ExpectFirstFramesWithinOneGreyLevel(bool gradientOpacity, bool precomputed) {
   auto image = SmallPhantom();
   auto frame = [&](vtkFixedPointVolumeRayCastMapper* mapper) {
     testsupport::VtkEventWindow view(160, 160);
     mapper->SetInputData(image);
     vtkNew<vtkVolume> volume;
     volume->SetMapper(mapper);
-    ShadedAppearance(volume);
+    ShadedAppearance(volume, gradientOpacity);
+    // The tables made before the volume shows, as the 3D render thread does.
+    if (auto* ours = vtkZeFixedPointRayCastMapper::SafeDownCast(mapper); ours && precomputed)
+      ours->PrecomputeVolumeTables(volume);
     view.Renderer->AddVolume(volume);
     view.Renderer->ResetCamera();
     view.Renderer->GetActiveCamera()->Azimuth(30);
@@ -354,10 +379,20 @@ TEST(ZeFixedPointRayCastMapper, FirstFrameEqualsVtksWithinOneGreyLevel) {
     ++table[std::min(d, 2)];
     if (reference[i] > 0) ++lit;
   }
-  RecordProperty("same", std::to_string(table[0]));
-  RecordProperty("one_apart", std::to_string(table[1]));
+  ::testing::Test::RecordProperty("same", std::to_string(table[0]));
+  ::testing::Test::RecordProperty("one_apart", std::to_string(table[1]));
   EXPECT_EQ(table[2], 0u) << "equal " << table[0] << ", 1 apart " << table[1];
   EXPECT_GT(lit, mine.size() / 20) << "the volume shows";
+}
+
+TEST(ZeFixedPointRayCastMapper, FirstFrameEqualsVtksWithinOneGreyLevel) {
+  if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs an X display";
+  for (const bool gradientOpacity : {true, false})
+    for (const bool precomputed : {false, true}) {
+      SCOPED_TRACE(std::string(gradientOpacity ? "gradient opacity" : "shading only") +
+                   (precomputed ? ", tables made before" : ", tables made in the frame"));
+      ExpectFirstFramesWithinOneGreyLevel(gradientOpacity, precomputed);
+    }
 }
 
 }  // namespace
