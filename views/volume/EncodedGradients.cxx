@@ -22,6 +22,9 @@ constexpr float kStepMargin = 1.0e-3f;
 // Beyond this |z| the encoder's float asin decides (the last step lies near 0.99998).
 constexpr float kPoleZ = 0.99998f;
 constexpr int kZeroNormalCode = 255 * 256;
+// 270 degrees (code 192) in the top and bottom rows.
+constexpr int kUpCode = 192 + 254 * 256;
+constexpr int kDownCode = 192;
 
 // atan(a) for a in [0, 1]: reduced to |r| <= tan(pi/8), then the series to r^15 (error < 2e-8).
 [[gnu::always_inline]] inline float AtanUnit(float a) {
@@ -73,8 +76,12 @@ constexpr int kZeroNormalCode = 255 * 256;
   code = std::fabs(nz) > kPoleZ ? -1 : code;
   // Just below 360 degrees the encoder's float rounding may wrap the angle to 0.
   code = theta > 359.99f ? -1 : code;
-  // Along z the encoder takes 270 degrees: it decides that one (a pole anyway).
-  code = std::fabs(nx) + std::fabs(ny) == 0.0f ? (nz == 0.0f ? kZeroNormalCode : -1) : code;
+  // Along z the encoder takes 270 degrees and the pole's row; a normal there is exactly +-1.
+  const int onAxis = nz == 0.0f   ? kZeroNormalCode
+                     : nz == 1.0f  ? kUpCode
+                     : nz == -1.0f ? kDownCode
+                                   : -1;
+  code = std::fabs(nx) + std::fabs(ny) == 0.0f ? onAxis : code;
   return code;
 }
 
@@ -169,7 +176,9 @@ template <bool HalfAspect>
       g1 = static_cast<float>(g1 / a1);
       g2 = static_cast<float>(g2 / a2);
     }
-    const float t = static_cast<float>(std::sqrt(static_cast<double>(g0 * g0 + g1 * g1 + g2 * g2)));
+    // VTK takes the root in double: rounded to float it is the float root (double has more
+    // than twice float's digits), which runs twice as wide.
+    const float t = std::sqrt(g0 * g0 + g1 * g1 + g2 * g2);
     float value = t * scale;
     value = value < 0.0f ? 0.0f : value;
     value = value > 255.0f ? 255.0f : value;
