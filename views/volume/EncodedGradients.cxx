@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include <vtkDirectionEncoder.h>
@@ -243,33 +244,64 @@ void StoreCodes(const RowScratch& s, int n, vtkDirectionEncoder* exact, unsigned
   }
 }
 
+// Every row of the volume, or only the rows listed.
 template <typename T>
 void EncodeVolume(const GradientSource& source, unsigned short* const* normals,
-                  unsigned char* const* magnitudes, vtkDirectionEncoder* exact, int threads) {
+                  unsigned char* const* magnitudes, vtkDirectionEncoder* exact, int threads,
+                  const std::vector<SampleRow>* only) {
   const Scaling scaling = ScalingOf(source);
   const int nx = source.dims[0], ny = source.dims[1], nz = source.dims[2];
   const std::int64_t rowStep = nx;
   const std::int64_t sliceStep = rowStep * ny;
   const T* data = static_cast<const T*>(source.scalars);
-  std::atomic<int> nextSlice{0};
-  plat::RunOnThreads(threads, [&] {
+  const auto encode = [&](int y, int z, RowScratch& scratch) {
+    const T* slice = data + z * sliceStep;
+    const T* sliceBefore = data + std::max(z - 1, 0) * sliceStep;
+    const T* sliceAfter = data + std::min(z + 1, nz - 1) * sliceStep;
+    const std::int64_t row = y * rowStep;
+    const std::int64_t before = std::max(y - 1, 0) * rowStep;
+    const std::int64_t after = std::min(y + 1, ny - 1) * rowStep;
+    const RowsOf<T> rows{slice + row, slice + before, slice + after, sliceBefore + row,
+                         sliceAfter + row};
+    EncodeRow(rows, scaling, nx, scratch,
+              magnitudes ? magnitudes[z] + row : scratch.magnitudes.data());
+    StoreCodes(scratch, nx, exact, normals[z] + row);
+  };
+  // Work in slices, or in runs of listed rows.
+  constexpr int kRowsPerRun = 64;
+  const int units = only ? static_cast<int>((only->size() + kRowsPerRun - 1) / kRowsPerRun) : nz;
+  std::atomic<int> nextUnit{0};
+  plat::RunOnThreads(std::min(threads, std::max(units, 1)), [&] {
     RowScratch scratch(nx);
-    for (int z = nextSlice++; z < nz; z = nextSlice++) {
-      const T* slice = data + z * sliceStep;
-      const T* sliceBefore = data + std::max(z - 1, 0) * sliceStep;
-      const T* sliceAfter = data + std::min(z + 1, nz - 1) * sliceStep;
-      for (int y = 0; y < ny; ++y) {
-        const std::int64_t row = y * rowStep;
-        const std::int64_t before = std::max(y - 1, 0) * rowStep;
-        const std::int64_t after = std::min(y + 1, ny - 1) * rowStep;
-        const RowsOf<T> rows{slice + row, slice + before, slice + after, sliceBefore + row,
-                             sliceAfter + row};
-        EncodeRow(rows, scaling, nx, scratch,
-                  magnitudes ? magnitudes[z] + row : scratch.magnitudes.data());
-        StoreCodes(scratch, nx, exact, normals[z] + row);
+    for (int unit = nextUnit++; unit < units; unit = nextUnit++) {
+      if (!only) {
+        for (int y = 0; y < ny; ++y) encode(y, unit, scratch);
+        continue;
       }
+      const std::size_t end = std::min(only->size(), std::size_t(unit + 1) * kRowsPerRun);
+      for (std::size_t i = std::size_t(unit) * kRowsPerRun; i < end; ++i)
+        encode((*only)[i].y, (*only)[i].z, scratch);
     }
   });
+}
+
+bool Encode(const GradientSource& source, unsigned short* const* normals,
+            unsigned char* const* magnitudes, vtkDirectionEncoder* exact, int threadCount,
+            const std::vector<SampleRow>* only) {
+  if (!source.scalars || !exact || !CanEncodeGradients(source.scalarType)) return false;
+  if (source.dims[0] <= 0 || source.dims[1] <= 0 || source.dims[2] <= 0) return false;
+  const int threads = threadCount > 0 ? threadCount : plat::UsableCpuCount();
+  const auto run = [&](auto* type) {
+    using T = std::remove_const_t<std::remove_pointer_t<decltype(type)>>;
+    EncodeVolume<T>(source, normals, magnitudes, exact, threads, only);
+  };
+  switch (source.scalarType) {
+    case VTK_CHAR: run(static_cast<char*>(nullptr)); break;
+    case VTK_UNSIGNED_CHAR: run(static_cast<unsigned char*>(nullptr)); break;
+    case VTK_SHORT: run(static_cast<short*>(nullptr)); break;
+    case VTK_UNSIGNED_SHORT: run(static_cast<unsigned short*>(nullptr)); break;
+  }
+  return true;
 }
 
 }  // namespace
@@ -289,21 +321,15 @@ bool CanEncodeGradients(int scalarType) {
 bool ComputeEncodedGradients(const GradientSource& source, unsigned short* const* normals,
                              unsigned char* const* magnitudes, vtkDirectionEncoder* exactEncoder,
                              int threadCount) {
-  if (!source.scalars || !exactEncoder || !CanEncodeGradients(source.scalarType)) return false;
-  if (source.dims[0] <= 0 || source.dims[1] <= 0 || source.dims[2] <= 0) return false;
-  const int threads =
-      std::min(threadCount > 0 ? threadCount : plat::UsableCpuCount(), source.dims[2]);
-  switch (source.scalarType) {
-    case VTK_CHAR: EncodeVolume<char>(source, normals, magnitudes, exactEncoder, threads); break;
-    case VTK_UNSIGNED_CHAR:
-      EncodeVolume<unsigned char>(source, normals, magnitudes, exactEncoder, threads);
-      break;
-    case VTK_SHORT: EncodeVolume<short>(source, normals, magnitudes, exactEncoder, threads); break;
-    case VTK_UNSIGNED_SHORT:
-      EncodeVolume<unsigned short>(source, normals, magnitudes, exactEncoder, threads);
-      break;
-  }
-  return true;
+  return Encode(source, normals, magnitudes, exactEncoder, threadCount, nullptr);
+}
+
+bool ComputeEncodedNormalRows(const GradientSource& source, const std::vector<SampleRow>& rows,
+                              unsigned short* const* normals, vtkDirectionEncoder* exactEncoder,
+                              int threadCount) {
+  for (const SampleRow& r : rows)
+    if (r.y < 0 || r.y >= source.dims[1] || r.z < 0 || r.z >= source.dims[2]) return false;
+  return Encode(source, normals, nullptr, exactEncoder, threadCount, &rows);
 }
 
 }  // namespace volume3d

@@ -9,6 +9,7 @@
 // thread's slab as the volume's end for the z difference, so its result depends on the thread
 // count. Here only the volume's own ends are ends, which equals VTK's result with one thread.
 #include <array>
+#include <vector>
 
 class vtkDirectionEncoder;
 
@@ -33,6 +34,19 @@ bool CanEncodeGradients(int scalarType);
 bool ComputeEncodedGradients(const GradientSource& source, unsigned short* const* normals,
                              unsigned char* const* magnitudes, vtkDirectionEncoder* exactEncoder,
                              int threadCount = 0);
+
+/// A row of samples along x.
+struct SampleRow {
+  int y = 0;
+  int z = 0;
+};
+
+/// The normals of the listed rows only (the ray caster reads only those of blocks it shades);
+/// the same values ComputeEncodedGradients gives them. False (nothing written) as there, or for
+/// a row outside the volume.
+bool ComputeEncodedNormalRows(const GradientSource& source, const std::vector<SampleRow>& rows,
+                              unsigned short* const* normals, vtkDirectionEncoder* exactEncoder,
+                              int threadCount = 0);
 
 /// The direction code of one unit normal as the spherical encoder gives it, or -1 when the
 /// normal lies too close to a step between two codes to decide without the encoder.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include <vtkAlgorithm.h>
 #include <vtkCommand.h>
@@ -12,6 +14,9 @@
 #include <vtkImageData.h>
 #include <vtkObjectFactory.h>
 #include <vtkPiecewiseFunction.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+#include <vtkTimerLog.h>
 #include <vtkVolume.h>
 #include <vtkVolumeProperty.h>
 
@@ -72,6 +77,7 @@ void vtkZeFixedPointRayCastMapper::PrecomputeVolumeTables(vtkVolume* volume) {
   this->UpdateColorTable(volume);
   this->UpdateEncodedGradients(volume);
   this->UpdateMinMaxVolume(volume);
+  this->EnsureNormalsOfShadedBlocks();
 }
 
 void vtkZeFixedPointRayCastMapper::LockSampleDistanceForStillFrame() {
@@ -97,7 +103,96 @@ void vtkZeFixedPointRayCastMapper::Render(vtkRenderer* ren, vtkVolume* vol) {
     this->GetInputAlgorithm()->UpdateWholeExtent();
     if (this->TakeCurrentScalars()) this->UpdateEncodedGradients(vol);
   }
-  this->Superclass::Render(ren, vol);
+  const int blend = this->GetBlendMode();
+  const bool blendSupported = blend == COMPOSITE_BLEND || blend == MAXIMUM_INTENSITY_BLEND ||
+                              blend == MINIMUM_INTENSITY_BLEND || blend == ADDITIVE_BLEND;
+  if (!this->NormalsOnDemand || !vol || !blendSupported ||
+      !vtkImageData::SafeDownCast(this->GetInput())) {
+    this->Superclass::Render(ren, vol);
+    return;
+  }
+  // VTK's frame, with the normals of newly shaded blocks made once the per-volume set-up has
+  // brought the space-leaping flags current.
+  this->Timer->StartTimer();
+  double origin[3] = {0, 0, 0};
+  double spacing[3] = {0, 0, 0};
+  int extent[6] = {0, 0, 0, 0, 0, 0};
+  this->PerImageInitialization(ren, vol, 0, origin, spacing, extent);
+  this->PerVolumeInitialization(ren, vol);
+  this->EnsureNormalsOfShadedBlocks();
+  vtkRenderWindow* window = ren->GetRenderWindow();
+  const auto aborted = [&] {
+    if (!window || !window->CheckAbortStatus()) return false;
+    this->AbortRender();
+    return true;
+  };
+  if (aborted()) return;
+  this->PerSubVolumeInitialization(ren, vol, 0);
+  if (aborted()) return;
+  this->RenderSubVolume();
+  if (aborted()) return;
+  this->DisplayRenderedImage(ren, vol);
+  this->Timer->StopTimer();
+  this->TimeToDraw = this->Timer->GetElapsedTime();
+  // As VTK stores it: scaled to full image resolution, a longer sample step counted at 0.66.
+  this->StoreRenderTime(
+      ren, vol,
+      static_cast<float>(this->TimeToDraw * this->ImageSampleDistance * this->ImageSampleDistance *
+                         (1.0 + 0.66 * (this->SampleDistance - this->OldSampleDistance) /
+                                    this->OldSampleDistance)));
+  this->SampleDistance = this->OldSampleDistance;
+}
+
+volume3d::GradientSource vtkZeFixedPointRayCastMapper::CurrentGradientSource() {
+  vtkDataArray* scalars = this->CurrentScalars;
+  auto* input = vtkImageData::SafeDownCast(this->GetInput());
+  volume3d::GradientSource source;
+  source.scalars = scalars->GetVoidPointer(0);
+  source.scalarType = scalars->GetDataType();
+  input->GetDimensions(source.dims.data());
+  input->GetSpacing(source.spacing.data());
+  scalars->GetRange(source.range.data(), 0);
+  return source;
+}
+
+void vtkZeFixedPointRayCastMapper::EnsureNormalsOfShadedBlocks() {
+  if (!this->NormalsOnDemand || !this->ShadingRequired) return;
+  const volume3d::GradientSource source = this->CurrentGradientSource();
+  const int ny = source.dims[1], nz = source.dims[2];
+  if (this->NormalRowsDone.size() != static_cast<std::size_t>(ny) * nz) return;
+  // A row (y, z) is read when a block holding it is shaded. A block b holds the samples 4b to
+  // 4b + 4 along each axis; without a table every block counts as shaded.
+  const int* blocks = this->MinMaxVolumeSize;
+  const bool haveFlags = this->MinMaxVolume && blocks[3] == 1;
+  const int bx = haveFlags ? blocks[0] : 1, by = haveFlags ? blocks[1] : 1;
+  const int bz = haveFlags ? blocks[2] : 1;
+  std::vector<unsigned char> shadedRun(static_cast<std::size_t>(by) * bz, haveFlags ? 0 : 1);
+  if (haveFlags)
+    for (std::size_t run = 0; run < shadedRun.size(); ++run)
+      for (int x = 0; x < bx && !shadedRun[run]; ++x)
+        shadedRun[run] = (this->MinMaxVolume[3 * (run * bx + x) + 2] & 0x00ff) != 0;
+  const auto blocksOf = [](int sample, int count) {
+    return std::pair<int, int>{sample > 0 ? std::min((sample - 1) / 4, count - 1) : 0,
+                               std::min(sample / 4, count - 1)};
+  };
+  std::vector<volume3d::SampleRow> rows;
+  for (int z = 0; z < nz; ++z) {
+    const auto [zFirst, zLast] = blocksOf(z, bz);
+    for (int y = 0; y < ny; ++y) {
+      unsigned char& done = this->NormalRowsDone[static_cast<std::size_t>(z) * ny + y];
+      if (done) continue;
+      const auto [yFirst, yLast] = blocksOf(y, by);
+      bool read = false;
+      for (int b = zFirst; b <= zLast && !read; ++b)
+        read = shadedRun[static_cast<std::size_t>(b) * by + yFirst] ||
+               shadedRun[static_cast<std::size_t>(b) * by + yLast];
+      if (!read) continue;
+      rows.push_back({y, z});
+      done = 1;
+    }
+  }
+  if (!rows.empty())
+    volume3d::ComputeEncodedNormalRows(source, rows, this->GradientNormal, this->DirectionEncoder);
 }
 
 int vtkZeFixedPointRayCastMapper::UpdateEncodedGradients(vtkVolume* vol) {
@@ -135,23 +230,23 @@ void vtkZeFixedPointRayCastMapper::ComputeEncodedGradients(vtkVolume* vol) {
     this->ComputeGradients(vol);  // allocates tables of its own
     this->GradientTableSliceSize = 0;
     this->MagnitudesComputed = true;
+    this->NormalsOnDemand = false;
     return;
   }
   this->InvokeEvent(vtkCommand::VolumeMapperComputeGradientsStartEvent, nullptr);
-  auto* input = vtkImageData::SafeDownCast(this->GetInput());
-  volume3d::GradientSource source;
-  source.scalars = scalars->GetVoidPointer(0);
-  source.scalarType = scalars->GetDataType();
-  input->GetDimensions(source.dims.data());
-  input->GetSpacing(source.spacing.data());
-  scalars->GetRange(source.range.data(), 0);
+  const volume3d::GradientSource source = this->CurrentGradientSource();
   this->AllocateGradientTables(source.dims[2],
                                static_cast<vtkIdType>(source.dims[0]) * source.dims[1]);
-  // Only gradient opacity reads the magnitudes: without it their table is not even touched.
+  // Only gradient opacity reads the magnitudes, and it needs them everywhere (they make the
+  // space-leaping flags). Shading alone reads the normals of the blocks it shades: those are
+  // made once the flags are known, the rest of the table stays untouched memory.
   this->MagnitudesComputed = this->GradientOpacityRequired != 0;
-  volume3d::ComputeEncodedGradients(source, this->GradientNormal,
-                                    this->MagnitudesComputed ? this->GradientMagnitude : nullptr,
-                                    this->DirectionEncoder);
+  this->NormalsOnDemand = !this->MagnitudesComputed;
+  this->NormalRowsDone.assign(
+      this->NormalsOnDemand ? static_cast<std::size_t>(source.dims[1]) * source.dims[2] : 0, 0);
+  if (!this->NormalsOnDemand)
+    volume3d::ComputeEncodedGradients(source, this->GradientNormal, this->GradientMagnitude,
+                                      this->DirectionEncoder);
   this->InvokeEvent(vtkCommand::VolumeMapperComputeGradientsEndEvent, nullptr);
 }
 

@@ -4,10 +4,16 @@
 //   first frame, on another thread and without a renderer; the first render then skips it;
 // - the gradient normals and magnitudes of one-component 8- and 16-bit volumes are computed by
 //   our encoder (EncodedGradients.h) on all CPUs, into the same tables and with the same
-//   values, a small part of VTK's time. Other volumes keep VTK's own computation;
+//   values, a small part of VTK's time; without gradient opacity only the normals the shaded
+//   blocks read, made when the space-leaping flags change. Other volumes keep VTK's own
+//   computation;
 // - the space-leaping table of such volumes comes from vtkZeSpaceLeapingFilter, VTK's values
 //   in a single pass over the samples.
+#include <vector>
+
 #include <vtkFixedPointVolumeRayCastMapper.h>
+
+#include "views/volume/EncodedGradients.h"
 
 class vtkZeFixedPointRayCastMapper : public vtkFixedPointVolumeRayCastMapper {
  public:
@@ -38,6 +44,15 @@ class vtkZeFixedPointRayCastMapper : public vtkFixedPointVolumeRayCastMapper {
   /// size.
   void AllocateGradientTables(vtkIdType slices, vtkIdType sliceSize);
 
+  /// The current input as our encoder reads it (CurrentScalars taken).
+  volume3d::GradientSource CurrentGradientSource();
+  /// Makes the normals the shaded blocks read that are not made yet (normals on demand only).
+  void EnsureNormalsOfShadedBlocks();
+
+  /// Normals are made as blocks become shaded (shading without gradient opacity): which rows
+  /// (y, z) of samples have theirs.
+  bool NormalsOnDemand = false;
+  std::vector<unsigned char> NormalRowsDone;
   /// The values per slice of the tables this class allocated (0: none yet or VTK's own).
   vtkIdType GradientTableSliceSize = 0;
   /// Whether the last gradient computation filled the magnitudes too (gradient opacity on).

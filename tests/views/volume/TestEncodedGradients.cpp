@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -60,8 +62,28 @@ class OurRayCaster : public vtkZeFixedPointRayCastMapper {
   vtkTypeMacro(OurRayCaster, vtkZeFixedPointRayCastMapper);
   unsigned short** Normals() { return this->GradientNormal; }
   unsigned char** Magnitudes() { return this->GradientMagnitude; }
+  /// Whether a block of the space-leaping table is shaded (a block b holds the samples 4b to
+  /// 4b + 4 along each axis).
+  bool Shaded(int bx, int by, int bz) const {
+    const int* n = this->MinMaxVolumeSize;
+    return (this->MinMaxVolume[3 * ((std::size_t(bz) * n[1] + by) * n[0] + bx) + 2] & 0xff) != 0;
+  }
+  const int* BlockCounts() const { return this->MinMaxVolumeSize; }
 };
 vtkStandardNewMacro(OurRayCaster);
+
+// Rows (y, z) of samples that some shaded block holds.
+std::vector<std::pair<int, int>> RowsOfShadedBlocks(const OurRayCaster* mapper) {
+  const int* n = mapper->BlockCounts();
+  std::set<std::pair<int, int>> rows;
+  for (int bz = 0; bz < n[2]; ++bz)
+    for (int by = 0; by < n[1]; ++by)
+      for (int bx = 0; bx < n[0]; ++bx)
+        if (mapper->Shaded(bx, by, bz))
+          for (int z = 4 * bz; z <= 4 * bz + 4; ++z)
+            for (int y = 4 * by; y <= 4 * by + 4; ++y) rows.insert({y, z});
+  return {rows.begin(), rows.end()};
+}
 
 using Fill = std::function<double(int x, int y, int z)>;
 
@@ -276,15 +298,16 @@ TEST(EncodedGradients, UnsupportedInputWritesNothing) {
 
 // A shaded volume, with gradient opacity (both tables matter to the picture) or without (only
 // the normals do).
-void ShadedAppearance(vtkVolume* volume, bool withGradientOpacity = true) {
+// The opacity starts at `from`: soft tissue shows from about -300 on, bone from 200.
+void ShadedAppearance(vtkVolume* volume, bool withGradientOpacity = true, double from = 200) {
   vtkNew<vtkColorTransferFunction> colours;
   colours->AddRGBPoint(-1000, 0, 0, 0);
   colours->AddRGBPoint(300, 0.9, 0.6, 0.4);
   colours->AddRGBPoint(2000, 1, 1, 0.9);
   vtkNew<vtkPiecewiseFunction> opacity;
   opacity->AddPoint(-1000, 0);
-  opacity->AddPoint(200, 0);
-  opacity->AddPoint(600, 0.4);
+  opacity->AddPoint(from, 0);
+  opacity->AddPoint(from + 400, 0.4);
   opacity->AddPoint(2000, 0.9);
   vtkNew<vtkPiecewiseFunction> gradientOpacity;
   gradientOpacity->AddPoint(0, 0.2);
@@ -307,14 +330,23 @@ TEST(ZeFixedPointRayCastMapper, TablesBeforeTheFirstFrameEqualVtks) {
   ours->SetInputData(image);
   vtkNew<vtkVolume> volume;
   volume->SetMapper(ours);
-  // Shading alone needs the normals; gradient opacity switched on later needs the magnitudes
-  // too, of the same volume in the same tables; a new volume of the same size refills them.
+  // Shading alone needs the normals of the shaded blocks; gradient opacity switched on later
+  // needs all normals and magnitudes, of the same volume in the same tables; a new volume of
+  // the same size refills them.
   ShadedAppearance(volume, false);
   ours->PrecomputeVolumeTables(volume);
   ASSERT_NE(ours->Normals(), nullptr);
-  EXPECT_EQ(Compare(image, vtk->Normals(), vtk->Magnitudes(), ours->Normals(), ours->Magnitudes())
-                .normals,
-            0u);
+  int dims[3];
+  image->GetDimensions(dims);
+  const auto shadedRows = RowsOfShadedBlocks(ours);
+  ASSERT_FALSE(shadedRows.empty());
+  EXPECT_LT(shadedRows.size(), std::size_t(dims[1]) * dims[2]) << "some blocks not shaded";
+  std::size_t differing = 0;
+  for (const auto& [y, z] : shadedRows)
+    if (y < dims[1] && z < dims[2])
+      for (int x = 0; x < dims[0]; ++x)
+        differing += ours->Normals()[z][y * dims[0] + x] != vtk->Normals()[z][y * dims[0] + x];
+  EXPECT_EQ(differing, 0u);
   const unsigned short* normalTable = ours->Normals()[0];
   ShadedAppearance(volume, true);
   ours->PrecomputeVolumeTables(volume);
@@ -340,16 +372,21 @@ TEST(ZeFixedPointRayCastMapper, TablesBeforeTheFirstFrameEqualVtks) {
 
 // The picture of the first frame: VTK's mapper (one thread, so its gradients have no slab
 // seams) against ours, pixel by pixel.
-void ExpectFirstFramesWithinOneGreyLevel(bool gradientOpacity, bool precomputed) {
+struct FrameCase {
+  bool gradientOpacity;
+  bool precomputed;  // the tables made before the volume shows, as the 3D render thread does
+  bool widened;      // soft tissue shown after a first frame of bone only
+};
+
+void ExpectFramesWithinOneGreyLevel(const FrameCase& c) {
   auto image = SmallPhantom();
-  auto frame = [&](vtkFixedPointVolumeRayCastMapper* mapper) {
+  auto frame = [&](vtkFixedPointVolumeRayCastMapper* mapper, bool widenLater) {
     testsupport::VtkEventWindow view(160, 160);
     mapper->SetInputData(image);
     vtkNew<vtkVolume> volume;
     volume->SetMapper(mapper);
-    ShadedAppearance(volume, gradientOpacity);
-    // The tables made before the volume shows, as the 3D render thread does.
-    if (auto* ours = vtkZeFixedPointRayCastMapper::SafeDownCast(mapper); ours && precomputed)
+    ShadedAppearance(volume, c.gradientOpacity, c.widened && !widenLater ? -300 : 200);
+    if (auto* ours = vtkZeFixedPointRayCastMapper::SafeDownCast(mapper); ours && c.precomputed)
       ours->PrecomputeVolumeTables(volume);
     view.Renderer->AddVolume(volume);
     view.Renderer->ResetCamera();
@@ -358,6 +395,10 @@ void ExpectFirstFramesWithinOneGreyLevel(bool gradientOpacity, bool precomputed)
     view.Renderer->ResetCameraClippingRange();
     view.Window->SetDesiredUpdateRate(0.0001);
     view.Render();
+    if (widenLater) {
+      ShadedAppearance(volume, c.gradientOpacity, -300);
+      view.Render();
+    }
     vtkNew<vtkUnsignedCharArray> pixels;
     view.Window->GetPixelData(0, 0, 159, 159, 0, pixels);
     return std::vector<unsigned char>(pixels->GetPointer(0),
@@ -366,10 +407,10 @@ void ExpectFirstFramesWithinOneGreyLevel(bool gradientOpacity, bool precomputed)
   vtkNew<vtkFixedPointVolumeRayCastMapper> plain;
   plain->SetNumberOfThreads(1);
   plain->LockSampleDistanceToInputSpacingOn();
-  const std::vector<unsigned char> reference = frame(plain);
+  const std::vector<unsigned char> reference = frame(plain, false);
   vtkNew<vtkZeFixedPointRayCastMapper> ours;
   ours->LockSampleDistanceToInputSpacingOn();
-  const std::vector<unsigned char> mine = frame(ours);
+  const std::vector<unsigned char> mine = frame(ours, c.widened);
   ASSERT_EQ(reference.size(), mine.size());
   // The table of differences: how many channel values differ by 0, 1, 2 and more.
   std::array<std::size_t, 3> table{};
@@ -385,14 +426,18 @@ void ExpectFirstFramesWithinOneGreyLevel(bool gradientOpacity, bool precomputed)
   EXPECT_GT(lit, mine.size() / 20) << "the volume shows";
 }
 
-TEST(ZeFixedPointRayCastMapper, FirstFrameEqualsVtksWithinOneGreyLevel) {
+TEST(ZeFixedPointRayCastMapper, FramesEqualVtksWithinOneGreyLevel) {
   if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs an X display";
-  for (const bool gradientOpacity : {true, false})
-    for (const bool precomputed : {false, true}) {
-      SCOPED_TRACE(std::string(gradientOpacity ? "gradient opacity" : "shading only") +
-                   (precomputed ? ", tables made before" : ", tables made in the frame"));
-      ExpectFirstFramesWithinOneGreyLevel(gradientOpacity, precomputed);
-    }
+  const std::vector<FrameCase> cases = {
+      {true, false, false}, {true, true, false},  {false, false, false},
+      {false, true, false}, {false, true, true},  {true, true, true},
+  };
+  for (const FrameCase& c : cases) {
+    SCOPED_TRACE(std::string(c.gradientOpacity ? "gradient opacity" : "shading only") +
+                 (c.precomputed ? ", tables made before" : ", tables made in the frame") +
+                 (c.widened ? ", soft tissue shown after the first frame" : ""));
+    ExpectFramesWithinOneGreyLevel(c);
+  }
 }
 
 }  // namespace
