@@ -160,6 +160,10 @@ void vtkZeFixedPointRayCastMapper::EnsureNormalsOfShadedBlocks() {
   const volume3d::GradientSource source = this->CurrentGradientSource();
   const int ny = source.dims[1], nz = source.dims[2];
   if (this->NormalRowsDone.size() != static_cast<std::size_t>(ny) * nz) return;
+  // Unchanged flags ask for nothing new (most frames).
+  const vtkMTimeType flagTime = this->SpaceLeapFilter->GetLastMinMaxFlagTime();
+  if (this->MinMaxVolume && flagTime == this->NormalsFlagTime) return;
+  this->NormalsFlagTime = this->MinMaxVolume ? flagTime : 0;
   // A row (y, z) is read when a block holding it is shaded. A block b holds the samples 4b to
   // 4b + 4 along each axis; without a table every block counts as shaded.
   const int* blocks = this->MinMaxVolumeSize;
@@ -242,6 +246,7 @@ void vtkZeFixedPointRayCastMapper::ComputeEncodedGradients(vtkVolume* vol) {
   // made once the flags are known, the rest of the table stays untouched memory.
   this->MagnitudesComputed = this->GradientOpacityRequired != 0;
   this->NormalsOnDemand = !this->MagnitudesComputed;
+  this->NormalsFlagTime = 0;
   this->NormalRowsDone.assign(
       this->NormalsOnDemand ? static_cast<std::size_t>(source.dims[1]) * source.dims[2] : 0, 0);
   if (!this->NormalsOnDemand)

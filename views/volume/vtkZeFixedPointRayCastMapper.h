@@ -53,6 +53,8 @@ class vtkZeFixedPointRayCastMapper : public vtkFixedPointVolumeRayCastMapper {
   /// (y, z) of samples have theirs.
   bool NormalsOnDemand = false;
   std::vector<unsigned char> NormalRowsDone;
+  /// The space-leaping flags those rows were made for.
+  vtkMTimeType NormalsFlagTime = 0;
   /// The values per slice of the tables this class allocated (0: none yet or VTK's own).
   vtkIdType GradientTableSliceSize = 0;
   /// Whether the last gradient computation filled the magnitudes too (gradient opacity on).
