@@ -233,14 +233,15 @@ TOLVANE_ROW_CLONES void EncodeRow(const RowsOf<unsigned short>& rows, const Scal
 #undef TOLVANE_ROW_CLONES
 
 // Codes into the table; the encoder decides those the row left undecided.
-void StoreCodes(const RowScratch& s, int n, vtkDirectionEncoder* exact, unsigned short* normals) {
-  for (int x = 0; x < n; ++x) {
+void StoreCodes(const RowScratch& s, int first, int n, vtkDirectionEncoder* exact,
+                unsigned short* normals) {
+  for (int x = first; x < first + n; ++x) {
     int code = s.codes[x];
     if (code < 0) {
       float normal[3] = {s.nx[x], s.ny[x], s.nz[x]};
       code = exact->GetEncodedDirection(normal);
     }
-    normals[x] = static_cast<unsigned short>(code);
+    normals[x - first] = static_cast<unsigned short>(code);
   }
 }
 
@@ -254,33 +255,43 @@ void EncodeVolume(const GradientSource& source, unsigned short* const* normals,
   const std::int64_t rowStep = nx;
   const std::int64_t sliceStep = rowStep * ny;
   const T* data = static_cast<const T*>(source.scalars);
-  const auto encode = [&](int y, int z, RowScratch& scratch) {
+  // Samples x0 to x1 of a row: worked out with one neighbour more on each side inside the
+  // volume, so that the x differences at x0 and x1 are those of the whole row.
+  const auto encode = [&](int y, int z, int x0, int x1, RowScratch& scratch) {
+    const int from = std::max(x0 - 1, 0);
+    const int to = std::min(x1 + 1, nx - 1);
     const T* slice = data + z * sliceStep;
     const T* sliceBefore = data + std::max(z - 1, 0) * sliceStep;
     const T* sliceAfter = data + std::min(z + 1, nz - 1) * sliceStep;
     const std::int64_t row = y * rowStep;
     const std::int64_t before = std::max(y - 1, 0) * rowStep;
     const std::int64_t after = std::min(y + 1, ny - 1) * rowStep;
-    const RowsOf<T> rows{slice + row, slice + before, slice + after, sliceBefore + row,
-                         sliceAfter + row};
-    EncodeRow(rows, scaling, nx, scratch,
-              magnitudes ? magnitudes[z] + row : scratch.magnitudes.data());
-    StoreCodes(scratch, nx, exact, normals[z] + row);
+    const RowsOf<T> rows{slice + row + from, slice + before + from, slice + after + from,
+                         sliceBefore + row + from, sliceAfter + row + from};
+    const int n = to - from + 1;
+    if (magnitudes && from == x0 && to == x1) {
+      EncodeRow(rows, scaling, n, scratch, magnitudes[z] + row);
+    } else {
+      EncodeRow(rows, scaling, n, scratch, scratch.magnitudes.data());
+      if (magnitudes)
+        std::copy_n(scratch.magnitudes.data() + (x0 - from), x1 - x0 + 1, magnitudes[z] + row + x0);
+    }
+    StoreCodes(scratch, x0 - from, x1 - x0 + 1, exact, normals[z] + row + x0);
   };
   // Work in slices, or in runs of listed rows.
-  constexpr int kRowsPerRun = 64;
+  constexpr int kRowsPerRun = 256;
   const int units = only ? static_cast<int>((only->size() + kRowsPerRun - 1) / kRowsPerRun) : nz;
   std::atomic<int> nextUnit{0};
   plat::RunOnThreads(std::min(threads, std::max(units, 1)), [&] {
     RowScratch scratch(nx);
     for (int unit = nextUnit++; unit < units; unit = nextUnit++) {
       if (!only) {
-        for (int y = 0; y < ny; ++y) encode(y, unit, scratch);
+        for (int y = 0; y < ny; ++y) encode(y, unit, 0, nx - 1, scratch);
         continue;
       }
       const std::size_t end = std::min(only->size(), std::size_t(unit + 1) * kRowsPerRun);
       for (std::size_t i = std::size_t(unit) * kRowsPerRun; i < end; ++i)
-        encode((*only)[i].y, (*only)[i].z, scratch);
+        encode((*only)[i].y, (*only)[i].z, (*only)[i].x0, (*only)[i].x1, scratch);
     }
   });
 }
@@ -328,7 +339,9 @@ bool ComputeEncodedNormalRows(const GradientSource& source, const std::vector<Sa
                               unsigned short* const* normals, vtkDirectionEncoder* exactEncoder,
                               int threadCount) {
   for (const SampleRow& r : rows)
-    if (r.y < 0 || r.y >= source.dims[1] || r.z < 0 || r.z >= source.dims[2]) return false;
+    if (r.y < 0 || r.y >= source.dims[1] || r.z < 0 || r.z >= source.dims[2] || r.x0 < 0 ||
+        r.x1 < r.x0 || r.x1 >= source.dims[0])
+      return false;
   return Encode(source, normals, nullptr, exactEncoder, threadCount, &rows);
 }
 

@@ -35,15 +35,17 @@ bool ComputeEncodedGradients(const GradientSource& source, unsigned short* const
                              unsigned char* const* magnitudes, vtkDirectionEncoder* exactEncoder,
                              int threadCount = 0);
 
-/// A row of samples along x.
+/// Samples x0 to x1 of the row (y, z).
 struct SampleRow {
   int y = 0;
   int z = 0;
+  int x0 = 0;
+  int x1 = 0;
 };
 
-/// The normals of the listed rows only (the ray caster reads only those of blocks it shades);
-/// the same values ComputeEncodedGradients gives them. False (nothing written) as there, or for
-/// a row outside the volume.
+/// The normals of the listed runs of samples only (the ray caster reads only those of blocks it
+/// shades); the same values ComputeEncodedGradients gives them. False (nothing written) as
+/// there, or for a run outside the volume.
 bool ComputeEncodedNormalRows(const GradientSource& source, const std::vector<SampleRow>& rows,
                               unsigned short* const* normals, vtkDirectionEncoder* exactEncoder,
                               int threadCount = 0);

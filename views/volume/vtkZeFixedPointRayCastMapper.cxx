@@ -158,45 +158,72 @@ volume3d::GradientSource vtkZeFixedPointRayCastMapper::CurrentGradientSource() {
 void vtkZeFixedPointRayCastMapper::EnsureNormalsOfShadedBlocks() {
   if (!this->NormalsOnDemand || !this->ShadingRequired) return;
   const volume3d::GradientSource source = this->CurrentGradientSource();
-  const int ny = source.dims[1], nz = source.dims[2];
-  if (this->NormalRowsDone.size() != static_cast<std::size_t>(ny) * nz) return;
+  const int nx = source.dims[0], ny = source.dims[1], nz = source.dims[2];
+  // Samples go in columns of 4 along x (column c: 4c to 4c + 3), tracked per row (y, z).
+  const int columns = (nx + 3) / 4;
+  const std::size_t words = (static_cast<std::size_t>(columns) + 63) / 64;
+  if (this->NormalColumnsDone.size() != static_cast<std::size_t>(ny) * nz * words) return;
   // Unchanged flags ask for nothing new (most frames).
   const vtkMTimeType flagTime = this->SpaceLeapFilter->GetLastMinMaxFlagTime();
   if (this->MinMaxVolume && flagTime == this->NormalsFlagTime) return;
   this->NormalsFlagTime = this->MinMaxVolume ? flagTime : 0;
-  // A row (y, z) is read when a block holding it is shaded. A block b holds the samples 4b to
-  // 4b + 4 along each axis; without a table every block counts as shaded.
+
+  // A block b of the space-leaping table holds the samples 4b to 4b + 4 along each axis, so
+  // column c is read when block c or c - 1 along x is shaded. Without a table every sample is.
   const int* blocks = this->MinMaxVolumeSize;
   const bool haveFlags = this->MinMaxVolume && blocks[3] == 1;
   const int bx = haveFlags ? blocks[0] : 1, by = haveFlags ? blocks[1] : 1;
   const int bz = haveFlags ? blocks[2] : 1;
-  std::vector<unsigned char> shadedRun(static_cast<std::size_t>(by) * bz, haveFlags ? 0 : 1);
-  if (haveFlags)
-    for (std::size_t run = 0; run < shadedRun.size(); ++run)
-      for (int x = 0; x < bx && !shadedRun[run]; ++x)
-        shadedRun[run] = (this->MinMaxVolume[3 * (run * bx + x) + 2] & 0x00ff) != 0;
+  // Per run of blocks (by, bz): the columns its shaded blocks read, one bit each.
+  std::vector<std::uint64_t> read(static_cast<std::size_t>(by) * bz * words, 0);
+  for (std::size_t run = 0; run < static_cast<std::size_t>(by) * bz; ++run) {
+    std::uint64_t* bits = read.data() + run * words;
+    for (int c = 0; c < columns; ++c) {
+      const auto shaded = [&](int b) {
+        if (!haveFlags) return true;
+        return b >= 0 && b < bx && (this->MinMaxVolume[3 * (run * bx + b) + 2] & 0x00ff) != 0;
+      };
+      if (shaded(c) || shaded(c - 1)) bits[c / 64] |= std::uint64_t{1} << (c % 64);
+    }
+  }
   const auto blocksOf = [](int sample, int count) {
     return std::pair<int, int>{sample > 0 ? std::min((sample - 1) / 4, count - 1) : 0,
                                std::min(sample / 4, count - 1)};
   };
-  std::vector<volume3d::SampleRow> rows;
+  std::vector<volume3d::SampleRow> runs;
+  std::vector<std::uint64_t> wanted(words);
   for (int z = 0; z < nz; ++z) {
     const auto [zFirst, zLast] = blocksOf(z, bz);
     for (int y = 0; y < ny; ++y) {
-      unsigned char& done = this->NormalRowsDone[static_cast<std::size_t>(z) * ny + y];
-      if (done) continue;
       const auto [yFirst, yLast] = blocksOf(y, by);
-      bool read = false;
-      for (int b = zFirst; b <= zLast && !read; ++b)
-        read = shadedRun[static_cast<std::size_t>(b) * by + yFirst] ||
-               shadedRun[static_cast<std::size_t>(b) * by + yLast];
-      if (!read) continue;
-      rows.push_back({y, z});
-      done = 1;
+      std::uint64_t* done =
+          this->NormalColumnsDone.data() + (static_cast<std::size_t>(z) * ny + y) * words;
+      bool any = false;
+      for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t bits = 0;
+        for (int b = zFirst; b <= zLast; ++b)
+          for (int a = yFirst; a <= yLast; ++a)
+            bits |= read[(static_cast<std::size_t>(b) * by + a) * words + w];
+        wanted[w] = bits & ~done[w];
+        done[w] |= bits;
+        any = any || wanted[w] != 0;
+      }
+      if (!any) continue;
+      // Runs of wanted columns become runs of samples.
+      for (int c = 0; c < columns;) {
+        if (!(wanted[c / 64] >> (c % 64) & 1)) {
+          ++c;
+          continue;
+        }
+        int last = c;
+        while (last + 1 < columns && (wanted[(last + 1) / 64] >> ((last + 1) % 64) & 1)) ++last;
+        runs.push_back({y, z, 4 * c, std::min(4 * last + 3, nx - 1)});
+        c = last + 1;
+      }
     }
   }
-  if (!rows.empty())
-    volume3d::ComputeEncodedNormalRows(source, rows, this->GradientNormal, this->DirectionEncoder);
+  if (!runs.empty())
+    volume3d::ComputeEncodedNormalRows(source, runs, this->GradientNormal, this->DirectionEncoder);
 }
 
 int vtkZeFixedPointRayCastMapper::UpdateEncodedGradients(vtkVolume* vol) {
@@ -247,8 +274,11 @@ void vtkZeFixedPointRayCastMapper::ComputeEncodedGradients(vtkVolume* vol) {
   this->MagnitudesComputed = this->GradientOpacityRequired != 0;
   this->NormalsOnDemand = !this->MagnitudesComputed;
   this->NormalsFlagTime = 0;
-  this->NormalRowsDone.assign(
-      this->NormalsOnDemand ? static_cast<std::size_t>(source.dims[1]) * source.dims[2] : 0, 0);
+  const std::size_t words = (static_cast<std::size_t>(source.dims[0] + 3) / 4 + 63) / 64;
+  this->NormalColumnsDone.assign(
+      this->NormalsOnDemand ? static_cast<std::size_t>(source.dims[1]) * source.dims[2] * words
+                            : 0,
+      0);
   if (!this->NormalsOnDemand)
     volume3d::ComputeEncodedGradients(source, this->GradientNormal, this->GradientMagnitude,
                                       this->DirectionEncoder);

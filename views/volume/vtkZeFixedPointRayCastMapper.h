@@ -9,6 +9,7 @@
 //   computation;
 // - the space-leaping table of such volumes comes from vtkZeSpaceLeapingFilter, VTK's values
 //   in a single pass over the samples.
+#include <cstdint>
 #include <vector>
 
 #include <vtkFixedPointVolumeRayCastMapper.h>
@@ -49,11 +50,11 @@ class vtkZeFixedPointRayCastMapper : public vtkFixedPointVolumeRayCastMapper {
   /// Makes the normals the shaded blocks read that are not made yet (normals on demand only).
   void EnsureNormalsOfShadedBlocks();
 
-  /// Normals are made as blocks become shaded (shading without gradient opacity): which rows
-  /// (y, z) of samples have theirs.
+  /// Normals are made as blocks become shaded (shading without gradient opacity): which
+  /// columns of 4 samples along x of each row (y, z) have theirs, a bit each.
   bool NormalsOnDemand = false;
-  std::vector<unsigned char> NormalRowsDone;
-  /// The space-leaping flags those rows were made for.
+  std::vector<std::uint64_t> NormalColumnsDone;
+  /// The space-leaping flags those normals were made for.
   vtkMTimeType NormalsFlagTime = 0;
   /// The values per slice of the tables this class allocated (0: none yet or VTK's own).
   vtkIdType GradientTableSliceSize = 0;

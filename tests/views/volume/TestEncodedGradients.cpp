@@ -72,17 +72,20 @@ class OurRayCaster : public vtkZeFixedPointRayCastMapper {
 };
 vtkStandardNewMacro(OurRayCaster);
 
-// Rows (y, z) of samples that some shaded block holds.
-std::vector<std::pair<int, int>> RowsOfShadedBlocks(const OurRayCaster* mapper) {
+// Samples (x, y, z) that some shaded block holds.
+std::vector<std::array<int, 3>> SamplesOfShadedBlocks(const OurRayCaster* mapper,
+                                                      const int dims[3]) {
   const int* n = mapper->BlockCounts();
-  std::set<std::pair<int, int>> rows;
+  std::set<std::array<int, 3>> samples;
   for (int bz = 0; bz < n[2]; ++bz)
     for (int by = 0; by < n[1]; ++by)
       for (int bx = 0; bx < n[0]; ++bx)
         if (mapper->Shaded(bx, by, bz))
-          for (int z = 4 * bz; z <= 4 * bz + 4; ++z)
-            for (int y = 4 * by; y <= 4 * by + 4; ++y) rows.insert({y, z});
-  return {rows.begin(), rows.end()};
+          for (int z = 4 * bz; z <= std::min(4 * bz + 4, dims[2] - 1); ++z)
+            for (int y = 4 * by; y <= std::min(4 * by + 4, dims[1] - 1); ++y)
+              for (int x = 4 * bx; x <= std::min(4 * bx + 4, dims[0] - 1); ++x)
+                samples.insert({x, y, z});
+  return {samples.begin(), samples.end()};
 }
 
 using Fill = std::function<double(int x, int y, int z)>;
@@ -109,6 +112,17 @@ struct Tables {
   std::vector<unsigned char*> magnitudeSlices;
 };
 
+volume3d::GradientSource SourceOf(vtkImageData* image) {
+  vtkDataArray* scalars = image->GetPointData()->GetScalars();
+  volume3d::GradientSource source;
+  source.scalars = scalars->GetVoidPointer(0);
+  source.scalarType = scalars->GetDataType();
+  image->GetDimensions(source.dims.data());
+  image->GetSpacing(source.spacing.data());
+  scalars->GetRange(source.range.data(), 0);
+  return source;
+}
+
 Tables OurTables(vtkImageData* image, vtkDirectionEncoder* encoder, bool* ok = nullptr) {
   int dims[3];
   image->GetDimensions(dims);
@@ -120,13 +134,7 @@ Tables OurTables(vtkImageData* image, vtkDirectionEncoder* encoder, bool* ok = n
     t.normalSlices.push_back(t.normals.data() + z * slice);
     t.magnitudeSlices.push_back(t.magnitudes.data() + z * slice);
   }
-  vtkDataArray* scalars = image->GetPointData()->GetScalars();
-  volume3d::GradientSource source;
-  source.scalars = scalars->GetVoidPointer(0);
-  source.scalarType = scalars->GetDataType();
-  source.dims = {dims[0], dims[1], dims[2]};
-  image->GetSpacing(source.spacing.data());
-  scalars->GetRange(source.range.data(), 0);
+  const volume3d::GradientSource source = SourceOf(image);
   const bool done = volume3d::ComputeEncodedGradients(source, t.normalSlices.data(),
                                                       t.magnitudeSlices.data(), encoder, 3);
   if (ok) *ok = done;
@@ -231,6 +239,48 @@ TEST(EncodedGradients, TablesEqualVtksOnThePhantom) {
                                 ours.normalSlices.data(), ours.magnitudeSlices.data());
   EXPECT_EQ(d.normals, 0u);
   EXPECT_EQ(d.magnitudes, 0u);
+}
+
+// Runs of samples give the values the whole volume gives them, whatever their ends; nothing
+// else is written, and a run outside the volume is refused.
+TEST(EncodedGradients, RunsEqualTheWholeVolume) {
+  auto image = PhantomImage({37, 21, 11, 0.8});
+  vtkNew<vtkSphericalDirectionEncoder> encoder;
+  Tables whole = OurTables(image, encoder);
+  int dims[3];
+  image->GetDimensions(dims);
+  const volume3d::GradientSource source = SourceOf(image);
+  const std::vector<volume3d::SampleRow> runs = {
+      {0, 0, 0, 36}, {5, 3, 0, 0}, {5, 3, 36, 36}, {7, 10, 1, 1},
+      {20, 4, 12, 19}, {0, 10, 30, 36}, {11, 6, 4, 7}, {11, 6, 9, 9}};
+  Tables part;
+  part.normals.assign(whole.normals.size(), 0xFFFF);
+  for (int z = 0; z < dims[2]; ++z)
+    part.normalSlices.push_back(part.normals.data() + std::size_t(z) * dims[0] * dims[1]);
+  ASSERT_TRUE(volume3d::ComputeEncodedNormalRows(source, runs, part.normalSlices.data(), encoder,
+                                                 3));
+  std::size_t written = 0;
+  for (int z = 0; z < dims[2]; ++z)
+    for (int y = 0; y < dims[1]; ++y)
+      for (int x = 0; x < dims[0]; ++x) {
+        const std::size_t i = (std::size_t(z) * dims[1] + y) * dims[0] + x;
+        const bool listed = std::any_of(runs.begin(), runs.end(), [&](const auto& r) {
+          return r.y == y && r.z == z && x >= r.x0 && x <= r.x1;
+        });
+        if (!listed) {
+          EXPECT_EQ(part.normals[i], 0xFFFF) << x << " " << y << " " << z;
+          continue;
+        }
+        ++written;
+        EXPECT_EQ(part.normals[i], whole.normals[i]) << x << " " << y << " " << z;
+      }
+  EXPECT_EQ(written, 37u + 1 + 1 + 1 + 8 + 7 + 4 + 1);
+  for (const volume3d::SampleRow bad : {volume3d::SampleRow{0, 0, 0, 37},
+                                        volume3d::SampleRow{21, 0, 0, 1},
+                                        volume3d::SampleRow{0, 11, 0, 1},
+                                        volume3d::SampleRow{0, 0, 5, 4}})
+    EXPECT_FALSE(volume3d::ComputeEncodedNormalRows(source, {bad}, part.normalSlices.data(),
+                                                    encoder, 1));
 }
 
 // VTK's threaded pass differs from its one-thread result, and from ours, only on the last slice
@@ -338,14 +388,12 @@ TEST(ZeFixedPointRayCastMapper, TablesBeforeTheFirstFrameEqualVtks) {
   ASSERT_NE(ours->Normals(), nullptr);
   int dims[3];
   image->GetDimensions(dims);
-  const auto shadedRows = RowsOfShadedBlocks(ours);
-  ASSERT_FALSE(shadedRows.empty());
-  EXPECT_LT(shadedRows.size(), std::size_t(dims[1]) * dims[2]) << "some blocks not shaded";
+  const auto shaded = SamplesOfShadedBlocks(ours, dims);
+  ASSERT_FALSE(shaded.empty());
+  EXPECT_LT(shaded.size(), std::size_t(dims[0]) * dims[1] * dims[2]) << "some blocks not shaded";
   std::size_t differing = 0;
-  for (const auto& [y, z] : shadedRows)
-    if (y < dims[1] && z < dims[2])
-      for (int x = 0; x < dims[0]; ++x)
-        differing += ours->Normals()[z][y * dims[0] + x] != vtk->Normals()[z][y * dims[0] + x];
+  for (const auto& [x, y, z] : shaded)
+    differing += ours->Normals()[z][y * dims[0] + x] != vtk->Normals()[z][y * dims[0] + x];
   EXPECT_EQ(differing, 0u);
   const unsigned short* normalTable = ours->Normals()[0];
   ShadedAppearance(volume, true);
