@@ -374,7 +374,7 @@ bool CFilmPrintDialog::TakeLayoutChanged() {
 
 void CFilmPrintDialog::SetInvertedBackground(bool on) {
   if (!canvasMade_) return;
-  ApplyPendingFilmSetup();
+  // A waiting setup makes its page on this background later.
   canvas_->SetInverted(on);
   canvas_->RenderScreen();
 }

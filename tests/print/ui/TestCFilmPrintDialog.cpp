@@ -240,7 +240,7 @@ TEST_F(FilmPrintDialogTest, HiddenPageMakesItsFilmWhenShownOrFirstUsed) {
       {"shown", [](CFilmPrintDialog& d) { d.show(); }},
       {"composed into", [this](CFilmPrintDialog&) { EXPECT_TRUE(Send()); }},
       {"read by a composer", [](CFilmPrintDialog& d) { EXPECT_NE(d.Canvas(), nullptr); }},
-      {"background turned", [](CFilmPrintDialog& d) { d.SetInvertedBackground(false); }},
+      {"adjusted", [](CFilmPrintDialog& d) { d.OnAdjust(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.trigger);
@@ -269,6 +269,18 @@ TEST_F(FilmPrintDialogTest, HiddenPageMakesItsFilmWhenShownOrFirstUsed) {
   dialog_->show();
   EXPECT_FALSE(dialog_->FilmSetupPending());
   EXPECT_EQ(CentreOfCell(0), placed);
+
+  // The background is turned with the data (as the main window does): the page waits, and is
+  // made on that background.
+  Open().hide();
+  plat::SendMessage(dialog_->GetSafeHwnd(), UM_FILM_DATA_KIND, kDataKindCT, 0);
+  dialog_->SetInvertedBackground(true);
+  EXPECT_TRUE(dialog_->FilmSetupPending());
+  EXPECT_TRUE(Page().Page().empty());
+  dialog_->show();
+  EXPECT_EQ(Page().Background(), 4096);
+  EXPECT_EQ(CentreOfCell(0), 4096);
+  EXPECT_EQ(Page().Title(), L"Clinic");
 
   // A shown page applies it at once.
   OpenWithKind(kDataKindCT);
