@@ -161,7 +161,7 @@ LRESULT CTolvaneDlg::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CTolvaneDlg::OnLoadProgress(WPARAM wParam, LPARAM lParam) {
   loadSliceCount_ = static_cast<int>(lParam);
   progress_->SetRange(0, loadSliceCount_);
-  progress_->SetPos(static_cast<int>(wParam));
+  progress_->SetPosCoalesced(static_cast<int>(wParam));
   progress_->setVisible(static_cast<LPARAM>(wParam) < lParam);
   return 1;
 }
