@@ -3,7 +3,7 @@
 // 800 x 800 view. Each run is a new process with the start-up trace on; the time ends when the
 // trace file gets the line that says the slices are shown, and the process is then ended.
 // The installation (cmake --install of this build) and the phantom are made once, in a
-// temporary folder. Needs an X display (xvfb-run).
+// private temporary folder removed at the end. Needs an X display (xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -51,16 +51,39 @@ int Wait(int pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A folder of this run's own (mode 0700), removed with everything in it when the run ends:
+// other users' runs on the same machine neither see nor share it.
+class PrivateFolder {
+ public:
+  PrivateFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tolvane-bench-cold-start-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a private folder");
+    path_ = pattern;
+  }
+  ~PrivateFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+const PrivateFolder& Scratch() {
+  static const PrivateFolder folder;
+  return folder;
+}
+
 // The installation with the demo phantom, made at the first use.
 const fs::path& InstallRoot() {
   static const fs::path root = [] {
-    const fs::path root = fs::temp_directory_path() / "tolvane-bench-cold-start";
+    const fs::path root = Scratch().Path() / "root";
     const fs::path slices = root / "CT-DATA" / "SLC";
-    if (!fs::exists(root / "Bin" / "tolvane")) {
-      if (Wait(Run({TOLVANE_CMAKE, "--install", TOLVANE_BUILD_DIR, "--prefix", root.string()})) !=
-          0)
-        throw std::runtime_error("cmake --install failed");
-    }
+    if (Wait(Run({TOLVANE_CMAKE, "--install", TOLVANE_BUILD_DIR, "--prefix", root.string()})) != 0)
+      throw std::runtime_error("cmake --install failed");
     // Other instances of the program may run on this machine: this one must not stop at the
     // single-instance message.
     const fs::path config = root / "Config" / "Tolvane.cfg";
@@ -93,8 +116,7 @@ bool TraceHas(const fs::path& trace, const std::string& marker) {
 
 // Seconds from the start of the process to the marker in its start-up trace.
 double SecondsToMarker(const std::vector<std::string>& args, const std::string& marker) {
-  const fs::path trace =
-      fs::temp_directory_path() / ("tolvane-cold-start-" + std::to_string(getpid()) + ".trace");
+  const fs::path trace = Scratch().Path() / "start-up.trace";
   fs::remove(trace);
   const auto start = Clock::now();
   const int pid = Run(args, {std::string(plat::kStartupTraceVariable) + "=" + trace.string()});

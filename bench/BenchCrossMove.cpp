@@ -28,6 +28,8 @@
 #include <QThread>
 #include <QWheelEvent>
 #include <memory>
+#include <string>
+#include <algorithm>
 
 #include <vtkCommand.h>
 
@@ -84,7 +86,6 @@ Views& SharedViews() {
   for (auto& renderer : views.renderers) renderer->RemoveAllViewProps();
   return views;
 }
-
 
 /// Three connected reslice -> colour map -> image actor chains, one per view, each actor in
 /// its view's renderer.
@@ -226,12 +227,21 @@ void BM_CrossMove_Page(benchmark::State& state) {
   {
     benchpage::CtPageRig rig(1700, 1000);
     C3DDialog* page = &rig.Page();
-    for (int v = 0; v < 3; ++v)
-      page->GetViewWindow(ViewIdOfSlice(v))->setGeometry(0, 0, 800, 800);
+    for (int v = 0; v < 3; ++v) page->GetViewWindow(ViewIdOfSlice(v))->setGeometry(0, 0, 800, 800);
     rig.Load(Volume());
+    std::array<int, 3> framesBefore{};
+    for (int v = 0; v < 3; ++v)
+      framesBefore[v] = page->GetViewWindow(ViewIdOfSlice(v))->FramesRendered();
     int k = 0;
     for (auto _ : state) benchcross::MoveAxialCross(*page, k++);
     page->GetCrossWidget(kAxial)->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+    // More than one frame of a view per move is work the floor does not do.
+    for (int v = 0; v < 3; ++v) {
+      const int frames = page->GetViewWindow(ViewIdOfSlice(v))->FramesRendered() - framesBefore[v];
+      state.counters[std::string("frames_per_move_") + "asc"[v]] =
+          static_cast<double>(frames) /
+          std::max<double>(1, static_cast<double>(state.iterations()));
+    }
   }
   SetRates(state);
 }

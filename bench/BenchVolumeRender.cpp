@@ -11,7 +11,8 @@
 // caster computing everything in its first frame) against BM_FirstFrame_Ours (our mapper: the
 // one-time work on a worker thread as the 3D render thread does it, then the frame).
 // The gradient step alone on the phantom: BM_Gradients_Vtk (the ray caster's own threaded pass)
-// against BM_Gradients_Ours (our encoder into the same tables).
+// against BM_Gradients_Ours (our encoder into the same tables; VTK allocates them anew each
+// pass, ours keeps tables of the same size).
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -237,6 +238,8 @@ class GradientStep : public vtkZeFixedPointRayCastMapper {
     this->SetInputData(PhantomVolume());
     this->TakeCurrentScalars();
     this->volume_ = volume;
+    // Both tables, as VTK's pass fills them (without gradient opacity ours fills the normals).
+    this->GradientOpacityRequired = 1;
   }
   void Vtk() { this->ComputeGradients(this->volume_); }
   void Ours() { this->ComputeEncodedGradients(this->volume_); }

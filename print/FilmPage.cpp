@@ -1,9 +1,31 @@
 #include "print/FilmPage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "print/FilmGrey.h"
+
+namespace {
+
+// Red, green, blue of the background and a zero over the whole colour layer: one 4 KB block
+// filled pixel by pixel, then copied on (tens of MB are filled at memory speed).
+void FillColorLayer(std::vector<std::uint8_t>& layer, std::uint8_t background) {
+  if (background == 0) {
+    std::fill(layer.begin(), layer.end(), std::uint8_t{0});
+    return;
+  }
+  constexpr std::size_t kBlock = 4096;
+  const std::size_t block = std::min(kBlock, layer.size());
+  for (std::size_t i = 0; i + 3 < block; i += 4) {
+    layer[i] = layer[i + 1] = layer[i + 2] = background;
+    layer[i + 3] = 0;
+  }
+  for (std::size_t at = block; at < layer.size(); at += block)
+    std::memcpy(layer.data() + at, layer.data(), std::min(block, layer.size() - at));
+}
+
+}  // namespace
 
 FilmPage::FilmPage(std::unique_ptr<FilmTextRaster> raster) : raster_(std::move(raster)) {}
 
@@ -26,8 +48,10 @@ bool FilmPage::CreatePage(int width, int height, int resolution, int clientWidth
   resolution_ = resolution;
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   try {
-    page_.assign(pixels, 0);
+    // Each buffer is written once: made with the background.
+    page_.assign(pixels, Background());
     colorLayer_.assign(pixels * 4, 0);
+    if (BackgroundByte() != 0) FillColorLayer(colorLayer_, BackgroundByte());
   } catch (const std::bad_alloc&) {
     page_.clear();
     colorLayer_.clear();
@@ -45,17 +69,13 @@ bool FilmPage::CreatePage(int width, int height, int resolution, int clientWidth
     screenImage_.clear();
     return false;
   }
-  ClearPage();
   ClearTexts();
   return true;
 }
 
 void FilmPage::ClearPage() {
   std::fill(page_.begin(), page_.end(), Background());
-  for (std::size_t i = 0; i < colorLayer_.size(); i += 4) {
-    colorLayer_[i] = colorLayer_[i + 1] = colorLayer_[i + 2] = BackgroundByte();
-    colorLayer_[i + 3] = 0;
-  }
+  FillColorLayer(colorLayer_, BackgroundByte());
   std::fill(screenImage_.begin(), screenImage_.end(), std::uint8_t{255});
   MarkAllChanged();
 }

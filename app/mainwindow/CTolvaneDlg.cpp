@@ -158,6 +158,8 @@ void CTolvaneDlg::MapPrivateMessages() {
   };
   bind(UM_DATA_LOADED, &CTolvaneDlg::OnDataLoaded);
   MapMessage(UM_LOAD_SOLUTION, [this](WPARAM, LPARAM) -> LRESULT {
+    // The page posts this once its first slices are shown: the 3D scene's turn.
+    Start3DScene();
     if (services_.loadSolution) services_.loadSolution();
     return 1;
   });

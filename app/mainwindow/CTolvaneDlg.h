@@ -61,6 +61,10 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   static constexpr UINT kRestoreButtonId = 1109;
   static constexpr UINT kStartTimerId = 12345;
   static constexpr UINT kStartTimerMs = 300;
+  /// The 3D scene of a CT volume is built once the CT page shows its three first slices
+  /// (UM_LOAD_SOLUTION), or when this timer ends first.
+  static constexpr UINT kScene3DTimerId = 12346;
+  static constexpr UINT kScene3DLatestStartMs = 2000;
   static constexpr int kWindowIcon = 128;
   static constexpr int kViewModeNone = 3075;
   // History lists (wParam of UM_HISTORY_ADD / UM_HISTORY_REMOVE).
@@ -140,6 +144,8 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   bool Is3DSceneReady() const { return scene3DReady_; }
   /// The render thread was asked to build the scene (UM_RENDER_INIT_3D posted).
   void Mark3DSceneBuilding() { scene3DReady_ = false; }
+  /// A CT volume's 3D scene waits for the three first slices (see kScene3DTimerId).
+  bool Is3DSceneWaiting() const { return scene3DWaiting_; }
   /// Runs change now when the scene is ready, else keeps it (the latest of its kind) for
   /// UM_3D_ACTORS_READY, which runs the kept changes before the scene's first frame.
   void Change3DScene(Scene3DChange kind, std::function<void()> change);
@@ -184,6 +190,8 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   void ApplyInitialPrintChecks();
 
   LRESULT OnDataLoaded(WPARAM wParam, LPARAM lParam);
+  /// Asks the render thread for the waiting 3D scene.
+  void Start3DScene();
   LRESULT OnLoadProgress(WPARAM wParam, LPARAM lParam);
   LRESULT OnProgress(WPARAM wParam, LPARAM lParam);
   LRESULT OnProgressWaitText(WPARAM wParam, LPARAM lParam);
@@ -273,6 +281,7 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   volume3d::VolumeThresholdWorker thresholds_;
 
   bool scene3DReady_ = true;
+  bool scene3DWaiting_ = false;
   std::map<Scene3DChange, std::function<void()>> pending3DChanges_;
 
   // Declared last: its loop ends (and is joined) before the objects above go.

@@ -49,6 +49,7 @@ const wchar_t* FatalMessageKey(UINT message) {
 
 void CTolvaneDlg::OnTimer(UINT timerId) {
   plat::OutputDebugStringW(L"OnTimer ID:" + std::to_wstring(timerId));
+  if (timerId == kScene3DTimerId) Start3DScene();
   if (timerId != kStartTimerId) return;
   KillTimer(kStartTimerId);  // the data folder is read once
   StartReadingData(DataFolderPath);
@@ -107,6 +108,8 @@ LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
                       lParam);
   };
   if (dataKind != kDataKindCT) {
+    scene3DWaiting_ = false;  // no scene for a 2D image
+    KillTimer(kScene3DTimerId);
     if (page2D_) {
       sendVolume(page2D_.get());
       plat::SendMessage(page2D_->GetSafeHwnd(), UM_2D_WINDOW_LEVEL,
@@ -121,8 +124,10 @@ LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
   } else {
     // The worker keeps its own reference: a newer volume cannot free the one it reads.
     if (volume_) thresholds_.Start(volume_);
-    // The render thread builds the scene on the mappers: the UI thread leaves them alone.
-    if (plat::PostThreadMessage(renderThreadId_, UM_RENDER_INIT_3D, 0, 0)) Mark3DSceneBuilding();
+    // The scene's build takes seconds of every core: it waits until the three first slices
+    // are shown, which it would otherwise delay by as much.
+    scene3DWaiting_ = true;
+    SetTimer(kScene3DTimerId, kScene3DLatestStartMs);
     if (page3D_) sendVolume(page3D_.get());
     ShowTabPage(0);
     check(ID_SHOW_RULER, settings.PRINT_SHOW_RULER);
@@ -161,7 +166,7 @@ LRESULT CTolvaneDlg::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CTolvaneDlg::OnLoadProgress(WPARAM wParam, LPARAM lParam) {
   loadSliceCount_ = static_cast<int>(lParam);
   progress_->SetRange(0, loadSliceCount_);
-  progress_->SetPos(static_cast<int>(wParam));
+  progress_->SetPosCoalesced(static_cast<int>(wParam));
   progress_->setVisible(static_cast<LPARAM>(wParam) < lParam);
   return 1;
 }
@@ -200,6 +205,14 @@ void CTolvaneDlg::Change3DScene(Scene3DChange kind, std::function<void()> change
     return;
   }
   pending3DChanges_[kind] = std::move(change);
+}
+
+void CTolvaneDlg::Start3DScene() {
+  KillTimer(kScene3DTimerId);
+  if (!scene3DWaiting_) return;
+  scene3DWaiting_ = false;
+  // The render thread builds the scene on the mappers: the UI thread leaves them alone.
+  if (plat::PostThreadMessage(renderThreadId_, UM_RENDER_INIT_3D, 0, 0)) Mark3DSceneBuilding();
 }
 
 LRESULT CTolvaneDlg::On3DActorsReady(WPARAM, LPARAM) {

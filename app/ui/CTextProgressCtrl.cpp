@@ -35,14 +35,24 @@ int CTextProgressCtrl::BarWidth() const {
   return static_cast<int>(fraction * width());
 }
 
-int CTextProgressCtrl::SetPos(int position) {
-  const int previous = position_;
+bool CTextProgressCtrl::StorePos(int position) {
   position_ = position;
   const int barWidth = BarWidth();
-  if (barWidth != cachedBarWidth_) {
-    cachedBarWidth_ = barWidth;
-    repaint();
-  }
+  if (barWidth == cachedBarWidth_) return false;
+  cachedBarWidth_ = barWidth;
+  return true;
+}
+
+int CTextProgressCtrl::SetPos(int position) {
+  const int previous = position_;
+  if (StorePos(position)) repaint();
+  return previous;
+}
+
+int CTextProgressCtrl::SetPosCoalesced(int position) {
+  const int previous = position_;
+  // A repaint in a window with GL views composes the whole window: one per frame at most.
+  if (StorePos(position)) update();
   return previous;
 }
 

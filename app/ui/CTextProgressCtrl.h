@@ -18,6 +18,9 @@ class CTextProgressCtrl : public plat::Window {
   /// Stores the position and redraws at once when the bar's width changed; returns the
   /// previous position.
   int SetPos(int position);
+  /// The same for progress that comes faster than frames (the slice reader's): the bar is
+  /// painted with the next frame, once for all the positions set before it.
+  int SetPosCoalesced(int position);
   int GetPos() const { return position_; }
 
   /// The window text as the wait-text message passes it: 8-bit text in the legacy code
@@ -38,6 +41,9 @@ class CTextProgressCtrl : public plat::Window {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  /// Stores the position; true when the bar's width changed.
+  bool StorePos(int position);
+
   int position_ = 0;
   int lower_ = 0;
   int upper_ = 100;

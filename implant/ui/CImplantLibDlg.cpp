@@ -137,6 +137,7 @@ CImplantLibDlg::CImplantLibDlg(std::wstring installRoot, std::wstring configFile
     x += 127;
   }
   Grid = new zect::zdg::CZeDataGrid(0);
+  Grid->setParent(this);  // placed when first opened, owned from the start: freed unopened too
   ReplaceDialog = std::make_unique<CImplantReplaceDlg>(this);
 
   ModelReader = vtkSmartPointer<vtkZeSTLReader>::New();

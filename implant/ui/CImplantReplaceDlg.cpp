@@ -30,6 +30,7 @@ CImplantReplaceDlg::CImplantReplaceDlg(CImplantLibDlg* library)
   AddButton(this, IDOK, QString::fromUtf8("替换"), true)->setGeometry(330, 358, 100, 30);
   AddButton(this, IDCANCEL, QString::fromUtf8("关闭"))->setGeometry(450, 358, 100, 30);
   Grid = new zect::zdg::CZeDataGrid(0);
+  Grid->setParent(this);  // placed when first opened, owned from the start: freed unopened too
   MapMessage(WM_NOTIFY, [this](WPARAM w, LPARAM l) { return OnGridNotify(w, l); });
 }
 

@@ -1,38 +1,122 @@
 #include "platform/ui/VtkViewHost.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QImage>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QResizeEvent>
 #include <QTimer>
+#include <QVTKOpenGLWindow.h>
 #include <vtkCommand.h>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkNew.h>
+#include <vtkOpenGLFramebufferObject.h>
 #include <vtkRenderWindowInteractor.h>
+#include <vtkUnsignedCharArray.h>
 
 namespace plat {
 
+namespace {
+
+/// What the GL window receives on the view's behalf: pointer, wheel, keys and touch.
+bool IsViewInput(const QEvent& event) {
+  switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: return true;
+    default: return false;
+  }
+}
+
+/// A QWindow gets the press that makes a double click as well as the double click; a widget
+/// gets only the double click.
+bool IsPressOfDoubleClick(const QEvent& event) {
+  return event.type() == QEvent::MouseButtonPress &&
+         static_cast<const QMouseEvent&>(event).flags().testFlag(Qt::MouseEventCreatedDoubleClick);
+}
+
+/// VTK's cursor shapes as Qt shows them.
+QCursor CursorOfVtkShape(int shape) {
+  switch (shape) {
+    case VTK_CURSOR_CROSSHAIR: return Qt::CrossCursor;
+    case VTK_CURSOR_SIZEALL: return Qt::SizeAllCursor;
+    case VTK_CURSOR_SIZENS: return Qt::SizeVerCursor;
+    case VTK_CURSOR_SIZEWE: return Qt::SizeHorCursor;
+    case VTK_CURSOR_SIZENE:
+    case VTK_CURSOR_SIZESW: return Qt::SizeBDiagCursor;
+    case VTK_CURSOR_SIZENW:
+    case VTK_CURSOR_SIZESE: return Qt::SizeFDiagCursor;
+    case VTK_CURSOR_HAND: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+}  // namespace
+
 VtkViewHost::VtkViewHost(WindowBase* parent, int controlId)
-    : QVTKOpenGLNativeWidget(parent ? parent->GetWidget() : nullptr),
-      WindowBase(this, parent, controlId) {
+    : QVTKOpenGLStereoWidget(vtkSmartPointer<vtkGenericOpenGLRenderWindow>::New(),
+                             /*shareContext=*/nullptr, parent ? parent->GetWidget() : nullptr),
+      WindowBase(this, parent, controlId),
+      interactorAdapter_(this) {
   frameCommand_ = vtkSmartPointer<vtkCallbackCommand>::New();
   frameCommand_->SetClientData(this);
   frameCommand_->SetCallback(OnFrameRendered);
+  cursorCommand_ = vtkSmartPointer<vtkCallbackCommand>::New();
+  cursorCommand_->SetClientData(this);
+  cursorCommand_->SetCallback(OnVtkCursor);
+  QVTKOpenGLWindow* glWindow = embeddedOpenGLWindow();
+  // The GL window's events reach this widget only through eventFilter: input once, and
+  // nothing of the window's own (its resize and show are not this widget's).
+  QObject::disconnect(glWindow, &QVTKOpenGLWindow::windowEvent, nullptr, nullptr);
+  glWindow->installEventFilter(this);
+  // A click on the view leaves the keyboard focus with the top-level window.
+  glWindow->setFlag(Qt::WindowDoesNotAcceptFocus, true);
   vtkNew<vtkGenericOpenGLRenderWindow> renderWindow;
-  AttachRenderWindow(renderWindow);  // the widget keeps its own reference
+  AttachRenderWindow(renderWindow);  // the GL window keeps its own reference
 }
 
-VtkViewHost::~VtkViewHost() {
-  if (vtkRenderWindow* window = renderWindow()) window->RemoveObserver(frameCommand_);
+VtkViewHost::~VtkViewHost() { ObserveRenderWindow(renderWindow(), false); }
+
+void VtkViewHost::ObserveRenderWindow(vtkRenderWindow* window, bool observe) {
+  if (!window) return;
+  if (!observe) {
+    window->RemoveObserver(frameCommand_);
+    window->RemoveObserver(cursorCommand_);
+    return;
+  }
+  if (!window->HasObserver(vtkCommand::EndEvent, frameCommand_))
+    window->AddObserver(vtkCommand::EndEvent, frameCommand_);
+  // After every other observer: a view that shows a cursor of its own stops the event first.
+  if (!window->HasObserver(vtkCommand::CursorChangedEvent, cursorCommand_))
+    window->AddObserver(vtkCommand::CursorChangedEvent, cursorCommand_, -1.0f);
 }
 
 void VtkViewHost::AttachRenderWindow(vtkGenericOpenGLRenderWindow* window) {
   vtkRenderWindow* old = renderWindow();
-  if (old && old != window) old->RemoveObserver(frameCommand_);
+  if (old && old != window) ObserveRenderWindow(old, false);
   setRenderWindow(window);
-  if (window && !window->HasObserver(vtkCommand::EndEvent, frameCommand_))
-    window->AddObserver(vtkCommand::EndEvent, frameCommand_);
+  ObserveRenderWindow(window, true);
 }
 
 void VtkViewHost::OnFrameRendered(vtkObject*, unsigned long, void* client, void*) {
   ++static_cast<VtkViewHost*>(client)->framesRendered_;
+}
+
+void VtkViewHost::OnVtkCursor(vtkObject*, unsigned long, void* client, void* call) {
+  if (call)
+    static_cast<VtkViewHost*>(client)->setCursor(CursorOfVtkShape(*static_cast<int*>(call)));
 }
 
 vtkGenericOpenGLRenderWindow* VtkViewHost::GetRenderWindow() const {
@@ -43,7 +127,23 @@ vtkRenderWindowInteractor* VtkViewHost::GetInteractor() const {
   return renderWindow() ? renderWindow()->GetInteractor() : nullptr;
 }
 
+QOpenGLContext* VtkViewHost::context() const { return embeddedOpenGLWindow()->context(); }
+
+void VtkViewHost::InitialiseGlWindow() {
+  QVTKOpenGLWindow* glWindow = embeddedOpenGLWindow();
+  if (glWindow->context()) return;
+  // A GL window makes its context at its first resize event, which the X server sends some
+  // time after the window was mapped. A hidden view (a frame grabbed for a snapshot) gets an
+  // unmapped window of its size.
+  if (!isVisible()) glWindow->resize(size());
+  if (!glWindow->handle()) glWindow->create();
+  QResizeEvent resize(glWindow->size(), glWindow->size());
+  QCoreApplication::sendEvent(glWindow, &resize);
+}
+
 void VtkViewHost::Render() {
+  // A hidden view renders nothing until it is shown (or grabbed).
+  if (isVisible()) InitialiseGlWindow();
   if (vtkRenderWindow* window = renderWindow()) window->Render();
 }
 
@@ -62,12 +162,54 @@ void VtkViewHost::RequestRender() {
       Qt::QueuedConnection);
 }
 
-QImage VtkViewHost::GrabFrame() { return grabFramebuffer(); }
+QImage VtkViewHost::GrabFrame() {
+  vtkGenericOpenGLRenderWindow* window = GetRenderWindow();
+  if (!window) return {};
+  InitialiseGlWindow();
+  // The frame the GL window shows is a copy of VTK's display buffer.
+  vtkOpenGLFramebufferObject* shown = window->GetDisplayFramebuffer();
+  if (!window->GetReadyForRendering() || !shown) return {};
+  if (shown->GetLastSize()[0] <= 0) window->Render();  // no frame yet
+  const int width = shown->GetLastSize()[0];
+  const int height = shown->GetLastSize()[1];
+  if (width <= 0 || height <= 0) return {};
+  vtkNew<vtkUnsignedCharArray> rgb;
+  if (window->GetPixelData(0, 0, width - 1, height - 1, /*front=*/1, rgb, /*right=*/0) != VTK_OK)
+    return {};
+  QImage frame(width, height, QImage::Format_RGB32);
+  const unsigned char* pixels = rgb->GetPointer(0);
+  for (int y = 0; y < height; ++y) {
+    // VTK's rows start at the bottom.
+    const unsigned char* row = pixels + static_cast<size_t>(height - 1 - y) * width * 3;
+    auto* out = reinterpret_cast<QRgb*>(frame.scanLine(y));
+    for (int x = 0; x < width; ++x) out[x] = qRgb(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+  }
+  return frame;
+}
+
+bool VtkViewHost::event(QEvent* e) {
+  if (e->type() == QEvent::CursorChange) embeddedOpenGLWindow()->setCursor(cursor());
+  // What a deriving view passed on goes to the interactor, as the native widget did.
+  if (vtkRenderWindowInteractor* interactor = GetInteractor()) {
+    interactorAdapter_.SetDevicePixelRatio(static_cast<float>(effectiveDevicePixelRatio()));
+    interactorAdapter_.ProcessEvent(e, interactor);
+  }
+  return QVTKOpenGLStereoWidget::event(e);
+}
+
+bool VtkViewHost::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == embeddedOpenGLWindow() && IsViewInput(*e)) {
+    // The GL window covers this widget from its top left: its pixels are the widget's.
+    if (!IsPressOfDoubleClick(*e)) QCoreApplication::sendEvent(this, e);
+    return true;
+  }
+  return QVTKOpenGLStereoWidget::eventFilter(watched, e);
+}
 
 void VtkViewHost::closeEvent(QCloseEvent* event) { RouteCloseEvent(event); }
 
 void VtkViewHost::showEvent(QShowEvent* event) {
-  QVTKOpenGLNativeWidget::showEvent(event);
+  QVTKOpenGLStereoWidget::showEvent(event);
   // The first show paints the first frame anyway; a later one would show the frame from
   // before the view was hidden, though its scene changed meanwhile (a layout switch).
   if (shownBefore_) {
@@ -76,6 +218,17 @@ void VtkViewHost::showEvent(QShowEvent* event) {
     });
   }
   shownBefore_ = true;
+}
+
+void VtkViewHost::resizeEvent(QResizeEvent* event) {
+  QVTKOpenGLStereoWidget::resizeEvent(event);
+  const double ratio = effectiveDevicePixelRatio();
+  const int width = static_cast<int>(event->size().width() * ratio);
+  const int height = static_cast<int>(event->size().height() * ratio);
+  if (vtkRenderWindowInteractor* interactor = GetInteractor())
+    interactor->UpdateSize(width, height);
+  else if (vtkRenderWindow* window = renderWindow())
+    window->SetSize(width, height);
 }
 
 }  // namespace plat

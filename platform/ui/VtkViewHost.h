@@ -1,15 +1,25 @@
 #pragma once
-// The host of one VTK render window in the widget tree: a QVTKOpenGLNativeWidget
-// with its vtkGenericOpenGLRenderWindow and interactor, and the window part
-// (handle, control id, parent chain, messages, timers) so view windows can derive
+// The host of one VTK render window in the widget tree: a GL window of its own per view
+// (QVTKOpenGLStereoWidget), so a frame of one view is swapped alone instead of Qt composing
+// the whole top-level window; with its vtkGenericOpenGLRenderWindow and interactor, and the
+// window part (handle, control id, parent chain, messages, timers) so view windows can derive
 // from it.
+//
+// Input: the GL window's input events come to this widget as its own events, once (the GL
+// window's own interactor adapter never sees them): a deriving view routes them in event();
+// what reaches VtkViewHost::event goes on to the interactor, as a QVTKOpenGLNativeWidget
+// would pass it. The GL window takes no keyboard focus: keys come through this widget.
+// The cursor set on this widget (or by VTK) is the GL window's. No widget may overlap a
+// view: the GL window is drawn above its sibling widgets.
 #include "platform/ui/WindowBase.h"
 
-#include <QVTKOpenGLNativeWidget.h>
+#include <QVTKInteractorAdapter.h>
+#include <QVTKOpenGLStereoWidget.h>
 #include <vtkCallbackCommand.h>
 #include <vtkSmartPointer.h>
 
 class QImage;
+class QOpenGLContext;
 class vtkGenericOpenGLRenderWindow;
 class vtkRenderWindowInteractor;
 
@@ -17,38 +27,52 @@ namespace plat {
 
 /// Only the UI thread touches it. The render window is empty: callers add their
 /// renderers.
-class VtkViewHost : public QVTKOpenGLNativeWidget, public WindowBase {
+class VtkViewHost : public QVTKOpenGLStereoWidget, public WindowBase {
  public:
   explicit VtkViewHost(WindowBase* parent = nullptr, int controlId = 0);
   ~VtkViewHost() override;
 
   vtkGenericOpenGLRenderWindow* GetRenderWindow() const;
   vtkRenderWindowInteractor* GetInteractor() const;
-  /// Renders now when the widget is exposed, else at its next paint.
+  /// Renders now when the view is shown, else at its first paint.
   void Render();
   /// Renders once when the event loop next turns, unless a frame was rendered meanwhile: the
   /// requests of a burst of input (and of the messages it posted) make one frame.
   void RequestRender();
   /// Frames the render window finished (its EndEvent), for tests and traces.
   int FramesRendered() const { return framesRendered_; }
-  /// The last rendered frame as the widget shows it.
+  /// The last rendered frame, the pixels the GL window shows; a view that has none yet
+  /// renders one, shown or not.
   QImage GrabFrame();
+  /// The GL window's context (null before it was first shown).
+  QOpenGLContext* context() const;
 
  protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   /// A view shown again renders once: what it kept from before it was hidden may be stale.
   void showEvent(QShowEvent* event) override;
-  /// Gives the widget a render window (null detaches) and counts its frames.
+  /// The render window takes the new size at once, not when the GL window follows later: a
+  /// frame rendered meanwhile has the size the view's input and overlays are computed for.
+  void resizeEvent(QResizeEvent* event) override;
+  /// Gives the view a render window (null detaches) and counts its frames.
   void AttachRenderWindow(vtkGenericOpenGLRenderWindow* window);
 
  private:
   static void OnFrameRendered(vtkObject* caller, unsigned long event, void* client, void* call);
+  static void OnVtkCursor(vtkObject* caller, unsigned long event, void* client, void* call);
+  void ObserveRenderWindow(vtkRenderWindow* window, bool observe);
+  /// Makes the GL window's context now if it has none yet.
+  void InitialiseGlWindow();
 
   bool shownBefore_ = false;
   bool renderQueued_ = false;
   int framesRendered_ = 0;
   int framesAtRequest_ = 0;
   vtkSmartPointer<vtkCallbackCommand> frameCommand_;
+  vtkSmartPointer<vtkCallbackCommand> cursorCommand_;
+  QVTKInteractorAdapter interactorAdapter_;
 };
 
 }  // namespace plat

@@ -292,6 +292,7 @@ bool CFilmPrintDialog::ApplyFilmSetup(bool fromSettings) {
 }
 
 void CFilmPrintDialog::OnAdjust() {
+  ApplyPendingFilmSetup();
   if (ApplyFilmSetup(false)) {
     LayoutChanged = true;
   } else {
@@ -303,8 +304,20 @@ void CFilmPrintDialog::OnAdjust() {
 LRESULT CFilmPrintDialog::OnDataKind(int dataKind) {
   dataKind_ = (dataKind >= 0 && dataKind <= 2) ? dataKind : FilmKindDEF;
   PrepareStudyTemplate(std::wstring());
-  SetPrintButtonsEnabled(ApplyFilmSetup(true));
+  setupPending_ = true;
+  if (isVisible()) ApplyPendingFilmSetup();
   return 1;
+}
+
+void CFilmPrintDialog::ApplyPendingFilmSetup() {
+  if (!setupPending_) return;
+  setupPending_ = false;
+  SetPrintButtonsEnabled(ApplyFilmSetup(true));
+}
+
+void CFilmPrintDialog::showEvent(QShowEvent* event) {
+  ApplyPendingFilmSetup();
+  TabPageDialog::showEvent(event);
 }
 
 void CFilmPrintDialog::SetPrintButtonsEnabled(bool enabled) {
@@ -327,12 +340,14 @@ bool CFilmPrintDialog::PrepareStudyTemplate(const std::wstring& file) {
 }
 
 void CFilmPrintDialog::UpdatePatientInfo() {
+  ApplyPendingFilmSetup();
   SetInfoText(PatientLine(L" \r\nExamDate:", L" \r\nNo.:"));
   if (canvasMade_) canvas_->SetHeader(TitleText(), InfoText());
 }
 
 bool CFilmPrintDialog::AddFilmImage(const FilmImageItem& item) {
   if (FilmBusy || !canvasMade_) return false;
+  ApplyPendingFilmSetup();
   if (!canvas_->PlaceImageInSelectedCell(item)) return false;
   canvas_->RenderScreen();
   FilmPage& page = canvas_->Model();
@@ -345,7 +360,11 @@ bool CFilmPrintDialog::AddFilmImage(const FilmImageItem& item) {
   return true;
 }
 
-FilmPage* CFilmPrintDialog::Canvas() { return canvasMade_ ? &canvas_->Model() : nullptr; }
+FilmPage* CFilmPrintDialog::Canvas() {
+  if (!canvasMade_) return nullptr;
+  ApplyPendingFilmSetup();
+  return &canvas_->Model();
+}
 
 bool CFilmPrintDialog::TakeLayoutChanged() {
   const bool changed = LayoutChanged;
@@ -355,6 +374,7 @@ bool CFilmPrintDialog::TakeLayoutChanged() {
 
 void CFilmPrintDialog::SetInvertedBackground(bool on) {
   if (!canvasMade_) return;
+  // A waiting setup makes its page on this background later.
   canvas_->SetInverted(on);
   canvas_->RenderScreen();
 }

@@ -74,8 +74,12 @@ class CFilmPrintDialog : public TabPageDialog, public IFilmPage {
   bool ApplyFilmSetup(bool fromSettings);
   /// Command 1273.
   void OnAdjust();
-  /// UM_FILM_DATA_KIND: the kind of the loaded data (StudyInfo's DataKind).
+  /// UM_FILM_DATA_KIND: the kind of the loaded data (StudyInfo's DataKind). Its film setup
+  /// is applied at once on a shown page, else when the page is shown or first used (the page
+  /// buffers are tens of MB: not made while the program starts).
   LRESULT OnDataKind(int dataKind);
+  /// A data kind's film setup waits for the page to be shown or used.
+  bool FilmSetupPending() const { return setupPending_; }
   /// The patient line into the info box, then the study's DICOM file (file, or with an empty
   /// one the loaded series' first file) copied to the film file as its template.
   bool PrepareStudyTemplate(const std::wstring& file);
@@ -103,6 +107,7 @@ class CFilmPrintDialog : public TabPageDialog, public IFilmPage {
 
  protected:
   void OnInitDialog() override;
+  void showEvent(QShowEvent* event) override;
   /// Escape never reaches the page's default handling.
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -119,6 +124,8 @@ class CFilmPrintDialog : public TabPageDialog, public IFilmPage {
   void SetInfoText(const std::wstring& text);
   std::wstring TitleText() const;
   void SetPrintButtonsEnabled(bool enabled);
+  /// The data kind's film setup, when it waits.
+  void ApplyPendingFilmSetup();
 
   // The commands of import, export and printing (CFilmPrintDialogCommands.cpp).
   class CommandHost;
@@ -141,6 +148,7 @@ class CFilmPrintDialog : public TabPageDialog, public IFilmPage {
   int currentHeight_ = 0;
   std::wstring currentLayout_;
   int dataKind_ = 0;
+  bool setupPending_ = false;
   std::function<std::wstring()> studyFile_;
   FilmFileAsker fileAsker_;
 

@@ -19,7 +19,8 @@
 // What the commands ask of the page.
 class CFilmPrintDialog::CommandHost : public FilmCommandHost {
  public:
-  explicit CommandHost(CFilmPrintDialog& page) : page_(page) {}
+  // A command works on the data kind's page, even when its setup still waits.
+  explicit CommandHost(CFilmPrintDialog& page) : page_(page) { page_.ApplyPendingFilmSetup(); }
 
   std::optional<std::wstring> AskLayoutFile() override { return Ask(FilmFileQuestion::Layout, {}); }
   std::optional<std::wstring> AskExportFile(const std::wstring& proposedName) override {
@@ -32,7 +33,7 @@ class CFilmPrintDialog::CommandHost : public FilmCommandHost {
     return Box(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
   }
   void ShowText(const std::wstring& text) override { Box(text, MB_OK); }
-  FilmPage* Canvas() override { return page_.canvasMade_ ? &page_.canvas_->Model() : nullptr; }
+  FilmPage* Canvas() override { return page_.Canvas(); }
   void AppendLayoutName(const std::wstring& name) override {
     page_.layoutList_->addItem(QString::fromStdWString(name));
   }

@@ -128,6 +128,35 @@ TEST_F(FilmPageTest, InvertedBackgroundClearsAndRendersTheBands) {
   EXPECT_TRUE(AllEqual(FilmRect{0, 50, 1000, 980}, 0));
 }
 
+TEST_F(FilmPageTest, EveryPixelTakesTheBackgroundWhenMadeOrCleared) {
+  // Sizes around the colour layer's fill block (1024 pixels), a page made after a bigger one
+  // (its buffers reused) and a page made on the inverted background.
+  struct {
+    int width, height;
+    bool inverted;
+  } cases[] = {{1, 1, false},    {1, 1, true},      {1023, 3, true},  {1024, 2, true},
+               {1025, 3, true},  {700, 500, true},  {700, 500, false}, {3, 7, true}};
+  for (const auto& c : cases) {
+    page.SetInverted(c.inverted);
+    MakePage(c.width, c.height);
+    const std::uint8_t byte = c.inverted ? 255 : 0;
+    const auto holdsBackground = [&] {
+      const FilmRect all{0, 0, c.width, c.height};
+      if (!AllEqual(all, page.Background())) return false;
+      const std::vector<std::uint8_t>& layer = page.ColorLayer();
+      if (layer.size() != static_cast<std::size_t>(c.width) * c.height * 4) return false;
+      for (std::size_t i = 0; i < layer.size(); i += 4)
+        if (layer[i] != byte || layer[i + 1] != byte || layer[i + 2] != byte || layer[i + 3] != 0)
+          return false;
+      return true;
+    };
+    EXPECT_TRUE(holdsBackground()) << c.width << "x" << c.height << " made";
+    PaintWhite(FilmRect{0, 0, c.width, c.height});
+    page.ClearPage();
+    EXPECT_TRUE(holdsBackground()) << c.width << "x" << c.height << " cleared";
+  }
+}
+
 TEST_F(FilmPageTest, ScreenSamplesTheColourLayerOrTheGreyPage) {
   MakePage(2800, 3400);
   ASSERT_TRUE(page.ApplyGridLayout(1, 1, false));

@@ -227,6 +227,6 @@ TEST_F(ViewPaneTest, WithoutAFactoryToolButtonsDoNothing) {
                     kPaneBtnJawProperty})
     pane.OnButton(index);
   rig_->Pump();
-  EXPECT_TRUE(rig_->log.all.empty());
+  EXPECT_TRUE(rig_->log.all.empty()) << rig_->log.Describe();
   EXPECT_EQ(pane.GetToolWindow(IDD_POST_PROCESSING), nullptr);
 }

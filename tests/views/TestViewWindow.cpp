@@ -537,7 +537,7 @@ TEST_F(ViewWindowTest, WheelOverA2DImage) {
   vtkMFCWindowZE& view = MakeView(6052);
   Wheel(&view, -120);
   rig_->Pump();
-  EXPECT_TRUE(rig_->log.all.empty());
+  EXPECT_TRUE(rig_->log.all.empty()) << rig_->log.Describe();
   plat::SendMessage(view.GetSafeHwnd(), UM_LENS_MODE, 2, 0);
   rig_->Pump();
   rig_->log.all.clear();
@@ -598,7 +598,7 @@ TEST_F(ViewWindowTest, WheelRefusals) {
   rig_->page.hasVolume = true;
   Wheel(&other, 120);
   rig_->Pump();
-  EXPECT_TRUE(rig_->log.all.empty());
+  EXPECT_TRUE(rig_->log.all.empty()) << rig_->log.Describe();
 }
 
 TEST_F(ViewWindowTest, ScrollBarSteps) {
@@ -621,7 +621,7 @@ TEST_F(ViewWindowTest, ScrollBarSteps) {
   plat::SendMessage(view.GetSafeHwnd(), UM_PANE_SCROLL, 0, 5);
   rig_->Pump();
   EXPECT_NEAR(rig_->page.crossPoint[0], 0, 1e-9);
-  EXPECT_TRUE(rig_->log.all.empty());
+  EXPECT_TRUE(rig_->log.all.empty()) << rig_->log.Describe();
 }
 
 TEST_F(ViewWindowTest, PanoramaScrollStepsCrossSections) {
@@ -651,7 +651,7 @@ TEST_F(ViewWindowTest, ThreeDRollFollowsTheWheelSign) {
   Wheel(&view, -240);
   EXPECT_NEAR(view.GetActiveCamera()->GetRoll() - start, 3, 1e-6);
   rig_->Pump();
-  EXPECT_TRUE(rig_->log.all.empty()) << "no slice messages for the 3D view";
+  EXPECT_TRUE(rig_->log.all.empty()) << "no slice messages for the 3D view: " << rig_->log.Describe();
 }
 
 TEST_F(ViewWindowTest, MaximisedSliceViewHidesItsMarkers) {

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/ports/PostedRecordCopy.h"
@@ -60,6 +61,13 @@ struct MessageLog {
     int n = 0;
     for (const Received& r : all) n += r.to == to && r.message == message;
     return n;
+  }
+  /// The log as "receiver:message" pairs, for failure messages.
+  std::string Describe() const {
+    std::string text;
+    for (const Received& r : all)
+      text += std::to_string(static_cast<int>(r.to)) + ":" + std::to_string(r.message) + " ";
+    return text;
   }
   const Received* Find(Receiver to, UINT message) const {
     for (const Received& r : all)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include <vtkDirectionEncoder.h>
@@ -22,6 +23,9 @@ constexpr float kStepMargin = 1.0e-3f;
 // Beyond this |z| the encoder's float asin decides (the last step lies near 0.99998).
 constexpr float kPoleZ = 0.99998f;
 constexpr int kZeroNormalCode = 255 * 256;
+// 270 degrees (code 192) in the top and bottom rows.
+constexpr int kUpCode = 192 + 254 * 256;
+constexpr int kDownCode = 192;
 
 // atan(a) for a in [0, 1]: reduced to |r| <= tan(pi/8), then the series to r^15 (error < 2e-8).
 [[gnu::always_inline]] inline float AtanUnit(float a) {
@@ -73,8 +77,12 @@ constexpr int kZeroNormalCode = 255 * 256;
   code = std::fabs(nz) > kPoleZ ? -1 : code;
   // Just below 360 degrees the encoder's float rounding may wrap the angle to 0.
   code = theta > 359.99f ? -1 : code;
-  // Along z the encoder takes 270 degrees: it decides that one (a pole anyway).
-  code = std::fabs(nx) + std::fabs(ny) == 0.0f ? (nz == 0.0f ? kZeroNormalCode : -1) : code;
+  // Along z the encoder takes 270 degrees and the pole's row; a normal there is exactly +-1.
+  const int onAxis = nz == 0.0f   ? kZeroNormalCode
+                     : nz == 1.0f  ? kUpCode
+                     : nz == -1.0f ? kDownCode
+                                   : -1;
+  code = std::fabs(nx) + std::fabs(ny) == 0.0f ? onAxis : code;
   return code;
 }
 
@@ -114,10 +122,12 @@ struct RowScratch {
         nx(columns),
         ny(columns),
         nz(columns),
-        codes(columns) {}
+        codes(columns),
+        magnitudes(columns) {}
   std::vector<int> dx, dy, dz;
   std::vector<float> nx, ny, nz;
   std::vector<int> codes;
+  std::vector<unsigned char> magnitudes;  // the row's magnitudes when the caller wants none
 };
 
 // Differences to the neighbours; an end voxel stands in for its missing neighbour.
@@ -167,7 +177,9 @@ template <bool HalfAspect>
       g1 = static_cast<float>(g1 / a1);
       g2 = static_cast<float>(g2 / a2);
     }
-    const float t = static_cast<float>(std::sqrt(static_cast<double>(g0 * g0 + g1 * g1 + g2 * g2)));
+    // VTK takes the root in double: rounded to float it is the float root (double has more
+    // than twice float's digits), which runs twice as wide.
+    const float t = std::sqrt(g0 * g0 + g1 * g1 + g2 * g2);
     float value = t * scale;
     value = value < 0.0f ? 0.0f : value;
     value = value > 255.0f ? 255.0f : value;
@@ -221,43 +233,86 @@ TOLVANE_ROW_CLONES void EncodeRow(const RowsOf<unsigned short>& rows, const Scal
 #undef TOLVANE_ROW_CLONES
 
 // Codes into the table; the encoder decides those the row left undecided.
-void StoreCodes(const RowScratch& s, int n, vtkDirectionEncoder* exact, unsigned short* normals) {
-  for (int x = 0; x < n; ++x) {
+void StoreCodes(const RowScratch& s, int first, int n, vtkDirectionEncoder* exact,
+                unsigned short* normals) {
+  for (int x = first; x < first + n; ++x) {
     int code = s.codes[x];
     if (code < 0) {
       float normal[3] = {s.nx[x], s.ny[x], s.nz[x]};
       code = exact->GetEncodedDirection(normal);
     }
-    normals[x] = static_cast<unsigned short>(code);
+    normals[x - first] = static_cast<unsigned short>(code);
   }
 }
 
+// Every row of the volume, or only the rows listed.
 template <typename T>
 void EncodeVolume(const GradientSource& source, unsigned short* const* normals,
-                  unsigned char* const* magnitudes, vtkDirectionEncoder* exact, int threads) {
+                  unsigned char* const* magnitudes, vtkDirectionEncoder* exact, int threads,
+                  const std::vector<SampleRow>* only) {
   const Scaling scaling = ScalingOf(source);
   const int nx = source.dims[0], ny = source.dims[1], nz = source.dims[2];
   const std::int64_t rowStep = nx;
   const std::int64_t sliceStep = rowStep * ny;
   const T* data = static_cast<const T*>(source.scalars);
-  std::atomic<int> nextSlice{0};
-  plat::RunOnThreads(threads, [&] {
+  // Samples x0 to x1 of a row: worked out with one neighbour more on each side inside the
+  // volume, so that the x differences at x0 and x1 are those of the whole row.
+  const auto encode = [&](int y, int z, int x0, int x1, RowScratch& scratch) {
+    const int from = std::max(x0 - 1, 0);
+    const int to = std::min(x1 + 1, nx - 1);
+    const T* slice = data + z * sliceStep;
+    const T* sliceBefore = data + std::max(z - 1, 0) * sliceStep;
+    const T* sliceAfter = data + std::min(z + 1, nz - 1) * sliceStep;
+    const std::int64_t row = y * rowStep;
+    const std::int64_t before = std::max(y - 1, 0) * rowStep;
+    const std::int64_t after = std::min(y + 1, ny - 1) * rowStep;
+    const RowsOf<T> rows{slice + row + from, slice + before + from, slice + after + from,
+                         sliceBefore + row + from, sliceAfter + row + from};
+    const int n = to - from + 1;
+    if (magnitudes && from == x0 && to == x1) {
+      EncodeRow(rows, scaling, n, scratch, magnitudes[z] + row);
+    } else {
+      EncodeRow(rows, scaling, n, scratch, scratch.magnitudes.data());
+      if (magnitudes)
+        std::copy_n(scratch.magnitudes.data() + (x0 - from), x1 - x0 + 1, magnitudes[z] + row + x0);
+    }
+    StoreCodes(scratch, x0 - from, x1 - x0 + 1, exact, normals[z] + row + x0);
+  };
+  // Work in slices, or in runs of listed rows.
+  constexpr int kRowsPerRun = 256;
+  const int units = only ? static_cast<int>((only->size() + kRowsPerRun - 1) / kRowsPerRun) : nz;
+  std::atomic<int> nextUnit{0};
+  plat::RunOnThreads(std::min(threads, std::max(units, 1)), [&] {
     RowScratch scratch(nx);
-    for (int z = nextSlice++; z < nz; z = nextSlice++) {
-      const T* slice = data + z * sliceStep;
-      const T* sliceBefore = data + std::max(z - 1, 0) * sliceStep;
-      const T* sliceAfter = data + std::min(z + 1, nz - 1) * sliceStep;
-      for (int y = 0; y < ny; ++y) {
-        const std::int64_t row = y * rowStep;
-        const std::int64_t before = std::max(y - 1, 0) * rowStep;
-        const std::int64_t after = std::min(y + 1, ny - 1) * rowStep;
-        const RowsOf<T> rows{slice + row, slice + before, slice + after, sliceBefore + row,
-                             sliceAfter + row};
-        EncodeRow(rows, scaling, nx, scratch, magnitudes[z] + row);
-        StoreCodes(scratch, nx, exact, normals[z] + row);
+    for (int unit = nextUnit++; unit < units; unit = nextUnit++) {
+      if (!only) {
+        for (int y = 0; y < ny; ++y) encode(y, unit, 0, nx - 1, scratch);
+        continue;
       }
+      const std::size_t end = std::min(only->size(), std::size_t(unit + 1) * kRowsPerRun);
+      for (std::size_t i = std::size_t(unit) * kRowsPerRun; i < end; ++i)
+        encode((*only)[i].y, (*only)[i].z, (*only)[i].x0, (*only)[i].x1, scratch);
     }
   });
+}
+
+bool Encode(const GradientSource& source, unsigned short* const* normals,
+            unsigned char* const* magnitudes, vtkDirectionEncoder* exact, int threadCount,
+            const std::vector<SampleRow>* only) {
+  if (!source.scalars || !exact || !CanEncodeGradients(source.scalarType)) return false;
+  if (source.dims[0] <= 0 || source.dims[1] <= 0 || source.dims[2] <= 0) return false;
+  const int threads = threadCount > 0 ? threadCount : plat::UsableCpuCount();
+  const auto run = [&](auto* type) {
+    using T = std::remove_const_t<std::remove_pointer_t<decltype(type)>>;
+    EncodeVolume<T>(source, normals, magnitudes, exact, threads, only);
+  };
+  switch (source.scalarType) {
+    case VTK_CHAR: run(static_cast<char*>(nullptr)); break;
+    case VTK_UNSIGNED_CHAR: run(static_cast<unsigned char*>(nullptr)); break;
+    case VTK_SHORT: run(static_cast<short*>(nullptr)); break;
+    case VTK_UNSIGNED_SHORT: run(static_cast<unsigned short*>(nullptr)); break;
+  }
+  return true;
 }
 
 }  // namespace
@@ -277,21 +332,17 @@ bool CanEncodeGradients(int scalarType) {
 bool ComputeEncodedGradients(const GradientSource& source, unsigned short* const* normals,
                              unsigned char* const* magnitudes, vtkDirectionEncoder* exactEncoder,
                              int threadCount) {
-  if (!source.scalars || !exactEncoder || !CanEncodeGradients(source.scalarType)) return false;
-  if (source.dims[0] <= 0 || source.dims[1] <= 0 || source.dims[2] <= 0) return false;
-  const int threads =
-      std::min(threadCount > 0 ? threadCount : plat::UsableCpuCount(), source.dims[2]);
-  switch (source.scalarType) {
-    case VTK_CHAR: EncodeVolume<char>(source, normals, magnitudes, exactEncoder, threads); break;
-    case VTK_UNSIGNED_CHAR:
-      EncodeVolume<unsigned char>(source, normals, magnitudes, exactEncoder, threads);
-      break;
-    case VTK_SHORT: EncodeVolume<short>(source, normals, magnitudes, exactEncoder, threads); break;
-    case VTK_UNSIGNED_SHORT:
-      EncodeVolume<unsigned short>(source, normals, magnitudes, exactEncoder, threads);
-      break;
-  }
-  return true;
+  return Encode(source, normals, magnitudes, exactEncoder, threadCount, nullptr);
+}
+
+bool ComputeEncodedNormalRows(const GradientSource& source, const std::vector<SampleRow>& rows,
+                              unsigned short* const* normals, vtkDirectionEncoder* exactEncoder,
+                              int threadCount) {
+  for (const SampleRow& r : rows)
+    if (r.y < 0 || r.y >= source.dims[1] || r.z < 0 || r.z >= source.dims[2] || r.x0 < 0 ||
+        r.x1 < r.x0 || r.x1 >= source.dims[0])
+      return false;
+  return Encode(source, normals, nullptr, exactEncoder, threadCount, &rows);
 }
 
 }  // namespace volume3d

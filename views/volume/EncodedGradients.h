@@ -9,6 +9,7 @@
 // thread's slab as the volume's end for the z difference, so its result depends on the thread
 // count. Here only the volume's own ends are ends, which equals VTK's result with one thread.
 #include <array>
+#include <vector>
 
 class vtkDirectionEncoder;
 
@@ -26,12 +27,28 @@ struct GradientSource {
 bool CanEncodeGradients(int scalarType);
 
 /// Fills normals[z] and magnitudes[z] (dims[0] * dims[1] values each, x fastest) for every slice
-/// z. exactEncoder is the mapper's spherical direction encoder, asked for the few codes that lie
+/// z; with magnitudes null only the normals (shading without gradient opacity reads no
+/// magnitude, and their table then stays untouched memory). exactEncoder is the mapper's spherical direction encoder, asked for the few codes that lie
 /// on a step. threadCount 0 uses every CPU the process may run on. Returns false (nothing
 /// written) for an unsupported scalar type or an empty volume.
 bool ComputeEncodedGradients(const GradientSource& source, unsigned short* const* normals,
                              unsigned char* const* magnitudes, vtkDirectionEncoder* exactEncoder,
                              int threadCount = 0);
+
+/// Samples x0 to x1 of the row (y, z).
+struct SampleRow {
+  int y = 0;
+  int z = 0;
+  int x0 = 0;
+  int x1 = 0;
+};
+
+/// The normals of the listed runs of samples only (the ray caster reads only those of blocks it
+/// shades); the same values ComputeEncodedGradients gives them. False (nothing written) as
+/// there, or for a run outside the volume.
+bool ComputeEncodedNormalRows(const GradientSource& source, const std::vector<SampleRow>& rows,
+                              unsigned short* const* normals, vtkDirectionEncoder* exactEncoder,
+                              int threadCount = 0);
 
 /// The direction code of one unit normal as the spherical encoder gives it, or -1 when the
 /// normal lies too close to a step between two codes to decide without the encoder.

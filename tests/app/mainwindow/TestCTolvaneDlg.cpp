@@ -416,6 +416,55 @@ TEST_F(MainWindowTest, Loaded2DImageShowsThe2DPageAndKeepsThe1To1PrintItems) {
   });
 }
 
+TEST_F(MainWindowTest, CtSceneIsBuiltOnceTheFirstSlicesAreShown) {
+  // The build takes every core for seconds: it waits for the CT page's first slices (its
+  // UM_LOAD_SOLUTION). A page that never shows them is covered by the test above (the timer).
+  FillStudy(kDataKindCT);
+  CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+  auto view3D = std::make_unique<Recording3DView>();
+  Recording3DView* view = view3D.get();
+  ASSERT_TRUE(window.Set3DViewControl(std::move(view3D)));
+  RunModal(window, [&] {
+    window.GetCtPage()->MapMessage(UM_DATA_LOADED, [](WPARAM w, LPARAM) {
+      zect::zd::VolumeFromMessageParam(w);  // taken over, no slices
+      return LRESULT{0};
+    });
+    auto volume = SmallVolume();
+    plat::SendMessage(window.GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(volume),
+                      0);
+    EXPECT_TRUE(window.Is3DSceneWaiting());
+    EXPECT_TRUE(window.Is3DSceneReady());  // nothing asked of the render thread yet
+    EXPECT_EQ(view->initCalls.load(), 0);
+
+    plat::SendMessage(window.GetSafeHwnd(), UM_LOAD_SOLUTION, 0, 0);
+    EXPECT_FALSE(window.Is3DSceneWaiting());
+    ASSERT_TRUE(WaitUntil([&] { return view->initCalls.load() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return window.Is3DSceneReady(); }));
+    // Once only: neither the timer nor a later page message builds it again.
+    plat::SendMessage(window.GetSafeHwnd(), UM_LOAD_SOLUTION, 0, 0);
+    plat::test::PumpEventsFor(50);
+    EXPECT_EQ(view->initCalls.load(), 1);
+
+    // A 2D image that comes while a CT scene waits: no scene is built for it.
+    window.Get2DPage()->MapMessage(UM_DATA_LOADED, [](WPARAM w, LPARAM) {
+      zect::zd::VolumeFromMessageParam(w);
+      return LRESULT{0};
+    });
+    plat::SendMessage(window.GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(volume),
+                      0);
+    EXPECT_TRUE(window.Is3DSceneWaiting());
+    FillStudy(kDataKindPanoramic);
+    plat::SendMessage(window.GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(volume),
+                      0);
+    EXPECT_FALSE(window.Is3DSceneWaiting());
+    plat::SendMessage(window.GetSafeHwnd(), UM_LOAD_SOLUTION, 0, 0);
+    plat::test::PumpEventsFor(50);
+    EXPECT_EQ(view->initCalls.load(), 1);
+    log_.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+}
+
 TEST_F(MainWindowTest, ProgressBarFollowsLoadProgressAndProgressSteps) {
   CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
   RunModal(window, [&] {

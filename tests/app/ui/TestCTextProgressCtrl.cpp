@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QImage>
+#include <QObject>
 
 #include "app/ui/CTextProgressCtrl.h"
 #include "platform/ui/GuiTestApp.h"
@@ -72,6 +74,37 @@ TEST_F(TextProgressTest, EmptyBoundsHaveNoBar) {
     control_.SetPos(1);
     EXPECT_EQ(control_.BarWidth(), 0);
   }
+}
+
+TEST_F(TextProgressTest, ReaderProgressIsPaintedOncePerFrameAtItsLastPosition) {
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  control_.installEventFilter(&counter);
+  control_.SetRange(0, 390);
+  // Every position widens the bar by a pixel: each would be a paint of its own at once.
+  for (int position = 1; position <= 200; ++position)
+    EXPECT_EQ(control_.SetPosCoalesced(position), position - 1);
+  EXPECT_EQ(counter.paints, 0);
+  plat::test::PumpEventsFor(20);
+  EXPECT_GE(counter.paints, 1);
+  EXPECT_LE(counter.paints, 3);
+  EXPECT_EQ(control_.DisplayText(), "Reading Slices:200/390");
+  const QImage image = control_.grab().toImage();
+  EXPECT_EQ(image.pixelColor(110, 0), control_.palette().color(QPalette::Highlight));
+  EXPECT_EQ(image.pixelColor(280, 0), control_.palette().color(QPalette::Base));
+  control_.removeEventFilter(&counter);
+
+  // The immediate form paints before it returns.
+  counter.paints = 0;
+  control_.installEventFilter(&counter);
+  control_.SetPos(300);
+  EXPECT_EQ(counter.paints, 1);
+  control_.removeEventFilter(&counter);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the row it resolves to, the preview, the generic tube, the default implant in the
 // settings, the row limit, and what the main window is told when it closes.
 #include <QComboBox>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "data/mdb/SqliteHandles.h"
 #include "implant/ImplantLibSchema.h"
 #include "implant/ui/CImplantLibDlg.h"
+#include "implant/ui/CImplantReplaceDlg.h"
 #include "implant/ui/CZeDataGrid.h"
 
 namespace {
@@ -306,6 +308,21 @@ TEST_F(ImplantLibDlgTest, ALibraryThatCannotOpenClosesAsCancelAndStillTellsTheMa
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0].toStdWString(), LoadLangString(L"ID_MSG_CONNECT_DATABASE"));
   EXPECT_TRUE(ChosenArrived(1));
+}
+
+// The grids get their place only when their dialog first opens: one never opened (the main
+// window makes both dialogs at start) must still free them.
+TEST_F(ImplantLibDlgTest, BothGridsAreFreedWithTheDialogOpenedOrNot) {
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "opened" : "never opened");
+    auto dialog = MakeDialog();
+    const QPointer<zect::zdg::CZeDataGrid> grids[] = {dialog->GetGrid(),
+                                                      dialog->GetReplaceDialog().GetGrid()};
+    if (open) RunOpen(*dialog, [] {});
+    dialog.reset();
+    EXPECT_TRUE(grids[0].isNull()) << "library grid";
+    EXPECT_TRUE(grids[1].isNull()) << "replace grid";
+  }
 }
 
 TEST_F(ImplantLibDlgTest, AnImportRunsOnItsWorkerWithTheLibraryActionsDisabledAndRefillsTheLists) {

@@ -3,9 +3,11 @@
 
 #include "platform/ui/VtkViewHost.h"
 #include "support/QtVtkView.h"
+#include "support/ViewsOnScreen.h"
 
 #include <QImage>
 #include <QOpenGLContext>
+#include <QVTKOpenGLWindow.h>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vtkActor.h>
@@ -15,6 +17,7 @@
 #include <vtkNew.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
+#include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 #include <vtkSphereSource.h>
 
@@ -119,6 +122,138 @@ TEST(VtkViewHost, QtInputReachesTheInteractorAtTheFlippedPixel) {
   EXPECT_EQ(x, 12);
   EXPECT_EQ(y, 34);
   EXPECT_EQ(interactor->GetControlKey(), 1);
+}
+
+/// A view that records what reaches its event handler, as the program's views route it.
+class RecordingHost : public VtkViewHost {
+ public:
+  std::vector<QEvent::Type> Received;
+
+ protected:
+  bool event(QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: Received.push_back(e->type()); break;
+      default: break;
+    }
+    return VtkViewHost::event(e);
+  }
+};
+
+// The GL window covers the view and gets the pointer: each of its input events reaches the
+// view's handler once at the same pixel, and from there the interactor once (not a second time
+// through the GL window's own adapter); the press Qt sends a window before its double click
+// is not a widget's event.
+TEST(VtkViewHost, InputOfTheGlWindowReachesTheViewOnce) {
+  if (!test::RendersThroughX()) GTEST_SKIP() << "VTK renders only through X here";
+  RecordingHost host;
+  host.resize(200, 150);
+  vtkNew<vtkRenderer> renderer;
+  host.GetRenderWindow()->AddRenderer(renderer);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  ASSERT_TRUE(test::WaitUntil([&] { return host.FramesRendered() > 0; }));
+  vtkRenderWindowInteractor* interactor = host.GetInteractor();
+  interactor->SetInteractorStyle(nullptr);
+  testsupport::EventLog log(
+      interactor,
+      {vtkCommand::LeftButtonPressEvent, vtkCommand::LeftButtonReleaseEvent,
+       vtkCommand::LeftButtonDoubleClickEvent, vtkCommand::MouseMoveEvent,
+       vtkCommand::MouseWheelForwardEvent, vtkCommand::KeyPressEvent, vtkCommand::KeyReleaseEvent});
+  // Through Qt's window input path, which makes a double click of the second press.
+  QWindow* glWindow = host.embeddedOpenGLWindow();
+  const QPoint at(30, 20);
+  QTest::mouseMove(glWindow, at);
+  QTest::mouseDClick(glWindow, Qt::LeftButton, Qt::NoModifier, at);
+  QWheelEvent wheel(QPointF(at), QPointF(host.mapToGlobal(at)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(glWindow, &wheel);
+  QTest::keyClick(glWindow, Qt::Key_A);
+  int x = -1;
+  int y = -1;
+  interactor->GetEventPosition(x, y);
+  EXPECT_EQ(x, at.x());
+  EXPECT_EQ(y, host.height() - 1 - at.y());
+
+  EXPECT_EQ(host.Received,
+            (std::vector<QEvent::Type>{QEvent::MouseMove, QEvent::MouseButtonPress,
+                                       QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                       QEvent::MouseButtonRelease, QEvent::Wheel, QEvent::KeyPress,
+                                       QEvent::KeyRelease}));
+  // The double click reaches VTK as its double click, not as a press as well.
+  EXPECT_EQ(log.Events,
+            (std::vector<unsigned long>{
+                vtkCommand::MouseMoveEvent, vtkCommand::LeftButtonPressEvent,
+                vtkCommand::LeftButtonReleaseEvent, vtkCommand::LeftButtonDoubleClickEvent,
+                vtkCommand::LeftButtonReleaseEvent, vtkCommand::MouseWheelForwardEvent,
+                vtkCommand::KeyPressEvent, vtkCommand::KeyReleaseEvent}));
+}
+
+// The pointer over a view is over its GL window: the cursor the view sets, and the one VTK
+// asks for, are shown there.
+TEST(VtkViewHost, TheGlWindowShowsTheViewsCursor) {
+  VtkViewHost host;
+  host.resize(80, 60);
+  QWindow* glWindow = host.embeddedOpenGLWindow();
+  host.setCursor(Qt::CrossCursor);
+  EXPECT_EQ(glWindow->cursor().shape(), Qt::CrossCursor);
+  struct {
+    int vtkShape;
+    Qt::CursorShape shown;
+  } const cases[] = {{VTK_CURSOR_HAND, Qt::PointingHandCursor},
+                     {VTK_CURSOR_SIZEWE, Qt::SizeHorCursor},
+                     {VTK_CURSOR_SIZENE, Qt::SizeBDiagCursor},
+                     {VTK_CURSOR_DEFAULT, Qt::ArrowCursor}};
+  for (const auto& c : cases) {
+    host.GetRenderWindow()->SetCurrentCursor(c.vtkShape);
+    EXPECT_EQ(host.cursor().shape(), c.shown) << c.vtkShape;
+    EXPECT_EQ(glWindow->cursor().shape(), c.shown) << c.vtkShape;
+  }
+}
+
+// A view laid out anew renders at its new size at once, before the GL window follows: the
+// pixels its input and overlays are computed for.
+TEST(VtkViewHost, ARenderAfterAResizeHasTheNewSize) {
+  if (!test::RendersThroughX()) GTEST_SKIP() << "VTK renders only through X here";
+  VtkViewHost host;
+  host.resize(120, 90);
+  vtkNew<vtkRenderer> renderer;
+  host.GetRenderWindow()->AddRenderer(renderer);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  ASSERT_TRUE(test::WaitUntil([&] { return host.FramesRendered() > 0; }));
+  host.resize(170, 110);
+  host.Render();
+  const int* size = host.GetRenderWindow()->GetSize();
+  EXPECT_EQ(size[0], 170);
+  EXPECT_EQ(size[1], 110);
+  EXPECT_EQ(host.GrabFrame().size(), QSize(170, 110));
+}
+
+// What the screen shows of a view is exactly the frame VTK rendered, after each render.
+TEST(VtkViewHost, TheScreenShowsTheRenderedFrame) {
+  if (!test::RendersThroughX()) GTEST_SKIP() << "VTK renders only through X here";
+  testsupport::QtVtkView view(160, 120);
+  vtkNew<vtkSphereSource> sphere;
+  vtkNew<vtkPolyDataMapper> mapper;
+  mapper->SetInputConnection(sphere->GetOutputPort());
+  vtkNew<vtkActor> actor;
+  actor->SetMapper(mapper);
+  view.Renderer->AddActor(actor);
+  ASSERT_TRUE(view.Show());
+  for (const double red : {0.2, 0.8}) {
+    view.Renderer->SetBackground(red, 0.3, 0.1);
+    view.Render();
+    int differing = -1;
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return (differing = testsupport::PixelsDifferingOnScreen(view.Host)) == 0; }, 10000))
+        << differing << " pixels differ, background red " << red;
+  }
 }
 
 }  // namespace

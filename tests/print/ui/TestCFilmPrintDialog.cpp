@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -227,4 +228,62 @@ TEST_F(FilmPrintDialogTest, MissingLayoutFolderDisablesThePage) {
   EXPECT_TRUE(dialog_->FilmBusy);
   EXPECT_FALSE(dialog_->isEnabled());
   EXPECT_FALSE(Send());
+}
+
+TEST_F(FilmPrintDialogTest, HiddenPageMakesItsFilmWhenShownOrFirstUsed) {
+  // The data kind reaches a hidden page while the program starts: its film (tens of MB) waits
+  // for the first use or show, and is then the same as on a shown page.
+  struct {
+    const char* trigger;
+    std::function<void(CFilmPrintDialog&)> use;
+  } cases[] = {
+      {"shown", [](CFilmPrintDialog& d) { d.show(); }},
+      {"composed into", [this](CFilmPrintDialog&) { EXPECT_TRUE(Send()); }},
+      {"read by a composer", [](CFilmPrintDialog& d) { EXPECT_NE(d.Canvas(), nullptr); }},
+      {"adjusted", [](CFilmPrintDialog& d) { d.OnAdjust(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trigger);
+    Open().hide();
+    EXPECT_EQ(plat::SendMessage(dialog_->GetSafeHwnd(), UM_FILM_DATA_KIND, kDataKindCT, 0), 1);
+    EXPECT_TRUE(dialog_->FilmSetupPending());
+    EXPECT_TRUE(Page().Page().empty());
+    EXPECT_EQ(dialog_->CurrentWidth(), 0);
+    c.use(*dialog_);
+    EXPECT_FALSE(dialog_->FilmSetupPending());
+    EXPECT_EQ(dialog_->CurrentWidth(), 2800);
+    EXPECT_EQ(dialog_->CurrentLayout(), L"2 X 2");
+    EXPECT_EQ(Page().Page().size(), 2800u * 3400u);
+    EXPECT_EQ(Page().Title(), L"Clinic");
+    EXPECT_TRUE(dialog_->GetDlgItem(1277)->isEnabled());
+  }
+
+  // Composed into while hidden, then a new data set of the same kind: the image stays, as on a
+  // shown page; the page shown later applies the setup without clearing it.
+  Open().hide();
+  plat::SendMessage(dialog_->GetSafeHwnd(), UM_FILM_DATA_KIND, kDataKindCT, 0);
+  ASSERT_TRUE(Send());
+  const std::int16_t placed = CentreOfCell(0);
+  EXPECT_NE(placed, Page().Background());
+  plat::SendMessage(dialog_->GetSafeHwnd(), UM_FILM_DATA_KIND, kDataKindCT, 0);
+  dialog_->show();
+  EXPECT_FALSE(dialog_->FilmSetupPending());
+  EXPECT_EQ(CentreOfCell(0), placed);
+
+  // The background is turned with the data (as the main window does): the page waits, and is
+  // made on that background.
+  Open().hide();
+  plat::SendMessage(dialog_->GetSafeHwnd(), UM_FILM_DATA_KIND, kDataKindCT, 0);
+  dialog_->SetInvertedBackground(true);
+  EXPECT_TRUE(dialog_->FilmSetupPending());
+  EXPECT_TRUE(Page().Page().empty());
+  dialog_->show();
+  EXPECT_EQ(Page().Background(), 4096);
+  EXPECT_EQ(CentreOfCell(0), 4096);
+  EXPECT_EQ(Page().Title(), L"Clinic");
+
+  // A shown page applies it at once.
+  OpenWithKind(kDataKindCT);
+  EXPECT_FALSE(dialog_->FilmSetupPending());
+  EXPECT_EQ(dialog_->CurrentWidth(), 2800);
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -60,8 +62,31 @@ class OurRayCaster : public vtkZeFixedPointRayCastMapper {
   vtkTypeMacro(OurRayCaster, vtkZeFixedPointRayCastMapper);
   unsigned short** Normals() { return this->GradientNormal; }
   unsigned char** Magnitudes() { return this->GradientMagnitude; }
+  /// Whether a block of the space-leaping table is shaded (a block b holds the samples 4b to
+  /// 4b + 4 along each axis).
+  bool Shaded(int bx, int by, int bz) const {
+    const int* n = this->MinMaxVolumeSize;
+    return (this->MinMaxVolume[3 * ((std::size_t(bz) * n[1] + by) * n[0] + bx) + 2] & 0xff) != 0;
+  }
+  const int* BlockCounts() const { return this->MinMaxVolumeSize; }
 };
 vtkStandardNewMacro(OurRayCaster);
+
+// Samples (x, y, z) that some shaded block holds.
+std::vector<std::array<int, 3>> SamplesOfShadedBlocks(const OurRayCaster* mapper,
+                                                      const int dims[3]) {
+  const int* n = mapper->BlockCounts();
+  std::set<std::array<int, 3>> samples;
+  for (int bz = 0; bz < n[2]; ++bz)
+    for (int by = 0; by < n[1]; ++by)
+      for (int bx = 0; bx < n[0]; ++bx)
+        if (mapper->Shaded(bx, by, bz))
+          for (int z = 4 * bz; z <= std::min(4 * bz + 4, dims[2] - 1); ++z)
+            for (int y = 4 * by; y <= std::min(4 * by + 4, dims[1] - 1); ++y)
+              for (int x = 4 * bx; x <= std::min(4 * bx + 4, dims[0] - 1); ++x)
+                samples.insert({x, y, z});
+  return {samples.begin(), samples.end()};
+}
 
 using Fill = std::function<double(int x, int y, int z)>;
 
@@ -87,6 +112,17 @@ struct Tables {
   std::vector<unsigned char*> magnitudeSlices;
 };
 
+volume3d::GradientSource SourceOf(vtkImageData* image) {
+  vtkDataArray* scalars = image->GetPointData()->GetScalars();
+  volume3d::GradientSource source;
+  source.scalars = scalars->GetVoidPointer(0);
+  source.scalarType = scalars->GetDataType();
+  image->GetDimensions(source.dims.data());
+  image->GetSpacing(source.spacing.data());
+  scalars->GetRange(source.range.data(), 0);
+  return source;
+}
+
 Tables OurTables(vtkImageData* image, vtkDirectionEncoder* encoder, bool* ok = nullptr) {
   int dims[3];
   image->GetDimensions(dims);
@@ -98,13 +134,7 @@ Tables OurTables(vtkImageData* image, vtkDirectionEncoder* encoder, bool* ok = n
     t.normalSlices.push_back(t.normals.data() + z * slice);
     t.magnitudeSlices.push_back(t.magnitudes.data() + z * slice);
   }
-  vtkDataArray* scalars = image->GetPointData()->GetScalars();
-  volume3d::GradientSource source;
-  source.scalars = scalars->GetVoidPointer(0);
-  source.scalarType = scalars->GetDataType();
-  source.dims = {dims[0], dims[1], dims[2]};
-  image->GetSpacing(source.spacing.data());
-  scalars->GetRange(source.range.data(), 0);
+  const volume3d::GradientSource source = SourceOf(image);
   const bool done = volume3d::ComputeEncodedGradients(source, t.normalSlices.data(),
                                                       t.magnitudeSlices.data(), encoder, 3);
   if (ok) *ok = done;
@@ -211,6 +241,48 @@ TEST(EncodedGradients, TablesEqualVtksOnThePhantom) {
   EXPECT_EQ(d.magnitudes, 0u);
 }
 
+// Runs of samples give the values the whole volume gives them, whatever their ends; nothing
+// else is written, and a run outside the volume is refused.
+TEST(EncodedGradients, RunsEqualTheWholeVolume) {
+  auto image = PhantomImage({37, 21, 11, 0.8});
+  vtkNew<vtkSphericalDirectionEncoder> encoder;
+  Tables whole = OurTables(image, encoder);
+  int dims[3];
+  image->GetDimensions(dims);
+  const volume3d::GradientSource source = SourceOf(image);
+  const std::vector<volume3d::SampleRow> runs = {
+      {0, 0, 0, 36}, {5, 3, 0, 0}, {5, 3, 36, 36}, {7, 10, 1, 1},
+      {20, 4, 12, 19}, {0, 10, 30, 36}, {11, 6, 4, 7}, {11, 6, 9, 9}};
+  Tables part;
+  part.normals.assign(whole.normals.size(), 0xFFFF);
+  for (int z = 0; z < dims[2]; ++z)
+    part.normalSlices.push_back(part.normals.data() + std::size_t(z) * dims[0] * dims[1]);
+  ASSERT_TRUE(volume3d::ComputeEncodedNormalRows(source, runs, part.normalSlices.data(), encoder,
+                                                 3));
+  std::size_t written = 0;
+  for (int z = 0; z < dims[2]; ++z)
+    for (int y = 0; y < dims[1]; ++y)
+      for (int x = 0; x < dims[0]; ++x) {
+        const std::size_t i = (std::size_t(z) * dims[1] + y) * dims[0] + x;
+        const bool listed = std::any_of(runs.begin(), runs.end(), [&](const auto& r) {
+          return r.y == y && r.z == z && x >= r.x0 && x <= r.x1;
+        });
+        if (!listed) {
+          EXPECT_EQ(part.normals[i], 0xFFFF) << x << " " << y << " " << z;
+          continue;
+        }
+        ++written;
+        EXPECT_EQ(part.normals[i], whole.normals[i]) << x << " " << y << " " << z;
+      }
+  EXPECT_EQ(written, 37u + 1 + 1 + 1 + 8 + 7 + 4 + 1);
+  for (const volume3d::SampleRow bad : {volume3d::SampleRow{0, 0, 0, 37},
+                                        volume3d::SampleRow{21, 0, 0, 1},
+                                        volume3d::SampleRow{0, 11, 0, 1},
+                                        volume3d::SampleRow{0, 0, 5, 4}})
+    EXPECT_FALSE(volume3d::ComputeEncodedNormalRows(source, {bad}, part.normalSlices.data(),
+                                                    encoder, 1));
+}
+
 // VTK's threaded pass differs from its one-thread result, and from ours, only on the last slice
 // of each thread's slab but the volume's last.
 TEST(EncodedGradients, VtksThreadsDifferOnlyAtTheirSlabEnds) {
@@ -274,16 +346,18 @@ TEST(EncodedGradients, UnsupportedInputWritesNothing) {
   EXPECT_EQ(magnitude, 7);
 }
 
-// A shaded volume with gradient opacity: both tables matter to the picture.
-void ShadedAppearance(vtkVolume* volume) {
+// A shaded volume, with gradient opacity (both tables matter to the picture) or without (only
+// the normals do).
+// The opacity starts at `from`: soft tissue shows from about -300 on, bone from 200.
+void ShadedAppearance(vtkVolume* volume, bool withGradientOpacity = true, double from = 200) {
   vtkNew<vtkColorTransferFunction> colours;
   colours->AddRGBPoint(-1000, 0, 0, 0);
   colours->AddRGBPoint(300, 0.9, 0.6, 0.4);
   colours->AddRGBPoint(2000, 1, 1, 0.9);
   vtkNew<vtkPiecewiseFunction> opacity;
   opacity->AddPoint(-1000, 0);
-  opacity->AddPoint(200, 0);
-  opacity->AddPoint(600, 0.4);
+  opacity->AddPoint(from, 0);
+  opacity->AddPoint(from + 400, 0.4);
   opacity->AddPoint(2000, 0.9);
   vtkNew<vtkPiecewiseFunction> gradientOpacity;
   gradientOpacity->AddPoint(0, 0.2);
@@ -291,7 +365,7 @@ void ShadedAppearance(vtkVolume* volume) {
   vtkVolumeProperty* property = volume->GetProperty();
   property->SetColor(colours);
   property->SetScalarOpacity(opacity);
-  property->SetGradientOpacity(gradientOpacity);
+  if (withGradientOpacity) property->SetGradientOpacity(gradientOpacity);
   property->SetInterpolationTypeToLinear();
   property->ShadeOn();
 }
@@ -300,32 +374,68 @@ vtkSmartPointer<vtkImageData> SmallPhantom() { return PhantomImage({96, 96, 72, 
 
 TEST(ZeFixedPointRayCastMapper, TablesBeforeTheFirstFrameEqualVtks) {
   auto image = SmallPhantom();
+  vtkNew<VtkGradients> vtk;
+  vtk->Compute(image, 1);
   vtkNew<OurRayCaster> ours;
   ours->SetInputData(image);
   vtkNew<vtkVolume> volume;
   volume->SetMapper(ours);
-  ShadedAppearance(volume);
+  // Shading alone needs the normals of the shaded blocks; gradient opacity switched on later
+  // needs all normals and magnitudes, of the same volume in the same tables; a new volume of
+  // the same size refills them.
+  ShadedAppearance(volume, false);
   ours->PrecomputeVolumeTables(volume);
   ASSERT_NE(ours->Normals(), nullptr);
-  vtkNew<VtkGradients> vtk;
-  vtk->Compute(image, 1);
-  const Differences d =
+  int dims[3];
+  image->GetDimensions(dims);
+  const auto shaded = SamplesOfShadedBlocks(ours, dims);
+  ASSERT_FALSE(shaded.empty());
+  EXPECT_LT(shaded.size(), std::size_t(dims[0]) * dims[1] * dims[2]) << "some blocks not shaded";
+  std::size_t differing = 0;
+  for (const auto& [x, y, z] : shaded)
+    differing += ours->Normals()[z][y * dims[0] + x] != vtk->Normals()[z][y * dims[0] + x];
+  EXPECT_EQ(differing, 0u);
+  const unsigned short* normalTable = ours->Normals()[0];
+  ShadedAppearance(volume, true);
+  ours->PrecomputeVolumeTables(volume);
+  Differences d =
       Compare(image, vtk->Normals(), vtk->Magnitudes(), ours->Normals(), ours->Magnitudes());
+  EXPECT_EQ(d.normals, 0u);
+  EXPECT_EQ(d.magnitudes, 0u);
+
+  auto other = SmallPhantom();
+  vtkDataArray* values = other->GetPointData()->GetScalars();
+  for (vtkIdType i = 0; i < values->GetNumberOfTuples(); i += 3)
+    values->SetComponent(i, 0, values->GetComponent(i, 0) + 400);
+  vtkNew<VtkGradients> vtkOther;
+  vtkOther->Compute(other, 1);
+  ours->SetInputData(other);
+  ours->PrecomputeVolumeTables(volume);
+  EXPECT_EQ(ours->Normals()[0], normalTable) << "the tables are kept";
+  d = Compare(other, vtkOther->Normals(), vtkOther->Magnitudes(), ours->Normals(),
+              ours->Magnitudes());
   EXPECT_EQ(d.normals, 0u);
   EXPECT_EQ(d.magnitudes, 0u);
 }
 
 // The picture of the first frame: VTK's mapper (one thread, so its gradients have no slab
 // seams) against ours, pixel by pixel.
-TEST(ZeFixedPointRayCastMapper, FirstFrameEqualsVtksWithinOneGreyLevel) {
-  if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs an X display";
+struct FrameCase {
+  bool gradientOpacity;
+  bool precomputed;  // the tables made before the volume shows, as the 3D render thread does
+  bool widened;      // soft tissue shown after a first frame of bone only
+};
+
+void ExpectFramesWithinOneGreyLevel(const FrameCase& c) {
   auto image = SmallPhantom();
-  auto frame = [&](vtkFixedPointVolumeRayCastMapper* mapper) {
+  auto frame = [&](vtkFixedPointVolumeRayCastMapper* mapper, bool widenLater) {
     testsupport::VtkEventWindow view(160, 160);
     mapper->SetInputData(image);
     vtkNew<vtkVolume> volume;
     volume->SetMapper(mapper);
-    ShadedAppearance(volume);
+    ShadedAppearance(volume, c.gradientOpacity, c.widened && !widenLater ? -300 : 200);
+    if (auto* ours = vtkZeFixedPointRayCastMapper::SafeDownCast(mapper); ours && c.precomputed)
+      ours->PrecomputeVolumeTables(volume);
     view.Renderer->AddVolume(volume);
     view.Renderer->ResetCamera();
     view.Renderer->GetActiveCamera()->Azimuth(30);
@@ -333,6 +443,10 @@ TEST(ZeFixedPointRayCastMapper, FirstFrameEqualsVtksWithinOneGreyLevel) {
     view.Renderer->ResetCameraClippingRange();
     view.Window->SetDesiredUpdateRate(0.0001);
     view.Render();
+    if (widenLater) {
+      ShadedAppearance(volume, c.gradientOpacity, -300);
+      view.Render();
+    }
     vtkNew<vtkUnsignedCharArray> pixels;
     view.Window->GetPixelData(0, 0, 159, 159, 0, pixels);
     return std::vector<unsigned char>(pixels->GetPointer(0),
@@ -341,10 +455,10 @@ TEST(ZeFixedPointRayCastMapper, FirstFrameEqualsVtksWithinOneGreyLevel) {
   vtkNew<vtkFixedPointVolumeRayCastMapper> plain;
   plain->SetNumberOfThreads(1);
   plain->LockSampleDistanceToInputSpacingOn();
-  const std::vector<unsigned char> reference = frame(plain);
+  const std::vector<unsigned char> reference = frame(plain, false);
   vtkNew<vtkZeFixedPointRayCastMapper> ours;
   ours->LockSampleDistanceToInputSpacingOn();
-  const std::vector<unsigned char> mine = frame(ours);
+  const std::vector<unsigned char> mine = frame(ours, c.widened);
   ASSERT_EQ(reference.size(), mine.size());
   // The table of differences: how many channel values differ by 0, 1, 2 and more.
   std::array<std::size_t, 3> table{};
@@ -354,10 +468,24 @@ TEST(ZeFixedPointRayCastMapper, FirstFrameEqualsVtksWithinOneGreyLevel) {
     ++table[std::min(d, 2)];
     if (reference[i] > 0) ++lit;
   }
-  RecordProperty("same", std::to_string(table[0]));
-  RecordProperty("one_apart", std::to_string(table[1]));
+  ::testing::Test::RecordProperty("same", std::to_string(table[0]));
+  ::testing::Test::RecordProperty("one_apart", std::to_string(table[1]));
   EXPECT_EQ(table[2], 0u) << "equal " << table[0] << ", 1 apart " << table[1];
   EXPECT_GT(lit, mine.size() / 20) << "the volume shows";
+}
+
+TEST(ZeFixedPointRayCastMapper, FramesEqualVtksWithinOneGreyLevel) {
+  if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs an X display";
+  const std::vector<FrameCase> cases = {
+      {true, false, false}, {true, true, false},  {false, false, false},
+      {false, true, false}, {false, true, true},  {true, true, true},
+  };
+  for (const FrameCase& c : cases) {
+    SCOPED_TRACE(std::string(c.gradientOpacity ? "gradient opacity" : "shading only") +
+                 (c.precomputed ? ", tables made before" : ", tables made in the frame") +
+                 (c.widened ? ", soft tissue shown after the first frame" : ""));
+    ExpectFramesWithinOneGreyLevel(c);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QVTKOpenGLWindow.h>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -33,6 +34,7 @@
 #include "app/ports/PostedRecordCopy.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
+#include "support/ViewsOnScreen.h"
 #include "tests/workspaces/ct/CtPageFixture.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
@@ -151,12 +153,15 @@ void PostWheel(QWidget* view, int delta) {
                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
 }
 
-void PostMouse(QWidget* view, QEvent::Type type, QPoint at) {
+/// A mouse event at a point of the view, posted to the view or to the GL window over it (where
+/// the pointer really is).
+void PostMouse(vtkMFCWindowZE* view, QEvent::Type type, QPoint at, bool toGlWindow = false) {
   const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
   const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QObject* target = toGlWindow ? static_cast<QObject*>(view->embeddedOpenGLWindow()) : view;
   QCoreApplication::postEvent(
-      view, new QMouseEvent(type, QPointF(at), QPointF(at), QPointF(view->mapToGlobal(at)), button,
-                            held, Qt::NoModifier));
+      target, new QMouseEvent(type, QPointF(at), QPointF(at), QPointF(view->mapToGlobal(at)),
+                              button, held, Qt::NoModifier));
 }
 
 TEST_F(CtPageBurstsTest, WheelBurstEndsFifteenStepsAwayDrawnAFewTimes) {
@@ -211,29 +216,34 @@ TEST_F(CtPageBurstsTest, ScrollBarStepsEndAtTheLastPosition) {
 
 TEST_F(CtPageBurstsTest, CrossDragRedrawsTheOtherViewsOnceAndThe3DViewAtTheRelease) {
   vtkMFCWindowZE* axial = View(ctslices::kAxial);
-  double centre[3];
-  page_->GetCrossRepresentation(ctslices::kAxial)->GetHandleCenter(centre);
-  centre[0] += 8;  // on the inner ring, which moves the cross
-  const QPoint press = QtPointOf(axial, centre);
-  CountFrames();
-  constexpr int kMoves = 20;
-  PostMouse(axial, QEvent::MouseButtonPress, press);
-  for (int move = 1; move <= kMoves; ++move)
-    PostMouse(axial, QEvent::MouseMove, press + QPoint(move, -move / 2));
-  // Everything the moves posted has run before the release: the 3D view still waits.
-  Settle();
-  const Point3 held = page_->GetCrossPoint();
-  ASSERT_GT(std::abs(held[0]), 1e-3) << "the drag moved the cross";
-  EXPECT_EQ(Frames(3), 0) << "no 3D frame while the cross is held";
-  for (int slice : {ctslices::kSagittal, ctslices::kCoronal})
-    EXPECT_LT(Frames(slice), kMoves / 2) << slice;
-  PostMouse(axial, QEvent::MouseButtonRelease, press + QPoint(kMoves, -kMoves / 2));
-  ASSERT_TRUE(plat::test::WaitUntil([&] { return Frames(3) >= 1; }));
-  Settle();
-  EXPECT_EQ(Frames(3), 1) << "one 3D frame for the release's planes and outlines";
-  const Point3 cross = page_->GetCrossPoint();
-  ASSERT_TRUE(WaitAllShownAt(cross.data()));
-  ExpectPlainReslices();
+  // Through the view's own handler, and from the GL window that gets the real pointer.
+  for (const bool toGlWindow : {false, true}) {
+    SCOPED_TRACE(toGlWindow ? "posted to the GL window" : "posted to the view");
+    double centre[3];
+    page_->GetCrossRepresentation(ctslices::kAxial)->GetHandleCenter(centre);
+    centre[0] += 8;  // on the inner ring, which moves the cross
+    const QPoint press = QtPointOf(axial, centre);
+    const Point3 before = page_->GetCrossPoint();
+    CountFrames();
+    constexpr int kMoves = 20;
+    PostMouse(axial, QEvent::MouseButtonPress, press, toGlWindow);
+    for (int move = 1; move <= kMoves; ++move)
+      PostMouse(axial, QEvent::MouseMove, press + QPoint(move, -move / 2), toGlWindow);
+    // Everything the moves posted has run before the release: the 3D view still waits.
+    Settle();
+    const Point3 held = page_->GetCrossPoint();
+    ASSERT_GT(std::abs(held[0] - before[0]), 1e-3) << "the drag moved the cross";
+    EXPECT_EQ(Frames(3), 0) << "no 3D frame while the cross is held";
+    for (int slice : {ctslices::kSagittal, ctslices::kCoronal})
+      EXPECT_LT(Frames(slice), kMoves / 2) << slice;
+    PostMouse(axial, QEvent::MouseButtonRelease, press + QPoint(kMoves, -kMoves / 2), toGlWindow);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return Frames(3) >= 1; }));
+    Settle();
+    EXPECT_EQ(Frames(3), 1) << "one 3D frame for the release's planes and outlines";
+    const Point3 cross = page_->GetCrossPoint();
+    ASSERT_TRUE(WaitAllShownAt(cross.data()));
+    ExpectPlainReslices();
+  }
 }
 
 TEST_F(CtPageBurstsTest, HoverDrawsOnlyItsViewAndOnlyWhenTheTextChanges) {
@@ -283,6 +293,20 @@ TEST_F(CtPageBurstsTest, OpaqueSliceActorsDrawTheSamePixels) {
                   .value(),
               0)
         << slice;
+  }
+}
+
+// Each view is a GL window of its own, drawn above its sibling widgets: no widget of the page
+// lies over a view, and the screen shows each view's frame exactly as VTK rendered it.
+TEST_F(CtPageBurstsTest, TheScreenShowsEachViewsFrameUncovered) {
+  EXPECT_EQ(testsupport::WidgetsOverViews(*main_), std::vector<std::string>{});
+  for (vtkMFCWindowZE* view : {View(ctslices::kAxial), View(ctslices::kSagittal),
+                               View(ctslices::kCoronal), View3DWindow.data()}) {
+    view->Render();
+    int differing = -1;
+    EXPECT_TRUE(plat::test::WaitUntil(
+        [&] { return (differing = testsupport::PixelsDifferingOnScreen(*view)) == 0; }, 10000))
+        << differing << " pixels differ in view " << view->GetViewId();
   }
 }
 

@@ -463,8 +463,9 @@ TEST_F(CtPageToolsTest, ObliqueHandleTurnsWithARightDragOfQtEvents) {
     QApplication::processEvents();
   };
   const double before = tool.Representation()->RotationAngle;
-  QTest::mouseMove(view, c);
-  QApplication::processEvents();
+  // A synthetic move: QTest::mouseMove warps the X pointer shared by every test on the display,
+  // and the windows of other tests under it then get real hover input.
+  move(c);
   QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, c);
   QApplication::processEvents();
   for (int r = 4; r <= 60; r += 8) move(c + QPoint(r, 0));
