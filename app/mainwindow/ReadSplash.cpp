@@ -7,25 +7,60 @@ ReadSplash::ReadSplash(QWidget* owner) : owner_(owner) {}
 
 ReadSplash::~ReadSplash() = default;
 
+void ReadSplash::Queue(std::function<void()> work) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.push_back(std::move(work));
+    if (drainPosted_) return;
+    drainPosted_ = true;
+  }
+  if (plat::IsUiThread()) {
+    Drain();
+    return;
+  }
+  QMetaObject::invokeMethod(&queue_, [this] { Drain(); }, Qt::QueuedConnection);
+}
+
+void ReadSplash::Drain() {
+  // The splash's first show turns the event loop: a drain posted meanwhile finds this one
+  // running, and this one goes on with what was queued after the window came.
+  if (draining_) return;
+  draining_ = true;
+  for (;;) {
+    std::function<void()> work;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (pending_.empty()) {
+        drainPosted_ = false;
+        break;
+      }
+      work = std::move(pending_.front());
+      pending_.pop_front();
+    }
+    work();
+  }
+  draining_ = false;
+}
+
 void ReadSplash::Create() {
-  plat::RunOnUiThread([this] {
+  Queue([this] {
     if (!window_)
       window_ = std::make_unique<CSimpleSplashWnd>(owner_, CSimpleSplashWnd::kSplashBitmap);
   });
 }
 
 void ReadSplash::SetText(const std::wstring& text) {
-  plat::RunOnUiThread([this, &text] {
+  Queue([this, text] {
     if (window_) window_->SetText(text);
   });
 }
 
 void ReadSplash::Hide() {
-  plat::RunOnUiThread([this] {
+  Queue([this] {
     if (window_) window_->hide();
   });
 }
 
 void ReadSplash::Destroy() {
-  plat::RunOnUiThread([this] { window_.reset(); });
+  Queue([this] { window_.reset(); });
 }

@@ -1,7 +1,13 @@
 #pragma once
-// The splash window of a data read, driven from the reading thread: each call runs the
-// window's work on the UI thread and returns when it is done.
+// The splash window of a data read, driven from the reading thread: each call queues the
+// window's work to the UI thread and returns at once, so the read never waits for a UI thread
+// that is busy (the first paint of the views takes a while). The work runs in call order.
+#include <QObject>
+
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "data/DataReadJob.h"
 
@@ -10,9 +16,9 @@ class QWidget;
 
 class ReadSplash final : public zect::zd::IReadSplash {
  public:
-  /// owner: the main window's widget (outlives this object).
+  /// owner: the main window's widget (outlives this object). Made on the UI thread.
   explicit ReadSplash(QWidget* owner);
-  ~ReadSplash() override;  ///< on the UI thread
+  ~ReadSplash() override;  ///< on the UI thread; work still queued is dropped
 
   void Create() override;
   void SetText(const std::wstring& text) override;
@@ -20,6 +26,15 @@ class ReadSplash final : public zect::zd::IReadSplash {
   void Destroy() override;
 
  private:
+  void Queue(std::function<void()> work);
+  /// Runs the queued work on the UI thread, in order, until none is left.
+  void Drain();
+
   QWidget* owner_;
   std::unique_ptr<CSimpleSplashWnd> window_;  ///< touched on the UI thread only
+  std::mutex mutex_;
+  std::deque<std::function<void()>> pending_;  ///< under mutex_
+  bool drainPosted_ = false;                   ///< under mutex_
+  bool draining_ = false;                      ///< UI thread only
+  QObject queue_;  ///< lives on the UI thread; its death drops a drain still posted to it
 };
