@@ -1,6 +1,7 @@
 #include "workspaces/ct/SlicePipelines.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <vtkImageActor.h>
 #include <vtkImageChangeInformation.h>
@@ -123,12 +124,44 @@ SliceSnapshot SlicePipelines::Snapshot() const {
 
 void SlicePipelines::ResliceNow(int slice) {
   if (!Built() || !volume_ || slice < 0 || slice > 2) return;
+  View& view = views_[slice];
+  if (ShowsPlaneOfState(slice)) {
+    // The reslice lays its grid over the volume's bounds, not around the cross: a cross moved
+    // within the plane (the view's own marker dragged) gives the same pixels. The reslice and
+    // the shown axes take the new cross; the image, its colours and texture stay.
+    const double* cross = state_.cross;
+    view.reslice->SetResliceAxesOrigin(cross[0], cross[1], cross[2]);
+    ResliceAxesMatrix(state_.axes[slice], cross, view.shownAxes);
+    view.table->SetWindow(TableWindow(window_));
+    view.table->SetLevel(level_);
+    view.table->Build();
+    return;
+  }
   SliceImage result;
-  result.image = ResliceToImage(views_[slice].reslice, volume_, state_, slice, result.axes);
+  result.image = ResliceToImage(view.reslice, volume_, state_, slice, result.axes);
   result.window = window_;
   result.level = level_;
   result.load = load_;
   Show(slice, result);
+  view.shownVolumeTime = volume_->GetMTime();
+}
+
+bool SlicePipelines::ShowsPlaneOfState(int slice) const {
+  const View& view = views_[slice];
+  if (!view.shown || view.shownLoad != load_ || view.shownVolumeTime == 0 ||
+      view.shownVolumeTime != volume_->GetMTime())
+    return false;
+  double axes[16];
+  ResliceAxesMatrix(state_.axes[slice], state_.cross, axes);
+  // Same direction cosines, exactly (a drag leaves them as they are).
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column)
+      if (axes[4 * row + column] != view.shownAxes[4 * row + column]) return false;
+  // The cross moved within the plane: nothing along the normal (beyond rounding).
+  double along = 0;
+  for (int row = 0; row < 3; ++row)
+    along += (axes[4 * row + 3] - view.shownAxes[4 * row + 3]) * axes[4 * row + 2];
+  return std::abs(along) < 1e-9;
 }
 
 void SlicePipelines::Show(int slice, const SliceImage& image) {
@@ -144,6 +177,7 @@ void SlicePipelines::Show(int slice, const SliceImage& image) {
   view.shown = image.image;
   std::copy(image.axes, image.axes + 16, view.shownAxes);
   view.shownLoad = image.load;
+  view.shownVolumeTime = 0;
   if (view.filterColorMap) ApplyFilter(view);
   for (int kind = 0; kind < kOverlayKinds; ++kind)
     if (image.overlayCut[kind]) TakeOverlay(slice, kind, image.overlays[kind]);

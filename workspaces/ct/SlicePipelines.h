@@ -152,10 +152,15 @@ class SlicePipelines : public plat::MessageTarget {
     vtkSmartPointer<vtkImageData> shown;
     double shownAxes[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     int shownLoad = 0;
+    /// The volume's time when this thread resliced the shown image; 0 for a worker's image.
+    vtkMTimeType shownVolumeTime = 0;
     WindowLevelValues lastWindowLevel;
     std::array<vtkSmartPointer<vtkPolyData>, kOverlayKinds> overlays;
   };
   void Build();
+  /// True when the view's shown image, resliced on this thread from the volume as it is now,
+  /// lies in the plane the published state gives the view (only CrossPoint moved within it).
+  bool ShowsPlaneOfState(int slice) const;
   void ApplyFilter(View& view);
   void TakeOverlay(int slice, int kind, vtkPolyData* section);
 

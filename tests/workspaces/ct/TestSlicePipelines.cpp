@@ -9,6 +9,7 @@
 #include <vtkImageData.h>
 #include <vtkImageMapToColors.h>
 #include <vtkImageReslice.h>
+#include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
@@ -125,6 +126,44 @@ TEST_F(SlicePipelinesTest, SlicesAreThePlanesOfTheStateAndShareTheVolume) {
   EXPECT_EQ(pipelines.Volume(), volume.Get());
   EXPECT_EQ(pipelines.ColorMap(kAxial)->GetInput(), pipelines.ShownImage(kAxial))
       << "the colour map takes the slice as data";
+}
+
+// A view keeps its picture while the cross moves within its plane (its own marker dragged):
+// nothing is resliced, coloured or uploaded again, yet picks map through the new cross. A move
+// off the plane, a new turn or a changed volume reslice anew.
+TEST_F(SlicePipelinesTest, AMoveWithinThePlaneKeepsTheImageAndTakesTheNewCross) {
+  auto volume = MakeRampVolume();
+  SlicePipelines pipelines;
+  pipelines.SetVolume(volume, 2000, 500);
+  for (int slice = 0; slice < 3; ++slice) pipelines.ResliceNow(slice);
+  const auto moveAndReslice = [&](const double by[3]) {
+    vtkSmartPointer<vtkImageData> before = pipelines.ShownImage(kAxial);
+    SliceState state = pipelines.State();
+    for (int i = 0; i < 3; ++i) state.cross[i] += by[i];
+    pipelines.Publish(state);
+    pipelines.ResliceNow(kAxial);
+    double expected[16];
+    ResliceAxesMatrix(state.axes[kAxial], state.cross, expected);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(pipelines.ShownAxes(kAxial)[i], expected[i]) << i;
+    EXPECT_EQ(pipelines.Reslice(kAxial)->GetResliceAxes()->GetElement(0, 3), state.cross[0]);
+    ExpectShowsPlane(pipelines, kAxial);
+    return pipelines.ShownImage(kAxial) == before.Get();
+  };
+  const double inPlane[3] = {1.3, -0.7, 0};
+  EXPECT_TRUE(moveAndReslice(inPlane));
+  const double offPlane[3] = {0.4, 0, 0.25};
+  EXPECT_FALSE(moveAndReslice(offPlane));
+  volume->Modified();  // the volume was edited in place
+  EXPECT_FALSE(moveAndReslice(inPlane));
+  EXPECT_TRUE(moveAndReslice(inPlane));
+
+  SliceState turned = pipelines.State();
+  RotateOtherViews(turned, kSagittal, 12);
+  pipelines.Publish(turned);
+  vtkSmartPointer<vtkImageData> upright = pipelines.ShownImage(kAxial);
+  pipelines.ResliceNow(kAxial);
+  EXPECT_NE(pipelines.ShownImage(kAxial), upright.Get());
+  ExpectShowsPlane(pipelines, kAxial);
 }
 
 TEST_F(SlicePipelinesTest, ChainSettingsAndWindowLevel) {
@@ -465,4 +504,45 @@ TEST_F(SlicePipelinesTest, WorkersCutPublishedOverlaysWithTheirOwnCuttersAndHand
   pipelines.SetVolume(volume, 400, 40);
   for (int slice = 0; slice < 3; ++slice)
     EXPECT_EQ(pipelines.Overlay(slice, kOverlayNerves), nullptr);
+}
+
+// The picture of a view depends on its plane only: a cross moved within the plane (as the
+// view's own marker moves it) reslices to the very same pixels, upright or turned.
+TEST(SliceResliceTest, AMoveWithinThePlaneKeepsThePixels) {
+  vtkNew<vtkImageData> volume;
+  volume->SetDimensions(40, 36, 30);
+  volume->SetSpacing(0.3, 0.3, 0.45);
+  volume->SetOrigin(-6, -5.4, -6.5);
+  volume->AllocateScalars(VTK_SHORT, 1);
+  auto* values = static_cast<short*>(volume->GetScalarPointer());
+  unsigned seed = 7;
+  for (vtkIdType i = 0; i < volume->GetNumberOfPoints(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    values[i] = static_cast<short>((seed >> 16) % 3000) - 1000;
+  }
+  for (const double turn : {0.0, 23.0}) {
+    SliceState state = DefaultSliceState();
+    if (turn != 0) RotateOtherViews(state, kSagittal, turn);
+    for (int slice = 0; slice < 3; ++slice) {
+      const PlaneAxes& axes = state.axes[slice];
+      double before[16], after[16];
+      auto reslice = NewViewReslice();
+      vtkSmartPointer<vtkImageData> first = ResliceToImage(reslice, volume, state, slice, before);
+      SliceState moved = state;
+      for (int i = 0; i < 3; ++i) moved.cross[i] += 1.37 * axes.x[i] - 0.61 * axes.y[i];
+      vtkSmartPointer<vtkImageData> second =
+          ResliceToImage(NewViewReslice(), volume, moved, slice, after);
+      ASSERT_EQ(first->GetNumberOfPoints(), second->GetNumberOfPoints()) << slice << " " << turn;
+      int differing = 0;
+      for (vtkIdType id = 0; id < first->GetNumberOfPoints(); ++id)
+        differing += first->GetPointData()->GetScalars()->GetComponent(id, 0) !=
+                     second->GetPointData()->GetScalars()->GetComponent(id, 0);
+      EXPECT_EQ(differing, 0) << "slice " << slice << " turn " << turn;
+      double o1[3], o2[3];
+      first->GetOrigin(o1);
+      second->GetOrigin(o2);
+      EXPECT_NEAR(o1[0], o2[0], 1e-9);
+      EXPECT_NEAR(o1[1], o2[1], 1e-9);
+    }
+  }
 }
