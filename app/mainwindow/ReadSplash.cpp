@@ -43,8 +43,10 @@ void ReadSplash::Drain() {
 }
 
 void ReadSplash::Create() {
-  Queue([this] {
-    if (!window_)
+  const int read = ++reads_;
+  Queue([this, read] {
+    // A read that ended before the UI thread came here needs no window (it would only flash).
+    if (!window_ && endedRead_ < read)
       window_ = std::make_unique<CSimpleSplashWnd>(owner_, CSimpleSplashWnd::kSplashBitmap);
   });
 }
@@ -56,11 +58,13 @@ void ReadSplash::SetText(const std::wstring& text) {
 }
 
 void ReadSplash::Hide() {
+  endedRead_ = reads_.load();
   Queue([this] {
     if (window_) window_->hide();
   });
 }
 
 void ReadSplash::Destroy() {
+  endedRead_ = reads_.load();
   Queue([this] { window_.reset(); });
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <atomic>
@@ -62,6 +63,43 @@ TEST(ReadSplashTest, WorkStillQueuedWhenTheSplashGoesIsDropped) {
   splash.reset();  // the window goes away before the UI thread ran the queued work
   plat::test::PumpEventsFor(50);
   EXPECT_EQ(ShownSplash(), nullptr);
+}
+
+/// Counts the splash windows shown anywhere in the application.
+class SplashShows : public QObject {
+ public:
+  SplashShows() { qApp->installEventFilter(this); }
+  ~SplashShows() override { qApp->removeEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && dynamic_cast<CSimpleSplashWnd*>(watched)) ++count;
+    return false;
+  }
+};
+
+TEST(ReadSplashTest, AReadThatEndedBeforeTheUiThreadCameShowsNoWindow) {
+  QWidget owner;
+  owner.show();
+  SplashShows shows;
+  ReadSplash splash(&owner);
+  std::thread reader([&] {
+    splash.Create();
+    splash.SetText(L"Reading data, please waiting ...");
+    splash.Hide();
+    splash.Destroy();
+  });
+  reader.join();
+  // A later read shows its window again.
+  std::thread second([&] {
+    splash.Create();
+    splash.SetText(L"second");
+  });
+  second.join();
+  ASSERT_TRUE(plat::test::WaitUntil([] { return ShownSplash() != nullptr; }));
+  EXPECT_EQ(shows.count, 1) << "only the second read's window";
+  EXPECT_TRUE(plat::test::WaitUntil([] { return ShownSplash() && ShownSplash()->GetText() == L"second"; }));
 }
 
 }  // namespace
