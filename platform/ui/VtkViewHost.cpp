@@ -68,8 +68,7 @@ QCursor CursorOfVtkShape(int shape) {
 VtkViewHost::VtkViewHost(WindowBase* parent, int controlId)
     : QVTKOpenGLStereoWidget(vtkSmartPointer<vtkGenericOpenGLRenderWindow>::New(),
                              /*shareContext=*/nullptr, parent ? parent->GetWidget() : nullptr),
-      WindowBase(this, parent, controlId),
-      interactorAdapter_(this) {
+      WindowBase(this, parent, controlId) {
   frameCommand_ = vtkSmartPointer<vtkCallbackCommand>::New();
   frameCommand_->SetClientData(this);
   frameCommand_->SetCallback(OnFrameRendered);

@@ -72,7 +72,9 @@ class VtkViewHost : public QVTKOpenGLStereoWidget, public WindowBase {
   int framesAtRequest_ = 0;
   vtkSmartPointer<vtkCallbackCommand> frameCommand_;
   vtkSmartPointer<vtkCallbackCommand> cursorCommand_;
-  QVTKInteractorAdapter interactorAdapter_;
+  // No Qt parent: a child made with this as parent would send this a ChildAdded event, handled
+  // by event() before the adapter is whole.
+  QVTKInteractorAdapter interactorAdapter_{nullptr};
 };
 
 }  // namespace plat
