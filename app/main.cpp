@@ -5,6 +5,7 @@
 #include "app/crash/CrashHandler.h"
 #include "app/crash/CrashScreenshot.h"
 #include "platform/core/TextCodec.h"
+#include "platform/ui/GlDriverWarmUp.h"
 #include "platform/ui/SurfaceFormat.h"
 
 int main(int argc, char* argv[]) {
@@ -16,6 +17,8 @@ int main(int argc, char* argv[]) {
   plat::SetDefaultSurfaceFormat();
   plat::SetImmediateWidgetUpdates();
   QApplication application(argc, argv);
+  // The GL driver loads beside the settings and the main window's making.
+  const plat::GlDriverWarmUp glDriver;
 
   // The text after the program name, as the file association passes one file.
   std::wstring commandLine;
