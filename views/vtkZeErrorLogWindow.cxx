@@ -34,9 +34,31 @@ std::wstring vtkZeErrorLogWindow::DefaultLogPath() {
 
 void vtkZeErrorLogWindow::Install() { vtkOutputWindow::SetInstance(this); }
 
+// VTK's output window raises its events and writes without a lock of its own: worker
+// threads reporting at once corrupted its observer list.
 void vtkZeErrorLogWindow::DisplayText(const char* text) {
-  std::lock_guard<std::mutex> lock(this->WriteMutex);
+  std::lock_guard<std::recursive_mutex> lock(this->WriteMutex);
   this->Superclass::DisplayText(text);
+}
+
+void vtkZeErrorLogWindow::DisplayErrorText(const char* text) {
+  std::lock_guard<std::recursive_mutex> lock(this->WriteMutex);
+  this->Superclass::DisplayErrorText(text);
+}
+
+void vtkZeErrorLogWindow::DisplayWarningText(const char* text) {
+  std::lock_guard<std::recursive_mutex> lock(this->WriteMutex);
+  this->Superclass::DisplayWarningText(text);
+}
+
+void vtkZeErrorLogWindow::DisplayGenericWarningText(const char* text) {
+  std::lock_guard<std::recursive_mutex> lock(this->WriteMutex);
+  this->Superclass::DisplayGenericWarningText(text);
+}
+
+void vtkZeErrorLogWindow::DisplayDebugText(const char* text) {
+  std::lock_guard<std::recursive_mutex> lock(this->WriteMutex);
+  this->Superclass::DisplayDebugText(text);
 }
 
 void vtkZeErrorLogWindow::OnVtkOutputMessage(vtkObject*, unsigned long, void* clientData,

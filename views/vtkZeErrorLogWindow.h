@@ -33,8 +33,13 @@ class vtkZeErrorLogWindow : public vtkFileOutputWindow {
   /// Makes this the output window of the process.
   void Install();
 
-  /// Appends one message; safe when several threads report at once.
+  /// Appends one message; safe when several threads report at once: each message, with the
+  /// events it raises on this object, is handled whole before the next.
   void DisplayText(const char* text) override;
+  void DisplayErrorText(const char* text) override;
+  void DisplayWarningText(const char* text) override;
+  void DisplayGenericWarningText(const char* text) override;
+  void DisplayDebugText(const char* text) override;
 
  protected:
   vtkZeErrorLogWindow();
@@ -45,7 +50,7 @@ class vtkZeErrorLogWindow : public vtkFileOutputWindow {
                                  void* callData);
 
   std::atomic<HWND> MainWindow{0};
-  std::mutex WriteMutex;
+  std::recursive_mutex WriteMutex;  ///< the Display*Text calls DisplayText under it
 
  public:
   vtkZeErrorLogWindow(const vtkZeErrorLogWindow&) = delete;
