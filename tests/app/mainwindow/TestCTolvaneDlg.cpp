@@ -513,15 +513,18 @@ TEST_F(MainWindowTest, HistoryRemoveMessage) {
   });
 }
 
-// Quitting while the reader still works (and waits for the UI thread for its splash)
-// ends both workers before the window is gone.
+// Quitting while the reader still works (its splash calls queued to the UI thread) ends both
+// workers before the window is gone.
 TEST_F(MainWindowTest, QuitWithWorkersRunningLeavesNoThreadBehind) {
   DataFolderPath = scratch_.Path().wstring();
   std::atomic<bool> readerFinished{false};
   log_.onRead = [&](zect::zd::DataReadJob& job) {
     job.Splash->Create();
     job.Splash->SetText(L"Reading data, please waiting ...");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Still reading when the window goes: its end cancels the read.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!job.Cancelled.load() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     job.Splash->Destroy();
     readerFinished = true;
   };
