@@ -99,13 +99,12 @@ void CMeasureListDlg::RefreshList() {
     // A row keeps its number ("%d") for good.
     if (!list_->item(row, 0)) SetReportCell(list_, row, 0, QString::number(row + 1));
     if (fields) {
-      char value[64];
-      const std::string_view fixed =
-          FixedTwo(MeasureToolManager::GetValue(node.widget, *fields), value);
+      const double value = MeasureToolManager::GetValue(node.widget, *fields);
+      char digits[64];
+      const std::string_view fixed = FixedTwo(value, digits);
       SetNarrowCell(list_, row, 1, fields->GetName());
       if (fixed.empty())
-        SetReportCell(list_, row, 2,
-                      QString::asprintf("%.2f", MeasureToolManager::GetValue(node.widget, *fields)));
+        SetReportCell(list_, row, 2, QString::asprintf("%.2f", value));
       else
         SetNarrowCell(list_, row, 2, fixed);
       SetNarrowCell(list_, row, 3, fields->GetType());

@@ -82,8 +82,7 @@ VtkViewHost::VtkViewHost(WindowBase* parent, int controlId)
   glWindow->installEventFilter(this);
   // A click on the view leaves the keyboard focus with the top-level window.
   glWindow->setFlag(Qt::WindowDoesNotAcceptFocus, true);
-  vtkNew<vtkGenericOpenGLRenderWindow> renderWindow;
-  AttachRenderWindow(renderWindow);  // the GL window keeps its own reference
+  ObserveRenderWindow(renderWindow(), true);  // the one made with the GL window
 }
 
 VtkViewHost::~VtkViewHost() { ObserveRenderWindow(renderWindow(), false); }

@@ -132,9 +132,7 @@ void SlicePipelines::ResliceNow(int slice) {
     const double* cross = state_.cross;
     view.reslice->SetResliceAxesOrigin(cross[0], cross[1], cross[2]);
     ResliceAxesMatrix(state_.axes[slice], cross, view.shownAxes);
-    view.table->SetWindow(TableWindow(window_));
-    view.table->SetLevel(level_);
-    view.table->Build();
+    TakePublishedWindowLevel(view);
     return;
   }
   SliceImage result;
@@ -164,14 +162,18 @@ bool SlicePipelines::ShowsPlaneOfState(int slice) const {
   return std::abs(along) < 1e-9;
 }
 
+void SlicePipelines::TakePublishedWindowLevel(View& view) {
+  view.table->SetWindow(TableWindow(window_));
+  view.table->SetLevel(level_);
+  view.table->Build();
+}
+
 void SlicePipelines::Show(int slice, const SliceImage& image) {
   if (!Built() || !image.image || slice < 0 || slice > 2) return;
   View& view = views_[slice];
   // The values last published on this thread, not those the image was made with: a worker's
   // slice may have been cut before the latest window/level arrived.
-  view.table->SetWindow(TableWindow(window_));
-  view.table->SetLevel(level_);
-  view.table->Build();
+  TakePublishedWindowLevel(view);
   view.colorMap->SetInputData(image.image);
   view.actor->GetMapper()->SetInputConnection(view.colorMap->GetOutputPort());
   view.shown = image.image;

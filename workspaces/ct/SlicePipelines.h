@@ -161,6 +161,8 @@ class SlicePipelines : public plat::MessageTarget {
   /// True when the view's shown image, resliced on this thread from the volume as it is now,
   /// lies in the plane the published state gives the view (only CrossPoint moved within it).
   bool ShowsPlaneOfState(int slice) const;
+  /// The view's table takes the window/level last published on this thread.
+  void TakePublishedWindowLevel(View& view);
   void ApplyFilter(View& view);
   void TakeOverlay(int slice, int kind, vtkPolyData* section);
 
