@@ -13,6 +13,7 @@
 #include "app/core/AppPaths.h"
 #include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
+#include "app/launcher/LaunchEnvironment.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SingleInstanceLock.h"
 #include "platform/core/Trace.h"
@@ -25,12 +26,24 @@ CTolvaneApp* g_app = nullptr;
 
 void Trace(std::wstring_view text) { plat::OutputDebugStringW(text); }
 
+// What users start: the launcher beside this program when there is one (the file association
+// should start the program as they do), else this program.
+std::wstring StartedProgramPath() {
+  const std::wstring self = plat::ExecutablePath();
+  const std::wstring launcher = plat::ExecutableFolder() + plat::WidePath(launch::kLauncherName);
+  std::error_code ignored;
+  if (!self.empty() && self != launcher &&
+      std::filesystem::is_regular_file(plat::NativePath(launcher), ignored))
+    return launcher;
+  return self;
+}
+
 }  // namespace
 
 AppServices AppServices::Default() {
   AppServices services;
   services.installCrashHandler = [] { CrashHandler::Install(); };
-  services.executablePath = plat::ExecutablePath();
+  services.executablePath = StartedProgramPath();
   services.associations = std::make_shared<XdgFileAssociationStore>(
       XdgFileAssociationStore::UserDataHome(), XdgFileAssociationStore::UserConfigHome());
   services.showInstanceMessage = [](const std::wstring& text) {

@@ -16,7 +16,8 @@ class SingleInstanceLock;
 struct AppServices {
   /// Installs the process's crash handler (at construction); tests leave it empty.
   std::function<void()> installCrashHandler;
-  /// Full path of the running executable (the install root is derived from it).
+  /// Full path of what users start (the launcher beside the running program when there is
+  /// one): the file association starts it, and the install root is derived from it.
   std::wstring executablePath;
   /// Where the ".dcm" association is kept; null: the current user's desktop.
   std::shared_ptr<FileAssociationStore> associations;

@@ -4,11 +4,14 @@
 #include "app/CTolvaneApp.h"
 #include "app/crash/CrashHandler.h"
 #include "app/crash/CrashScreenshot.h"
+#include "app/launcher/LaunchEnvironment.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/GlDriverWarmUp.h"
 #include "platform/ui/SurfaceFormat.h"
 
 int main(int argc, char* argv[]) {
+  // Children (the crash helper, 7-Zip, ...) get the environment the user started us with.
+  launch::RestoreUserTunables();
   // The crash helper is this program run again; it must not start a session.
   if (CrashHandler::IsHelperInvocation(argc, argv))
     return CrashHandler::RunHelper(argc, argv, SaveCrashScreenshot);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QResizeEvent>
@@ -139,7 +140,31 @@ void VtkViewHost::InitialiseGlWindow() {
   QCoreApplication::sendEvent(glWindow, &resize);
 }
 
+QWidget* VtkViewHost::GlWindowContainer() const {
+  QLayout* box = layout();
+  QLayoutItem* item = box && box->count() > 0 ? box->itemAt(0) : nullptr;
+  return item ? item->widget() : nullptr;
+}
+
+void VtkViewHost::HoldGlWindow() {
+  if (glWindowHeld_) return;
+  glWindowHeld_ = true;
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  setAutoFillBackground(true);
+  if (QWidget* container = GlWindowContainer()) container->hide();
+}
+
+void VtkViewHost::ReleaseGlWindow() {
+  if (!glWindowHeld_) return;
+  glWindowHeld_ = false;
+  if (QWidget* container = GlWindowContainer()) container->show();
+  Render();
+}
+
 void VtkViewHost::Render() {
+  if (glWindowHeld_) return;
   // A hidden view renders nothing until it is shown (or grabbed).
   if (isVisible()) InitialiseGlWindow();
   if (vtkRenderWindow* window = renderWindow()) window->Render();

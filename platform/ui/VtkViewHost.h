@@ -46,6 +46,14 @@ class VtkViewHost : public QVTKOpenGLStereoWidget, public WindowBase {
   QImage GrabFrame();
   /// The GL window's context (null before it was first shown).
   QOpenGLContext* context() const;
+  /// Keeps the GL window unmade and hidden, the view black and its renders undone, until
+  /// ReleaseGlWindow: with a software renderer a GL window's first frames cost some 150 ms of
+  /// the UI thread (buffers, shader compiles), which a view with nothing to show yet need not
+  /// take from a start.
+  void HoldGlWindow();
+  /// Shows the GL window and renders.
+  void ReleaseGlWindow();
+  bool IsGlWindowHeld() const { return glWindowHeld_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -66,7 +74,11 @@ class VtkViewHost : public QVTKOpenGLStereoWidget, public WindowBase {
   /// Makes the GL window's context now if it has none yet.
   void InitialiseGlWindow();
 
+  /// What holds the GL window in the widget (Qt's window container).
+  QWidget* GlWindowContainer() const;
+
   bool shownBefore_ = false;
+  bool glWindowHeld_ = false;
   bool renderQueued_ = false;
   int framesRendered_ = 0;
   int framesAtRequest_ = 0;

@@ -85,6 +85,35 @@ TEST(VtkViewHost, AViewShownAgainRendersOnce) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return renders > 0; }, 2000));
 }
 
+// A held view makes no GL window and draws nothing; released, it shows its frame at once.
+TEST(VtkViewHost, AHeldViewDrawsOnlyOnceReleased) {
+  VtkViewHost host(nullptr, 3051);
+  host.resize(80, 60);
+  vtkNew<vtkRenderer> renderer;
+  renderer->SetBackground(0.8, 0.3, 0.1);
+  host.GetRenderWindow()->AddRenderer(renderer);
+  host.HoldGlWindow();
+  EXPECT_TRUE(host.IsGlWindowHeld());
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  host.Render();
+  host.RequestRender();
+  QTest::qWait(50);
+  EXPECT_EQ(host.FramesRendered(), 0);
+  EXPECT_EQ(host.context(), nullptr);
+  EXPECT_FALSE(host.embeddedOpenGLWindow()->isExposed());
+
+  host.ReleaseGlWindow();
+  EXPECT_FALSE(host.IsGlWindowHeld());
+  EXPECT_GT(host.FramesRendered(), 0);
+  ASSERT_NE(host.context(), nullptr);
+  if (!test::RendersThroughX()) return;
+  int differing = -1;
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return (differing = testsupport::PixelsDifferingOnScreen(host)) == 0; }, 10000))
+      << differing << " pixels differ";
+}
+
 // Qt input on the host reaches its interactor at the same pixel in VTK's frame (rows from the
 // bottom): the shared Qt-hosted view fixture relies on it.
 TEST(VtkViewHost, QtInputReachesTheInteractorAtTheFlippedPixel) {

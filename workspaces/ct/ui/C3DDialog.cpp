@@ -32,6 +32,8 @@
 #include <vtkTransform.h>
 #include <vtkWindowLevelLookupTable.h>
 
+#include <QMetaObject>
+
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
 #include "app/ports/PostedRecordCopy.h"
@@ -231,10 +233,14 @@ void C3DDialog::CreateViews() {
     pane->CreateButtons();
   }
 
+  // The 3D view has nothing to show before the three first slices: its GL window is made and
+  // drawn then, not beside theirs while the data is awaited.
+  view3D->HoldGlWindow();
+  std::deque<QPointer<vtkMFCWindowZE>> setups;
   for (vtkMFCWindowZE* view :
        {axial_.data(), sagittal_.data(), coronal_.data(), view3D, oblique_[0].data(),
         oblique_[1].data(), oblique_[2].data(), panSlice_.data(), panorama_.data()}) {
-    view->RequestSetup();
+    setups.emplace_back(view);
     const int id = view->GetViewId();
     if (id == IDC_VIEW_PAN_SLICE || id == IDC_VIEW_PANORAMA ||
         (id >= IDC_VIEW_OBLIQUE1 && id <= IDC_VIEW_OBLIQUE3))
@@ -243,6 +249,21 @@ void C3DDialog::CreateViews() {
       view->ShowWindow(SW_SHOW);
   }
   view3D->GetRenderWindow()->SetDesiredUpdateRate(k3DDesiredUpdateRate);
+  RequestSetupsInTurn(std::move(setups));
+}
+
+void C3DDialog::RequestSetupsInTurn(std::deque<QPointer<vtkMFCWindowZE>> views) {
+  while (!views.empty() && !views.front()) views.pop_front();
+  if (views.empty()) return;
+  views.front()->RequestSetup();
+  views.pop_front();
+  // The next set-up is posted once this one ran: each view's first frame (some 100 ms with a
+  // software renderer) is a turn of the event loop of its own, and the start timer and the
+  // window system's events are served between them, not after all of them.
+  QMetaObject::invokeMethod(
+      GetWidget(),
+      [this, rest = std::move(views)]() mutable { RequestSetupsInTurn(std::move(rest)); },
+      Qt::QueuedConnection);
 }
 
 void C3DDialog::DestroyCrossSectionWindows() {
@@ -463,6 +484,7 @@ LRESULT C3DDialog::OnSliceUpdated(WPARAM viewId) {
   if (!firstSlicesTraced_ && slices_.FirstSlicesShown()) {
     firstSlicesTraced_ = true;
     plat::TraceUtf8("CT page: the three first slices are shown");
+    if (View3DWindow) View3DWindow->ReleaseGlWindow();
   }
   return 1;
 }
