@@ -186,7 +186,8 @@ void CTolvaneDlg::MapPrivateMessages() {
   });
   // A view's snapshot (lParam 0) or share (1) button.
   MapMessage(UM_VIEW_EXPORT, [this](WPARAM viewId, LPARAM share) -> LRESULT {
-    if (plugins_->viewExport) plugins_->viewExport->SendViewToFilm(static_cast<int>(viewId), share != 0);
+    if (plugins_->viewExport)
+      plugins_->viewExport->SendViewToFilm(static_cast<int>(viewId), share != 0);
     return 1;
   });
   MapPlanningRelays();
@@ -388,8 +389,13 @@ void CTolvaneDlg::UpdateTitle() {
 
 void CTolvaneDlg::ShowTabPage(int index) {
   if (index == 0 || index == 1) tab_->SetCurSel(index);
+  TabPageDialog* shown = tab_->GetCurSel() == 1              ? pageFilm_.get()
+                         : StudyInfo.DataKind != kDataKindCT ? page2D_.get()
+                                                             : page3D_.get();
+  // The page that stays is not hidden on the way: its GL views would be unmapped and drawn
+  // again for nothing.
   for (TabPageDialog* page : {page3D_.get(), page2D_.get(), pageFilm_.get()})
-    if (page) page->ShowWindow(SW_HIDE);
+    if (page && page != shown) page->ShowWindow(SW_HIDE);
   ICtPage* ctPage = CtPage();
   if (ctPage) ctPage->SetCursorWidgetEnabled(false);
   if (measureTools_) measureTools_->CancelTool();
