@@ -8,6 +8,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/ui/GlDriverWarmUp.h"
 #include "platform/ui/SurfaceFormat.h"
+#include "views/volume/vtkZeFixedPointRayCastMapper.h"
 
 int main(int argc, char* argv[]) {
   // Children (the crash helper, 7-Zip, ...) get the environment the user started us with.
@@ -19,6 +20,8 @@ int main(int argc, char* argv[]) {
   // The overlay text needs a compatibility-profile context: set before any widget exists.
   plat::SetDefaultSurfaceFormat();
   plat::SetImmediateWidgetUpdates();
+  // The 3D view's mapper, made with the main window, finds its direction table filled.
+  vtkZeFixedPointRayCastMapper::PrepareDirectionTable();
   QApplication application(argc, argv);
   // The GL driver loads beside the settings and the main window's making.
   const plat::GlDriverWarmUp glDriver;

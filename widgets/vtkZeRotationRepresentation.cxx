@@ -30,6 +30,31 @@ namespace {
 constexpr double kPi = 3.1415927410125732;
 constexpr double kTurn = 6.2831854820251465;
 constexpr double kDegreesPerRadian = 57.29577951308232;
+
+// A double-headed arrow along x from -1 to 1: VTK's arrow and its copy turned half a turn.
+// The same for every handle (an implant has three): built once, shared read-only by their
+// mappers; merging its points costs more than the rest of a handle's making.
+vtkPolyData* DoubleArrow() {
+  static vtkPolyData* const arrow = [] {
+    vtkNew<vtkArrowSource> source;
+    source->SetTipRadius(0.2);
+    vtkNew<vtkTransform> halfTurn;
+    halfTurn->RotateWXYZ(180, 0, 1, 0);
+    vtkNew<vtkTransformPolyDataFilter> turned;
+    turned->SetTransform(halfTurn);
+    turned->SetInputConnection(source->GetOutputPort());
+    vtkNew<vtkAppendPolyData> both;
+    both->AddInputConnection(source->GetOutputPort());
+    both->AddInputConnection(turned->GetOutputPort());
+    vtkNew<vtkCleanPolyData> clean;
+    clean->SetInputConnection(both->GetOutputPort());
+    clean->Update();
+    vtkPolyData* shared = vtkPolyData::New();  // kept to the end of the process
+    shared->ShallowCopy(clean->GetOutput());
+    return shared;
+  }();
+  return arrow;
+}
 }  // namespace
 
 vtkZeRotationRepresentation::vtkZeRotationRepresentation() {
@@ -41,22 +66,7 @@ vtkZeRotationRepresentation::vtkZeRotationRepresentation() {
   this->SphereActor->SetMapper(this->SphereMapper);
   this->SphereActor->SetProperty(this->Property);
 
-  // A double-headed arrow along x from -1 to 1: VTK's arrow and its copy turned half a turn.
-  this->ArrowSource->SetTipRadius(0.2);
-  vtkNew<vtkTransform> halfTurn;
-  halfTurn->RotateWXYZ(180, 0, 1, 0);
-  vtkNew<vtkTransformPolyDataFilter> turned;
-  turned->SetTransform(halfTurn);
-  turned->SetInputConnection(this->ArrowSource->GetOutputPort());
-  vtkNew<vtkAppendPolyData> both;
-  both->AddInputConnection(this->ArrowSource->GetOutputPort());
-  both->AddInputConnection(turned->GetOutputPort());
-  vtkNew<vtkCleanPolyData> clean;
-  clean->SetInputConnection(both->GetOutputPort());
-  clean->Update();
-  vtkNew<vtkPolyData> doubleArrow;
-  doubleArrow->ShallowCopy(clean->GetOutput());
-  this->ArrowMapper->SetInputData(doubleArrow);
+  this->ArrowMapper->SetInputData(DoubleArrow());
   this->ArrowActor->SetMapper(this->ArrowMapper);
   this->ArrowActor->SetProperty(this->Property);
 

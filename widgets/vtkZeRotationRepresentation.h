@@ -5,7 +5,6 @@
 // InteractionEvent of the widget, turns its object, and places the ring again.
 #include "widgets/vtkZeAxisHandleRepresentation.h"
 
-class vtkArrowSource;
 class vtkPolyDataMapper;
 class vtkRegularPolygonSource;
 class vtkSphereSource;
@@ -61,7 +60,6 @@ class vtkZeRotationRepresentation : public vtkZeAxisHandleRepresentation {
   vtkNew<vtkSphereSource> SphereSource;
   vtkNew<vtkActor> ArrowActor;
   vtkNew<vtkPolyDataMapper> ArrowMapper;
-  vtkNew<vtkArrowSource> ArrowSource;
   vtkNew<vtkActor> RingActor;
   vtkNew<vtkPolyDataMapper> RingMapper;
   vtkNew<vtkRegularPolygonSource> RingSource;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -13,9 +15,11 @@
 #include <vtkDataArray.h>
 #include <vtkImageData.h>
 #include <vtkObjectFactory.h>
+#include <vtkNew.h>
 #include <vtkPiecewiseFunction.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
+#include <vtkSphericalDirectionEncoder.h>
 #include <vtkTimerLog.h>
 #include <vtkVolume.h>
 #include <vtkVolumeProperty.h>
@@ -23,7 +27,31 @@
 #include "views/volume/EncodedGradients.h"
 #include "views/volume/vtkZeSpaceLeapingFilter.h"
 
-vtkStandardNewMacro(vtkZeFixedPointRayCastMapper);
+namespace {
+
+std::mutex directionTableMutex;
+std::future<void> directionTableFilled;  ///< the thread's work; invalid when none runs
+
+void WaitForDirectionTable() {
+  const std::lock_guard lock(directionTableMutex);
+  if (directionTableFilled.valid()) directionTableFilled.get();
+}
+
+}  // namespace
+
+void vtkZeFixedPointRayCastMapper::PrepareDirectionTable() {
+  const std::lock_guard lock(directionTableMutex);
+  if (directionTableFilled.valid()) return;
+  // The encoder's constructor fills the table once per process.
+  directionTableFilled =
+      std::async(std::launch::async, [] { vtkNew<vtkSphericalDirectionEncoder> encoder; });
+}
+
+vtkZeFixedPointRayCastMapper* vtkZeFixedPointRayCastMapper::New() {
+  // The base makes a direction encoder, which would fill the table beside the thread.
+  WaitForDirectionTable();
+  VTK_STANDARD_NEW_BODY(vtkZeFixedPointRayCastMapper);
+}
 
 namespace {
 
@@ -276,8 +304,7 @@ void vtkZeFixedPointRayCastMapper::ComputeEncodedGradients(vtkVolume* vol) {
   this->NormalsFlagTime = 0;
   const std::size_t words = (static_cast<std::size_t>(source.dims[0] + 3) / 4 + 63) / 64;
   this->NormalColumnsDone.assign(
-      this->NormalsOnDemand ? static_cast<std::size_t>(source.dims[1]) * source.dims[2] * words
-                            : 0,
+      this->NormalsOnDemand ? static_cast<std::size_t>(source.dims[1]) * source.dims[2] * words : 0,
       0);
   if (!this->NormalsOnDemand)
     volume3d::ComputeEncodedGradients(source, this->GradientNormal, this->GradientMagnitude,

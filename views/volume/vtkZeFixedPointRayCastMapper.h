@@ -21,6 +21,11 @@ class vtkZeFixedPointRayCastMapper : public vtkFixedPointVolumeRayCastMapper {
   static vtkZeFixedPointRayCastMapper* New();
   vtkTypeMacro(vtkZeFixedPointRayCastMapper, vtkFixedPointVolumeRayCastMapper);
 
+  /// Fills VTK's table of gradient directions (shared by the process, filled by the first
+  /// mapper made: some 20 ms) on a thread of its own, so that the first mapper need not. New
+  /// waits for it. Call it early in a program, before any mapper is made.
+  static void PrepareDirectionTable();
+
   /// Computes the tables of the current input for the volume's property. Not while the mapper
   /// renders: call it before the volume is shown. Nothing without input or point scalars.
   void PrecomputeVolumeTables(vtkVolume* volume);
