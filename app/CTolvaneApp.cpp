@@ -42,8 +42,13 @@ std::wstring StartedProgramPath() {
 
 AppServices AppServices::Default() {
   AppServices services;
-  services.installCrashHandler = [] { CrashHandler::Install(); };
   services.executablePath = StartedProgramPath();
+  // A crashed session starts again as users start it.
+  services.installCrashHandler = [started = services.executablePath] {
+    CrashHandlerOptions options;
+    options.restartProgram = plat::NativePath(started);
+    CrashHandler::Install(options);
+  };
   services.associations = std::make_shared<XdgFileAssociationStore>(
       XdgFileAssociationStore::UserDataHome(), XdgFileAssociationStore::UserConfigHome());
   services.showInstanceMessage = [](const std::wstring& text) {
