@@ -1,5 +1,5 @@
 // The program users start: it runs the real program beside it with the launch environment.
-// Kept to the C library so that the extra exec costs about a millisecond.
+// Only the C and C++ runtimes (no Qt, no VTK): the extra exec costs about a millisecond.
 #include <unistd.h>
 
 #include <cerrno>
