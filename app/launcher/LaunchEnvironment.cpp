@@ -22,8 +22,8 @@ bool Names(std::string_view tunables, std::string_view name) {
 }  // namespace
 
 std::string LaunchTunables(const char* userTunables) {
-  std::string tunables = userTunables ? userTunables : "";
-  const std::string user = tunables;
+  const std::string_view user = userTunables ? userTunables : "";
+  std::string tunables(user);
   for (std::string_view tunable : kLaunchTunables) {
     if (Names(user, tunable.substr(0, tunable.find('=')))) continue;
     if (!tunables.empty()) tunables += ':';
