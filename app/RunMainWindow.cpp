@@ -1,6 +1,7 @@
 #include "app/RunMainWindow.h"
 
 #include <ctime>
+#include <optional>
 
 #include "app/CTolvaneApp.h"
 #include "app/MeasureToolsPort.h"
@@ -21,6 +22,7 @@
 
 #include <vtkVolume.h>
 #include "views/ui/ChildWnd.h"
+#include "platform/ui/GlDriverWarmUp.h"
 #include "platform/ui/MessageBox.h"
 #include "print/compose/FilmComposer.h"
 #include "print/compose/ScreenCaptureCommands.h"
@@ -82,6 +84,11 @@ void RunMainWindow() {
     };
     services.saveSolution = [&projectWindow] {
       if (projectWindow) SaveProjectSolution(*projectWindow);
+    };
+    // Outlives the main window: the driver it loaded stays loaded for the views' GL windows.
+    std::optional<plat::GlDriverWarmUp> glDriver;
+    services.startGlDriverLoad = [&glDriver] {
+      if (!glDriver) glDriver.emplace();
     };
     WorkspaceToolFactory toolWindows;
     SetPaneToolFactory(&toolWindows);

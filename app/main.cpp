@@ -6,7 +6,6 @@
 #include "app/crash/CrashScreenshot.h"
 #include "app/launcher/LaunchEnvironment.h"
 #include "platform/core/TextCodec.h"
-#include "platform/ui/GlDriverWarmUp.h"
 #include "platform/ui/SurfaceFormat.h"
 #include "views/volume/vtkZeFixedPointRayCastMapper.h"
 
@@ -22,9 +21,10 @@ int main(int argc, char* argv[]) {
   plat::SetImmediateWidgetUpdates();
   // The 3D view's mapper, made with the main window, finds its direction table filled.
   vtkZeFixedPointRayCastMapper::PrepareDirectionTable();
+  // Widget windows are plain raster windows (no widget of ours draws with GL): only the views'
+  // GL windows need the GL driver, and the main window shows without waiting for its load.
+  QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
   QApplication application(argc, argv);
-  // The GL driver loads beside the settings and the main window's making.
-  const plat::GlDriverWarmUp glDriver;
 
   // The text after the program name, as the file association passes one file.
   std::wstring commandLine;

@@ -271,6 +271,7 @@ void CTolvaneDlg::StopWorkers() {
 void CTolvaneDlg::OnInitDialog() {
   // Step 1: the icon (resource 128) is the program's own; nothing to set on Linux.
   StartRenderThread();
+  if (services_.startGlDriverLoad) services_.startGlDriverLoad();
 
   auto splash = std::make_unique<CSimpleSplashWnd>(this, CSimpleSplashWnd::kSplashBitmap);
   splash->SetText(L"Initializing the Render Window ...");

@@ -35,6 +35,10 @@ struct MainWindowServices {
   /// Waits for that query and fills DISPLAY_MEMORY (CTolvaneApp::QueryDisplayCardInfo); empty:
   /// the setting stays as read.
   std::function<void()> queryDisplayCard;
+  /// Starts loading the GL driver beside the rest of the start; called once the main window's
+  /// own thread runs (a driver load holds the loader's lock, and a thread started meanwhile
+  /// waits for it). Empty: the first GL window loads it.
+  std::function<void()> startGlDriverLoad;
   /// Reads the data folder on the calling (reading) thread. Default: ReadDataInThread.
   std::function<void(zect::zd::DataReadJob& job)> readData;
   /// Makes the tab page of a dialog number (135 CT, 134 2D, 207 film) inside the tab

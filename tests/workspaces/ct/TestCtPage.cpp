@@ -179,6 +179,29 @@ TEST_F(CtPageTest, PanesAndViewsOfTheFourCells) {
   EXPECT_TRUE(View3DWindow.isNull());  // gone with the page, never dangling
 }
 
+TEST_F(CtPageTest, SliceViewsMakeTheirGlWindowsOnceTheWindowThatMadeThePageLetsTheLoopTurn) {
+  page_ = std::make_unique<C3DDialog>(tab_);
+  ASSERT_TRUE(page_->Create());
+  page_->ShowWindow(SW_SHOW);
+  main_->show();
+  const int slices[3] = {IDC_VIEW_AXIAL, IDC_VIEW_SAGITTAL, IDC_VIEW_CORONAL};
+  // Still inside the start that made the page: no GL window, no frame.
+  for (int id : slices) {
+    vtkMFCWindowZE* view = page_->GetViewWindow(id);
+    ASSERT_TRUE(view) << id;
+    EXPECT_TRUE(view->IsGlWindowHeld()) << id;
+    EXPECT_EQ(view->FramesRendered(), 0) << id;
+  }
+  ASSERT_TRUE(plat::test::WaitUntil([&] {
+    for (int id : slices)
+      if (page_->GetViewWindow(id)->FramesRendered() == 0) return false;
+    return true;
+  }));
+  for (int id : slices) EXPECT_FALSE(page_->GetViewWindow(id)->IsGlWindowHeld()) << id;
+  // The 3D view waits for the first slices of data.
+  EXPECT_TRUE(View3DWindow->IsGlWindowHeld());
+}
+
 TEST_F(CtPageTest, ViewsFillTheirPanesAlsoWhenOneIsMaximised) {
   C3DDialog& page = MakePage();
   auto expectFilled = [&](int id, ChildWnd* pane) {

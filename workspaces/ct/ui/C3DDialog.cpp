@@ -234,8 +234,13 @@ void C3DDialog::CreateViews() {
   }
 
   // The 3D view has nothing to show before the three first slices: its GL window is made and
-  // drawn then, not beside theirs while the data is awaited.
+  // drawn then, not beside theirs while the data is awaited. The slice views' GL windows are
+  // made in their set-up turns, once the window that makes this page has finished its start
+  // (each first frame costs some 100 ms with a software renderer, and the GL driver may still
+  // be loading).
   view3D->HoldGlWindow();
+  for (vtkMFCWindowZE* view : {axial_.data(), sagittal_.data(), coronal_.data()})
+    view->HoldGlWindow();
   std::deque<QPointer<vtkMFCWindowZE>> setups;
   for (vtkMFCWindowZE* view :
        {axial_.data(), sagittal_.data(), coronal_.data(), view3D, oblique_[0].data(),
@@ -249,12 +254,22 @@ void C3DDialog::CreateViews() {
       view->ShowWindow(SW_SHOW);
   }
   view3D->GetRenderWindow()->SetDesiredUpdateRate(k3DDesiredUpdateRate);
-  RequestSetupsInTurn(std::move(setups));
+  QMetaObject::invokeMethod(
+      GetWidget(),
+      [this, views = std::move(setups)]() mutable { RequestSetupsInTurn(std::move(views)); },
+      Qt::QueuedConnection);
+}
+
+void C3DDialog::ReleaseSliceViews() {
+  for (vtkMFCWindowZE* view : {axial_.data(), sagittal_.data(), coronal_.data()})
+    if (view) view->ReleaseGlWindow();
 }
 
 void C3DDialog::RequestSetupsInTurn(std::deque<QPointer<vtkMFCWindowZE>> views) {
   while (!views.empty() && !views.front()) views.pop_front();
   if (views.empty()) return;
+  // The 3D view waits for the first slices.
+  if (views.front() != View3DWindow.data()) views.front()->ReleaseGlWindow();
   views.front()->RequestSetup();
   views.pop_front();
   // The next set-up is posted once this one ran: each view's first frame (some 100 ms with a
@@ -431,6 +446,8 @@ LRESULT C3DDialog::OnDataLoaded(WPARAM wParam) {
                      std::wstring(), MB_OK);
     return 0;
   }
+  // Data that came before the views' set-up turns is drawn all the same.
+  ReleaseSliceViews();
   double bounds[6];
   volume->GetBounds(bounds);
   StudyInfo.CameraScale2D = ctslices::CameraScale2D(

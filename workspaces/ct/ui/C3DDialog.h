@@ -97,8 +97,11 @@ class C3DDialog : public TabPageDialog,
   /// The view windows of every layout in their panes, the cross-section grid of
   /// CROSS_WINDOW_COL x CROSS_WINDOW_ROW cells in pane 212, the pane buttons; sets View3DWindow.
   void CreateViews();
-  /// Posts the views' set-ups one after the other, each once the one before ran.
+  /// Posts the views' set-ups one after the other, each once the one before ran; a slice view
+  /// held by CreateViews gets its GL window in its turn.
   void RequestSetupsInTurn(std::deque<QPointer<vtkMFCWindowZE>> views);
+  /// Makes and draws the slice views' GL windows where CreateViews held them.
+  void ReleaseSliceViews();
   /// Replaces the cross-section windows with a columns x rows grid of them in pane 212's grid
   /// cells; nothing unless both counts are above 0. More than 99 cells are cut, rows first.
   void CreateCrossSectionWindows(int columns, int rows);
