@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "print/DicomPrintClient.h"
+#include "print/DicomPrintModule.h"
 #include "print/FilmPage.h"
 #include "support/DicomPrintPeer.h"
 #include "support/PrivateNetwork.h"
@@ -36,6 +37,8 @@ namespace {
 
 std::string networkRefusal;
 const bool privateNetwork = EnterPrivateNetwork(&networkRefusal);
+// The program finds the module beside it; here it is the build tree's.
+const bool moduleNamed = (UseDicomPrintModuleForTests(TOLVANE_DICOM_PRINT_MODULE), true);
 
 constexpr int kSlice = 512;
 

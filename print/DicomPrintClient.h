@@ -8,9 +8,6 @@
 /// The one DICOM print job: the chosen printer's settings and the data kind's film size and
 /// resolution. Strings are narrow text; an empty one leaves the value out.
 struct PrintSettings {
-  PrintSettings();
-  ~PrintSettings();
-
   std::string Description;  ///< not sent
   std::string Hostname;
   std::string Aec;  ///< the printer's (called) AE title
@@ -63,6 +60,7 @@ enum DicomPrintResult : int {
   kPrintWriteHardcopy = 55,    ///< writing "PrtHG" (or making its private folder)
   kPrintWriteStoredPrint = 56, ///< writing "PrtSP"
   kPrintSpool = 57,            ///< association, print objects or printing failed
+  kPrintModuleMissing = 59,    ///< the DICOM print module could not be loaded
 };
 
 /// Seconds allowed for connecting to the printer and for each of its replies.
@@ -70,5 +68,6 @@ constexpr int kDicomPrintTimeoutSeconds = 30;
 
 /// Prints the DICOM image file at path with the settings (copied at entry). The working
 /// files "PrtHG" and "PrtSP" go to a private temporary folder that is removed afterwards.
-/// Returns a DicomPrintResult code.
+/// Returns a DicomPrintResult code. Runs in the DICOM print module (DicomPrintModule.h),
+/// loaded by the first call.
 [[nodiscard]] int PrintDicomFile(const char* path, const PrintSettings* settings);

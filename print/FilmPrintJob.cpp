@@ -5,6 +5,7 @@
 
 #include "app/core/FilmPrintSettings.h"
 #include "app/core/LanguageText.h"
+#include "print/DicomPrintModule.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/Threads.h"
@@ -82,6 +83,8 @@ int DicomPrintThreadProc(FilmPrintJob* job) {
 
 std::wstring DicomPrintResultText(int result) {
   if (result == 0) return LoadLangString(L"IDD207_0010");
+  if (result == kPrintModuleMissing)
+    return LoadLangString(L"IDD207_0011") + L"\r\n" + DicomPrintModuleMissingText();
   wchar_t code[16];
   std::swprintf(code, 16, L"%08x", static_cast<unsigned>(result) & 0xFFu);
   return LoadLangString(L"IDD207_0011") + L"\r\n(" + code + L")";

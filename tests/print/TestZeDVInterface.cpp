@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "print/FilmFiles.h"
-#include "print/ZeDVInterface.h"
+#include "print/dicom/ZeDVInterface.h"
 #include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;

@@ -1,11 +1,15 @@
-# Fails when PROGRAM needs libsmbclient or the MariaDB client to load (directly or through
-# another library): those are loaded on first use only.
+# Fails when PROGRAM needs one of the libraries ABSENT names to load (directly or through
+# another library): those are loaded on first use only. Default: libsmbclient and the MariaDB
+# client.
 find_program(LDD ldd REQUIRED)
 execute_process(COMMAND ${LDD} ${PROGRAM} OUTPUT_VARIABLE libraries RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "ldd failed on ${PROGRAM}")
 endif()
-foreach(optional libsmbclient libmariadb libmysqlclient)
+if(NOT DEFINED ABSENT)
+  set(ABSENT libsmbclient libmariadb libmysqlclient)
+endif()
+foreach(optional IN LISTS ABSENT)
   if(libraries MATCHES "${optional}")
     message(FATAL_ERROR "${PROGRAM} needs ${optional} at load time:\n${libraries}")
   endif()
@@ -13,4 +17,4 @@ endforeach()
 if(NOT libraries MATCHES "libvtkCommonCore")
   message(FATAL_ERROR "unexpected ldd output:\n${libraries}")
 endif()
-message(STATUS "no optional client library is needed at load time")
+message(STATUS "none of ${ABSENT} is needed at load time")

@@ -1,4 +1,4 @@
-#include "print/ZeDVInterface.h"
+#include "print/dicom/ZeDVInterface.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>

@@ -1,4 +1,4 @@
-#include "print/DicomPrintClient.h"
+#include "print/dicom/DicomPrintSession.h"
 
 #include <dcmtk/config/osconfig.h>
 
@@ -19,12 +19,9 @@
 #include <new>
 #include <string>
 
-#include "print/ZeDVInterface.h"
+#include "print/dicom/ZeDVInterface.h"
 
 using zect::zpu::ZeDVInterface;
-
-PrintSettings::PrintSettings() = default;
-PrintSettings::~PrintSettings() = default;
 
 namespace {
 
@@ -208,7 +205,7 @@ int RunPrintClient(const std::string& imageFile, const PrintSettings& settings) 
 
 }  // namespace
 
-int PrintDicomFile(const char* path, const PrintSettings* settings) {
+int RunDicomPrintSession(const char* path, const PrintSettings* settings) {
   // The client keeps no log: DCMTK's print messages would only reach the console.
   static const bool quiet = [] {
     DCM_dcmpstatLogger.setLogLevel(OFLogger::ERROR_LOG_LEVEL);
