@@ -1,5 +1,7 @@
 #include "platform/ui/VtkViewHost.h"
 
+#include "platform/ui/GlBlitWarmUp.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
@@ -86,7 +88,10 @@ VtkViewHost::VtkViewHost(WindowBase* parent, int controlId)
   ObserveRenderWindow(renderWindow(), true);  // the one made with the GL window
 }
 
-VtkViewHost::~VtkViewHost() { ObserveRenderWindow(renderWindow(), false); }
+VtkViewHost::~VtkViewHost() {
+  blitWarmUp_.reset();  // the thread lets the context go before the GL window goes
+  ObserveRenderWindow(renderWindow(), false);
+}
 
 void VtkViewHost::ObserveRenderWindow(vtkRenderWindow* window, bool observe) {
   if (!window) return;
@@ -156,7 +161,49 @@ void VtkViewHost::HoldGlWindow() {
   if (QWidget* container = GlWindowContainer()) container->hide();
 }
 
+void VtkViewHost::PrepareGlWindow(std::function<void()> ready) {
+  vtkGenericOpenGLRenderWindow* window = GetRenderWindow();
+  if (!glWindowHeld_ || blitWarmUp_ || context() || !window) {
+    if (ready) ready();
+    return;
+  }
+  // The context is made at the view's size, the size of its first frame.
+  QVTKOpenGLWindow* glWindow = embeddedOpenGLWindow();
+  glWindow->resize(size());
+  InitialiseGlWindow();
+  QOpenGLContext* glContext = context();
+  const double ratio = effectiveDevicePixelRatio();
+  if (!glContext || !glContext->makeCurrent(glWindow)) {
+    if (ready) ready();
+    return;
+  }
+  // Nothing on this thread may make the context current while the thread has it.
+  window->SetReadyForRendering(false);
+  blitWarmUp_ = std::make_unique<GlBlitWarmUp>(
+      *glContext, static_cast<int>(width() * ratio), static_cast<int>(height() * ratio),
+      [this, ready] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, ready] {
+              FinishGlPreparation();
+              if (ready) ready();
+            },
+            Qt::QueuedConnection);
+      });
+  if (!blitWarmUp_->Started()) {
+    FinishGlPreparation();
+    if (ready) ready();
+  }
+}
+
+void VtkViewHost::FinishGlPreparation() {
+  if (!blitWarmUp_) return;
+  blitWarmUp_.reset();
+  if (vtkGenericOpenGLRenderWindow* window = GetRenderWindow()) window->SetReadyForRendering(true);
+}
+
 void VtkViewHost::ReleaseGlWindow() {
+  FinishGlPreparation();
   if (!glWindowHeld_) return;
   glWindowHeld_ = false;
   if (QWidget* container = GlWindowContainer()) container->show();
@@ -186,6 +233,7 @@ void VtkViewHost::RequestRender() {
 }
 
 QImage VtkViewHost::GrabFrame() {
+  FinishGlPreparation();
   vtkGenericOpenGLRenderWindow* window = GetRenderWindow();
   if (!window) return {};
   InitialiseGlWindow();

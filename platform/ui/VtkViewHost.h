@@ -18,12 +18,17 @@
 #include <vtkCallbackCommand.h>
 #include <vtkSmartPointer.h>
 
+#include <functional>
+#include <memory>
+
 class QImage;
 class QOpenGLContext;
 class vtkGenericOpenGLRenderWindow;
 class vtkRenderWindowInteractor;
 
 namespace plat {
+
+class GlBlitWarmUp;
 
 /// Only the UI thread touches it. The render window is empty: callers add their
 /// renderers.
@@ -51,8 +56,13 @@ class VtkViewHost : public QVTKOpenGLStereoWidget, public WindowBase {
   /// the UI thread (buffers, shader compiles), which a view with nothing to show yet need not
   /// take from a start.
   void HoldGlWindow();
-  /// Shows the GL window and renders.
+  /// Shows the GL window and renders (once PrepareGlWindow's thread is done).
   void ReleaseGlWindow();
+  /// For a held view: makes its GL context now and has a thread of its own compile the blit
+  /// that shows a frame (GlBlitWarmUp), so that the first frame after ReleaseGlWindow does not;
+  /// `ready` runs on this thread when that is done (at once when there is nothing to do). The
+  /// view stays held meanwhile.
+  void PrepareGlWindow(std::function<void()> ready);
   bool IsGlWindowHeld() const { return glWindowHeld_; }
 
  protected:
@@ -68,6 +78,8 @@ class VtkViewHost : public QVTKOpenGLStereoWidget, public WindowBase {
   void AttachRenderWindow(vtkGenericOpenGLRenderWindow* window);
 
  private:
+  /// Waits for PrepareGlWindow's thread and lets the render window draw again.
+  void FinishGlPreparation();
   static void OnFrameRendered(vtkObject* caller, unsigned long event, void* client, void* call);
   static void OnVtkCursor(vtkObject* caller, unsigned long event, void* client, void* call);
   void ObserveRenderWindow(vtkRenderWindow* window, bool observe);
@@ -79,6 +91,8 @@ class VtkViewHost : public QVTKOpenGLStereoWidget, public WindowBase {
 
   bool shownBefore_ = false;
   bool glWindowHeld_ = false;
+  /// PrepareGlWindow's thread while it has the context; renders wait for it.
+  std::unique_ptr<GlBlitWarmUp> blitWarmUp_;
   bool renderQueued_ = false;
   int framesRendered_ = 0;
   int framesAtRequest_ = 0;

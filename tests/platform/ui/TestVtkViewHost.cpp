@@ -5,6 +5,7 @@
 #include "support/QtVtkView.h"
 #include "support/ViewsOnScreen.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QVTKOpenGLWindow.h>
@@ -85,17 +86,22 @@ TEST(VtkViewHost, AViewShownAgainRendersOnce) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return renders > 0; }, 2000));
 }
 
+// Shows the host at 80 x 60 pixels with its GL window held; false when it is not exposed.
+bool ShowHeld(VtkViewHost& host) {
+  host.resize(80, 60);
+  host.HoldGlWindow();
+  host.show();
+  return QTest::qWaitForWindowExposed(&host);
+}
+
 // A held view makes no GL window and draws nothing; released, it shows its frame at once.
 TEST(VtkViewHost, AHeldViewDrawsOnlyOnceReleased) {
   VtkViewHost host(nullptr, 3051);
-  host.resize(80, 60);
   vtkNew<vtkRenderer> renderer;
   renderer->SetBackground(0.8, 0.3, 0.1);
   host.GetRenderWindow()->AddRenderer(renderer);
-  host.HoldGlWindow();
+  ASSERT_TRUE(ShowHeld(host));
   EXPECT_TRUE(host.IsGlWindowHeld());
-  host.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
   host.Render();
   host.RequestRender();
   QTest::qWait(50);
@@ -112,6 +118,57 @@ TEST(VtkViewHost, AHeldViewDrawsOnlyOnceReleased) {
   EXPECT_TRUE(test::WaitUntil(
       [&] { return (differing = testsupport::PixelsDifferingOnScreen(host)) == 0; }, 10000))
       << differing << " pixels differ";
+}
+
+// A held view prepared beside: its context is made at once and lent to a thread that compiles
+// the blit; it stays held (no frame) until the thread is done, and then shows its frame.
+TEST(VtkViewHost, APreparedViewStaysHeldUntilReadyAndThenShowsItsFrame) {
+  VtkViewHost host(nullptr, 3051);
+  vtkNew<vtkRenderer> renderer;
+  renderer->SetBackground(0.1, 0.6, 0.3);
+  host.GetRenderWindow()->AddRenderer(renderer);
+  ASSERT_TRUE(ShowHeld(host));
+  int readyCalls = 0;
+  host.PrepareGlWindow([&] { ++readyCalls; });
+  EXPECT_NE(host.context(), nullptr);
+  EXPECT_TRUE(host.IsGlWindowHeld());
+  host.Render();  // no frame while the context is lent
+  EXPECT_EQ(host.FramesRendered(), 0);
+  ASSERT_TRUE(test::WaitUntil([&] { return readyCalls > 0; }, 10000));
+  EXPECT_EQ(readyCalls, 1);
+  host.PrepareGlWindow([&] { ++readyCalls; });  // made already: ready at once, no thread
+  EXPECT_EQ(readyCalls, 2);
+
+  host.ReleaseGlWindow();
+  EXPECT_GT(host.FramesRendered(), 0);
+  if (!test::RendersThroughX()) return;
+  int differing = -1;
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return (differing = testsupport::PixelsDifferingOnScreen(host)) == 0; }, 10000))
+      << differing << " pixels differ";
+}
+
+// A view that goes while its thread has the context takes the thread with it; a view released
+// before the thread is done waits for it.
+TEST(VtkViewHost, APreparationEndsWithItsViewOrItsRelease) {
+  int readyCalls = 0;
+  {
+    VtkViewHost host(nullptr, 3051);
+    ASSERT_TRUE(ShowHeld(host));
+    host.PrepareGlWindow([&] { ++readyCalls; });
+  }
+  // The thread's call was posted to the view before it went: it is dropped.
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(readyCalls, 0);
+
+  VtkViewHost host(nullptr, 3051);
+  vtkNew<vtkRenderer> renderer;
+  host.GetRenderWindow()->AddRenderer(renderer);
+  ASSERT_TRUE(ShowHeld(host));
+  host.PrepareGlWindow([&] { ++readyCalls; });
+  host.ReleaseGlWindow();
+  EXPECT_FALSE(host.IsGlWindowHeld());
+  EXPECT_GT(host.FramesRendered(), 0);
 }
 
 // Qt input on the host reaches its interactor at the same pixel in VTK's frame (rows from the

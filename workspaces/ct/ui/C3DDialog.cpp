@@ -268,8 +268,14 @@ void C3DDialog::ReleaseSliceViews() {
 void C3DDialog::RequestSetupsInTurn(std::deque<QPointer<vtkMFCWindowZE>> views) {
   while (!views.empty() && !views.front()) views.pop_front();
   if (views.empty()) return;
-  // The 3D view waits for the first slices.
-  if (views.front() != View3DWindow.data()) views.front()->ReleaseGlWindow();
+  // The 3D view waits for the first slices. A slice view's context is made now and its blit
+  // compiled beside (GlBlitWarmUp) while the next views are set up; it shows once that is done.
+  if (views.front() != View3DWindow.data() && views.front()->IsGlWindowHeld()) {
+    QPointer<vtkMFCWindowZE> view = views.front();
+    view->PrepareGlWindow([view] {
+      if (view) view->ReleaseGlWindow();
+    });
+  }
   views.front()->RequestSetup();
   views.pop_front();
   // The next set-up is posted once this one ran: each view's first frame (some 100 ms with a
