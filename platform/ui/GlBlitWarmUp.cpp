@@ -1,119 +1,65 @@
 #include "platform/ui/GlBlitWarmUp.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLFunctions_3_2_Compatibility>
 #include <QVariant>
 #include <QtPlatformHeaders/QGLXNativeContext>
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
-#include <string>
-#include <type_traits>
-
 namespace plat {
 namespace {
 
-// GL entry points, from the driver (the process links no GL library of its own).
-struct GlFunctions {
-  decltype(&::glGetIntegerv) GetIntegerv = nullptr;
-  decltype(&::glGetBooleanv) GetBooleanv = nullptr;
-  decltype(&::glGetFloatv) GetFloatv = nullptr;
-  decltype(&::glIsEnabled) IsEnabled = nullptr;
-  decltype(&::glEnable) Enable = nullptr;
-  decltype(&::glDisable) Disable = nullptr;
-  decltype(&::glGenTextures) GenTextures = nullptr;
-  decltype(&::glDeleteTextures) DeleteTextures = nullptr;
-  decltype(&::glBindTexture) BindTexture = nullptr;
-  PFNGLACTIVETEXTUREPROC ActiveTexture = nullptr;
-  decltype(&::glTexImage2D) TexImage2D = nullptr;
-  PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
-  PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
-  PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
-  PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D = nullptr;
-  PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
-  decltype(&::glDrawBuffer) DrawBuffer = nullptr;
-  decltype(&::glColorMask) ColorMask = nullptr;
-  decltype(&::glClearColor) ClearColor = nullptr;
-  decltype(&::glClear) Clear = nullptr;
-  decltype(&::glFinish) Finish = nullptr;
-
-  bool Load() {
-    bool all = true;
-    const auto load = [&all](auto& function, const char* name) {
-      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-          glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
-      all = all && function;
-    };
-    load(GetIntegerv, "glGetIntegerv");
-    load(GetBooleanv, "glGetBooleanv");
-    load(GetFloatv, "glGetFloatv");
-    load(IsEnabled, "glIsEnabled");
-    load(Enable, "glEnable");
-    load(Disable, "glDisable");
-    load(GenTextures, "glGenTextures");
-    load(DeleteTextures, "glDeleteTextures");
-    load(BindTexture, "glBindTexture");
-    load(ActiveTexture, "glActiveTexture");
-    load(TexImage2D, "glTexImage2D");
-    load(GenFramebuffers, "glGenFramebuffers");
-    load(DeleteFramebuffers, "glDeleteFramebuffers");
-    load(BindFramebuffer, "glBindFramebuffer");
-    load(FramebufferTexture2D, "glFramebufferTexture2D");
-    load(BlitFramebuffer, "glBlitFramebuffer");
-    load(DrawBuffer, "glDrawBuffer");
-    load(ColorMask, "glColorMask");
-    load(ClearColor, "glClearColor");
-    load(Clear, "glClear");
-    load(Finish, "glFinish");
-    return all;
-  }
-};
+// The program's contexts are 3.2 compatibility ones (SurfaceFormat.h); the functions are
+// resolved on the calling thread and called on the warm-up's.
+using GlFunctions = QOpenGLFunctions_3_2_Compatibility;
 
 // What showing a frame does (QVTKOpenGLWindow): a same-size linear blit of a colour texture to
 // the back buffer, then the alpha channel cleared to 1. The bindings, masks and values it
 // changes are put back.
-void BlitOnce(const GlFunctions& gl, int width, int height) {
+void BlitOnce(GlFunctions& gl, int width, int height) {
   GLint drawFramebuffer = 0, readFramebuffer = 0, texture = 0, activeTexture = 0;
-  gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
-  gl.GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-  gl.GetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-  gl.ActiveTexture(GL_TEXTURE0);
-  gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-  const GLboolean scissor = gl.IsEnabled(GL_SCISSOR_TEST);
+  gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+  gl.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+  gl.glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+  gl.glActiveTexture(GL_TEXTURE0);
+  gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+  const GLboolean scissor = gl.glIsEnabled(GL_SCISSOR_TEST);
   GLboolean colorMask[4];
-  gl.GetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+  gl.glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
   GLfloat clearColor[4];
-  gl.GetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+  gl.glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
 
   GLuint source = 0, framebuffer = 0;
-  gl.GenTextures(1, &source);
-  gl.BindTexture(GL_TEXTURE_2D, source);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  gl.GenFramebuffers(1, &framebuffer);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, source, 0);
-  gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl.glGenTextures(1, &source);
+  gl.glBindTexture(GL_TEXTURE_2D, source);
+  gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl.glGenFramebuffers(1, &framebuffer);
+  gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, source, 0);
+  gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   GLint drawBuffer = GL_BACK;
-  gl.GetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
-  gl.DrawBuffer(GL_BACK);
-  if (scissor) gl.Disable(GL_SCISSOR_TEST);
-  gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-  gl.ClearColor(0, 0, 0, 1);
-  gl.Clear(GL_COLOR_BUFFER_BIT);
-  gl.Finish();
+  gl.glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+  gl.glDrawBuffer(GL_BACK);
+  if (scissor) gl.glDisable(GL_SCISSOR_TEST);
+  gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  gl.glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  gl.glClearColor(0, 0, 0, 1);
+  gl.glClear(GL_COLOR_BUFFER_BIT);
+  gl.glFinish();
 
-  gl.ClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
-  gl.ColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
-  if (scissor) gl.Enable(GL_SCISSOR_TEST);
-  gl.DrawBuffer(static_cast<GLenum>(drawBuffer));
-  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
-  gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
-  gl.DeleteFramebuffers(1, &framebuffer);
-  gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-  gl.DeleteTextures(1, &source);
-  gl.ActiveTexture(static_cast<GLenum>(activeTexture));
-  gl.Finish();
+  gl.glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+  gl.glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+  if (scissor) gl.glEnable(GL_SCISSOR_TEST);
+  gl.glDrawBuffer(static_cast<GLenum>(drawBuffer));
+  gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+  gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+  gl.glDeleteFramebuffers(1, &framebuffer);
+  gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+  gl.glDeleteTextures(1, &source);
+  gl.glActiveTexture(static_cast<GLenum>(activeTexture));
+  gl.glFinish();
 }
 
 }  // namespace
@@ -125,6 +71,8 @@ GlBlitWarmUp::GlBlitWarmUp(QOpenGLContext& context, int width, int height,
   if (!handle.canConvert<QGLXNativeContext>()) return;
   const GLXContext glx = handle.value<QGLXNativeContext>().context();
   if (!glx || QOpenGLContext::currentContext() != &context || glXGetCurrentContext() != glx) return;
+  auto* gl = context.versionFunctions<GlFunctions>();
+  if (!gl || !gl->initializeOpenGLFunctions()) return;
   // The connection that made the context, current with it.
   Display* display = glXGetCurrentDisplay();
   if (!display) return;
@@ -136,7 +84,7 @@ GlBlitWarmUp::GlBlitWarmUp(QOpenGLContext& context, int width, int height,
   context.doneCurrent();
   // The connection that made the context (Qt made Xlib thread-safe): GLX keeps the driver's
   // screen per connection, and the context must meet only drawables of its own screen.
-  thread_ = std::thread([this, display, glx, configId, screen, width, height,
+  thread_ = std::thread([this, gl, display, glx, configId, screen, width, height,
                          finished = std::move(finished)] {
     const int wanted[] = {GLX_FBCONFIG_ID, configId, None};
     int count = 0;
@@ -147,9 +95,8 @@ GlBlitWarmUp::GlBlitWarmUp(QOpenGLContext& context, int width, int height,
         (drawables & GLX_PBUFFER_BIT)) {
       const int size[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, None};
       const GLXPbuffer buffer = glXCreatePbuffer(display, configs[0], size);
-      GlFunctions gl;
-      if (buffer && gl.Load() && glXMakeContextCurrent(display, buffer, buffer, glx)) {
-        BlitOnce(gl, width, height);
+      if (buffer && glXMakeContextCurrent(display, buffer, buffer, glx)) {
+        BlitOnce(*gl, width, height);
         glXMakeContextCurrent(display, None, None, nullptr);
         blitted_ = true;
       }

@@ -254,9 +254,13 @@ void C3DDialog::CreateViews() {
       view->ShowWindow(SW_SHOW);
   }
   view3D->GetRenderWindow()->SetDesiredUpdateRate(k3DDesiredUpdateRate);
+  PostSetupsInTurn(std::move(setups));
+}
+
+void C3DDialog::PostSetupsInTurn(std::deque<QPointer<vtkMFCWindowZE>> views) {
   QMetaObject::invokeMethod(
       GetWidget(),
-      [this, views = std::move(setups)]() mutable { RequestSetupsInTurn(std::move(views)); },
+      [this, rest = std::move(views)]() mutable { RequestSetupsInTurn(std::move(rest)); },
       Qt::QueuedConnection);
 }
 
@@ -268,9 +272,10 @@ void C3DDialog::ReleaseSliceViews() {
 void C3DDialog::RequestSetupsInTurn(std::deque<QPointer<vtkMFCWindowZE>> views) {
   while (!views.empty() && !views.front()) views.pop_front();
   if (views.empty()) return;
-  // The 3D view waits for the first slices. A slice view's context is made now and its blit
-  // compiled beside (GlBlitWarmUp) while the next views are set up; it shows once that is done.
-  if (views.front() != View3DWindow.data() && views.front()->IsGlWindowHeld()) {
+  // The 3D view waits for the first slices. A held slice view's context is made now and its
+  // blit compiled beside (GlBlitWarmUp) while the next views are set up; it shows once that is
+  // done (a view not held is left as it is).
+  if (views.front() != View3DWindow.data()) {
     QPointer<vtkMFCWindowZE> view = views.front();
     view->PrepareGlWindow([view] {
       if (view) view->ReleaseGlWindow();
@@ -281,10 +286,7 @@ void C3DDialog::RequestSetupsInTurn(std::deque<QPointer<vtkMFCWindowZE>> views) 
   // The next set-up is posted once this one ran: each view's first frame (some 100 ms with a
   // software renderer) is a turn of the event loop of its own, and the start timer and the
   // window system's events are served between them, not after all of them.
-  QMetaObject::invokeMethod(
-      GetWidget(),
-      [this, rest = std::move(views)]() mutable { RequestSetupsInTurn(std::move(rest)); },
-      Qt::QueuedConnection);
+  if (!views.empty()) PostSetupsInTurn(std::move(views));
 }
 
 void C3DDialog::DestroyCrossSectionWindows() {

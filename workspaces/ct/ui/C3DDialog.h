@@ -100,6 +100,8 @@ class C3DDialog : public TabPageDialog,
   /// Posts the views' set-ups one after the other, each once the one before ran; a slice view
   /// held by CreateViews gets its GL window in its turn.
   void RequestSetupsInTurn(std::deque<QPointer<vtkMFCWindowZE>> views);
+  /// RequestSetupsInTurn at the next turn of the event loop.
+  void PostSetupsInTurn(std::deque<QPointer<vtkMFCWindowZE>> views);
   /// Makes and draws the slice views' GL windows where CreateViews held them.
   void ReleaseSliceViews();
   /// Replaces the cross-section windows with a columns x rows grid of them in pane 212's grid
