@@ -14,6 +14,7 @@
 #include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
 #include "app/launcher/LaunchEnvironment.h"
+#include "data/VolumeMemory.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SingleInstanceLock.h"
 #include "platform/core/Trace.h"
@@ -57,6 +58,9 @@ AppServices AppServices::Default() {
   services.startAdapterMemoryQuery = [] {
     auto query = std::make_shared<AdapterMemoryQuery>();
     return std::function<std::int64_t()>([query] { return query->Wait(); });
+  };
+  services.prepareDataRead = [](const std::wstring& folder) {
+    zect::zd::PrepareVolumeMemory(folder);
   };
   services.runMainWindow = [] { RunMainWindow(); };
   return services;
@@ -107,6 +111,8 @@ int CTolvaneApp::InitInstance(const std::wstring& commandLine) {
   Trace(L"QueryDisplayCardInfo（）查询显卡参数");
   Trace(L"dcm数据路径：");
   Trace(DataFolderPath);
+  if (services_.prepareDataRead && !DataFolderPath.empty())
+    services_.prepareDataRead(DataFolderPath);
 
   if (services_.runMainWindow) services_.runMainWindow();
   CleanupDicomCodecs();

@@ -26,6 +26,9 @@ struct AppServices {
   /// Starts asking the adapter's memory and returns what waits for the answer in MB (0
   /// unknown); default: OpenGL on a thread of its own, then DRM sysfs.
   std::function<std::function<std::int64_t()>()> startAdapterMemoryQuery;
+  /// Starts making memory ready for the volume of the data folder while the window starts
+  /// (the read begins at the start timer); default: PrepareVolumeMemory.
+  std::function<void(const std::wstring& folder)> prepareDataRead;
   /// The main window's run; default: RunMainWindow.
   std::function<void()> runMainWindow;
 

@@ -9,13 +9,16 @@
 #include "data/SeriesOrder.h"
 #include "data/SeriesReadError.h"
 #include "data/SliceReader.h"
+#include "data/VolumeMemory.h"
 #include "data/vtkZeDirectory.h"
 #include "data/XImageSliceSharpener.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/Trace.h"
 
+#include <vtkDataArray.h>
 #include <vtkImageData.h>
+#include <vtkPointData.h>
 #include <vtkNew.h>
 
 namespace zect::zd {
@@ -31,6 +34,7 @@ void SharpenVolume(vtkImageData* volume, const SliceSharpener& sharpen) {
   auto* scalars = static_cast<std::int16_t*>(volume->GetScalarPointer());
   const std::size_t sliceValues = static_cast<std::size_t>(dims[0]) * dims[1];
   for (int z = 0; z < dims[2]; ++z) sharpen(scalars + z * sliceValues, dims[0], dims[1]);
+  volume->GetPointData()->GetScalars()->Modified();  // the range the reader kept is gone
 }
 
 // Reads the listed folder; 0 or a SeriesReadError code.
@@ -79,6 +83,7 @@ int ReadDataInThread(DataReadJob& job) {
   unsigned char partialFlag = 0;
   std::wstring firstFilePath;
   const int result = ReadListedFolder(lister, folder, job, partialFlag, firstFilePath);
+  DropPreparedVolumeMemory();  // memory made ready for a volume this read did not make
   if (job.Splash) job.Splash->Hide();
 
   if (result == kReadCancelled || (result != kReadOk && job.Cancelled.load())) {

@@ -11,11 +11,17 @@
 #include "data/SeriesOrder.h"
 #include "data/SeriesReadError.h"
 #include "data/StudyHeader.h"
+#include "data/VolumeMemory.h"
 #include "data/vtkZeDirectory.h"
 #include "platform/core/MessageBus.h"
 
 #include <vtkImageData.h>
+#include <vtkInformation.h>
+#include <vtkInformationVector.h>
 #include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkShortArray.h>
+#include <vtkUnsignedShortArray.h>
 #include <vtkSmartPointer.h>
 
 #include <sys/mman.h>
@@ -24,6 +30,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -165,6 +172,47 @@ void StoreSlice(std::uint16_t* destination, const void* values, std::size_t sour
 
 bool IsSigned(int pixelType) { return pixelType == kPixelS8 || pixelType == kPixelS16; }
 
+// The smallest and largest value of slices, as the volume's scalar type reads them.
+struct ValueRange {
+  int low = std::numeric_limits<int>::max();
+  int high = std::numeric_limits<int>::min();
+  void Join(const ValueRange& other) {
+    low = std::min(low, other.low);
+    high = std::max(high, other.high);
+  }
+};
+
+template <typename Value>
+ValueRange RangeAs(const std::uint16_t* stored, std::size_t count) {
+  // int16_t and uint16_t may alias each other.
+  const auto* values = reinterpret_cast<const Value*>(stored);
+  Value low = std::numeric_limits<Value>::max(), high = std::numeric_limits<Value>::lowest();
+  for (std::size_t i = 0; i < count; ++i) {
+    low = std::min(low, values[i]);
+    high = std::max(high, values[i]);
+  }
+  return {low, high};
+}
+
+// Measured right after the slice was written, while it is still in the cache.
+ValueRange SliceRange(const std::uint16_t* slice, std::size_t count, int scalarType) {
+  return scalarType == VTK_UNSIGNED_SHORT ? RangeAs<std::uint16_t>(slice, count)
+                                          : RangeAs<std::int16_t>(slice, count);
+}
+
+// Gives the array the range VTK would compute at its first GetRange (a pass over the whole
+// volume, on the UI thread of the page that asks first). VTK drops it at the next Modified.
+void KeepScalarRange(vtkImageData* volume, const ValueRange& range) {
+  vtkDataArray* scalars = volume->GetPointData()->GetScalars();
+  if (!scalars || range.low > range.high) return;
+  scalars->Modified();  // the values were written behind its back
+  vtkNew<vtkInformationVector> perComponent;
+  perComponent->SetNumberOfInformationObjects(1);
+  const double values[2] = {static_cast<double>(range.low), static_cast<double>(range.high)};
+  perComponent->GetInformationObject(0)->Set(vtkDataArray::COMPONENT_RANGE(), values, 2);
+  scalars->GetInformation()->Set(vtkAbstractArray::PER_COMPONENT(), perComponent);
+}
+
 // The intercept for one file: lowered by half the window width where the scanner
 // correction applies to it.
 double FileIntercept(CZeDcm& file, const SeriesFormat& format, bool& corrected) {
@@ -248,12 +296,31 @@ int ReadSliceThroughFileObject(CZeDcm& file, const std::wstring& path, const Ser
   return kReadOk;
 }
 
+// The scalars of a volume on memory made ready for it; named as AllocateScalars names them.
+template <typename Array>
+void AdoptScalars(vtkImageData* volume, VolumeMemory memory) {
+  vtkNew<Array> scalars;
+  scalars->SetName("ImageScalars");
+  scalars->SetArray(static_cast<typename Array::ValueType*>(memory.release()),
+                    volume->GetNumberOfPoints(), 0, Array::VTK_DATA_ARRAY_FREE);
+  volume->GetPointData()->SetScalars(scalars);
+}
+
 vtkSmartPointer<vtkImageData> CreateVolume(int slices, int scalarType, int& result) {
   auto volume = vtkSmartPointer<vtkImageData>::New();
   volume->SetDimensions(StudyInfo.Columns, StudyInfo.Rows, slices);
   volume->SetSpacing(StudyInfo.PixelSpacing[0], StudyInfo.PixelSpacing[1],
                      StudyInfo.SliceThickness);
   volume->SetOrigin(0, 0, 0);
+  const auto bytes = static_cast<std::size_t>(volume->GetNumberOfPoints()) * 2;
+  if (VolumeMemory prepared = TakePreparedVolumeMemory(bytes)) {
+    if (scalarType == VTK_UNSIGNED_SHORT)
+      AdoptScalars<vtkUnsignedShortArray>(volume, std::move(prepared));
+    else
+      AdoptScalars<vtkShortArray>(volume, std::move(prepared));
+    result = kReadOk;
+    return volume;
+  }
   try {
     volume->AllocateScalars(scalarType, 1);
   } catch (const std::bad_alloc&) {
@@ -369,8 +436,8 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
 
   const int slices = StudyInfo.SliceCount;
   int created = kReadOk;
-  vtkSmartPointer<vtkImageData> volume =
-      CreateVolume(slices, format.pixelType == kPixelU16 ? VTK_UNSIGNED_SHORT : VTK_SHORT, created);
+  const int scalarType = format.pixelType == kPixelU16 ? VTK_UNSIGNED_SHORT : VTK_SHORT;
+  vtkSmartPointer<vtkImageData> volume = CreateVolume(slices, scalarType, created);
   SetCurrentVolume(volume);
   if (created != kReadOk) return created;
   auto* scalars = static_cast<std::uint16_t*>(volume->GetScalarPointer());
@@ -388,12 +455,15 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
 
   if (frames >= 2) {
     ProgressPoster progress(notifyWindow, progressMessage, frames);
+    ValueRange range;
     for (int j = 0; j < frames; ++j) {
-      StoreSlice(sliceAt(frames - 1 - j), firstValues,
-                 static_cast<std::size_t>(j) * format.sliceValues, format.sliceValues,
-                 format.pixelType, format.slope, firstIntercept);
+      std::uint16_t* slice = sliceAt(frames - 1 - j);
+      StoreSlice(slice, firstValues, static_cast<std::size_t>(j) * format.sliceValues,
+                 format.sliceValues, format.pixelType, format.slope, firstIntercept);
+      range.Join(SliceRange(slice, format.sliceValues, scalarType));
       progress.OneMore();
     }
+    KeepScalarRange(volume, range);
     return kReadOk;
   }
 
@@ -402,7 +472,12 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
              format.slope, firstIntercept);
   first.Close();
   progress.OneMore();
-  if (fileCount == 1) return kReadOk;
+  std::vector<ValueRange> ranges(static_cast<size_t>(fileCount));
+  ranges[0] = SliceRange(sliceAt(fileCount - 1), format.sliceValues, scalarType);
+  if (fileCount == 1) {
+    KeepScalarRange(volume, ranges[0]);
+    return kReadOk;
+  }
 
   // The other files are independent: decode them on several threads. The failure
   // reported is that of the earliest file, as a reading in order would report it.
@@ -429,6 +504,7 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
                 : ReadSliceThroughFileObject(worker->file, pathOf(i), format, slice, fileCorrected);
         if (result == kReadOk) {
           corrected[static_cast<size_t>(i)] = fileCorrected;
+          ranges[static_cast<size_t>(i)] = SliceRange(slice, format.sliceValues, scalarType);
           progress.OneMore();
         } else {
           results[static_cast<size_t>(i)] = result;
@@ -441,7 +517,11 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
   const int failedAt = earliestFailure.load();
   for (int i = 1; i < std::min(failedAt, fileCount); ++i)
     if (corrected[static_cast<size_t>(i)]) lowerWindowOnce();
-  return failedAt < fileCount ? results[static_cast<size_t>(failedAt)] : kReadOk;
+  if (failedAt < fileCount) return results[static_cast<size_t>(failedAt)];
+  ValueRange range;
+  for (const ValueRange& slice : ranges) range.Join(slice);
+  KeepScalarRange(volume, range);
+  return kReadOk;
 }
 
 }  // namespace zect::zd

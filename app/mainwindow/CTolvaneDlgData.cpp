@@ -122,10 +122,8 @@ LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
     check(ID_PRINT_CEPH_REALSIZE, settings.PRINT_CEPH_REALSIZE);
     check(ID_PRINT_PAN_REALSIZE, settings.PRINT_PAN_REALSIZE);
   } else {
-    // The worker keeps its own reference: a newer volume cannot free the one it reads.
-    if (volume_) thresholds_.Start(volume_);
-    // The scene's build takes seconds of every core: it waits until the three first slices
-    // are shown, which it would otherwise delay by as much.
+    // The scene's build takes seconds of every core, the thresholds a fraction of one: both
+    // wait until the three first slices are shown, which they would otherwise delay.
     scene3DWaiting_ = true;
     SetTimer(kScene3DTimerId, kScene3DLatestStartMs);
     if (page3D_) sendVolume(page3D_.get());
@@ -211,6 +209,8 @@ void CTolvaneDlg::Start3DScene() {
   KillTimer(kScene3DTimerId);
   if (!scene3DWaiting_) return;
   scene3DWaiting_ = false;
+  // The worker keeps its own reference: a newer volume cannot free the one it reads.
+  if (volume_) thresholds_.Start(volume_);
   // The render thread builds the scene on the mappers: the UI thread leaves them alone.
   if (plat::PostThreadMessage(renderThreadId_, UM_RENDER_INIT_3D, 0, 0)) Mark3DSceneBuilding();
 }

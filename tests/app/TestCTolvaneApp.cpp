@@ -79,8 +79,11 @@ TEST_F(CTolvaneAppTest, StartUpSequence) {
   // The adapter is not asked before the main window: it asks beside its data read.
   int memoryAtWindow = 0;
   int queriesAtWindow = -1;
+  std::vector<std::wstring> prepared;  // the data folder's volume memory, before the window
   AppServices services = Services();
+  services.prepareDataRead = [&](const std::wstring& folder) { prepared.push_back(folder); };
   services.runMainWindow = [&] {
+    EXPECT_EQ(prepared, std::vector<std::wstring>{L"/cases/p1"});
     ++mainWindowRuns_;
     memoryAtWindow = StudyInfo.Settings.DISPLAY_MEMORY;
     queriesAtWindow = adapterQueries_;

@@ -25,8 +25,11 @@
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
 
+#include <vtkDataArray.h>
 #include <vtkImageData.h>
+#include <vtkInformation.h>
 #include <vtkNew.h>
+#include <vtkPointData.h>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <string>
 #include <functional>
 #include <thread>
 
@@ -328,6 +332,83 @@ TEST_F(SeriesReader, PixelTypesAndRescale) {
     for (int slice = 0; slice < 3; ++slice)
       EXPECT_EQ(At(window.volume, 1, 2, slice), c.expected) << c.name << " slice " << slice;
   }
+}
+
+// The reader hands the volume over with its range known (VTK's first GetRange would pass over
+// all of it on the thread that asks first, the UI thread); the range is VTK's own.
+TEST_F(SeriesReader, TheVolumeArrivesWithTheRangeVtkWouldCompute) {
+  const auto expectKnownRange = [](vtkImageData* volume, double low, double high,
+                                   const char* name) {
+    vtkDataArray* scalars = volume->GetPointData()->GetScalars();
+    ASSERT_TRUE(scalars) << name;
+    EXPECT_TRUE(scalars->GetInformation()->Has(vtkAbstractArray::PER_COMPONENT())) << name;
+    vtkSmartPointer<vtkDataArray> copy = vtk::TakeSmartPointer(scalars->NewInstance());
+    copy->DeepCopy(scalars);
+    double computed[2], kept[2];
+    copy->GetRange(computed, 0);
+    volume->GetScalarRange(kept);
+    EXPECT_EQ(kept[0], computed[0]) << name;
+    EXPECT_EQ(kept[1], computed[1]) << name;
+    EXPECT_EQ(kept[0], low) << name;
+    EXPECT_EQ(kept[1], high) << name;
+  };
+  struct Case {
+    const char* name;
+    int pixelRepresentation;
+    const char* intercept;
+    int lowest;  // stored value of the first pixel of file 0; each file adds 100
+  } cases[] = {
+      {"signed", 1, "0", -1000},
+      {"unsigned above 32767", 0, "0", 40000},
+      {"unsigned made signed by the intercept", 0, "-1024", 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    TempFolder series;
+    WriteSeries(series.Path(), 4, [&](int i, TestImage& image) {
+      image.pixelRepresentation = static_cast<std::uint16_t>(c.pixelRepresentation);
+      std::vector<int> values = Fill(c.lowest + 50 + i * 100);
+      values[7] = c.lowest + i * 100;
+      values[9] = c.lowest + 90 + i * 100;
+      image.pixelBytes = testfiles::Bytes16(values);
+      image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)},
+                        {DCM_RescaleIntercept, c.intercept}};
+    });
+    ASSERT_EQ(Read(series.Path()), 1) << c.name;
+    ASSERT_TRUE(window.volume) << c.name;
+    const double intercept = std::stod(c.intercept);
+    expectKnownRange(window.volume, c.lowest + intercept, c.lowest + 390 + intercept, c.name);
+  }
+
+  SetUp();
+  TempFolder multi;
+  TestImage image;
+  image.rows = image.columns = 8;
+  image.frames = 5;
+  std::vector<int> values;
+  for (int frame = 0; frame < 5; ++frame)
+    for (int i = 0; i < 64; ++i) values.push_back(frame * 10 - 20);
+  image.pixelBytes = testfiles::Bytes16(values);
+  ASSERT_TRUE(testfiles::WriteImage(multi.Path() / "multi.dcm", image));
+  ASSERT_EQ(Read(multi.Path()), 1);
+  expectKnownRange(window.volume, -20, 20, "multi-frame");
+
+  // A sharpened volume has other values: the kept range goes, VTK computes the new one.
+  SetUp();
+  StudyInfo.Settings.POST_PORCESS_DCM = 1;
+  job.SharpenSlice = [](std::int16_t* slice, int, int) { slice[0] = 5000; };
+  TempFolder sharpened;
+  WriteSeries(sharpened.Path(), 3, [](int i, TestImage& image) {
+    image.pixelBytes = testfiles::Bytes16(Fill(100));
+    image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}};
+  });
+  ASSERT_EQ(Read(sharpened.Path()), 1);
+  double range[2];
+  window.volume->GetScalarRange(range);
+  EXPECT_EQ(range[0], 100);
+  EXPECT_EQ(range[1], 5000);
+  StudyInfo.Settings.POST_PORCESS_DCM = 0;
+  job.SharpenSlice = nullptr;
 }
 
 TEST_F(SeriesReader, ScannerCorrectionLowersValuesAndWindowOnce) {

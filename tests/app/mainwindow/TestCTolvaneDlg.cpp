@@ -358,8 +358,9 @@ TEST_F(MainWindowTest, LoadedCtVolumeIsCentredAndBuildsTheActorsOnTheRenderThrea
   });
 }
 
-// Each CT load starts the thresholds worker on the window's volume; the window joins it at
-// quit, so a close right after the load neither crashes nor leaves it running.
+// Each CT load starts the thresholds worker on the window's volume once the page shows its first
+// slices (not before: they would share the cores with it); the window joins it at quit, so a
+// close right after the load neither crashes nor leaves it running.
 TEST_F(MainWindowTest, LoadedCtVolumeGetsItsThresholds) {
   FillStudy(kDataKindCT);
   SoftTissueThreshold.store(0);
@@ -373,6 +374,9 @@ TEST_F(MainWindowTest, LoadedCtVolumeGetsItsThresholds) {
     ASSERT_TRUE(plat::PostMessage(window.GetSafeHwnd(), UM_DATA_LOADED,
                                   zect::zd::VolumeToMessageParam(volume), 0));
     volume = nullptr;  // the window and the worker hold their own references
+    ASSERT_TRUE(WaitUntil([&] { return window.GetVolume() != nullptr; }));
+    EXPECT_EQ(BoneThreshold.load(), 0.0f);
+    plat::SendMessage(window.GetSafeHwnd(), UM_LOAD_SOLUTION, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return BoneThreshold.load() != 0; }));
     EXPECT_GT(BoneThreshold.load(), SoftTissueThreshold.load());
     EXPECT_GE(SoftTissueThreshold.load(), -1000.0f);
