@@ -1,6 +1,7 @@
 #include "app/mainwindow/ToolPanel.h"
 
 #include <QImage>
+#include <QImageReader>
 
 #include <cmath>
 #include <cstdio>
@@ -70,7 +71,11 @@ constexpr UINT kMenuToolCommands[] = {32797, 32798, 32795, 32796, 32859,
 QImage LoadToolIcon(int bitmap) {
   const std::wstring path =
       AppPaths::GetInstallRoot() + L"/Resource/ToolIcons/" + std::to_wstring(bitmap) + L".xpm";
-  QImage image(QString::fromStdString(plat::NativePath(path)));
+  // XPM only: Qt reads it itself, while guessing would load every image plug-in first (and wait
+  // for the GL driver's load, which holds the loader's lock at start).
+  QImageReader reader(QString::fromStdString(plat::NativePath(path)), "XPM");
+  reader.setAutoDetectImageFormat(false);
+  QImage image = reader.read();
   if (image.isNull()) {
     // No icon installed: a blank (transparent) button face.
     image = QImage(24, 24, QImage::Format_RGB32);

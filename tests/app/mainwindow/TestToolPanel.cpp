@@ -12,6 +12,7 @@
 #include <array>
 #include "views/volume/vtkZeSmartVolumeMapper.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -1043,6 +1044,32 @@ void WriteLanguageFiles(const std::filesystem::path& root) {
   std::ofstream out(to / "Tolvane_en.ini");
   for (std::string line; std::getline(in, line);)
     if (line.rfind("ID_MPR_AXIAL=", 0) != 0) out << line << "\n";
+}
+
+// The button faces are the installed icons (read as XPM, without asking Qt's image plug-ins);
+// a missing icon leaves a blank face.
+TEST(ToolPanel, ButtonFacesAreTheInstalledIcons) {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  if (!source) GTEST_SKIP() << "TOLVANE_SOURCE_DIR not set";
+  const std::filesystem::path icon = std::filesystem::path(source) / "res/Resource/ToolIcons/161.xpm";
+  PanelRig rig;
+  const std::filesystem::path folder = rig.scratch.Path() / "Resource/ToolIcons";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(icon, folder / "161.xpm");  // button 1022's; 162 (1023) is missing
+  AppPaths::SetInstallRoot(rig.scratch.Path().wstring());
+  rig.Run([&] {
+    const auto visiblePixels = [](const QImage& face) {
+      int visible = 0;
+      for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x) visible += qAlpha(face.pixel(x, y)) != 0;
+      return visible;
+    };
+    const QImage installed = rig.panel->Button(1022)->GetShownBitmap();
+    EXPECT_EQ(installed.size(), QSize(24, 24));
+    EXPECT_GT(visiblePixels(installed), 20) << "the icon's glyph";
+    EXPECT_EQ(visiblePixels(rig.panel->Button(1023)->GetShownBitmap()), 0) << "a blank face";
+  });
+  AppPaths::SetInstallRoot(L"");
 }
 
 TEST(ToolPanel, LanguageSwitchReappliesEveryText) {
