@@ -5,16 +5,27 @@
 #include "app/crash/CrashHandler.h"
 #include "app/crash/CrashScreenshot.h"
 #include "app/launcher/LaunchEnvironment.h"
+#include "platform/core/MainHeapPreparation.h"
+#include "platform/core/ProcessIdCache.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/SurfaceFormat.h"
 #include "views/volume/vtkZeFixedPointRayCastMapper.h"
 
+namespace {
+// What the main thread allocates before the first slices are shown (GL window buffers, frames,
+// images), with room to spare.
+constexpr std::size_t kStartHeapBytes = std::size_t{96} << 20;
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  // Before any other thread: getpid is answered from here on (see ProcessIdRoute.cpp).
+  plat::process_id::Initialise();
   // Children (the crash helper, 7-Zip, ...) get the environment the user started us with.
   launch::RestoreUserTunables();
   // The crash helper is this program run again; it must not start a session.
   if (CrashHandler::IsHelperInvocation(argc, argv))
     return CrashHandler::RunHelper(argc, argv, SaveCrashScreenshot);
+  const plat::MainHeapPreparation startHeap(kStartHeapBytes);
 
   // The overlay text needs a compatibility-profile context: set before any widget exists.
   plat::SetDefaultSurfaceFormat();
