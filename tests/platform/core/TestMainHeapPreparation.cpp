@@ -12,10 +12,12 @@
 
 namespace {
 
-// The launcher's malloc setting: blocks below 32 MB come from the heap, not from mmap.
+// The launcher's malloc setting: blocks below 32 MB come from the heap, not from mmap. A
+// sanitizer's allocator takes no such setting (and has no main heap).
 class MainHeapPreparationTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_EQ(mallopt(M_MMAP_THRESHOLD, 32 << 20), 1); }
+  static void SetUpTestSuite() { cMallocHeap = mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1; }
+  static inline bool cMallocHeap = false;
 };
 
 bool Resident(void* start, std::size_t bytes) {
@@ -38,6 +40,7 @@ bool Inside(const void* at, const std::vector<void*>& blocks) {
 }
 
 TEST_F(MainHeapPreparationTest, TheNextAllocationsGetTheTouchedMemory) {
+  if (!cMallocHeap) GTEST_SKIP() << "the C library's malloc is not in use";
   plat::MainHeapPreparation preparation(2 * plat::MainHeapPreparation::kBlockBytes);
   ASSERT_EQ(preparation.Blocks().size(), 2u);
   preparation.Wait();
