@@ -2,16 +2,34 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace plat {
 
 namespace {
 constexpr std::size_t kPage = 4096;
+constexpr std::size_t kStep = std::size_t{2} << 20;
 // Taken after the blocks, from the top of the heap, and kept to the end: freed blocks below it
 // stay in the heap instead of being trimmed away with its top.
 constexpr std::size_t kGuardBytes = 64 * 1024;
+
+// The kernel faults the pages in writable without writing to them (Linux 5.14): memory malloc
+// has handed out again meanwhile keeps what its new owner wrote.
+bool Populate(void* start, std::size_t bytes) {
+  return madvise(start, bytes, MADV_POPULATE_WRITE) == 0;
+}
+
+bool KernelPopulates() {
+  void* probe = mmap(nullptr, kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (probe == MAP_FAILED) return false;
+  const bool populates = Populate(probe, kPage);
+  munmap(probe, kPage);
+  return populates;
+}
 }  // namespace
 
 MainHeapPreparation::MainHeapPreparation(std::size_t bytes) {
@@ -22,6 +40,11 @@ MainHeapPreparation::MainHeapPreparation(std::size_t bytes) {
   }
   if (blocks_.empty()) return;
   guard_ = std::malloc(kGuardBytes);
+  // Given back at once when the kernel can fault it in without writing: the main thread's next
+  // allocations take it whether or not the thread has reached it.
+  populates_ = KernelPopulates();
+  if (populates_)
+    for (void* block : blocks_) std::free(block);
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -45,12 +68,23 @@ void MainHeapPreparation::Run() {
   const sched_param idle{};
   pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
   for (void* block : blocks_) {
+    if (populates_) {
+      // Whole pages inside the block (its first bytes are malloc's).
+      const auto begin = (reinterpret_cast<std::uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
+      const auto end = (reinterpret_cast<std::uintptr_t>(block) + kBlockBytes) & ~(kPage - 1);
+      for (std::uintptr_t at = begin; at < end && !stop_.load(std::memory_order_relaxed);
+           at += kStep)
+        if (!Populate(reinterpret_cast<void*>(at), std::min<std::uintptr_t>(kStep, end - at)))
+          break;  // trimmed away meanwhile: nothing left to prepare there
+      continue;
+    }
     auto* bytes = static_cast<volatile unsigned char*>(block);
     for (std::size_t at = 0; at < kBlockBytes && !stop_.load(std::memory_order_relaxed);
          at += kPage)
       bytes[at] = 0;
   }
-  for (void* block : blocks_) std::free(block);
+  if (!populates_)
+    for (void* block : blocks_) std::free(block);
 }
 
 }  // namespace plat

@@ -29,14 +29,18 @@ class MainHeapPreparation {
 
   /// Waits until every block is touched and back in the heap.
   void Wait();
-  /// The blocks as taken (their memory is the heap's once Wait returned).
+  /// The blocks as taken (their memory is the heap's at once, or once Wait returned when the
+  /// kernel cannot populate).
   const std::vector<void*>& Blocks() const { return blocks_; }
+  /// True when the blocks went back to the heap at once.
+  bool GivenBackAtOnce() const { return populates_; }
 
  private:
   void Run();
 
   std::vector<void*> blocks_;
   void* guard_ = nullptr;
+  bool populates_ = false;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

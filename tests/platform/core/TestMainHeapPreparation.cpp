@@ -39,22 +39,28 @@ bool Inside(const void* at, const std::vector<void*>& blocks) {
   return false;
 }
 
-TEST_F(MainHeapPreparationTest, TheNextAllocationsGetTheTouchedMemory) {
+TEST_F(MainHeapPreparationTest, TheNextAllocationsGetThePreparedMemory) {
   if (!cMallocHeap) GTEST_SKIP() << "the C library's malloc is not in use";
+  constexpr std::size_t kBufferBytes = 1755648;  // what a GL window's buffer asks for
   plat::MainHeapPreparation preparation(2 * plat::MainHeapPreparation::kBlockBytes);
   ASSERT_EQ(preparation.Blocks().size(), 2u);
+  if (!preparation.GivenBackAtOnce()) preparation.Wait();
+  // Taken while the thread may still be faulting the blocks in: what is written stays.
+  std::vector<unsigned char*> buffers;
+  for (int i = 0; i < 8; ++i) {
+    void* buffer = nullptr;
+    ASSERT_EQ(posix_memalign(&buffer, 64, kBufferBytes), 0);
+    buffers.push_back(static_cast<unsigned char*>(buffer));
+    for (std::size_t at = 0; at < kBufferBytes; at += 1024) buffers.back()[at] = 0x5a;
+  }
   preparation.Wait();
   for (void* block : preparation.Blocks())
     EXPECT_TRUE(Resident(block, plat::MainHeapPreparation::kBlockBytes));
-  // What a GL window's buffer asks for.
-  std::vector<void*> buffers;
-  for (int i = 0; i < 8; ++i) {
-    void* buffer = nullptr;
-    ASSERT_EQ(posix_memalign(&buffer, 64, 1755648), 0);
-    buffers.push_back(buffer);
-  }
-  for (void* buffer : buffers) {
+  for (unsigned char* buffer : buffers) {
     EXPECT_TRUE(Inside(buffer, preparation.Blocks()));
+    bool kept = true;
+    for (std::size_t at = 0; at < kBufferBytes; at += 1024) kept = kept && buffer[at] == 0x5a;
+    EXPECT_TRUE(kept);
     std::free(buffer);
   }
 }
