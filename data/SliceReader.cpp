@@ -6,6 +6,7 @@
 #include "data/CodePageText.h"
 #include "data/CurrentVolume.h"
 #include "data/DcmCodes.h"
+#include "data/DicomImageTags.h"
 #include "data/DicomTextField.h"
 #include "data/ParallelItems.h"
 #include "data/SeriesOrder.h"
@@ -41,9 +42,6 @@ namespace {
 
 constexpr std::uint32_t kModelName = 0x00081090;
 constexpr std::uint32_t kSamplesPerPixel = 0x00280002;
-constexpr std::uint32_t kRows = 0x00280010;
-constexpr std::uint32_t kColumns = 0x00280011;
-constexpr std::uint32_t kNumberOfFrames = 0x00280008;
 constexpr std::uint32_t kBitsAllocated = 0x00280100;
 constexpr std::uint32_t kPixelRepresentation = 0x00280103;
 constexpr std::uint32_t kRescaleIntercept = 0x00281052;
@@ -104,7 +102,7 @@ struct SeriesFormat {
 // missing element counts as its own value): a later file that differs in any of them would
 // fill its slice only in part, or with values of another width, even with the same count.
 void FileLayout(CZeDcm& file, std::uint32_t (&layout)[5]) {
-  const std::uint32_t tags[5] = {kRows, kColumns, kSamplesPerPixel, kBitsAllocated,
+  const std::uint32_t tags[5] = {kTagRows, kTagColumns, kSamplesPerPixel, kBitsAllocated,
                                  kPixelRepresentation};
   for (int i = 0; i < 5; ++i) {
     std::uint16_t value = 0;
@@ -380,7 +378,7 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
   format.correctionArmed = StartsWith(modelName, L"KV-R4471");
   // Frames of the first file: a CT reads each into a slice, a 2D image its first one.
   std::int32_t fileFrames = 0;
-  if (first.GetInt32(kNumberOfFrames, &fileFrames) != kDcmOk || fileFrames < 2) fileFrames = 1;
+  if (first.GetInt32(kTagNumberOfFrames, &fileFrames) != kDcmOk || fileFrames < 2) fileFrames = 1;
   int frames = 0;
   if (StudyInfo.DataKind != kDataKindCT) {
     fileCount = 1;

@@ -4,6 +4,7 @@
 #include "app/core/StudyInfo.h"
 #include "data/CZeDcm.h"
 #include "data/DcmCodes.h"
+#include "data/DicomImageTags.h"
 #include "data/DicomTextField.h"
 #include "data/SeriesReadError.h"
 
@@ -17,8 +18,6 @@ namespace {
 
 constexpr std::uint32_t kSeriesDescription = 0x0008103E;
 constexpr std::uint32_t kModality = 0x00080060;
-constexpr std::uint32_t kRows = 0x00280010;
-constexpr std::uint32_t kColumns = 0x00280011;
 constexpr std::uint32_t kImagerPixelSpacing = 0x00181164;
 constexpr std::uint32_t kPixelSpacing = 0x00280030;
 constexpr std::uint32_t kSliceThickness = 0x00180050;
@@ -109,10 +108,10 @@ int ClassifyDicomImage(CZeDcm& file, unsigned char& partialFlag, StudyInfoRecord
   }
 
   std::uint16_t rows = 0;
-  if (file.GetUint16(kRows, &rows) != kDcmOk) return kReadNoRows;
+  if (file.GetUint16(kTagRows, &rows) != kDcmOk) return kReadNoRows;
   study.Rows = rows;
   std::uint16_t columns = 0;
-  if (file.GetUint16(kColumns, &columns) != kDcmOk) return kReadNoColumns;
+  if (file.GetUint16(kTagColumns, &columns) != kDcmOk) return kReadNoColumns;
   study.Columns = columns;
 
   std::uint32_t spacingTag = kImagerPixelSpacing;

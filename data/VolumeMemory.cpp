@@ -3,12 +3,13 @@
 #include "data/CZeDcm.h"
 #include "data/CodePageText.h"
 #include "data/DcmCodes.h"
+#include "data/DicomImageTags.h"
 #include "data/SeriesOrder.h"
 #include "data/vtkZeDirectory.h"
+#include "platform/core/Threads.h"
 
 #include <vtkNew.h>
 
-#include <pthread.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -21,9 +22,6 @@
 namespace zect::zd {
 namespace {
 
-constexpr std::uint32_t kRows = 0x00280010;
-constexpr std::uint32_t kColumns = 0x00280011;
-constexpr std::uint32_t kNumberOfFrames = 0x00280008;
 constexpr std::size_t kFilesAskedForAHeader = 8;
 constexpr std::size_t kPage = 4096;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -73,11 +71,7 @@ class Preparation {
 
   void StopThread() {
     stop_ = true;
-    if (!thread_.joinable()) return;
-    // Waited for now: it must not wait for idle time itself (on a busy machine there is none).
-    const sched_param normal{};
-    pthread_setschedparam(thread_.native_handle(), SCHED_OTHER, &normal);
-    thread_.join();
+    plat::JoinAtNormalPriority(thread_);
   }
   void Release() {
     memory_.reset();
@@ -85,10 +79,7 @@ class Preparation {
   }
 
   void Run(const std::wstring& folder) {
-    pthread_setname_np(pthread_self(), "VolumeMemory");
-    // Only time no other thread wants: on two cores the start's own work comes first.
-    const sched_param idle{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+    plat::RunAtIdlePriority("VolumeMemory");
     // A stop ends the touching only: memory taken untouched still spares the read an allocation.
     const std::size_t bytes = ExpectedVolumeBytes(folder);
     if (bytes < kSmallestPreparedVolume) return;
@@ -126,11 +117,11 @@ std::size_t ExpectedVolumeBytes(const std::wstring& folderIn) {
   for (std::size_t i = 0; i < std::min(files, kFilesAskedForAHeader); ++i) {
     const std::wstring path = folder + names[i];
     std::uint16_t rows = 0, columns = 0;
-    if (file.LoadHeader(path.c_str()) != kDcmOk || file.GetUint16(kRows, &rows) != kDcmOk ||
-        file.GetUint16(kColumns, &columns) != kDcmOk)
+    if (file.LoadHeader(path.c_str()) != kDcmOk || file.GetUint16(kTagRows, &rows) != kDcmOk ||
+        file.GetUint16(kTagColumns, &columns) != kDcmOk)
       continue;
     std::int32_t frames = 0;
-    if (file.GetInt32(kNumberOfFrames, &frames) != kDcmOk || frames < 2) frames = 1;
+    if (file.GetInt32(kTagNumberOfFrames, &frames) != kDcmOk || frames < 2) frames = 1;
     const std::size_t slices = frames >= 2 ? static_cast<std::size_t>(frames) : files;
     return std::size_t{rows} * columns * slices * sizeof(std::uint16_t);
   }

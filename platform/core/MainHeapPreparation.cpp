@@ -1,7 +1,7 @@
 #include "platform/core/MainHeapPreparation.h"
 
-#include <pthread.h>
-#include <sched.h>
+#include "platform/core/Threads.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -54,19 +54,10 @@ MainHeapPreparation::~MainHeapPreparation() {
   std::free(guard_);
 }
 
-void MainHeapPreparation::Wait() {
-  if (!thread_.joinable()) return;
-  // Waited for now: it must not wait for idle time itself (on a busy machine there is none).
-  const sched_param normal{};
-  pthread_setschedparam(thread_.native_handle(), SCHED_OTHER, &normal);
-  thread_.join();
-}
+void MainHeapPreparation::Wait() { JoinAtNormalPriority(thread_); }
 
 void MainHeapPreparation::Run() {
-  pthread_setname_np(pthread_self(), "HeapPreparation");
-  // Only time no other thread wants: on two cores the start's own work comes first.
-  const sched_param idle{};
-  pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+  RunAtIdlePriority("HeapPreparation");
   for (void* block : blocks_) {
     if (populates_) {
       // Whole pages inside the block (its first bytes are malloc's).

@@ -1,5 +1,6 @@
 #include "platform/core/Threads.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 
@@ -14,6 +15,19 @@ int UsableCpuCount() {
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void RunAtIdlePriority(const char* name) {
+  pthread_setname_np(pthread_self(), name);
+  const sched_param idle{};
+  pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+}
+
+void JoinAtNormalPriority(std::thread& thread) {
+  if (!thread.joinable()) return;
+  const sched_param normal{};
+  pthread_setschedparam(thread.native_handle(), SCHED_OTHER, &normal);
+  thread.join();
 }
 
 ThreadSignalStack::ThreadSignalStack() {

@@ -38,6 +38,14 @@ bool HasSignalStack();
 /// Starts a thread whose body runs with its own alternate signal stack.
 std::thread StartThread(std::function<void()> body);
 
+/// Names the calling thread and lets it run only on time no other thread wants (SCHED_IDLE):
+/// for work done ahead of need, which on two cores must not slow the start's own.
+void RunAtIdlePriority(const char* name);
+
+/// Joins a thread after raising it to normal priority: whoever waits for it must not wait for
+/// idle time (on a busy machine there is none). Nothing for a thread not joinable.
+void JoinAtNormalPriority(std::thread& thread);
+
 /// Runs body on `threads` threads at once (at least 1; the caller is one of them, the helpers
 /// each with their own signal stack) and returns when every one has returned.
 void RunOnThreads(int threads, const std::function<void()>& body);
