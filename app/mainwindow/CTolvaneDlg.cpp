@@ -53,6 +53,8 @@
 
 namespace {
 
+// The CT page's three reslice threads.
+constexpr int kPageWorkerThreads = 3;
 constexpr int kToolTipAutoPopMs = 3000;
 
 QString LangText(const wchar_t* key) { return QString::fromStdWString(LoadLangString(key)); }
@@ -271,6 +273,9 @@ void CTolvaneDlg::StopWorkers() {
 void CTolvaneDlg::OnInitDialog() {
   // Step 1: the icon (resource 128) is the program's own; nothing to set on Linux.
   StartRenderThread();
+  // The CT page starts its reslice threads while the driver loads: made now, they need not
+  // wait for the loader.
+  spareThreads_ = std::make_unique<plat::SpareThreads>(kPageWorkerThreads);
   if (services_.startGlDriverLoad) services_.startGlDriverLoad();
 
   auto splash = std::make_unique<CSimpleSplashWnd>(this, CSimpleSplashWnd::kSplashBitmap);

@@ -16,6 +16,7 @@
 #include "app/ports/MainWindowParts.h"
 #include "data/DataReadJob.h"
 #include "platform/core/MessageThread.h"
+#include "platform/core/SpareThreads.h"
 #include "platform/ui/Dialog.h"
 #include "views/IViewPage.h"
 #include "views/volume/VolumeThresholds.h"
@@ -283,6 +284,10 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   bool scene3DReady_ = true;
   bool scene3DWaiting_ = false;
   std::map<Scene3DChange, std::function<void()>> pending3DChanges_;
+
+  /// Threads for the CT page's reslice threads, made before the GL driver starts loading
+  /// (OnInitDialog); the ones not taken end with the window.
+  std::unique_ptr<plat::SpareThreads> spareThreads_;
 
   // Declared last: its loop ends (and is joined) before the objects above go.
   plat::MessageThread renderThread_{"Do_3D_Render"};

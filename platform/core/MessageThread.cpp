@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
+#include "platform/core/SpareThreads.h"
 #include "platform/core/ThreadQueue.h"
 #include "platform/core/Threads.h"
 
@@ -50,15 +51,17 @@ MessageThread::~MessageThread() {
 
 ThreadId MessageThread::Start(ThreadMessageHandler handler) {
   if (impl_->thread.joinable() || impl_->id.load() != 0) return 0;
-  std::promise<ThreadId> started;
-  auto startedId = started.get_future();
+  auto started = std::make_shared<std::promise<ThreadId>>();
+  auto startedId = started->get_future();
   // The thread shares the state, which may outlive this object when it is
   // destroyed from its own loop.
-  impl_->thread = std::thread(
-      [impl = impl_, handler = std::move(handler), started = std::move(started)]() mutable {
-        const ThreadSignalStack signalStack;
-        impl->Loop(std::move(handler), std::move(started));
-      });
+  std::function<void()> loop = [impl = impl_, handler = std::move(handler), started] {
+    const ThreadSignalStack signalStack;
+    impl->Loop(handler, std::move(*started));
+  };
+  // A spare thread made earlier starts without the loader's lock (SpareThreads.h).
+  impl_->thread = RunOnSpareThread(loop);
+  if (!impl_->thread.joinable()) impl_->thread = std::thread(std::move(loop));
   impl_->id.store(startedId.get());
   return impl_->id.load();
 }

@@ -2,7 +2,8 @@
 // Loads the OpenGL driver on a thread of its own while the program starts: the first GL window
 // would otherwise load it on the UI thread (a software renderer brings a large library and its
 // LLVM). The thread asks GLX through an X connection of its own, kept until this object goes so
-// that the driver stays loaded for the windows.
+// that the driver stays loaded for the windows. Qt's image format plug-ins are loaded first: a
+// library load on another thread waits for the driver's whole load (the loader's lock).
 #include <thread>
 
 namespace plat {

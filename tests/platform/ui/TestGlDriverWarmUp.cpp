@@ -5,7 +5,11 @@
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QOpenGLFunctions>
+
+#include <dlfcn.h>
 
 #include "platform/ui/GlDriverWarmUp.h"
 
@@ -27,6 +31,20 @@ TEST(GlDriverWarmUpTest, TheDriverAnswersWhileTheUiThreadMakesItsOwnContext) {
   }
   EXPECT_EQ(warmUp.Wait(), x11);
   EXPECT_EQ(warmUp.Wait(), x11) << "a second wait gives the same answer";
+}
+
+TEST(GlDriverWarmUpTest, QtsImagePluginsAreLoadedBeforeTheUiThreadAsksForThem) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "not on X";
+  plat::GlDriverWarmUp warmUp;
+  warmUp.Wait();
+  const QDir plugins(QLibraryInfo::location(QLibraryInfo::PluginsPath) + "/imageformats");
+  const QStringList files = plugins.entryList({"*.so"}, QDir::Files);
+  for (const QString& file : files) {
+    // Already in the process: RTLD_NOLOAD answers without loading.
+    void* loaded = dlopen(plugins.filePath(file).toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(loaded, nullptr) << file.toStdString() << " is not loaded";
+    if (loaded) dlclose(loaded);
+  }
 }
 
 }  // namespace
