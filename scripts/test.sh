@@ -21,7 +21,12 @@ if [[ $sanitize == 1 ]]; then
   bash "$here/scripts/build.sh" -DTOLVANE_BUILD_TESTS=ON -DTOLVANE_BUILD_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
+  # Not following __tls_get_addr: for a dynamic TLS block whose address is 16 past a page
+  # boundary, GCC 12's runtime reads a "glibc 2.19 header" before it that a block from its own
+  # malloc does not have; LeakSanitizer's tracer then scans a bogus range and crashes at exit
+  # (8 of 48 runs of views/volume.EncodedGradients, 8 at a time). The blocks stay heap blocks
+  # that the thread's TLS reaches, and are scanned as such.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
   export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
