@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -52,32 +54,26 @@ struct Slot {
 };
 
 struct Spare {
+  const SpareThreads* owner = nullptr;
   std::shared_ptr<Slot> slot;
   std::thread thread;
 };
 
-}  // namespace
-
-struct SpareThreads::Pool {
-  std::vector<Spare> spares;  // guarded by PoolsMutex()
-};
-
-namespace {
-
-std::mutex& PoolsMutex() {
+std::mutex& SparesMutex() {
   static std::mutex mutex;
   return mutex;
 }
 
-// The sets in being, newest last.
-std::vector<std::weak_ptr<SpareThreads::Pool>>& Pools() {
-  static std::vector<std::weak_ptr<SpareThreads::Pool>> pools;
-  return pools;
+// The spares not taken, of every set in being; the newest last.
+std::vector<Spare>& Spares() {
+  static std::vector<Spare> spares;
+  return spares;
 }
 
 }  // namespace
 
-SpareThreads::SpareThreads(int count) : pool_(std::make_shared<Pool>()) {
+SpareThreads::SpareThreads(int count) {
+  std::vector<Spare> made;
   for (int i = 0; i < count; ++i) {
     auto slot = std::make_shared<Slot>();
     std::thread thread([slot] {
@@ -87,25 +83,23 @@ SpareThreads::SpareThreads(int count) : pool_(std::make_shared<Pool>()) {
       slot->MarkReady();
       slot->Wait();
     });
-    pool_->spares.push_back(Spare{std::move(slot), std::move(thread)});
+    made.push_back(Spare{this, std::move(slot), std::move(thread)});
   }
   // Ready before this returns: a library load started next cannot hold them up.
-  for (const Spare& spare : pool_->spares) spare.slot->WaitReady();
-  std::lock_guard lock(PoolsMutex());
-  Pools().push_back(pool_);
+  for (const Spare& spare : made) spare.slot->WaitReady();
+  std::lock_guard lock(SparesMutex());
+  for (Spare& spare : made) Spares().push_back(std::move(spare));
 }
 
 SpareThreads::~SpareThreads() {
   std::vector<Spare> left;
   {
-    std::lock_guard lock(PoolsMutex());
-    left.swap(pool_->spares);
-    auto& pools = Pools();
-    pools.erase(std::remove_if(pools.begin(), pools.end(),
-                               [this](const std::weak_ptr<Pool>& pool) {
-                                 return pool.expired() || pool.lock() == pool_;
-                               }),
-                pools.end());
+    std::lock_guard lock(SparesMutex());
+    auto& spares = Spares();
+    const auto mine = std::stable_partition(spares.begin(), spares.end(),
+                                            [this](const Spare& s) { return s.owner != this; });
+    std::move(mine, spares.end(), std::back_inserter(left));
+    spares.erase(mine, spares.end());
   }
   for (Spare& spare : left) {
     spare.slot->Give({});
@@ -114,22 +108,21 @@ SpareThreads::~SpareThreads() {
 }
 
 int SpareThreads::Left() const {
-  std::lock_guard lock(PoolsMutex());
-  return static_cast<int>(pool_->spares.size());
+  std::lock_guard lock(SparesMutex());
+  const auto& spares = Spares();
+  return static_cast<int>(std::count_if(spares.begin(), spares.end(),
+                                        [this](const Spare& s) { return s.owner == this; }));
 }
 
 std::thread RunOnSpareThread(std::function<void()> body) {
   Spare spare;
   {
-    std::lock_guard lock(PoolsMutex());
-    for (auto it = Pools().rbegin(); it != Pools().rend() && !spare.thread.joinable(); ++it) {
-      const std::shared_ptr<SpareThreads::Pool> pool = it->lock();
-      if (!pool || pool->spares.empty()) continue;
-      spare = std::move(pool->spares.back());
-      pool->spares.pop_back();
-    }
+    std::lock_guard lock(SparesMutex());
+    auto& spares = Spares();
+    if (spares.empty()) return {};
+    spare = std::move(spares.back());
+    spares.pop_back();
   }
-  if (!spare.thread.joinable()) return {};
   spare.slot->Give(std::move(body));
   return std::move(spare.thread);
 }

@@ -3,7 +3,6 @@
 // which a library load (dlopen) holds while it relocates: a thread started during the GL
 // driver's load waits for the whole load. A spare thread made before the load starts at once.
 #include <functional>
-#include <memory>
 #include <thread>
 
 namespace plat {
@@ -17,12 +16,7 @@ class SpareThreads {
   SpareThreads(const SpareThreads&) = delete;
   SpareThreads& operator=(const SpareThreads&) = delete;
 
-  int Left() const;  ///< spare threads not yet taken
-
-  struct Pool;
-
- private:
-  std::shared_ptr<Pool> pool_;
+  int Left() const;  ///< spare threads of this set not yet taken
 };
 
 /// Runs `body` on a spare thread and hands that thread over (joinable), or returns an empty
