@@ -21,11 +21,14 @@ namespace {
 
 using namespace plat;
 
-// Posts one message to a started thread and waits until its handler saw it.
+// Posts one message to a started thread and waits until its handler saw it (a deadline, not a
+// count of turns: a loaded machine may not run the thread for a while).
 bool Answers(MessageThread& worker, std::atomic<int>& seen) {
   const int before = seen.load();
   if (!PostThreadMessage(worker.Id(), UM_RESLICE_AXIAL, 0, 0)) return false;
-  for (int i = 0; i < 100000 && seen.load() == before; ++i) std::this_thread::yield();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (seen.load() == before && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return seen.load() > before;
 }
 
