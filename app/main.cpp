@@ -9,6 +9,7 @@
 #include "platform/core/ProcessIdCache.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/SurfaceFormat.h"
+#include "platform/ui/VtkThreadTable.h"
 #include "views/volume/vtkZeFixedPointRayCastMapper.h"
 
 namespace {
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
   // The overlay text needs a compatibility-profile context: set before any widget exists.
   plat::SetDefaultSurfaceFormat();
   plat::SetImmediateWidgetUpdates();
+  plat::SetVtkThreadTableSize();
   // The 3D view's mapper, made with the main window, finds its direction table filled.
   vtkZeFixedPointRayCastMapper::PrepareDirectionTable();
   // Widget windows are plain raster windows (no widget of ours draws with GL): only the views'

@@ -17,6 +17,7 @@
 #include "platform/core/ThreadMessageBus.h"
 #include "platform/ui/QtMessageBus.h"
 #include "platform/ui/SurfaceFormat.h"
+#include "platform/ui/VtkThreadTable.h"
 #include "platform/ui/Window.h"
 #include "views/ViewIds.h"
 #include "views/ui/vtkMFCWindowZE.h"
@@ -44,6 +45,7 @@ inline QApplication& Application() {
   static std::unique_ptr<QApplication> app = [] {
     plat::SetDefaultSurfaceFormat();
     plat::SetImmediateWidgetUpdates();
+    plat::SetVtkThreadTableSize();
     return std::make_unique<QApplication>(argc, argv);
   }();
   return *app;
