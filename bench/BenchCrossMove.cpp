@@ -37,6 +37,7 @@
 #include "app/core/StudyInfo.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
+#include "platform/core/ProcessIdCache.h"
 #include "platform/core/ThreadMessageBus.h"
 #include "platform/core/Threads.h"
 #include "platform/ui/QtMessageBus.h"
@@ -58,6 +59,9 @@ using benchcross::CrossOfMove;
 using benchcross::Volume;
 
 namespace {
+
+// As the program's main does first: getpid answers from here on (app/ProcessIdRoute.cpp).
+const bool kProcessIdKept = (plat::process_id::Initialise(), true);
 
 struct Views {
   /// multiSamples < 0: VTK's default.
