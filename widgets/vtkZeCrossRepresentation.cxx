@@ -41,6 +41,11 @@ vtkZeCrossRepresentation::vtkZeCrossRepresentation() {
   this->Property->SetLineWidth(1.0);
   this->CrossSource->Update();
   this->SetHandle(this->CrossSource->GetOutput());
+  // The mapper draws the cross's own segments, moved by the actor's matrix: a move changes the
+  // matrix, not the points the GL buffers were made from. The transformed copy stays for the
+  // bounds and the centre.
+  this->Mapper->SetInputData(this->CrossSource->GetOutput());
+  this->Actor->SetUserMatrix(this->HandleTransformMatrix);
   this->SetViewColors(3048);
 }
 

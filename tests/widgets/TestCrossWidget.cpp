@@ -106,6 +106,31 @@ TEST_F(CrossWidget, InnerRingDragMovesTheCross) {
   EXPECT_NEAR(rep->GetHandleTransformMatrix()->GetElement(0, 0), 1.0, 1e-12);
 }
 
+TEST_F(CrossWidget, AMovedCrossIsDrawnAndPickedWhereItIs) {
+  // Whether the frame has a segment's colour within a pixel of (x, y).
+  const auto lit = [&](int x, int y) {
+    window->Render();
+    unsigned char* rgb = window->Window->GetPixelData(x - 1, y - 1, x + 1, y + 1, 0);
+    bool any = false;
+    for (int i = 0; i < 27; ++i) any = any || rgb[i] != 0;
+    delete[] rgb;
+    return any;
+  };
+  ASSERT_TRUE(lit(kInnerX, kInnerY));
+  for (const double x : {20.0, -35.0}) {
+    double p[3] = {x, 10, 0};
+    rep->SetWorldPosition(p);
+    // The inner ring's +x segment runs from 5 to 10 units right of the centre.
+    const int armX = SliceWindow::DisplayX(x + 8), armY = SliceWindow::DisplayY(10);
+    EXPECT_TRUE(lit(armX, armY)) << x;
+    EXPECT_FALSE(lit(kInnerX, kInnerY)) << x;
+    window->Move(armX, armY);
+    window->LeftPress(armX, armY);
+    EXPECT_EQ(widget->GetWidgetState(), 1) << x;
+    window->LeftRelease(armX, armY);
+  }
+}
+
 TEST_F(CrossWidget, ArmDragTurnsAndReportsEachStep) {
   EventLog log(widget, {kStart, kStep, kRotated, kEnd});
   window->Move(kArmX, kArmY);
