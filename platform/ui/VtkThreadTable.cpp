@@ -1,24 +1,17 @@
 #include "platform/ui/VtkThreadTable.h"
 
-#include <string>
-
-// vtkSMPTools.h does not compile as C++20 in VTK 9.1; its static functions only forward here.
-#include <SMP/Common/vtkSMPToolsAPI.h>
+// vtkSMPTools.h does not compile as C++20 in VTK 9.1, and its Initialize sets only the active
+// backend: the std::thread backend's own Initialize keeps the count for its thread-local tables
+// and touches nothing else (no thread pool, no other backend).
+#include <SMP/Common/vtkSMPToolsImpl.h>
 
 #include "platform/core/Threads.h"
 
 namespace plat {
 
 void SetVtkThreadTableSize() {
-  auto& smp = vtk::detail::smp::vtkSMPToolsAPI::GetInstance();
-  const std::string active = smp.GetBackend();
-  // Only the active backend takes a thread count: the std::thread one keeps it when left.
-  if (active != "STDThread" && !smp.SetBackend("STDThread")) return;
-  smp.Initialize(UsableCpuCount());
-  if (active == "STDThread") return;
-  smp.SetBackend(active.c_str());
-  // The active backend is back at its default thread count.
-  smp.Initialize(0);
+  vtk::detail::smp::vtkSMPToolsImpl<vtk::detail::smp::BackendType::STDThread> stdThreads;
+  stdThreads.Initialize(UsableCpuCount());
 }
 
 }  // namespace plat

@@ -8,8 +8,8 @@
 namespace plat {
 
 /// Tells VTK's std::thread backend the usable CPU count once, so that its thread-local tables
-/// no longer ask the system. The active backend stays as it was and keeps its own thread
-/// count. Call it from the main thread before any other thread uses VTK.
+/// no longer ask the system. The active backend and its thread count stay as they were. Call it
+/// from the main thread before any other thread uses VTK.
 void SetVtkThreadTableSize();
 
 }  // namespace plat
