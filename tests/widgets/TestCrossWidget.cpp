@@ -10,6 +10,7 @@
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindow.h>
+#include <vtkUnsignedCharArray.h>
 
 #include <cmath>
 #include <memory>
@@ -110,17 +111,17 @@ TEST_F(CrossWidget, AMovedCrossIsDrawnAndPickedWhereItIs) {
   // Whether the frame has a segment's colour within a pixel of (x, y).
   const auto lit = [&](int x, int y) {
     window->Render();
-    unsigned char* rgb = window->Window->GetPixelData(x - 1, y - 1, x + 1, y + 1, 0);
+    vtkNew<vtkUnsignedCharArray> rgb;
+    window->Window->GetPixelData(x - 1, y - 1, x + 1, y + 1, 0, rgb);
     bool any = false;
-    for (int i = 0; i < 27; ++i) any = any || rgb[i] != 0;
-    delete[] rgb;
+    for (vtkIdType i = 0; i < rgb->GetNumberOfValues(); ++i) any = any || rgb->GetValue(i) != 0;
     return any;
   };
   ASSERT_TRUE(lit(kInnerX, kInnerY));
   for (const double x : {20.0, -35.0}) {
     double p[3] = {x, 10, 0};
     rep->SetWorldPosition(p);
-    // The inner ring's +x segment runs from 5 to 10 units right of the centre.
+    // The inner ring's +x segment runs from 2 to 15 units right of the centre.
     const int armX = SliceWindow::DisplayX(x + 8), armY = SliceWindow::DisplayY(10);
     EXPECT_TRUE(lit(armX, armY)) << x;
     EXPECT_FALSE(lit(kInnerX, kInnerY)) << x;
