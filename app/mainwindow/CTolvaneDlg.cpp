@@ -253,7 +253,11 @@ void CTolvaneDlg::StopWorkers() {
   if (ICtPage* page = CtPage()) page->StopSliceThreads();
   if (readThread_.joinable()) {
     // A long read ends at its next file instead of keeping the process (and its lock).
-    readJob_.Cancelled = true;
+    {
+      std::lock_guard lock(readGateMutex_);
+      readJob_.Cancelled = true;
+    }
+    readGate_.notify_all();
     // The reader may be waiting for the UI thread (its splash): keep serving it.
     std::thread& reader = readThread_;
     if (plat::MessageBus* bus = plat::CurrentMessageBus()) {
@@ -295,6 +299,11 @@ void CTolvaneDlg::OnInitDialog() {
 
   const UINT timerResult = SetTimer(kStartTimerId, kStartTimerMs);
   plat::OutputDebugStringW(L"SetTimer(12345,300,NULL)返回值:" + std::to_wstring(timerResult));
+  // The read itself begins when the timer is due, on its own thread: a UI turn that spans that
+  // time (the views' first frames) no longer holds it back.
+  if (timerResult != 0)
+    StartReadingData(DataFolderPath,
+                     std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimerMs));
 
   ApplyDialogLanguage(this, IDD);
   RegisterMainMenu();

@@ -5,9 +5,12 @@
 // only through the quit dialog.
 #include <vtkSmartPointer.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -83,8 +86,10 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   void ShowTabPage(int index);
   /// Window text = "IDD102_Title" followed by the patient text.
   void UpdateTitle();
-  /// Starts the reading thread for a non-empty folder, at most once per run.
-  void StartReadingData(const std::wstring& folder);
+  /// Starts the reading thread for a non-empty folder, at most once per run. The thread reads
+  /// from notBefore on (at once for a time already past), unless the window goes first.
+  void StartReadingData(const std::wstring& folder,
+                        std::chrono::steady_clock::time_point notBefore = {});
 
   /// Reloads the language file of index (0..3) and re-applies every text of the window.
   void SwitchLanguage(int index);
@@ -246,6 +251,8 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   std::unique_ptr<ReadSplash> readSplash_;
   std::thread readThread_;
   bool readStarted_ = false;
+  std::mutex readGateMutex_;  ///< with readGate_: a reader still waiting for its time wakes
+  std::condition_variable readGate_;  ///< when the window goes
 
   HistoryList panHistory_{10};
   HistoryList nerveHistory_{10};

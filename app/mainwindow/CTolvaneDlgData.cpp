@@ -50,15 +50,18 @@ const wchar_t* FatalMessageKey(UINT message) {
 void CTolvaneDlg::OnTimer(UINT timerId) {
   plat::OutputDebugStringW(L"OnTimer ID:" + std::to_wstring(timerId));
   if (timerId == kScene3DTimerId) Start3DScene();
-  if (timerId != kStartTimerId) return;
-  KillTimer(kStartTimerId);  // the data folder is read once
-  StartReadingData(DataFolderPath);
+  // Ticks of a start timer already killed do nothing: the data folder is read once.
+  if (timerId != kStartTimerId || !KillTimer(kStartTimerId)) return;
+  StartReadingData(DataFolderPath);  // the read began at the timer's time when it was set
+  // The graphics adapter is asked meanwhile; the volume mappers take its answer with the data.
+  if (readStarted_ && services_.startDisplayCardQuery) services_.startDisplayCardQuery();
 }
 
-void CTolvaneDlg::StartReadingData(const std::wstring& folder) {
-  plat::OutputDebugStringW(folder);
+void CTolvaneDlg::StartReadingData(const std::wstring& folder,
+                                   std::chrono::steady_clock::time_point notBefore) {
   // A data set is read once per run; the job and the window outlive the thread.
   if (folder.empty() || readStarted_) return;
+  plat::OutputDebugStringW(folder);
   readStarted_ = true;
   readJob_.ReadFolderPath = folder;
   readJob_.MainWindow = GetSafeHwnd();
@@ -67,12 +70,14 @@ void CTolvaneDlg::StartReadingData(const std::wstring& folder) {
   CurrentWindowLevel.Center = -1;  // the reader takes the file's own window
   CurrentWindowLevel.Width = -1;
   readJob_.Cancelled = false;
-  readThread_ = std::thread([this] {
+  readThread_ = std::thread([this, notBefore] {
     const plat::ThreadSignalStack signalStack;
-    services_.readData(readJob_);
+    {
+      std::unique_lock lock(readGateMutex_);
+      readGate_.wait_until(lock, notBefore, [this] { return readJob_.Cancelled.load(); });
+    }
+    if (!readJob_.Cancelled) services_.readData(readJob_);
   });
-  // The graphics adapter is asked meanwhile; the volume mappers take its answer with the data.
-  if (services_.startDisplayCardQuery) services_.startDisplayCardQuery();
 }
 
 LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {

@@ -13,6 +13,7 @@
 #include "views/volume/vtkZeSmartVolumeMapper.h"
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "MainWindowHarness.h"
@@ -255,6 +256,30 @@ TEST_F(MainWindowTest, FirstTimerTickStartsOneReadOfTheDataFolder) {
     plat::PostMessage(window.GetSafeHwnd(), WM_TIMER, CTolvaneDlg::kStartTimerId, 0);
     window.WindowProc(WM_TIMER, CTolvaneDlg::kStartTimerId, 0);
     PumpEventsFor(700);
+    EXPECT_EQ(log_.reads.load(), 1);
+    log_.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+}
+
+TEST_F(MainWindowTest, TheReadBeginsWhenTheStartTimerIsDueThoughTheUiThreadIsBusy) {
+  DataFolderPath = scratch_.Path().wstring();
+  std::atomic<std::int64_t> readAfterMs{-1};
+  const auto made = std::chrono::steady_clock::now();
+  log_.onRead = [&readAfterMs, made](zect::zd::DataReadJob&) {
+    readAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - made)
+                      .count();
+  };
+  CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
+  RunModal(window, [&] {
+    // The UI thread serves no event here: the start timer's tick cannot come.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (log_.reads.load() == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(log_.reads.load(), 1);
+    EXPECT_GE(readAfterMs.load(), static_cast<std::int64_t>(CTolvaneDlg::kStartTimerMs));
+    PumpEventsFor(400);  // the tick, late, starts no second read
     EXPECT_EQ(log_.reads.load(), 1);
     log_.quitAnswer = kQuitDiscard;
     window.close();
