@@ -87,9 +87,9 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   /// Window text = "IDD102_Title" followed by the patient text.
   void UpdateTitle();
   /// Starts the reading thread for a non-empty folder, at most once per run. The thread reads
-  /// from notBefore on (at once for a time already past), unless the window goes first.
+  /// from notBefore on, unless the window goes first.
   void StartReadingData(const std::wstring& folder,
-                        std::chrono::steady_clock::time_point notBefore = {});
+                        std::chrono::steady_clock::time_point notBefore);
 
   /// Reloads the language file of index (0..3) and re-applies every text of the window.
   void SwitchLanguage(int index);

@@ -50,10 +50,9 @@ const wchar_t* FatalMessageKey(UINT message) {
 void CTolvaneDlg::OnTimer(UINT timerId) {
   plat::OutputDebugStringW(L"OnTimer ID:" + std::to_wstring(timerId));
   if (timerId == kScene3DTimerId) Start3DScene();
-  // Ticks of a start timer already killed do nothing: the data folder is read once.
+  // The read itself was set off with the timer and began at its time (OnInitDialog); the tick
+  // asks the graphics adapter beside it, once. The volume mappers take its answer with the data.
   if (timerId != kStartTimerId || !KillTimer(kStartTimerId)) return;
-  StartReadingData(DataFolderPath);  // the read began at the timer's time when it was set
-  // The graphics adapter is asked meanwhile; the volume mappers take its answer with the data.
   if (readStarted_ && services_.startDisplayCardQuery) services_.startDisplayCardQuery();
 }
 
