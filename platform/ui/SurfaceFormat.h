@@ -7,8 +7,8 @@
 namespace plat {
 
 /// Sets the default QSurfaceFormat: VTK's widget format, but an OpenGL 3.2
-/// compatibility profile with the deprecated functions. Call it before the
-/// QApplication and any widget exist.
+/// compatibility profile with the deprecated functions and no alpha channel in the
+/// windows. Call it before the QApplication and any widget exist.
 void SetDefaultSurfaceFormat();
 
 /// Qt repaints a widget as soon as it is asked, not after its idle wait (5 ms per view

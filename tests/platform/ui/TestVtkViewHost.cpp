@@ -22,6 +22,8 @@
 #include <vtkRenderer.h>
 #include <vtkSphereSource.h>
 
+#include "XWindowDepth.h"
+
 namespace plat {
 namespace {
 
@@ -339,6 +341,27 @@ TEST(VtkViewHost, TheScreenShowsTheRenderedFrame) {
     EXPECT_TRUE(test::WaitUntil(
         [&] { return (differing = testsupport::PixelsDifferingOnScreen(view.Host)) == 0; }, 10000))
         << differing << " pixels differ, background red " << red;
+  }
+}
+
+// The program's windows, the views' GL windows too, are opaque: a window with an alpha channel
+// under an opaque root is composited by the X server itself (a pixmap per window filled on
+// each map, then a blend of every frame).
+TEST(VtkViewHost, WindowsHaveTheScreensOwnDepth) {
+  if (!test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+  QWidget topLevel;
+  topLevel.resize(200, 150);
+  topLevel.show();
+  VtkViewHost host(nullptr, 3052);
+  host.resize(160, 120);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&topLevel));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(host.embeddedOpenGLWindow()));
+
+  for (const WId window : {topLevel.winId(), host.embeddedOpenGLWindow()->winId()}) {
+    const test::XDepths depths = test::XWindowDepth(window);
+    ASSERT_NE(depths.screen, -1);
+    EXPECT_EQ(depths.window, depths.screen);
   }
 }
 
