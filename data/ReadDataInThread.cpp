@@ -42,14 +42,17 @@ int ReadListedFolder(vtkZeDirectory* lister, const std::wstring& folder, DataRea
                      unsigned char& partialFlag, std::wstring& firstFilePath) {
   if (lister->GetNumberOfFiles() < 1) return kReadListingEmpty;
   std::vector<int> order;
-  if (int result = ReadDicomSeries(lister, folder, order, &job.Cancelled); result != kReadOk)
+  // The slice reading takes the files the series reading loaded: each is parsed once.
+  LoadedSeriesFiles loaded;
+  if (int result = ReadDicomSeries(lister, folder, order, &job.Cancelled, &loaded);
+      result != kReadOk)
     return result;
   if (order.empty()) return kReadOrderEmpty;
   firstFilePath = folder + PathFromFileSystem(lister->GetFile(order.front()));
   SetCurrentVolume(nullptr);  // holders of the previous volume keep their own reference
   void* firstScalar = nullptr;
   const int result = ReadDicomSlices(lister, folder, &firstScalar, order, partialFlag,
-                                     job.MainWindow, UM_LOAD_PROGRESS, &job.Cancelled);
+                                     job.MainWindow, UM_LOAD_PROGRESS, &job.Cancelled, &loaded);
   if (result == kReadOk)
     if (vtkSmartPointer<vtkImageData> volume = GetCurrentVolume()) volume->Modified();
   return result;

@@ -31,11 +31,11 @@ struct EntryHeader {
   float z = -1;
 };
 
-EntryHeader ReadEntryHeader(CZeDcm& file, const std::wstring& path) {
+// The ordering's fields of a loaded file.
+EntryHeader EntryOf(CZeDcm& file) {
   EntryHeader entry;
   char uid[255] = {};
-  if (file.LoadHeader(path.c_str()) != kDcmOk ||
-      file.GetNarrowString(kSeriesUid, uid, sizeof uid, 0, false, kVrDictionary) != kDcmOk)
+  if (file.GetNarrowString(kSeriesUid, uid, sizeof uid, 0, false, kVrDictionary) != kDcmOk)
     return entry;
   entry.good = true;
   entry.uid = uid;
@@ -50,6 +50,23 @@ EntryHeader ReadEntryHeader(CZeDcm& file, const std::wstring& path) {
   return entry;
 }
 
+EntryHeader ReadEntryHeader(CZeDcm& file, const std::wstring& path) {
+  if (file.LoadHeader(path.c_str()) != kDcmOk) return {};
+  return EntryOf(file);
+}
+
+// Loads the file whole into a file object of its own, kept in `kept` when it is an entry of a
+// series. A file that does not load whole (a damaged pixel data element) is read up to its
+// pixel data as before: it is ordered, and its slice reading reports the damage.
+EntryHeader LoadEntry(CZeDcm& headerFile, const std::wstring& path,
+                      std::unique_ptr<CZeDcm>& kept) {
+  auto file = std::make_unique<CZeDcm>();
+  if (file->LoadEncoded(path.c_str()) != kDcmOk) return ReadEntryHeader(headerFile, path);
+  EntryHeader entry = EntryOf(*file);
+  if (entry.good) kept = std::move(file);
+  return entry;
+}
+
 }  // namespace
 
 std::wstring WithFinalSeparator(std::wstring folder) {
@@ -58,8 +75,9 @@ std::wstring WithFinalSeparator(std::wstring folder) {
 }
 
 int ReadDicomSeries(vtkZeDirectory* lister, const std::wstring& folderIn, std::vector<int>& order,
-                    const std::atomic<bool>* cancel) {
+                    const std::atomic<bool>* cancel, LoadedSeriesFiles* loaded) {
   order.clear();
+  if (loaded) loaded->clear();
   if (!lister || folderIn.empty()) return kReadNoLister;
   const int count = static_cast<int>(lister->GetNumberOfFiles());
   if (count < 1) return kReadEmptyFolder;
@@ -70,13 +88,20 @@ int ReadDicomSeries(vtkZeDirectory* lister, const std::wstring& folderIn, std::v
   std::vector<std::wstring> paths(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
     paths[static_cast<size_t>(i)] = folder + PathFromFileSystem(lister->GetFile(i));
+  if (loaded) loaded->resize(static_cast<size_t>(count));
   ForEachItemInParallel(
       count, ReadThreadCount(count), [] { return std::make_unique<CZeDcm>(); },
       [&](std::unique_ptr<CZeDcm>& file, int i) {
         if (cancel && cancel->load()) return;
-        entries[static_cast<size_t>(i)] = ReadEntryHeader(*file, paths[static_cast<size_t>(i)]);
+        const std::wstring& path = paths[static_cast<size_t>(i)];
+        entries[static_cast<size_t>(i)] =
+            loaded ? LoadEntry(*file, path, (*loaded)[static_cast<size_t>(i)])
+                   : ReadEntryHeader(*file, path);
       });
-  if (cancel && cancel->load()) return kReadCancelled;
+  if (cancel && cancel->load()) {
+    if (loaded) loaded->clear();
+    return kReadCancelled;
+  }
 
   std::vector<int> seriesOf(static_cast<size_t>(count), -1);
   std::vector<int> instanceOf(static_cast<size_t>(count), -1);
@@ -109,6 +134,9 @@ int ReadDicomSeries(vtkZeDirectory* lister, const std::wstring& folderIn, std::v
   if (seriesCounts.empty()) return kReadOk;  // no DICOM file: an empty order
   const int chosen = static_cast<int>(std::max_element(seriesCounts.begin(), seriesCounts.end()) -
                                       seriesCounts.begin());
+  if (loaded)
+    for (int i = 0; i < count; ++i)
+      if (seriesOf[static_cast<size_t>(i)] != chosen) (*loaded)[static_cast<size_t>(i)].reset();
 
   // The first listed entry takes no part in choosing the direction.
   bool folderOrder = !instanceNumbersOn;

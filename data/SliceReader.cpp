@@ -259,11 +259,12 @@ struct SliceWorker {
 
 // Reads one 16-bit single-frame file into its slice: decoded (or copied) straight into
 // the volume, or, when it needs a rescale, into a slice-sized scratch buffer that stays
-// in cache while the rescaled values go to the volume.
-int ReadSixteenBitSlice(SliceWorker& worker, const std::wstring& path, const SeriesFormat& format,
-                        std::uint16_t* slice, bool& corrected) {
-  CZeDcm& file = worker.file;
-  if (file.LoadEncoded(path.c_str()) != kDcmOk) return kReadFileFailed;
+// in cache while the rescaled values go to the volume. A file the series reading loaded
+// (`loaded`) is not parsed again.
+int ReadSixteenBitSlice(SliceWorker& worker, CZeDcm* loaded, const std::wstring& path,
+                        const SeriesFormat& format, std::uint16_t* slice, bool& corrected) {
+  CZeDcm& file = loaded ? *loaded : worker.file;
+  if (!loaded && file.LoadEncoded(path.c_str()) != kDcmOk) return kReadFileFailed;
   unsigned long count = 0;
   if (file.GetDecodedValueCount16(&count) != kDcmOk || count == 0) return kReadNoPixelData;
   if (count != format.valuesPerFile || !SameLayoutAsFirst(file, format))
@@ -358,7 +359,8 @@ void ConvertSlicePixels(std::uint16_t* destination, const void* source, int pixe
 
 int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void** firstScalar,
                     const std::vector<int>& order, unsigned char& partialFlag, HWND notifyWindow,
-                    UINT progressMessage, const std::atomic<bool>* cancel) {
+                    UINT progressMessage, const std::atomic<bool>* cancel,
+                    LoadedSeriesFiles* loaded) {
   const auto cancelled = [cancel] { return cancel && cancel->load(); };
   if (cancelled()) return kReadCancelled;
   if (GetCurrentVolume() || !lister || folderIn.empty()) return kReadVolumeExists;
@@ -372,6 +374,8 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
   // The first file fixes the format of the data set.
   CZeDcm first;
   if (first.LoadFile(pathOf(0).c_str()) != kDcmOk) return kReadFileFailed;
+  if (loaded && static_cast<size_t>(order.front()) < loaded->size())
+    (*loaded)[static_cast<size_t>(order.front())].reset();  // read again above, decoded
   if (int result = ClassifyDicomImage(first, partialFlag); result != kReadOk) return result;
   SeriesFormat format;
   const std::wstring modelName = ReadTrimmedText(first, kModelName, false);
@@ -496,9 +500,13 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
         }
         bool fileCorrected = false;
         std::uint16_t* slice = sliceAt(fileCount - 1 - i);
+        const size_t listed = static_cast<size_t>(order[static_cast<size_t>(i)]);
+        // Each file is taken by one thread only; it goes with its slice.
+        const std::unique_ptr<CZeDcm> kept =
+            loaded && listed < loaded->size() ? std::move((*loaded)[listed]) : nullptr;
         const int result =
             format.pixelType == kPixelU16 || format.pixelType == kPixelS16
-                ? ReadSixteenBitSlice(*worker, pathOf(i), format, slice, fileCorrected)
+                ? ReadSixteenBitSlice(*worker, kept.get(), pathOf(i), format, slice, fileCorrected)
                 : ReadSliceThroughFileObject(worker->file, pathOf(i), format, slice, fileCorrected);
         if (result == kReadOk) {
           corrected[static_cast<size_t>(i)] = fileCorrected;

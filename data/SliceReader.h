@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "data/SeriesOrder.h"
+
 class vtkZeDirectory;
 
 namespace zect::zd {
@@ -27,10 +29,12 @@ void ConvertSlicePixels(std::uint16_t* destination, const void* source, int pixe
 /// to `notifyWindow`. Files are decoded on several threads; the result, the
 /// slice order and the messages are those of a reading in order.
 /// `firstScalar` receives the volume's first scalar. Returns a SeriesReadError code;
-/// kReadCancelled when *cancel became true (checked before each file).
+/// kReadCancelled when *cancel became true (checked before each file). Files the series
+/// reading kept in `loaded` are taken from there (and released) instead of being parsed again.
 [[nodiscard]] int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folder,
                                   void** firstScalar, const std::vector<int>& order,
                                   unsigned char& partialFlag, HWND notifyWindow,
-                                  UINT progressMessage, const std::atomic<bool>* cancel = nullptr);
+                                  UINT progressMessage, const std::atomic<bool>* cancel = nullptr,
+                                  LoadedSeriesFiles* loaded = nullptr);
 
 }  // namespace zect::zd
