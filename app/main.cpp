@@ -11,6 +11,7 @@
 #include "platform/ui/SurfaceFormat.h"
 #include "platform/ui/VtkThreadTable.h"
 #include "views/volume/vtkZeFixedPointRayCastMapper.h"
+#include "widgets/vtkZeRotationRepresentation.h"
 
 namespace {
 // What the main thread allocates before the first slices are shown (GL window buffers, frames,
@@ -32,8 +33,10 @@ int main(int argc, char* argv[]) {
   plat::SetDefaultSurfaceFormat();
   plat::SetImmediateWidgetUpdates();
   plat::SetVtkThreadTableSize();
-  // The 3D view's mapper, made with the main window, finds its direction table filled.
+  // The 3D view's mapper, made with the main window, finds its direction table filled, and the
+  // implant handles their shared arrow made (each some 10 ms of the UI thread otherwise).
   vtkZeFixedPointRayCastMapper::PrepareDirectionTable();
+  vtkZeRotationRepresentation::PrepareSharedArrow();
   // Widget windows are plain raster windows (no widget of ours draws with GL): only the views'
   // GL windows need the GL driver, and the main window shows without waiting for its load.
   QApplication::setAttribute(Qt::AA_ForceRasterWidgets);

@@ -21,6 +21,8 @@
 #include <vtkTransformPolyDataFilter.h>
 
 #include <cmath>
+#include <future>
+#include <mutex>
 
 vtkStandardNewMacro(vtkZeRotationRepresentation);
 
@@ -55,7 +57,17 @@ vtkPolyData* DoubleArrow() {
   }();
   return arrow;
 }
+
+std::mutex sharedArrowMutex;
+std::future<void> sharedArrowBuilt;  // waited for at exit when still running
 }  // namespace
+
+void vtkZeRotationRepresentation::PrepareSharedArrow() {
+  const std::lock_guard lock(sharedArrowMutex);
+  if (sharedArrowBuilt.valid()) return;
+  // A handle made meanwhile waits in DoubleArrow's initialisation until this one is done.
+  sharedArrowBuilt = std::async(std::launch::async, [] { DoubleArrow(); });
+}
 
 vtkZeRotationRepresentation::vtkZeRotationRepresentation() {
   this->Property->SetLineWidth(0.8);

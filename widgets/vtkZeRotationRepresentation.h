@@ -12,6 +12,9 @@ class vtkSphereSource;
 class vtkZeRotationRepresentation : public vtkZeAxisHandleRepresentation {
  public:
   static vtkZeRotationRepresentation* New();
+  /// Builds the arrow all handles share on a thread of its own, so that the first handle, made
+  /// with the main window, finds it ready (or waits for it). Calling it is optional.
+  static void PrepareSharedArrow();
   vtkTypeMacro(vtkZeRotationRepresentation, vtkZeAxisHandleRepresentation);
   void PrintSelf(ostream& os, vtkIndent indent) override;
 

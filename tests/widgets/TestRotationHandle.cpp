@@ -5,7 +5,9 @@
 #include <vtkActor.h>
 #include <vtkActor2D.h>
 #include <vtkMath.h>
+#include <vtkMapper.h>
 #include <vtkMatrix4x4.h>
+#include <vtkPolyData.h>
 #include <vtkProperty.h>
 #include <vtkRegularPolygonSource.h>
 #include <vtkSphereSource.h>
@@ -62,6 +64,21 @@ struct RotationScene : Scene {
 };
 
 }  // namespace
+
+// First in this file: the arrow is built once per process. A handle made while the start's
+// thread still builds it waits for it and gets it whole: both heads, x from -1 to 1.
+TEST(RotationHandle, AHandleMadeWhileTheSharedArrowIsBuiltGetsItWhole) {
+  vtkZeRotationRepresentation::PrepareSharedArrow();
+  vtkZeRotationRepresentation::PrepareSharedArrow();  // a second call starts nothing more
+  vtkNew<vtkZeRotationRepresentation> rep;
+  vtkPolyData* arrow = vtkPolyData::SafeDownCast(rep->GetArrowActor()->GetMapper()->GetInput());
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_GT(arrow->GetNumberOfPolys(), 0);
+  double bounds[6];
+  arrow->GetBounds(bounds);
+  EXPECT_DOUBLE_EQ(bounds[0], -1);
+  EXPECT_DOUBLE_EQ(bounds[1], 1);
+}
 
 TEST(RotationHandle, RingSphereAndArrowPlacement) {
   struct Case {
