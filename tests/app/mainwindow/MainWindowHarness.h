@@ -22,6 +22,7 @@ struct ServiceLog {
   int quitAnswer = kQuitStay;
   std::vector<std::string> calls;  ///< "ask", "save", "write" in order
   std::atomic<int> reads{0};
+  std::atomic<int> adapterQueries{0};  ///< the start timer's tick asks the adapter once
   std::wstring readFolder;
   HWND readReceiver = 0;
   std::vector<int> exitCodes;
@@ -49,6 +50,7 @@ inline MainWindowServices RecordingServices(ServiceLog& log, std::filesystem::pa
     if (log.onRead) log.onRead(job);
   };
   services.exitProcess = [&log](int code) { log.exitCodes.push_back(code); };
+  services.startDisplayCardQuery = [&log] { ++log.adapterQueries; };
   return services;
 }
 

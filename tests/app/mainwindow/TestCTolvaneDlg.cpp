@@ -279,7 +279,8 @@ TEST_F(MainWindowTest, TheReadBeginsWhenTheStartTimerIsDueThoughTheUiThreadIsBus
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(log_.reads.load(), 1);
     EXPECT_GE(readAfterMs.load(), static_cast<std::int64_t>(CTolvaneDlg::kStartTimerMs));
-    PumpEventsFor(400);  // the tick, late, starts no second read
+    // The tick, late, is handled (it asks the adapter) and starts no second read.
+    ASSERT_TRUE(WaitUntil([&] { return log_.adapterQueries.load() == 1; }));
     EXPECT_EQ(log_.reads.load(), 1);
     log_.quitAnswer = kQuitDiscard;
     window.close();
