@@ -51,6 +51,15 @@ void ResliceAxesMatrix(const PlaneAxes& axes, const double cross[3], double matr
   matrix[15] = 1;
 }
 
+bool SameSlicePlane(const double a[16], const double b[16]) {
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column)
+      if (std::abs(a[4 * row + column] - b[4 * row + column]) > 1e-12) return false;
+  double along = 0;
+  for (int row = 0; row < 3; ++row) along += (a[4 * row + 3] - b[4 * row + 3]) * a[4 * row + 2];
+  return std::abs(along) < 1e-9;
+}
+
 vtkSmartPointer<vtkTransform> ViewFrame(const double resliceAxes[16], const double cross[3],
                                         const double normal[3]) {
   vtkNew<vtkTransform> orientation;

@@ -49,6 +49,10 @@ SliceState DefaultSliceState();
 
 /// The reslice axes matrix a view's reslice gets: columns x, y, normal, origin cross.
 void ResliceAxesMatrix(const PlaneAxes& axes, const double cross[3], double matrix[16]);
+/// True when two reslice axes matrices (row-major 4 x 4) give one view the same picture plane:
+/// the same direction cosines and the same offset along the normal (the origin may move within
+/// the plane). An overlay cut with one is right for the other.
+bool SameSlicePlane(const double a[16], const double b[16]);
 
 /// F(V) for a view whose reslice holds resliceAxes (row-major 4 x 4): translate to the foot of
 /// the world origin on the plane through cross with that normal, then the reslice's orientation

@@ -25,6 +25,9 @@ struct OverlaySnapshot {
   struct Path {
     std::vector<std::array<double, 3>> points;
     std::vector<double> diameters;
+    bool operator==(const Path& other) const {
+      return points == other.points && diameters == other.diameters;
+    }
   };
   /// A solid placed by a pose (row-major 4 x 4 from its own frame into the world).
   struct Pose {

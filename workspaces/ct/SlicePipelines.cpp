@@ -86,7 +86,7 @@ void SlicePipelines::SetVolume(vtkImageData* volume, double window, double level
   // The last data set's sections go with it.
   for (int slice = 0; slice < 3; ++slice)
     for (int kind = 0; kind < kOverlayKinds; ++kind)
-      if (views_[slice].overlays[kind]) TakeOverlay(slice, kind, nullptr);
+      if (views_[slice].overlays[kind]) TakeOverlay(slice, kind, nullptr, nullptr);
 }
 
 void SlicePipelines::Publish(const SliceState& state) {
@@ -97,6 +97,7 @@ void SlicePipelines::Publish(const SliceState& state) {
   snapshot_.level = level_;
   snapshot_.volume = volume_;
   snapshot_.load = load_;
+  snapshot_.volumeTime = volume_ ? volume_->GetMTime() : 0;
 }
 
 void SlicePipelines::PublishWindowLevel(double window, double level) {
@@ -122,16 +123,21 @@ SliceSnapshot SlicePipelines::Snapshot() const {
   return snapshot_;
 }
 
+std::shared_ptr<const OverlaySnapshot> SlicePipelines::PublishedOverlay(int kind) const {
+  if (kind < 0 || kind >= kOverlayKinds) return nullptr;
+  std::lock_guard<std::mutex> lock(snapshotMutex_);
+  return snapshot_.overlays[kind];
+}
+
 void SlicePipelines::ResliceNow(int slice) {
   if (!Built() || !volume_ || slice < 0 || slice > 2) return;
   View& view = views_[slice];
   if (ShowsPlaneOfState(slice)) {
     // The reslice lays its grid over the volume's bounds, not around the cross: a cross moved
-    // within the plane (the view's own marker dragged) gives the same pixels. The reslice and
-    // the shown axes take the new cross; the image, its colours and texture stay.
-    const double* cross = state_.cross;
-    view.reslice->SetResliceAxesOrigin(cross[0], cross[1], cross[2]);
-    ResliceAxesMatrix(state_.axes[slice], cross, view.shownAxes);
+    // within the plane (the view's own marker dragged) gives the same pixels. The shown axes
+    // take the new cross; the image, its colours and texture stay. (The reslice itself is
+    // set only under VolumeLock: the view's worker may be using it.)
+    ResliceAxesMatrix(state_.axes[slice], state_.cross, view.shownAxes);
     TakePublishedWindowLevel(view);
     return;
   }
@@ -179,19 +185,67 @@ void SlicePipelines::Show(int slice, const SliceImage& image) {
   view.shown = image.image;
   std::copy(image.axes, image.axes + 16, view.shownAxes);
   view.shownLoad = image.load;
-  view.shownVolumeTime = 0;
+  view.shownVolumeTime = image.volumeTime;
   if (view.filterColorMap) ApplyFilter(view);
-  for (int kind = 0; kind < kOverlayKinds; ++kind)
-    if (image.overlayCut[kind]) TakeOverlay(slice, kind, image.overlays[kind]);
+  bool stale = false;
+  std::array<bool, kOverlayKinds> content{};
+  {
+    std::lock_guard<std::mutex> lock(snapshotMutex_);
+    for (int kind = 0; kind < kOverlayKinds; ++kind) {
+      const auto& overlay = snapshot_.overlays[kind];
+      content[kind] = overlay && (!overlay->paths.empty() || !overlay->poses.empty());
+    }
+  }
+  for (int kind = 0; kind < kOverlayKinds; ++kind) {
+    if (image.overlayCut[kind]) {
+      TakeOverlay(slice, kind, image.overlays[kind], image.axes);
+    } else if (view.overlayCut[kind] && !SameSlicePlane(view.overlayAxes[kind].data(), image.axes)) {
+      if (!content[kind] && !view.overlays[kind]) {
+        // Nothing to cut: the empty cut is the cut of this plane too.
+        std::copy(image.axes, image.axes + 16, view.overlayAxes[kind].begin());
+        continue;
+      }
+      // Cut for the plane before: never shown with this slice; the cut of this one follows.
+      if (view.overlays[kind]) TakeOverlay(slice, kind, nullptr, nullptr);
+      stale = true;
+    }
+  }
+  if (stale && overlayStale_) overlayStale_(slice);
 }
 
-void SlicePipelines::ShowOverlay(int slice, const SliceOverlaySection& section) {
-  if (slice < 0 || slice > 2 || section.kind < 0 || section.kind >= kOverlayKinds) return;
-  TakeOverlay(slice, section.kind, section.section);
+bool SlicePipelines::HasOverlayContent() const {
+  std::lock_guard<std::mutex> lock(snapshotMutex_);
+  for (const auto& overlay : snapshot_.overlays)
+    if (overlay && (!overlay->paths.empty() || !overlay->poses.empty())) return true;
+  return false;
 }
 
-void SlicePipelines::TakeOverlay(int slice, int kind, vtkPolyData* section) {
-  views_[slice].overlays[kind] = section;
+bool SlicePipelines::OverlayOfShownPlane(int slice, int kind) const {
+  if (slice < 0 || slice > 2 || kind < 0 || kind >= kOverlayKinds) return false;
+  const View& view = views_[slice];
+  return view.shown && view.overlayCut[kind] &&
+         SameSlicePlane(view.overlayAxes[kind].data(), view.shownAxes);
+}
+
+bool SlicePipelines::ShowOverlay(int slice, const SliceOverlaySection& section) {
+  if (slice < 0 || slice > 2 || section.kind < 0 || section.kind >= kOverlayKinds) return false;
+  // Cut for a plane the view no longer (or not yet) shows: the slice of the view's plane
+  // brings its own cut.
+  const View& view = views_[slice];
+  if (view.shown && !SameSlicePlane(section.axes, view.shownAxes)) {
+    if (overlayStale_) overlayStale_(slice);
+    return false;
+  }
+  TakeOverlay(slice, section.kind, section.section, section.axes);
+  return true;
+}
+
+void SlicePipelines::TakeOverlay(int slice, int kind, vtkPolyData* section, const double* axes) {
+  View& view = views_[slice];
+  view.overlays[kind] = section;
+  if (axes) std::copy(axes, axes + 16, view.overlayAxes[kind].begin());
+  // Taken away without a cut (a new data set, a stale plane): nothing is known to be cut.
+  view.overlayCut[kind] = axes != nullptr;
   if (overlayShown_) overlayShown_(slice, kind);
 }
 
@@ -270,8 +324,7 @@ LRESULT SlicePipelines::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const auto* section = reinterpret_cast<const SliceOverlaySection*>(lParam);
     // A section of an earlier data set is late: the next cut replaces it anyway.
     if (section->load != load_) return 0;
-    ShowOverlay(slice, *section);
-    return 1;
+    return ShowOverlay(slice, *section) ? 1 : 0;
   }
   if (message == UM_WINDOW_LEVEL) {
     // Before the first pipelines there is no table to set and nothing to repaint.

@@ -33,6 +33,7 @@ struct SliceSnapshot {
   double level = 0;
   vtkSmartPointer<vtkImageData> volume;
   int load = 0;  ///< the data set the state belongs to (SlicePipelines::SetVolume count)
+  vtkMTimeType volumeTime = 0;  ///< the volume's modification time when the state was published
   /// The overlays as last published (shared, never changed once published); null: none yet.
   std::array<std::shared_ptr<const OverlaySnapshot>, kOverlayKinds> overlays;
 
@@ -47,6 +48,8 @@ struct SliceImage {
   double window = 0;
   double level = 0;
   int load = 0;
+  /// The volume's time the image was made from (0: unknown, never taken as current).
+  vtkMTimeType volumeTime = 0;
   /// The overlay sections cut with this slice's plane; only the kinds marked cut replace what
   /// the view had.
   std::array<vtkSmartPointer<vtkPolyData>, kOverlayKinds> overlays;
@@ -87,20 +90,33 @@ class SlicePipelines : public plat::MessageTarget {
   void PublishOverlay(int kind, OverlaySnapshot overlay);
   const SliceState& State() const { return state_; }
   SliceSnapshot Snapshot() const;  ///< any thread
+  /// What was last published of an overlay kind for this data set (null: nothing yet).
+  std::shared_ptr<const OverlaySnapshot> PublishedOverlay(int kind) const;
+  /// True when a published overlay holds a path or a pose (something a plane may cut).
+  bool HasOverlayContent() const;
 
   /// ResliceView on the UI thread: reslices `slice` at the published state and shows it.
   void ResliceNow(int slice);
   /// Shows an image on the view's chain: the table gets the published window/level and is
   /// built, the colour map takes the image, the actor the colour map's output.
   void Show(int slice, const SliceImage& image);
-  /// A worker's section of an overlay kind becomes the view's (UI thread).
-  void ShowOverlay(int slice, const SliceOverlaySection& section);
+  /// A worker's section of an overlay kind becomes the view's (UI thread), unless it was cut
+  /// with another plane than the one of the slice the view shows: a view never shows a slice
+  /// with the cut of another plane. False when it was dropped.
+  bool ShowOverlay(int slice, const SliceOverlaySection& section);
   /// The section the view shows of kind (null: none); the chain holds it until the next one.
   vtkPolyData* Overlay(int slice, int kind) const { return views_[slice].overlays[kind]; }
+  /// True when the view's section of kind was cut with the plane of the slice it shows.
+  bool OverlayOfShownPlane(int slice, int kind) const;
   /// Called on the UI thread whenever a view got a new section (with the slice and kind).
   void SetOverlayShown(std::function<void(int slice, int kind)> shown) {
     overlayShown_ = std::move(shown);
   }
+  /// Called on the UI thread when the view's overlays are not cut for the plane it shows: a
+  /// slice made without them (ResliceNow) shows another plane than they were cut with (they
+  /// were taken away), or a section for another plane was dropped. The callee has them cut for
+  /// the plane shown.
+  void SetOverlayStale(std::function<void(int slice)> stale) { overlayStale_ = std::move(stale); }
 
   /// Window/level on one view's table (the table's width is at least 0.00001); it becomes the
   /// published value that every later slice shows.
@@ -129,6 +145,10 @@ class SlicePipelines : public plat::MessageTarget {
   /// True once each view has shown a slice of the current load (timer 100).
   bool FirstSlicesShown() const;
   bool Built() const { return views_[0].reslice != nullptr; }
+  /// True when the view's shown image, made from the volume as it is now, lies in the plane
+  /// the published state gives the view (only CrossPoint moved within it): ResliceNow then
+  /// keeps the image.
+  bool ShowsPlaneOfState(int slice) const;
 
   /// Posts UM_VIEW_REFRESH (ViewId, 0) to the page unless one is already queued for that view;
   /// the page calls RefreshRan when it handles one. A refresh reads CrossPoint when it runs,
@@ -152,19 +172,20 @@ class SlicePipelines : public plat::MessageTarget {
     vtkSmartPointer<vtkImageData> shown;
     double shownAxes[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     int shownLoad = 0;
-    /// The volume's time when this thread resliced the shown image; 0 for a worker's image.
+    /// The volume's time the shown image was made from; 0 when unknown.
     vtkMTimeType shownVolumeTime = 0;
     WindowLevelValues lastWindowLevel;
     std::array<vtkSmartPointer<vtkPolyData>, kOverlayKinds> overlays;
+    /// The plane each overlay kind was last cut with (valid once cut in this load).
+    std::array<std::array<double, 16>, kOverlayKinds> overlayAxes{};
+    std::array<bool, kOverlayKinds> overlayCut{};
   };
   void Build();
-  /// True when the view's shown image, resliced on this thread from the volume as it is now,
-  /// lies in the plane the published state gives the view (only CrossPoint moved within it).
-  bool ShowsPlaneOfState(int slice) const;
   /// The view's table takes the window/level last published on this thread.
   void TakePublishedWindowLevel(View& view);
   void ApplyFilter(View& view);
-  void TakeOverlay(int slice, int kind, vtkPolyData* section);
+  /// axes: the plane the section was cut with; null when the view's section is taken away.
+  void TakeOverlay(int slice, int kind, vtkPolyData* section, const double* axes);
 
   HWND page_ = 0;
   std::array<View, 3> views_;
@@ -177,6 +198,7 @@ class SlicePipelines : public plat::MessageTarget {
   SliceSnapshot snapshot_;
   std::array<std::atomic<bool>, 3> refreshQueued_{};
   std::function<void(int slice, int kind)> overlayShown_;
+  std::function<void(int slice)> overlayStale_;
 };
 
 }  // namespace ctslices

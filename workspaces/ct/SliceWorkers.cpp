@@ -1,5 +1,7 @@
 #include "workspaces/ct/SliceWorkers.h"
 
+#include <algorithm>
+
 #include <vtkImageData.h>
 #include <vtkImageReslice.h>
 
@@ -48,6 +50,7 @@ SliceWorkers::WorkerCutters& SliceWorkers::CuttersOf(int slice) {
   for (int kind = 0; kind < kOverlayKinds; ++kind) {
     const SliceOverlayCutterFactory& make = set->hooks.cutters[kind];
     own.cutters[kind] = make ? make(slice) : nullptr;
+    own.handed[kind] = Handed{};
   }
   own.generation = set->generation;
   return own;
@@ -100,12 +103,12 @@ void SliceWorkers::Handle(int slice, const plat::ThreadMessage& message) {
       return;
     }
     case UM_IMPLANTS_CHANGED:
-      if (HandOverlay(slice, kOverlayImplants, UM_IMPLANTS_CHANGED))
+      if (HandOverlay(slice, kOverlayImplants, UM_IMPLANTS_CHANGED) != Hand::kNoCutter)
         plat::SendMessage(page_, UM_IMPLANT_SECTIONS_DONE, viewId, 0);
       return;
     case UM_NERVES_CHANGED:
       // Without a nerve cutter nothing is cut: no repaint (a drag posts one per move).
-      if (HandOverlay(slice, kOverlayNerves, UM_NERVES_CHANGED))
+      if (HandOverlay(slice, kOverlayNerves, UM_NERVES_CHANGED) == Hand::kHanded)
         plat::SendMessage(page_, UM_VIEW_REFRESH, viewId, 1);
       return;
     case UM_NERVE_HANDLES_CHANGED: {
@@ -134,12 +137,17 @@ void SliceWorkers::Reslice(int slice) {
   result.window = snapshot.window;
   result.level = snapshot.level;
   result.load = snapshot.load;
+  result.volumeTime = snapshot.volumeTime;
   // The overlays travel with the slice, cut with the plane the image was made with.
   WorkerCutters& own = CuttersOf(slice);
   for (int kind = 0; kind < kOverlayKinds; ++kind) {
     if (!own.cutters[kind] || !result.image) continue;
     result.overlays[kind] = own.cutters[kind]->Cut(snapshot.OverlayOf(kind), slice, result.axes);
     result.overlayCut[kind] = true;
+    Handed& handed = own.handed[kind];
+    handed.overlay = snapshot.overlays[kind];
+    std::copy(result.axes, result.axes + 16, handed.axes);
+    handed.valid = true;
   }
   ++done_[slice];
   // VolumeLock is released: the UI thread may need it while it handles the send.
@@ -147,19 +155,30 @@ void SliceWorkers::Reslice(int slice) {
                     static_cast<WPARAM>(ViewIdOfSlice(slice)), reinterpret_cast<LPARAM>(&result));
 }
 
-bool SliceWorkers::HandOverlay(int slice, int kind, UINT message) {
+SliceWorkers::Hand SliceWorkers::HandOverlay(int slice, int kind, UINT message) {
+  WorkerCutters& own = CuttersOf(slice);
+  SliceOverlayCutter* cutter = own.cutters[kind].get();
+  if (!cutter) return Hand::kNoCutter;
+  // The queued reslice reads a snapshot at least as new as this one and cuts with it.
+  if (pending_[slice]) return Hand::kNotNeeded;
   const SliceSnapshot snapshot = pipelines_.Snapshot();
-  if (!snapshot.volume) return false;
-  SliceOverlayCutter* cutter = CuttersOf(slice).cutters[kind].get();
-  if (!cutter) return false;
+  if (!snapshot.volume) return Hand::kNoCutter;
   SliceOverlaySection handed;
   handed.kind = kind;
   handed.load = snapshot.load;
   ResliceAxesMatrix(snapshot.state.axes[slice], snapshot.state.cross, handed.axes);
+  Handed& last = own.handed[kind];
+  // The same overlay for the same plane: the view has it (a dropped one asks for a reslice).
+  if (last.valid && last.overlay == snapshot.overlays[kind] &&
+      SameSlicePlane(last.axes, handed.axes))
+    return Hand::kNotNeeded;
+  last.overlay = snapshot.overlays[kind];
+  std::copy(handed.axes, handed.axes + 16, last.axes);
+  last.valid = true;
   handed.section = cutter->Cut(snapshot.OverlayOf(kind), slice, handed.axes);
   plat::SendMessage(pipelines_.GetSafeHwnd(), message, static_cast<WPARAM>(ViewIdOfSlice(slice)),
                     reinterpret_cast<LPARAM>(&handed));
-  return true;
+  return Hand::kHanded;
 }
 
 }  // namespace ctslices

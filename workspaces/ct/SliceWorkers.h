@@ -67,17 +67,28 @@ class SliceWorkers {
     SliceWorkerHooks hooks;
     int generation = 0;
   };
+  /// What a worker last handed to the UI thread of one overlay kind: the published overlay
+  /// and the plane it was cut with.
+  struct Handed {
+    std::shared_ptr<const OverlaySnapshot> overlay;
+    double axes[16] = {};
+    bool valid = false;
+  };
   /// The cutters one worker made, and from which generation of the hooks.
   struct WorkerCutters {
     std::array<std::unique_ptr<SliceOverlayCutter>, kOverlayKinds> cutters;
+    std::array<Handed, kOverlayKinds> handed;
     int generation = -1;
   };
 
   void Handle(int slice, const plat::ThreadMessage& message);
   void Reslice(int slice);
+  enum class Hand { kNoCutter, kNotNeeded, kHanded };
   /// UM_NERVES_CHANGED / UM_IMPLANTS_CHANGED: cuts the kind at the published plane and hands
-  /// the section to the chain; false without a cutter for it.
-  bool HandOverlay(int slice, int kind, UINT message);
+  /// the section to the chain. kNotNeeded: a reslice of the view is queued (it cuts every
+  /// overlay with the newest snapshot), or this overlay was handed over for this plane already
+  /// (a flood of steps posts one per step).
+  Hand HandOverlay(int slice, int kind, UINT message);
   std::shared_ptr<const HookSet> Hooks() const;
   /// The worker's cutters, remade on its own thread when the hooks changed.
   WorkerCutters& CuttersOf(int slice);

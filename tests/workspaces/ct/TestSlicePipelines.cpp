@@ -145,7 +145,6 @@ TEST_F(SlicePipelinesTest, AMoveWithinThePlaneKeepsTheImageAndTakesTheNewCross) 
     double expected[16];
     ResliceAxesMatrix(state.axes[kAxial], state.cross, expected);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(pipelines.ShownAxes(kAxial)[i], expected[i]) << i;
-    EXPECT_EQ(pipelines.Reslice(kAxial)->GetResliceAxes()->GetElement(0, 3), state.cross[0]);
     ExpectShowsPlane(pipelines, kAxial);
     return pipelines.ShownImage(kAxial) == before.Get();
   };

@@ -504,6 +504,8 @@ LRESULT C3DDialog::OnSliceUpdated(WPARAM viewId) {
     crossWidgets_[slice]->SetCurrentRenderer(view->GetRenderer());
     crossWidgets_[slice]->SetEnabled(1);
   }
+  // Measurements show on the slice they were made on only; PlaceCross renders them.
+  UpdateViewMeasurements(static_cast<int>(viewId));
   PlaceCross(slice);
   if (slice == ctslices::kCoronal) UpdateSliceScrollBars();
   if (!firstSlicesTraced_ && slices_.FirstSlicesShown()) {
@@ -552,6 +554,14 @@ LRESULT C3DDialog::OnViewRefresh(WPARAM viewId, LPARAM lParam) {
   }
   slices_.RefreshRan(slice);
   if (!slices_.Built()) return 1;
+  // With nerves or implants to draw, a new plane is resliced by the view's worker, which cuts
+  // them with the same plane: the slice and its sections are shown together (OnSliceUpdated).
+  // A queued request reads the state when it runs, so the newest plane wins.
+  if (slices_.HasOverlayContent() && !slices_.ShowsPlaneOfState(slice) &&
+      workers_.ThreadId(slice) != 0) {
+    workers_.RequestReslice(slice);  // false: one is queued already, and serves this one
+    return 1;
+  }
   slices_.ResliceNow(slice);
   // Measurements show on the slice they were made on only; the render below shows them.
   UpdateViewMeasurements(static_cast<int>(viewId));

@@ -162,7 +162,9 @@ class C3DDialog : public TabPageDialog,
   void ShowSliceMarkers(int slice, bool shown) override;
   void UpdateSliceScrollBars() override;
   ThreadId GetSliceThreadId(int slice) const override;
-  void RedrawImplantSections(int) override {}
+  /// The pan slice view's implant sections cut anew at its plane (the slice views' come with
+  /// their slices).
+  void RedrawImplantSections(int viewId) override;
   void UpdateViewMeasurements(int viewId) override;
   void RenderView(int viewId) override;
   void RequestSliceRefresh(int viewId) override;

@@ -90,6 +90,8 @@ void C3DDialog::InstallOverlayHooks() {
     };
   }
   workers_.SetHooks(std::move(hooks));
+  // A slice shown without the cuts of its plane gets them from its worker with the slice.
+  slices_.SetOverlayStale([this](int slice) { workers_.RequestReslice(slice); });
   slices_.SetOverlayShown([this](int slice, int kind) {
     if (kind == ctslices::kOverlayNerves) ShowSliceNerves(slice);
     if (kind == ctslices::kOverlayImplants) ShowSliceImplants(slice);
@@ -132,6 +134,16 @@ void C3DDialog::ShowSliceImplants(int slice) {
       implantManager_->AddSectionWidget(target, piece, i);
 }
 
+void C3DDialog::RedrawImplantSections(int viewId) {
+  OverlayView view;
+  double axes[16];
+  if (viewId != IDC_VIEW_PAN_SLICE || !implantManager_ || !OverlayViewOf(viewId, view) ||
+      !ViewAxes(viewId, axes))
+    return;
+  implantManager_->ShowSectionsInSliceView(view, axes);
+  RenderOverlayView(viewId);
+}
+
 void C3DDialog::EnterObliqueLayout() {
   if (layoutMode_ != 2) ShowObliqueViews(true);
 }
@@ -165,8 +177,18 @@ void C3DDialog::RefreshSliceNerves() {
     }
     overlay.paths.push_back(std::move(path));
   }
-  slices_.PublishOverlay(ctslices::kOverlayNerves, std::move(overlay));
   PublishNerveHandleFeed();
+  // Unchanged canals (a handle drag tells each view in turn, a colour was changed): the views
+  // keep their cuts and only show them again.
+  const auto published = slices_.PublishedOverlay(ctslices::kOverlayNerves);
+  if (published && published->paths == overlay.paths) {
+    for (int slice = 0; slice < 3; ++slice) {
+      ShowSliceNerves(slice);
+      if (vtkMFCWindowZE* view = SliceView(slice)) view->RequestRender();
+    }
+    return;
+  }
+  slices_.PublishOverlay(ctslices::kOverlayNerves, std::move(overlay));
   for (int slice = 0; slice < 3; ++slice)
     if (ThreadId thread = workers_.ThreadId(slice))
       plat::PostThreadMessage(thread, UM_NERVES_CHANGED, 0, 0);
@@ -241,7 +263,11 @@ void C3DDialog::PointFirstCellPickAt(int index) {
   first->GetPickInfo().cellIndex = index;
 }
 
-int C3DDialog::CrossScrollPosition() const { return panes_[2] ? panes_[2]->GetScrollBarPos() : 0; }
+int C3DDialog::CrossScrollPosition() const {
+  // In another layout the third pane scrolls the coronal view: the grid keeps its position.
+  if (layoutMode_ != 1) return savedCrossScrollPos_;
+  return panes_[2] ? panes_[2]->GetScrollBarPos() : 0;
+}
 
 bool C3DDialog::ViewAxes(int viewId, double axes[16]) const {
   const int slice = ctslices::SliceOfViewId(viewId);

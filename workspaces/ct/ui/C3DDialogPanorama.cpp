@@ -1,5 +1,7 @@
 // The panorama layout of the CT page: its pipelines, the layout switch, the curve drawn on a
 // slice view, the panoramic curve records and the across line of the panoramic view.
+#include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -424,7 +426,11 @@ LRESULT C3DDialog::OnPanDrawStop(WPARAM viewId) {
     }
   }
   if (drawing < 0 || !slices_.Volume() || !panSliceReslice_) return 1;
+  // The thick panorama, its cross-sections and the plan drawn into the panorama views (by the
+  // messages the making posts) take a while: the wait cursor stays until those have run.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   MakePanFromCurveWidget(drawing);
+  QTimer::singleShot(0, [] { QApplication::restoreOverrideCursor(); });
   return 1;
 }
 

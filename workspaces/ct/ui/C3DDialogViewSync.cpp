@@ -197,10 +197,10 @@ void C3DDialog::PostCrossFollowUps(int slice, LPARAM moveAxis) {
       (tool == kNerveEditingTool && nerveManager_ && nerveManager_->currentIndex >= 0);
   if (nerveHandles) PublishNerveHandleFeed();
   for (int other : ctslices::OtherSlices(slice)) {
+    // The refresh reslices the view's new plane together with its nerve and implant cuts.
     slices_.PostRefresh(other);
-    const ThreadId thread = workers_.ThreadId(other);
-    plat::PostThreadMessage(thread, UM_NERVES_CHANGED, 0, 0);
-    if (nerveHandles) plat::PostThreadMessage(thread, UM_NERVE_HANDLES_CHANGED, 0, 0);
+    if (nerveHandles)
+      plat::PostThreadMessage(workers_.ThreadId(other), UM_NERVE_HANDLES_CHANGED, 0, 0);
   }
   plat::PostMessage(GetSafeHwnd(), UM_3D_CLIP_UPDATE, ctslices::ViewIdOfSlice(slice), moveAxis);
   const double* cross = slices_.State().cross;
