@@ -233,7 +233,8 @@ bool SlicePipelines::ShowOverlay(int slice, const SliceOverlaySection& section) 
   // brings its own cut.
   const View& view = views_[slice];
   if (view.shown && !SameSlicePlane(section.axes, view.shownAxes)) {
-    if (overlayStale_) overlayStale_(slice);
+    // A queued refresh brings the view's new plane with its cuts anyway.
+    if (!refreshQueued_[slice] && overlayStale_) overlayStale_(slice);
     return false;
   }
   TakeOverlay(slice, section.kind, section.section, section.axes);
