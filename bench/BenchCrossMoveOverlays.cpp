@@ -1,13 +1,23 @@
 // One move of the axial cross as in BM_CrossMove_Page, with the main window's overlays on the
 // page: eight planted implants and two nerve canals, which the reslice workers cut with every
-// slice and the page turns into section handles and line actors before the views render.
+// slice and the page turns into section handles and line actors before the views render. Then
+// a flood of 80 wheel notches over the axial view with a canal and two implants planted, timed
+// until the view shows the last plane with its cuts (against the same flood without them), and
+// one move of a canal's point timed until every slice view shows the new canal's cut.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QWheelEvent>
 
 #include <vtkCommand.h>
 #include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
 
 #include "bench/BenchCrossMoveScene.h"
 #include "bench/BenchCtPage.h"
@@ -24,6 +34,66 @@ using benchcross::Volume;
 
 namespace {
 
+/// The main window's managers given to the page, and what they hold.
+struct PlanOnPage {
+  explicit PlanOnPage(C3DDialog& shownOn) : page(shownOn) {
+    nerveViews.page = &page;
+    page.SetNerveManager(&nerves);
+    page.SetImplantManager(&implants);
+  }
+  ~PlanOnPage() {
+    page.SetNerveManager(nullptr);
+    page.SetImplantManager(nullptr);
+  }
+  PlanOnPage(const PlanOnPage&) = delete;
+  PlanOnPage& operator=(const PlanOnPage&) = delete;
+
+  /// Upright cylinders of radius 2 standing on the given points.
+  void Plant(const std::vector<std::array<double, 3>>& feet, double length) {
+    implants.ModelPolyData = CylinderModel(2, length, 48);
+    ImplantManager::AddAxisLine(implants.ModelPolyData);
+    implants.CurrentImplant.ImplantLength = length;
+    for (const auto& at : feet) implants.AddImplant(at.data());
+  }
+  /// A canal of diameter 2.5 through the given points.
+  void Trace(const std::vector<std::array<double, 3>>& points) {
+    NerveNode* nerve = nerves.AddNerve();
+    nerve->record.DiameterMm = 2.5;
+    for (const auto& p : points) nerve->points->InsertNextPoint(p.data());
+    ++nerves.nerveCount;
+    nerves.UpdateTube(nerves.ListLength() - 1);
+  }
+  /// Publishes both kinds and waits until the axial view shows their cuts.
+  bool Show() {
+    page.RefreshSliceNerves();
+    page.RefreshSliceImplants();
+    return benchpage::PumpUntil([&] {
+      return page.Slices().Overlay(kAxial, kOverlayImplants) != nullptr &&
+             page.Slices().Overlay(kAxial, kOverlayNerves) != nullptr;
+    });
+  }
+
+  C3DDialog& page;
+  PageNerveViews nerveViews;
+  NerveManager nerves{nerveViews};
+  RecordingImplantHost implantViews;
+  ImplantManager implants{implantViews};
+};
+
+/// A canal from one side of the jaw to the other through the world origin, where the three
+/// slice planes meet.
+std::vector<std::array<double, 3>> CanalThroughOrigin() {
+  std::vector<std::array<double, 3>> points;
+  for (int k = 0; k <= 12; ++k) points.push_back({-24 + 4.0 * k, -12 + 2.0 * k, -6 + 1.0 * k});
+  return points;
+}
+
+void SetRates(benchmark::State& state) {
+  state.counters["updates_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["threads"] = plat::UsableCpuCount();
+}
+
 void BM_CrossMove_Overlays(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("needs an X display");
@@ -33,49 +103,154 @@ void BM_CrossMove_Overlays(benchmark::State& state) {
     benchpage::CtPageRig rig(1700, 1000);
     C3DDialog* page = &rig.Page();
     for (int v = 0; v < 3; ++v) page->GetViewWindow(ViewIdOfSlice(v))->setGeometry(0, 0, 800, 800);
-    PageNerveViews nerveViews;
-    nerveViews.page = page;
-    NerveManager nerves(nerveViews);
-    RecordingImplantHost implantViews;
-    ImplantManager implants(implantViews);
-    page->SetNerveManager(&nerves);
-    page->SetImplantManager(&implants);
     rig.Load(Volume());
-
+    PlanOnPage plan(*page);
     // Eight implants along an arch, standing across the axial plane; two canals below them.
-    implants.ModelPolyData = CylinderModel(2, 10, 48);
-    ImplantManager::AddAxisLine(implants.ModelPolyData);
-    implants.CurrentImplant.ImplantLength = 10;
+    std::vector<std::array<double, 3>> feet;
     for (int i = 0; i < 8; ++i) {
       const double x = -21 + 6 * i;
-      const double at[3] = {x, 25 - 0.04 * x * x, -5};
-      implants.AddImplant(at);
+      feet.push_back({x, 25 - 0.04 * x * x, -5});
     }
+    plan.Plant(feet, 10);
     for (double side : {-1.0, 1.0}) {
-      NerveNode* nerve = nerves.AddNerve();
-      nerve->record.DiameterMm = 2.5;
-      for (int k = 0; k < 12; ++k)
-        nerve->points->InsertNextPoint(side * (10 + 2 * k), -20 + 4 * k, -4 + 0.8 * k);
-      ++nerves.nerveCount;
-      nerves.UpdateTube(nerves.ListLength() - 1);
+      std::vector<std::array<double, 3>> points;
+      for (int k = 0; k < 12; ++k) points.push_back({side * (10 + 2 * k), -20 + 4.0 * k, -4 + 0.8 * k});
+      plan.Trace(points);
     }
-    page->RefreshSliceNerves();
-    page->RefreshSliceImplants();
-    benchpage::PumpUntil([&] {
-      return page->Slices().Overlay(kAxial, kOverlayImplants) != nullptr &&
-             page->Slices().Overlay(kAxial, kOverlayNerves) != nullptr;
-    });
+    plan.Show();
 
     int k = 0;
     for (auto _ : state) benchcross::MoveAxialCross(*page, k++);
     page->GetCrossWidget(kAxial)->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
-    page->SetNerveManager(nullptr);
-    page->SetImplantManager(nullptr);
   }
-  state.counters["updates_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["threads"] = plat::UsableCpuCount();
+  SetRates(state);
 }
 BENCHMARK(BM_CrossMove_Overlays)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+constexpr int kFloodNotches = 80;
+constexpr double kFloodStepMm = 0.25;
+
+/// Floods of 80 wheel notches posted at once over the axial view (800 x 800 views), each timed
+/// until the axial view shows the plane of the last notch (and, with the plan, its implant and
+/// canal cuts) and has drawn it; floods alternate in direction.
+void RunWheelFloods(benchmark::State& state, bool withPlan) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs an X display");
+    return;
+  }
+  {
+    benchpage::CtPageRig rig(1700, 1000);
+    StudyInfo.Settings.SLICE_STEP_VALUE = static_cast<float>(kFloodStepMm);
+    C3DDialog* page = &rig.Page();
+    for (int v = 0; v < 3; ++v) page->GetViewWindow(ViewIdOfSlice(v))->setGeometry(0, 0, 800, 800);
+    rig.Load(Volume());
+    std::optional<PlanOnPage> plan;
+    if (withPlan) {
+      plan.emplace(*page);
+      // Two implants and a canal that every plane of the flood cuts.
+      plan->Plant({{-8, 10, -15}, {8, 10, -15}}, 30);
+      plan->Trace(CanalThroughOrigin());
+      if (!plan->Show()) {
+        state.SkipWithError("the overlays were not shown");
+        return;
+      }
+    }
+    SlicePipelines& slices = page->Slices();
+    vtkMFCWindowZE* axial = page->GetViewWindow(IDC_VIEW_AXIAL);
+    const QPoint at(400, 400);
+    int direction = 1;
+    for (auto _ : state) {
+      const int framesBefore = axial->FramesRendered();
+      // A forward notch steps against the view's normal.
+      const double target =
+          slices.State().cross[2] -
+          direction * kFloodNotches * kFloodStepMm * slices.State().axes[kAxial].normal[2];
+      for (int notch = 0; notch < kFloodNotches; ++notch)
+        QCoreApplication::postEvent(
+            axial, new QWheelEvent(QPointF(at), QPointF(axial->mapToGlobal(at)), QPoint(),
+                                   QPoint(0, 120 * direction), Qt::NoButton, Qt::NoModifier,
+                                   Qt::NoScrollPhase, false));
+      const auto shown = [&] {
+        if (std::abs(slices.ShownAxes(kAxial)[11] - target) > 1e-9) return false;
+        if (withPlan && !(slices.OverlayOfShownPlane(kAxial, kOverlayNerves) &&
+                          slices.OverlayOfShownPlane(kAxial, kOverlayImplants)))
+          return false;
+        return axial->FramesRendered() > framesBefore;
+      };
+      if (!benchpage::PumpUntil(shown, 60000)) {
+        state.SkipWithError("the last plane was not shown");
+        break;
+      }
+      direction = -direction;
+      // What the flood left queued after its last frame runs untimed.
+      state.PauseTiming();
+      for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["threads"] = plat::UsableCpuCount();
+}
+
+void BM_WheelFlood_Page(benchmark::State& state) { RunWheelFloods(state, false); }
+BENCHMARK(BM_WheelFlood_Page)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_WheelFlood_Overlays(benchmark::State& state) { RunWheelFloods(state, true); }
+BENCHMARK(BM_WheelFlood_Overlays)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+/// One move of a canal's middle point, as the nerve manager makes it at the end of a handle
+/// drag (the tube rebuilt, each slice view told in turn as the main window relays it), timed
+/// until every slice view shows the new tube's cut and has drawn it.
+void BM_NerveDrag_Overlays(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs an X display");
+    return;
+  }
+  {
+    benchpage::CtPageRig rig(1700, 1000);
+    C3DDialog* page = &rig.Page();
+    for (int v = 0; v < 3; ++v) page->GetViewWindow(ViewIdOfSlice(v))->setGeometry(0, 0, 800, 800);
+    rig.Load(Volume());
+    PlanOnPage plan(*page);
+    plan.Plant({{-8, 10, -15}, {8, 10, -15}}, 30);
+    plan.Trace(CanalThroughOrigin());
+    if (!plan.Show()) {
+      state.SkipWithError("the overlays were not shown");
+      return;
+    }
+    SlicePipelines& slices = page->Slices();
+    NerveNode* nerve = plan.nerves.GetNerve(0);
+    int k = 0;
+    for (auto _ : state) {
+      // Held: a section let go could leave its address to the next one.
+      std::array<vtkSmartPointer<vtkPolyData>, 3> before{};
+      std::array<int, 3> frames{};
+      for (int v = 0; v < 3; ++v) {
+        before[v] = slices.Overlay(v, kOverlayNerves);
+        frames[v] = page->GetViewWindow(ViewIdOfSlice(v))->FramesRendered();
+      }
+      // The point next to the origin moves up and down by half a millimetre.
+      double p[3];
+      nerve->points->GetPoint(5, p);
+      p[2] += (k++ % 2 == 0) ? 0.5 : -0.5;
+      nerve->points->SetPoint(5, p);
+      nerve->points->Modified();
+      plan.nerves.UpdateTube(0);
+      for (int v = 0; v < 3; ++v) page->RefreshSliceNerves();
+      const auto redrawn = [&] {
+        for (int v = 0; v < 3; ++v)
+          if (slices.Overlay(v, kOverlayNerves) == before[v] ||
+              page->GetViewWindow(ViewIdOfSlice(v))->FramesRendered() <= frames[v])
+            return false;
+        return true;
+      };
+      if (!benchpage::PumpUntil(redrawn)) {
+        state.SkipWithError("the canal's cuts were not redrawn");
+        break;
+      }
+    }
+  }
+  SetRates(state);
+}
+BENCHMARK(BM_NerveDrag_Overlays)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace

@@ -74,7 +74,8 @@ LRESULT MainWindowOverlayRelays::OnNervesChanged(WPARAM viewId) {
       views->RenderOverlayView(kCrossCellView);
     }
   }
-  if (I3DViewControl* view3D = window_.Get3DViewControl()) view3D->Render();
+  // A handle drag posts one per view: the 3D view draws once for all.
+  if (I3DViewControl* view3D = window_.Get3DViewControl()) view3D->RequestRender();
   return 1;
 }
 
@@ -109,9 +110,10 @@ LRESULT MainWindowOverlayRelays::OnNerveHandlesChanged(WPARAM viewId, LPARAM ner
                                          std::max(1, model->crossSectionSpacing),
                                          model->viewDirection);
   }
+  // Only the views whose handles were rebuilt: a wheel flood over one view asks once a notch.
   for (int id : {IDC_VIEW_AXIAL, IDC_VIEW_SAGITTAL, IDC_VIEW_CORONAL, kPanSliceView, kPanoramaView})
-    views->RenderOverlayView(id);
-  if (I3DViewControl* view3D = window_.Get3DViewControl()) view3D->Render();
+    if (all || static_cast<int>(viewId) == id) views->RenderOverlayView(id);
+  if (I3DViewControl* view3D = window_.Get3DViewControl()) view3D->RequestRender();
   return 1;
 }
 

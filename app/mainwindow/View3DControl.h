@@ -56,7 +56,7 @@ class View3DControl : public I3DViewControl {
   vtkRenderer* Renderer() override;
   void Render() override;
   /// One frame once the event loop turns, however many changes ask for it before.
-  void RequestRender();
+  void RequestRender() override;
   void OnCommand(UINT commandId) override;
   void Rebuild3DTransferFunctions() override;
   void ResetRenderModeLabel() override;

@@ -250,6 +250,8 @@ class I3DViewControl {
   /// The 3D view's renderer, or null while the view does not exist.
   virtual vtkRenderer* Renderer() = 0;
   virtual void Render() = 0;
+  /// One frame for every request before it (a burst of overlay changes draws once).
+  virtual void RequestRender() { Render(); }
 
   /// The 3D commands of the panel: 1036, 1037, 1039, 1345, 1398, 1404, 32805..32810,
   /// 32882..32887, 32908, 32909.
