@@ -4,6 +4,9 @@
 // window/level, inverse video, magnifier, reset and image filter of the panorama views.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -168,6 +171,18 @@ TEST_F(CtPagePanoramaTest, PipelinesAndWidgetsAfterTheLoad) {
   // Toggling with no curve keeps the slice layout.
   page_->TogglePanoramaLayout();
   EXPECT_FALSE(page_->IsPanoramaLayoutShown());
+}
+
+// Ending a curve builds its thick panorama, cross-sections and plan sections for a while: the
+// wait cursor shows from the end until what the making posted has run.
+TEST_F(CtPagePanoramaTest, EndingACurveShowsTheWaitCursorUntilItsWorkIsDone) {
+  Send(UM_PAN_DRAW_START);
+  DrawArch(kArch.size(), false);
+  Send(UM_PAN_DRAW_STOP, IDC_VIEW_AXIAL);
+  ASSERT_TRUE(page_->IsPanoramaLayoutShown());
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  EXPECT_TRUE(plat::test::WaitUntil([] { return QApplication::overrideCursor() == nullptr; }));
 }
 
 TEST_F(CtPagePanoramaTest, ACurveDrawnOnTheAxialViewBecomesThePanorama) {
