@@ -154,12 +154,15 @@ class CtPagePlanInMainWindow : public programwindow::ProgramWindowTest {
   }
 
   /// Why the slice view does not show the cut of the plane it shows now; empty when it does.
-  static std::string Mismatch(CTolvaneDlg& window, C3DDialog& page, int slice) {
+  /// shownOnly: the plane of the slice the view shows, whether or not it is the current one.
+  static std::string Mismatch(CTolvaneDlg& window, C3DDialog& page, int slice,
+                              bool shownOnly = false) {
     ctslices::SlicePipelines& slices = page.Slices();
     const double* shown = slices.ShownAxes(slice);
     double now[16];
     ctslices::ResliceAxesMatrix(slices.State().axes[slice], slices.State().cross, now);
-    if (!slices.ShownImage(slice) || !ctslices::SameSlicePlane(shown, now))
+    if (!slices.ShownImage(slice)) return "no slice is shown";
+    if (!shownOnly && !ctslices::SameSlicePlane(shown, now))
       return "the slice of the current plane is not shown";
     vtkMFCWindowZE* view = page.GetViewWindow(ctslices::ViewIdOfSlice(slice));
     double w[3];
@@ -291,6 +294,37 @@ TEST_F(CtPagePlanInMainWindow, SliceViewsCutThePlanAtEveryNewPlane) {
     ExpectCutsOfShownPlanes(window, page, "eight notches over the axial view");
     DragAxialCross(page, -0.5, 1.5);
     ExpectCutsOfShownPlanes(window, page, "the axial cross dragged");
+  });
+}
+
+// While a flood of wheel notches runs, the views show old planes for a while, but each with
+// its own cuts: never a slice with the cut of another plane.
+TEST_F(CtPagePlanInMainWindow, AWheelFloodNeverShowsASliceWithAnotherPlanesCut) {
+  RunWithRamp(false, [&](CTolvaneDlg& window, C3DDialog& page) {
+    Plant(window);
+    Trace(window);
+    ExpectCutsOfShownPlanes(window, page, "planted");
+    vtkMFCWindowZE* axial = page.GetViewWindow(IDC_VIEW_AXIAL);
+    const QPoint at(axial->width() / 2, axial->height() / 2);
+    const double start = page.GetCrossPoint()[2];
+    constexpr int kNotches = 6;
+    int mixed = 0, turns = 0;
+    std::string first;
+    for (int notch = 0; notch < kNotches; ++notch)
+      QCoreApplication::postEvent(
+          axial, new QWheelEvent(QPointF(at), QPointF(axial->mapToGlobal(at)), QPoint(),
+                                 QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                                 Qt::NoScrollPhase, false));
+    const bool done = plat::test::WaitUntil([&] {
+      ++turns;
+      const std::string why = Mismatch(window, page, ctslices::kAxial, true);
+      if (!why.empty() && first.empty()) first = why;
+      mixed += why.empty() ? 0 : 1;
+      return std::abs(std::abs(page.GetCrossPoint()[2] - start) - kNotches) < 1e-6 &&
+             Mismatch(window, page, ctslices::kAxial).empty();
+    });
+    EXPECT_TRUE(done) << Mismatch(window, page, ctslices::kAxial);
+    EXPECT_EQ(mixed, 0) << "of " << turns << " turns; first: " << first;
   });
 }
 
