@@ -25,8 +25,17 @@ function(tolvane_add_test folder subject)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_scratch GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  set_target_properties(${target} PROPERTIES AUTOMOC ON OUTPUT_NAME Test${subject}
+  # No test source declares a Qt object: no moc step for each of some 240 programs.
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME Test${subject}
     RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/${folder})
+  # A test's own code needs neither debug information (its link strips it) nor full
+  # optimisation: half the compile time of the suite. Sanitizer builds keep theirs for reports.
+  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    target_compile_options(${target} PRIVATE -g0 -O1)
+  endif()
+  if(TOLVANE_TEST_LINKER)
+    target_link_options(${target} PRIVATE -fuse-ld=${TOLVANE_TEST_LINKER})
+  endif()
   add_test(NAME ${folder}.${subject} COMMAND ${target})
   if(ARG_GUI AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=address")
     find_file(TOLVANE_GL_DRIVER swrast_dri.so
