@@ -130,7 +130,11 @@ void SlicePipelines::ResliceNow(int slice) {
     // within the plane (the view's own marker dragged) gives the same pixels. The reslice and
     // the shown axes take the new cross; the image, its colours and texture stay.
     const double* cross = state_.cross;
-    view.reslice->SetResliceAxesOrigin(cross[0], cross[1], cross[2]);
+    {
+      // The view's worker may be running this reslice.
+      plat::VolumeLockGuard lock;
+      view.reslice->SetResliceAxesOrigin(cross[0], cross[1], cross[2]);
+    }
     ResliceAxesMatrix(state_.axes[slice], cross, view.shownAxes);
     TakePublishedWindowLevel(view);
     return;
