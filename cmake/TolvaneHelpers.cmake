@@ -62,6 +62,14 @@ function(tolvane_add_test folder subject)
   if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
     math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
   endif()
+  # Tests labelled `threads` run the program's own worker threads; scripts/test.sh --tsan builds
+  # just these (target thread_tests) and runs them under ThreadSanitizer.
+  if("threads" IN_LIST ARG_LABELS)
+    if(NOT TARGET thread_tests)
+      add_custom_target(thread_tests)
+    endif()
+    add_dependencies(thread_tests ${target})
+  endif()
   set_tests_properties(${folder}.${subject} PROPERTIES
     LABELS "${labels};${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
     RUN_SERIAL ${ARG_SCREEN}

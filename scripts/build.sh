@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds the project into ./build (Ninja, ccache when present).
+# TOLVANE_BUILD_TARGETS (space-separated) builds only those targets.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TOLVANE_BUILD:-$here/build}"
@@ -10,4 +11,6 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_INSTALL_PREFIX="$here/dist" "$@"
-cmake --build "$build" -j "$jobs"
+targets=()
+for target in ${TOLVANE_BUILD_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$build" -j "$jobs" "${targets[@]}"

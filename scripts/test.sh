@@ -2,14 +2,22 @@
 # Installs what is missing, builds, and runs every test under an X server.
 # Tests that need a server (MariaDB, smbd, the DICOM print peer) start and stop it themselves.
 #
-#   scripts/test.sh [--sanitize] [ctest arguments]
+#   scripts/test.sh [--sanitize | --tsan] [ctest arguments]
 # --sanitize builds into build-asan with AddressSanitizer and UndefinedBehaviorSanitizer and
 # runs the tests leak-checked (suppressions: scripts/lsan.supp). Slow: not part of CI.
+# --tsan builds into build-tsan with ThreadSanitizer only the tests labelled `threads` (those
+# that run the program's worker threads: reslice workers and their overlay cutters, film row
+# workers, occlusion and level-set threads, implant import, the thread primitives) and runs
+# them; any report fails the test (suppressions: scripts/tsan.supp). Not part of CI.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sanitize=0
+tsan=0
 if [[ "${1:-}" == "--sanitize" ]]; then
   sanitize=1
+  shift
+elif [[ "${1:-}" == "--tsan" ]]; then
+  tsan=1
   shift
 fi
 export TOLVANE_TESTDATA="$here/.cache/testdata"
@@ -29,6 +37,21 @@ if [[ $sanitize == 1 ]]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
   export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+elif [[ $tsan == 1 ]]; then
+  export TOLVANE_BUILD="${TOLVANE_BUILD:-$here/build-tsan}"
+  flags="-fsanitize=thread -fno-omit-frame-pointer"
+  TOLVANE_BUILD_TARGETS=thread_tests bash "$here/scripts/build.sh" -DTOLVANE_BUILD_TESTS=ON \
+    -DTOLVANE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS="$flags" \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=thread"
+  # Only our code is built with ThreadSanitizer. VTK, Qt, oneTBB (VTK's SMP backend) and Mesa
+  # hand data between their own threads through atomics and futex waits it cannot see, so
+  # their memcpy, memcmp, new and delete would read as races (a TBB worker copying a slice our
+  # worker made, Qt's D-Bus thread registering type names): those libraries' calls are not
+  # checked for races; their locks still count. A report fails the test at its end (exit code
+  # 66), after every report of the run is out.
+  export TSAN_OPTIONS="suppressions=$here/scripts/tsan.supp:ignore_noninstrumented_modules=1:print_suppressions=0:second_deadlock_stack=1:history_size=4"
+  set -- -L threads "$@"
 else
   bash "$here/scripts/build.sh" -DTOLVANE_BUILD_TESTS=ON -DTOLVANE_BUILD_BENCH=ON
 fi

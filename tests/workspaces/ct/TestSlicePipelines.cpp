@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include <vtkCallbackCommand.h>
 #include <vtkImageData.h>
 #include <vtkImageMapToColors.h>
 #include <vtkImageReslice.h>
@@ -20,6 +22,7 @@
 #include "RampVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/ThreadMessageBus.h"
+#include "platform/core/VolumeLock.h"
 #include "workspaces/ct/SlicePipelines.h"
 #include "workspaces/ct/SliceWorkers.h"
 
@@ -136,6 +139,20 @@ TEST_F(SlicePipelinesTest, AMoveWithinThePlaneKeepsTheImageAndTakesTheNewCross) 
   SlicePipelines pipelines;
   pipelines.SetVolume(volume, 2000, 500);
   for (int slice = 0; slice < 3; ++slice) pipelines.ResliceNow(slice);
+  // The view's worker runs the same reslice: this thread changes it only under VolumeLock.
+  int unlockedChanges = 0;
+  vtkNew<vtkCallbackCommand> change;
+  change->SetClientData(&unlockedChanges);
+  change->SetCallback([](vtkObject*, unsigned long, void* unlocked, void*) {
+    bool held = false;
+    std::thread([&held] {
+      held = !plat::VolumeLock().try_lock();
+      if (!held) plat::VolumeLock().unlock();
+    }).join();
+    if (!held) ++*static_cast<int*>(unlocked);
+  });
+  pipelines.Reslice(kAxial)->AddObserver(vtkCommand::ModifiedEvent, change);
+  pipelines.Reslice(kAxial)->GetResliceAxes()->AddObserver(vtkCommand::ModifiedEvent, change);
   const auto moveAndReslice = [&](const double by[3]) {
     vtkSmartPointer<vtkImageData> before = pipelines.ShownImage(kAxial);
     SliceState state = pipelines.State();
@@ -155,6 +172,7 @@ TEST_F(SlicePipelinesTest, AMoveWithinThePlaneKeepsTheImageAndTakesTheNewCross) 
   volume->Modified();  // the volume was edited in place
   EXPECT_FALSE(moveAndReslice(inPlane));
   EXPECT_TRUE(moveAndReslice(inPlane));
+  EXPECT_EQ(unlockedChanges, 0);
 
   SliceState turned = pipelines.State();
   RotateOtherViews(turned, kSagittal, 12);
