@@ -87,16 +87,16 @@ class MeasureToolManager : public MeasurementListSource,
   /// without a view matrix, a note text for text notes only.
   SMeaData ToRecord(const MeasurementNode& node) const;
   /// Rebuilds one stored measurement (enabled, not completed again, not named) at the end of
-  /// the list; false, logged, when its type is unknown, its view has no interactor or the
-  /// geometry has too few points.
+  /// the list; false, logged, when its type is unknown, its view has no interactor, the
+  /// geometry has too few points or the view matrix it is placed by is not finite.
   bool RestoreFromRecords(const SMeaData& record, vtkPolyData* geometry);
 
   // MeasurementRecordSource, MeasurementRecordSink (the project save and load)
   int MeasurementCount() const override { return Count(); }
   SMeaData MeasurementRecord(int index) const override;
   vtkSmartPointer<vtkPolyData> MeasurementGeometry(int index) const override;
-  void RestoreMeasurement(const SMeaData& record, vtkPolyData* geometry) override {
-    RestoreFromRecords(record, geometry);
+  bool RestoreMeasurement(const SMeaData& record, vtkPolyData* geometry) override {
+    return RestoreFromRecords(record, geometry);
   }
 
   // MeasurementListSource, PageMeasurementList
