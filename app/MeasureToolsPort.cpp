@@ -110,13 +110,19 @@ MeasureToolsPort::~MeasureToolsPort() {
 
 void MeasureToolsPort::AreaChanged(vtkObject* caller) {
   auto* widget = vtkContourWidget::SafeDownCast(caller);
-  ICtPage* page = window_.CtPage();
-  if (!widget || !page) return;
+  if (!widget) return;
+  // The area is closed whether or not a region can be shown for it.
   widget->CloseLoop();
+  ICtPage* page = window_.CtPage();
   auto* rep = vtkContourRepresentation::SafeDownCast(widget->GetRepresentation());
   vtkPolyData* contour = rep ? rep->GetContourRepresentationAsPolyData() : nullptr;
-  const CtViewImage view = FindRegionView(*page, widget->GetInteractor());
-  if (!contour || !view.image || !view.actor) return;
+  const CtViewImage view =
+      page ? FindRegionView(*page, widget->GetInteractor()) : CtViewImage{};
+  if (!contour || !view.image || !view.actor) {
+    // An open window must not go on showing the previous area's region.
+    if (regionWindow_) regionWindow_->ClassifyRegion(nullptr);
+    return;
+  }
   vtkSmartPointer<vtkImageData> cut = CutRegion(view.image, contour, view.actor->GetBounds());
   if (!regionWindow_) {
     regionWindow_ = new CCROIBoneDensityDlg(&window_);

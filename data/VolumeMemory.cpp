@@ -42,7 +42,7 @@ class Preparation {
     StopThread();
     Release();
     stop_ = false;
-    thread_ = std::thread([this, folder] { Run(folder); });
+    thread_ = plat::StartThread([this, folder] { Run(folder); });
   }
 
   VolumeMemory Take(std::size_t bytes) {

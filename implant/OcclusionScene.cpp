@@ -197,7 +197,7 @@ void OcclusionScene::SplitJaws(const double first[3], const double second[3]) {
   vtkNew<vtkPolyData> copy;
   copy->DeepCopy(Surface);
   vtkSmartPointer<vtkPolyData> upper;
-  std::thread upperSection([&] { upper = JawRegion(copy, first); });
+  std::thread upperSection = plat::StartThread([&] { upper = JawRegion(copy, first); });
   vtkSmartPointer<vtkPolyData> lower = JawRegion(Surface, second);
   double bounds[6];
   lower->GetBounds(bounds);
@@ -376,7 +376,10 @@ void OcclusionScene::ComputeDistanceMap() {
       std::min<vtkIdType>(plat::UsableCpuCount(), count / kPointsPerThread), 1, kMaxDistanceThreads);
   std::vector<std::thread> helpers;
   for (vtkIdType t = 1; t < threads; ++t)
-    helpers.emplace_back(measure, count * t / threads, count * (t + 1) / threads);
+    helpers.push_back(plat::StartThread(
+        [&measure, from = count * t / threads, to = count * (t + 1) / threads] {
+          measure(from, to);
+        }));
   measure(0, count / threads);
   for (std::thread& helper : helpers) helper.join();
   Distances->Modified();

@@ -120,7 +120,7 @@ void RunLevelSet(vtkImageData* phiImage, vtkImageData* greyImage, int level, boo
   };
   const int threads = parallel ? std::clamp(plat::UsableCpuCount(), 1, s.nz) : 1;
   std::vector<std::thread> helpers;
-  for (int t = 1; t < threads; ++t) helpers.emplace_back(grow);
+  for (int t = 1; t < threads; ++t) helpers.push_back(plat::StartThread(grow));
   grow();
   for (std::thread& helper : helpers) helper.join();
   ClearEnds(phi, s);

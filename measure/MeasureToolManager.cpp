@@ -221,7 +221,8 @@ void MeasureToolManager::CreateTextNote(const MeasureClick& click) {
   Attach(widget, click);
 
   std::wstring text;
-  if (!dialogs_.AskNoteText(text) || text.empty()) {
+  const unsigned generation = generation_;
+  if (!dialogs_.AskNoteText(text) || text.empty() || generation != generation_) {
     owner_.ResetMeasureButtons();
     CurrentTool = 0;
     return;  // the note is dropped
@@ -276,7 +277,12 @@ void MeasureToolManager::Complete(vtkAbstractWidget* widget) {
   vtkSmartPointer<vtkAbstractWidget> keep = widget;
   std::wstring name = plat::AnsiToWide(fields->GetName());
   std::wstring remark = plat::AnsiToWide(fields->GetRemark());
-  if (dialogs_.EditMeasureInfo(name, remark)) {
+  const unsigned generation = generation_;
+  const bool named = dialogs_.EditMeasureInfo(name, remark);
+  // The list was emptied while the dialog ran (a new data set): the measurement belonged to
+  // the one before and goes with it.
+  if (generation != generation_) return;
+  if (named) {
     fields->SetName(plat::WideToAnsi(name));
     fields->SetRemark(plat::WideToAnsi(remark));
   }
@@ -341,6 +347,10 @@ void MeasureToolManager::CancelTool() {
 }
 
 void MeasureToolManager::RemoveAll() {
+  // A measurement being named is not kept either: its dialog ends (the nested loop returns
+  // once this call is done) and Complete sees the new generation.
+  ++generation_;
+  dialogs_.CancelOpen();
   CancelTool();
   for (auto* list : {&measurements_, &undone_}) {
     for (MeasurementNode& node : *list) Delete(node);

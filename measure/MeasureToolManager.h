@@ -56,7 +56,8 @@ class MeasureToolManager : public MeasurementListSource,
 
   /// Deletes the widget being drawn, if any, and ends the histogram tool.
   void CancelTool();
-  /// Deletes every measurement, active and undone.
+  /// Deletes every measurement, active and undone, and cancels the name or note dialog that
+  /// is open: what it was asked for is not kept (a new data set takes the list over).
   void RemoveAll();
   /// Deletes the measurement at index (below 1: the first; past the end: nothing); its view
   /// id, or 0 when nothing was deleted.
@@ -87,16 +88,16 @@ class MeasureToolManager : public MeasurementListSource,
   /// without a view matrix, a note text for text notes only.
   SMeaData ToRecord(const MeasurementNode& node) const;
   /// Rebuilds one stored measurement (enabled, not completed again, not named) at the end of
-  /// the list; false, logged, when its type is unknown, its view has no interactor or the
-  /// geometry has too few points.
+  /// the list; false, logged, when its type is unknown, its view has no interactor, the
+  /// geometry has too few points or the view matrix it is placed by is not finite.
   bool RestoreFromRecords(const SMeaData& record, vtkPolyData* geometry);
 
   // MeasurementRecordSource, MeasurementRecordSink (the project save and load)
   int MeasurementCount() const override { return Count(); }
   SMeaData MeasurementRecord(int index) const override;
   vtkSmartPointer<vtkPolyData> MeasurementGeometry(int index) const override;
-  void RestoreMeasurement(const SMeaData& record, vtkPolyData* geometry) override {
-    RestoreFromRecords(record, geometry);
+  bool RestoreMeasurement(const SMeaData& record, vtkPolyData* geometry) override {
+    return RestoreFromRecords(record, geometry);
   }
 
   // MeasurementListSource, PageMeasurementList
@@ -135,6 +136,8 @@ class MeasureToolManager : public MeasurementListSource,
   vtkSmartPointer<vtkAbstractWidget> drawing_;
   /// The click's view matrix the drawn widget refers to, kept until the widget is listed.
   vtkSmartPointer<vtkMatrix4x4> drawingMatrix_;
+  /// Counts RemoveAll calls: a dialog that returns into another generation keeps nothing.
+  unsigned generation_ = 0;
   std::deque<MeasurementNode> measurements_;
   std::deque<MeasurementNode> undone_;
   HistogramTool histogram_{owner_};

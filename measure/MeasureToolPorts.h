@@ -37,6 +37,9 @@ class MeasureDialogs {
   virtual bool EditMeasureInfo(std::wstring& name, std::wstring& remark) = 0;
   /// The note text dialog; true on OK with the text typed.
   virtual bool AskNoteText(std::wstring& text) = 0;
+  /// Ends the dialog that is open, as Cancel would (its call returns false once the nested
+  /// loop it runs comes back); nothing when none is open.
+  virtual void CancelOpen() {}
 };
 
 /// A view window's interactor and the renderer its measurements belong in.

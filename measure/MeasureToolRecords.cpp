@@ -11,6 +11,8 @@
 #include <vtkTextProperty.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 
 #include "app/core/LanguageText.h"
@@ -58,11 +60,6 @@ vtkIdType PointsNeeded(int typeCode) {
     case 6: return 361;
     default: return 1;
   }
-}
-
-/// Only the slice views and the pan slice view place a measurement by a plane.
-bool HasViewPlane(int viewId) {
-  return viewId == 3048 || viewId == 3049 || viewId == 3050 || viewId == 3059;
 }
 
 void Attach(vtkAbstractWidget* widget, const MeasureView& view) {
@@ -190,6 +187,12 @@ bool MeasureToolManager::RestoreFromRecords(const SMeaData& record, vtkPolyData*
     Log(record, "too few points");
     return false;
   }
+  if (record.UsesViewMatrix() &&
+      !std::all_of(std::begin(record.ViewMatrix), std::end(record.ViewMatrix),
+                   [](double v) { return std::isfinite(v); })) {
+    Log(record, "its view matrix is not finite");
+    return false;
+  }
   vtkSmartPointer<vtkAbstractWidget> widget = RebuildWidget(record, geometry, view);
   if (!widget) return false;
   vtkZeMeasurementFields* fields = MeasurementFieldsOf(widget);
@@ -206,7 +209,7 @@ bool MeasureToolManager::RestoreFromRecords(const SMeaData& record, vtkPolyData*
   if (code == 4 || code == 8) widget->AddObserver(vtkCommand::EndInteractionEvent, areaCommand_);
 
   vtkSmartPointer<vtkMatrix4x4> matrix;
-  if (!in3D && HasViewPlane(record.ViewId)) {
+  if (record.UsesViewMatrix()) {
     matrix = vtkSmartPointer<vtkMatrix4x4>::New();
     matrix->DeepCopy(record.ViewMatrix);
   }

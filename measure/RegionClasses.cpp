@@ -46,17 +46,27 @@ int RegionClasses::ClassOf(int value) {
   return kClassCount;
 }
 
+void RegionClasses::Clear() {
+  width_ = height_ = 0;
+  grey_.clear();
+  picture_.clear();
+  counts_ = {};
+}
+
 bool RegionClasses::Classify(vtkImageData* cut, const Colours& colours) {
-  if (!cut || cut->GetScalarType() != VTK_SHORT || cut->GetNumberOfScalarComponents() != 1 ||
+  const int type = cut ? cut->GetScalarType() : VTK_VOID;
+  if (!cut || (type != VTK_SHORT && type != VTK_INT) || cut->GetNumberOfScalarComponents() != 1 ||
       cut->GetNumberOfPoints() == 0)
     return false;
   int extent[6];
   cut->GetExtent(extent);
   const int x0 = extent[0], x1 = extent[1], y0 = extent[2], y1 = extent[3];
-  const auto* first = static_cast<const int16_t*>(cut->GetScalarPointer(x0, y0, extent[4]));
+  void* first = cut->GetScalarPointer(x0, y0, extent[4]);
   const ptrdiff_t rowLength = x1 - x0 + 1;
-  const auto at = [first, rowLength, x0, y0](int x, int y) {
-    return first[(y - y0) * rowLength + (x - x0)];
+  const auto at = [first, type, rowLength, x0, y0](int x, int y) -> int32_t {
+    const ptrdiff_t i = (y - y0) * rowLength + (x - x0);
+    return type == VTK_SHORT ? static_cast<const int16_t*>(first)[i]
+                             : static_cast<const int32_t*>(first)[i];
   };
   const auto rowInside = [&](int y) {
     for (int x = x0; x <= x1; ++x)

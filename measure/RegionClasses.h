@@ -1,6 +1,6 @@
 #pragma once
-// The grey-level classes D1 to D4 of a region cut out of an image (pixels outside the region
-// hold -2000): the region cropped to an even size, its pixels coloured by class into a
+// The grey-level classes D1 to D4 of a region cut out of an image (grey values as the image
+// holds them, in HU for CT; pixels outside the region hold -2000): the region cropped to an even size, its pixels coloured by class into a
 // picture buffer (rows top to bottom; blue, green, red and a flag byte per pixel), and the
 // share of each class. Recolouring keeps the counts.
 #include <array>
@@ -21,9 +21,11 @@ class RegionClasses {
   /// The class of a grey value; kClassCount for no class (and for outside pixels).
   static int ClassOf(int value);
 
-  /// Crops and classifies a one-slice 16-bit signed image; false (nothing changed) for a
-  /// missing or other image.
+  /// Crops and classifies a one-slice image of 16- or 32-bit signed grey values (CutRegion
+  /// makes one of every image); false (nothing changed) for a missing or other image.
   bool Classify(vtkImageData* cut, const Colours& colours);
+  /// No region: no picture, no counts.
+  void Clear();
   /// The picture again in new colours.
   void Recolour(const Colours& colours);
 
@@ -39,7 +41,7 @@ class RegionClasses {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<int16_t> grey_;  ///< the crop mirrored left to right, rows bottom to top
+  std::vector<int32_t> grey_;  ///< the crop mirrored left to right, rows bottom to top
   std::vector<uint8_t> picture_;
   std::array<int, kClassCount> counts_{};
 };

@@ -1,6 +1,7 @@
 #include "measure/RegionCut.h"
 
 #include <vtkDataArray.h>
+#include <vtkImageCast.h>
 #include <vtkImageData.h>
 #include <vtkImageStencil.h>
 #include <vtkImageStencilData.h>
@@ -45,24 +46,35 @@ vtkSmartPointer<vtkImageData> CutRegion(vtkImageData* image, vtkPolyData* contou
     points->SetPoint(i, p[0], p[1], 0);
   }
   flat->SetPoints(points);
+  // The outside mark must be a value the image cannot hold: a 16-bit signed image keeps its
+  // type, every other one is cut as 32-bit signed (an unsigned image has no -2000).
+  vtkSmartPointer<vtkImageData> grey = image;
+  if (image->GetScalarType() != VTK_SHORT) {
+    vtkNew<vtkImageCast> cast;
+    cast->SetInputData(image);
+    cast->SetOutputScalarTypeToInt();
+    cast->ClampOverflowOn();
+    cast->Update();
+    grey = cast->GetOutput();
+  }
   auto result = vtkSmartPointer<vtkImageData>::New();
   // A contour enclosing no area (a two-node loop) keeps nothing; the rasteriser would keep
   // the pixels its line passes right through.
   if (PolygonArea(points) < 1e-9) {
-    result->DeepCopy(image);
+    result->DeepCopy(grey);
     result->GetPointData()->GetScalars()->Fill(RegionClasses::kOutside);
     return result;
   }
 
   vtkNew<vtkPolyDataToImageStencil> stencil;
   stencil->SetInputData(flat);
-  stencil->SetOutputSpacing(image->GetSpacing());
+  stencil->SetOutputSpacing(grey->GetSpacing());
   stencil->SetOutputOrigin(actorBounds[0], actorBounds[2], 0);
-  stencil->SetOutputWholeExtent(image->GetExtent());
+  stencil->SetOutputWholeExtent(grey->GetExtent());
   stencil->Update();
 
   vtkNew<vtkImageStencil> cut;
-  cut->SetInputData(image);
+  cut->SetInputData(grey);
   cut->SetStencilData(stencil->GetOutput());
   cut->ReverseStencilOff();
   cut->SetBackgroundValue(RegionClasses::kOutside);

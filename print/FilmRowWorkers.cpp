@@ -38,7 +38,7 @@ class RowWorkers {
  public:
   RowWorkers() {
     const int count = std::max(0, plat::UsableCpuCount() - 1);
-    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Serve(); });
+    for (int i = 0; i < count; ++i) threads_.push_back(plat::StartThread([this] { Serve(); }));
   }
   ~RowWorkers() {
     {

@@ -1,7 +1,7 @@
 #include "widgets/vtkZeDistanceRepresentation3D.h"
 
 #include <vtkActor.h>
-#include <vtkFollower.h>
+#include <vtkCoordinate.h>
 #include <vtkLineSource.h>
 #include <vtkMath.h>
 #include <vtkObjectFactory.h>
@@ -10,7 +10,8 @@
 #include <vtkProperty.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
-#include <vtkVectorText.h>
+#include <vtkTextActor.h>
+#include <vtkTextProperty.h>
 
 #include <cmath>
 
@@ -22,22 +23,25 @@ constexpr double kGreen[3] = {0.2, 1, 0.2};
 
 vtkZeDistanceRepresentation3D::vtkZeDistanceRepresentation3D() {
   this->HandleRepresentation = vtkPointHandleRepresentation3D::New();
-  LabelText = vtkVectorText::New();
-  LabelText->SetText("0");
-  LabelMapper = vtkPolyDataMapper::New();
-  LabelMapper->SetInputConnection(LabelText->GetOutputPort());
-  TextActor = vtkFollower::New();
-  TextActor->SetMapper(LabelMapper);
-  TextActor->GetProperty()->SetColor(kGreen[0], kGreen[1], kGreen[2]);
+  // A screen text at the line's middle, as the views' other labels: a vector text in the
+  // scene was 2 mm high (a few pixels over a whole skull), shaded, and hidden in the bone
+  // whenever the middle of the line lay inside it.
+  TextActor = vtkTextActor::New();
+  TextActor->SetInput("0");
+  TextActor->GetPositionCoordinate()->SetCoordinateSystemToWorld();
+  vtkTextProperty* text = TextActor->GetTextProperty();
+  text->SetFontFamilyToTimes();
+  text->SetFontSize(16);
+  text->BoldOn();
+  text->ShadowOn();  // dark edges keep it readable on the bright bone
+  text->SetJustificationToCentered();
+  text->SetVerticalJustificationToBottom();
+  text->SetColor(kGreen[0], kGreen[1], kGreen[2]);
 }
 
-vtkZeDistanceRepresentation3D::~vtkZeDistanceRepresentation3D() {
-  LabelText->Delete();
-  LabelMapper->Delete();
-  TextActor->Delete();
-}
+vtkZeDistanceRepresentation3D::~vtkZeDistanceRepresentation3D() { TextActor->Delete(); }
 
-const char* vtkZeDistanceRepresentation3D::GetLabelText() { return LabelText->GetText(); }
+const char* vtkZeDistanceRepresentation3D::GetLabelText() { return TextActor->GetInput(); }
 
 void vtkZeDistanceRepresentation3D::BuildRepresentation() {
   if (BuildIsCurrent()) return;
@@ -46,11 +50,9 @@ void vtkZeDistanceRepresentation3D::BuildRepresentation() {
   if (MeasureLine(text)) {
     const double* p1 = GetPoint1WorldPosition();
     const double* p2 = GetPoint2WorldPosition();
-    LabelText->SetText(text);
-    if (this->Renderer) TextActor->SetCamera(this->Renderer->GetActiveCamera());
+    TextActor->SetInput(text);
     for (int i = 0; i < 3; ++i) LabelPosition[i] = (p1[i] + p2[i]) / 2;
-    TextActor->SetPosition(LabelPosition);
-    TextActor->SetScale(2, 2, 2);
+    TextActor->GetPositionCoordinate()->SetValue(LabelPosition);
   }
   this->BuildTime.Modified();
 }
@@ -60,7 +62,7 @@ void vtkZeDistanceRepresentation3D::Highlight(int highlight) {
   const double g = highlight ? 0 : kGreen[1];
   const double b = highlight ? 0 : kGreen[2];
   LineActor->GetProperty()->SetColor(r, g, b);
-  TextActor->GetProperty()->SetColor(r, g, b);
+  TextActor->GetTextProperty()->SetColor(r, g, b);
   if (this->Renderer && this->Renderer->GetRenderWindow())
     this->Renderer->GetRenderWindow()->Render();
 }
@@ -68,12 +70,14 @@ void vtkZeDistanceRepresentation3D::Highlight(int highlight) {
 int vtkZeDistanceRepresentation3D::RenderOpaqueGeometry(vtkViewport* viewport) {
   this->BuildRepresentation();
   if (!LineActor->GetVisibility()) return 0;
-  return TextActor->RenderOpaqueGeometry(viewport) + LineActor->RenderOpaqueGeometry(viewport);
+  // The text actor makes its picture here and draws it in the overlay pass.
+  return LineActor->RenderOpaqueGeometry(viewport) + TextActor->RenderOpaqueGeometry(viewport);
 }
 
 int vtkZeDistanceRepresentation3D::RenderOverlay(vtkViewport* viewport) {
   this->BuildRepresentation();
-  return LineActor->GetVisibility() ? LineActor->RenderOverlay(viewport) : 0;
+  if (!LineActor->GetVisibility()) return 0;
+  return LineActor->RenderOverlay(viewport) + TextActor->RenderOverlay(viewport);
 }
 
 void vtkZeDistanceRepresentation3D::ReleaseGraphicsResources(vtkWindow* window) {

@@ -1,11 +1,9 @@
 #pragma once
-// The 3D view's distance: a green line between two 3D point handles and the length in
-// vector text at its middle, scaled by 2 and turned to face the camera.
+// The 3D view's distance: a green line between two 3D point handles and the length as a
+// screen text over the middle of the line, drawn over the surfaces.
 #include "widgets/vtkZeDistanceRepresentation.h"
 
-class vtkFollower;
-class vtkPolyDataMapper;
-class vtkVectorText;
+class vtkTextActor;
 
 class vtkZeDistanceRepresentation3D : public vtkZeDistanceRepresentation {
  public:
@@ -13,7 +11,7 @@ class vtkZeDistanceRepresentation3D : public vtkZeDistanceRepresentation {
   vtkTypeMacro(vtkZeDistanceRepresentation3D, vtkZeDistanceRepresentation);
   void PrintSelf(ostream& os, vtkIndent indent) override;
 
-  virtual vtkFollower* GetTextActor() { return TextActor; }
+  virtual vtkTextActor* GetTextActor() { return TextActor; }
   const double* GetLabelPosition() const { return LabelPosition; }
   const char* GetLabelText();
 
@@ -27,9 +25,7 @@ class vtkZeDistanceRepresentation3D : public vtkZeDistanceRepresentation {
   vtkZeDistanceRepresentation3D();
   ~vtkZeDistanceRepresentation3D() override;
 
-  vtkVectorText* LabelText;
-  vtkPolyDataMapper* LabelMapper;
-  vtkFollower* TextActor;
+  vtkTextActor* TextActor;
   double LabelPosition[3] = {0, 0, 0};
 
  public:

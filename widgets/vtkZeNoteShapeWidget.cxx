@@ -6,6 +6,8 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
+#include <cmath>
+
 #include "widgets/vtkZeNoteShapeRepresentation.h"
 #include "widgets/vtkZeWidgetEvents.h"
 
@@ -13,6 +15,8 @@ vtkStandardNewMacro(vtkZeNoteShapeWidget);
 
 namespace {
 constexpr int kHandCursor = 9;
+/// Display pixels a click may move between its press and its release.
+constexpr double kClickSlack = 2;
 }
 
 vtkZeNoteShapeWidget::vtkZeNoteShapeWidget() {
@@ -47,6 +51,8 @@ void vtkZeNoteShapeWidget::StartAtDisplayPosition(double x, double y) {
   if (!rep) return;
   double e[2] = {x, y};
   rep->StartWidgetInteraction(e);
+  StartDisplay[0] = x;
+  StartDisplay[1] = y;
   WidgetState = Define;
 }
 
@@ -65,6 +71,8 @@ void vtkZeNoteShapeWidget::AddPointAction(vtkAbstractWidget* widget) {
   double e[2] = {static_cast<double>(position[0]), static_cast<double>(position[1])};
   if (self->WidgetState == Start) {
     rep->StartWidgetInteraction(e);
+    self->StartDisplay[0] = e[0];
+    self->StartDisplay[1] = e[1];
     self->WidgetState = Define;
   } else if (self->WidgetState == Manipulate &&
              rep->GetInteractionState() == vtkZeNoteShapeRepresentation::Inside) {
@@ -102,6 +110,11 @@ void vtkZeNoteShapeWidget::EndSelectAction(vtkAbstractWidget* widget) {
   const int* position = self->Interactor->GetEventPosition();
   double e[2] = {static_cast<double>(position[0]), static_cast<double>(position[1])};
   if (self->WidgetState == Define) {
+    // The release of the click that started the drawing: a note of no size is no note, the
+    // next click ends it.
+    if (std::abs(e[0] - self->StartDisplay[0]) <= kClickSlack &&
+        std::abs(e[1] - self->StartDisplay[1]) <= kClickSlack)
+      return;
     rep->EndWidgetInteraction(e);
     self->WidgetState = Manipulate;
     self->InvokeEvent(vtkZeWidgetEvents::MeasureCompletedEvent, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // Draws an arrow or circle note with one left drag (press at the start point, release at the
-// end point, which completes the note with MeasureCompletedEvent) and moves a drawn note as a
-// whole with later left drags. States: 0 Start, 1 Define (being drawn), 2 Manipulate,
+// end point, which completes the note with MeasureCompletedEvent) or with two clicks (a release
+// where the drawing started leaves it following the cursor to the next release), and moves a
+// drawn note as a whole with later left drags. States: 0 Start, 1 Define (being drawn), 2 Manipulate,
 // 3 Moving. The actions leave the events to the view's other observers too.
 #include <vtkAbstractWidget.h>
 
@@ -43,6 +44,7 @@ class vtkZeNoteShapeWidget : public vtkAbstractWidget, public vtkZeMeasurementFi
 
   int WidgetState = Start;
   vtkCellPicker* Picker;
+  double StartDisplay[2] = {0, 0};  ///< where the drawing started, display pixels
 
  public:
   vtkZeNoteShapeWidget(const vtkZeNoteShapeWidget&) = delete;

@@ -196,34 +196,29 @@ void vtkZeOrientedGlyphContourRepresentation::ReleaseGraphicsResources(vtkWindow
   LabelActor->ReleaseGraphicsResources(window);
 }
 
+// The label's text lies on a transparent ground: it is drawn once, blended, after the
+// slice and the contour. Drawn in the opaque and translucent passes it came out striped and
+// dark on the slice image.
 int vtkZeOrientedGlyphContourRepresentation::RenderOverlay(vtkViewport* viewport) {
   int count = this->Superclass::RenderOverlay(viewport);
-  if (LabelActor->GetVisibility()) count += LabelActor->RenderOverlay(viewport);
+  if (LabelActor->GetVisibility())
+    count += LabelActor->RenderTranslucentPolygonalGeometry(viewport);
   return count;
 }
 
 int vtkZeOrientedGlyphContourRepresentation::RenderOpaqueGeometry(vtkViewport* viewport) {
   int count = this->Superclass::RenderOpaqueGeometry(viewport);
-  if (LabelActor->GetVisibility()) {
-    PlaceLabelOnTop(viewport);
-    count += LabelActor->RenderOpaqueGeometry(viewport);
-  }
+  if (LabelActor->GetVisibility()) PlaceLabelOnTop(viewport);
   return count;
 }
 
 int vtkZeOrientedGlyphContourRepresentation::RenderTranslucentPolygonalGeometry(
     vtkViewport* viewport) {
-  int count = this->Superclass::RenderTranslucentPolygonalGeometry(viewport);
-  if (LabelActor->GetVisibility()) {
-    count += LabelActor->RenderTranslucentPolygonalGeometry(viewport);
-  }
-  return count;
+  return this->Superclass::RenderTranslucentPolygonalGeometry(viewport);
 }
 
 vtkTypeBool vtkZeOrientedGlyphContourRepresentation::HasTranslucentPolygonalGeometry() {
-  vtkTypeBool result = this->Superclass::HasTranslucentPolygonalGeometry();
-  if (LabelActor->GetVisibility()) result |= LabelActor->HasTranslucentPolygonalGeometry();
-  return result;
+  return this->Superclass::HasTranslucentPolygonalGeometry();
 }
 
 void vtkZeOrientedGlyphContourRepresentation::PrintSelf(ostream& os, vtkIndent indent) {

@@ -81,7 +81,9 @@ void RegisterMainMenu() {
                                         Item(32921, L"Distance Visualization")})}),
        Popup(L"Options", {Item(32828, L"Settings"), Item(32878, L"Light Box"),
                           Item(ID_CEPH_ANALYSIS, L"Ceph Analysis")}),
-       Popup(L"Help", {Item(32829, L"Manual"), Item(32830, L"Mail"), Item(32831, L"About")})});
+       // No manual comes with the program: its item is greyed.
+       Popup(L"Help", {Item(32829, L"Manual", MF_STRING | MF_GRAYED), Item(32830, L"Mail"),
+                       Item(32831, L"About")})});
 }
 
 void InitMenuText(plat::Menu menuBar, bool cephAnalysisAvailable) {

@@ -48,6 +48,15 @@ std::optional<std::string> ByteReader::NarrowText(size_t widthBytes) {
   return std::nullopt;
 }
 
+std::string ByteReader::NarrowTextUnterminated(size_t widthBytes) {
+  if (!Take(widthBytes)) return {};
+  const auto* field = reinterpret_cast<const char*>(data_ + pos_);
+  pos_ += widthBytes;
+  size_t length = 0;
+  while (length < widthBytes && field[length] != 0) ++length;
+  return std::string(field, length);
+}
+
 std::optional<std::u16string> ByteReader::WideText(size_t widthUnits) {
   std::u16string text = WideTextUnterminated(widthUnits);
   if (!ok_) return std::nullopt;

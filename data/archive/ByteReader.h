@@ -21,6 +21,8 @@ class ByteReader {
   void Skip(size_t count);
   /// Narrow text up to its first 0; nullopt (and the reader failed) when the field holds none.
   std::optional<std::string> NarrowText(size_t widthBytes);
+  /// Narrow text up to its first 0 or the end of the field, whichever comes first.
+  std::string NarrowTextUnterminated(size_t widthBytes);
   /// UTF-16LE text up to its first 0; nullopt when the field holds none.
   std::optional<std::u16string> WideText(size_t widthUnits);
   /// UTF-16LE text up to its first 0 or the end of the field, whichever comes first.

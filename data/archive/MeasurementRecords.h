@@ -17,6 +17,7 @@ class MeasurementRecordSource {
 class MeasurementRecordSink {
  public:
   virtual ~MeasurementRecordSink() = default;
-  /// RestoreFromRecords: rebuilds one measurement at the end of the list.
-  virtual void RestoreMeasurement(const SMeaData& record, vtkPolyData* geometry) = 0;
+  /// RestoreFromRecords: rebuilds one measurement at the end of the list; false when the
+  /// record could not be used (nothing is added).
+  virtual bool RestoreMeasurement(const SMeaData& record, vtkPolyData* geometry) = 0;
 };

@@ -25,14 +25,20 @@ std::optional<SMeaData> SMeaData::Read(ByteReader& r) {
   mea.ViewId = r.I32();
   mea.ViewAttribute2 = r.I32();
   r.F64s(mea.ViewMatrix, 16);
-  mea.Name = r.NarrowText(kNameBytes).value_or("");
-  mea.Remark = r.NarrowText(kRemarkBytes).value_or("");
+  // A text runs to its 0 or to the end of its field: a full field loses nothing.
+  mea.Name = r.NarrowTextUnterminated(kNameBytes);
+  mea.Remark = r.NarrowTextUnterminated(kRemarkBytes);
   // The note text is defined for text notes only; other writers leave the field unset.
   if (mea.MeasurementTypeCode == kTextNoteTypeCode)
-    mea.NoteText = r.NarrowText(kNoteBytes).value_or("");
+    mea.NoteText = r.NarrowTextUnterminated(kNoteBytes);
   else
     r.Skip(kNoteBytes);
-  if (!r.Ok() || !AllFinite(mea.ViewMatrix, 16)) return std::nullopt;
+  if (!r.Ok()) return std::nullopt;
   if (mea.MeasurementTypeCode < 0 || mea.MeasurementTypeCode > kLastTypeCode) return std::nullopt;
   return mea;
+}
+
+bool SMeaData::UsesViewMatrix() const {
+  if (MeasurementTypeCode == 9 || MeasurementTypeCode == 10) return false;
+  return ViewId == 3048 || ViewId == 3049 || ViewId == 3050 || ViewId == 3059;
 }

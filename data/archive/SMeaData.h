@@ -27,8 +27,10 @@ struct SMeaData {
   std::string NoteText;  ///< text notes (type 7) only; at most 511 bytes
 
   void Write(ByteWriter& w) const;
-  /// nullopt when short, when the name, the remark or (type 7 only) the note text holds no
-  /// terminating 0, when the view matrix is not finite or the type code is outside 0..10.
-  /// The note text of other types is not read (it is undefined there).
+  /// nullopt when short or when the type code is outside 0..10. Texts run to their first 0 or
+  /// the end of their field. The note text of other types than 7 is not read and the view
+  /// matrix is not checked: both are undefined where they are not used (UsesViewMatrix).
   static std::optional<SMeaData> Read(ByteReader& r);
+  /// Only measurements of the slice views and the pan slice view are placed by the matrix.
+  bool UsesViewMatrix() const;
 };

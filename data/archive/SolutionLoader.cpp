@@ -79,6 +79,26 @@ std::vector<Loaded<Record>> ReadKind(const fs::path& recordFile, size_t recordSi
   return loaded;
 }
 
+/// Rebuilds the measurements in file order. A record that cannot be used (unknown type, a
+/// view matrix that places nothing) is left out and the rest follow it; a missing or damaged
+/// geometry file ends the list, since the files after it cannot be trusted to match. False
+/// when anything was left out.
+bool LoadMeasurements(const fs::path& recordFile, MeasurementRecordSink& sink) {
+  const auto bytes = ReadRecordFile(recordFile, SMeaData::kSize);
+  if (!bytes) return false;
+  bool complete = true;
+  const size_t count = bytes->size() / SMeaData::kSize;
+  for (size_t i = 0; i < count; ++i) {
+    auto polyData =
+        ReadPolyDataFile(recordFile.parent_path() / SolutionMembers::MeaNode(static_cast<int>(i)));
+    if (!polyData) return false;
+    ByteReader reader(At(*bytes, i * SMeaData::kSize), SMeaData::kSize);
+    const std::optional<SMeaData> record = SMeaData::Read(reader);
+    if (!record || !sink.RestoreMeasurement(*record, polyData)) complete = false;
+  }
+  return complete;
+}
+
 }  // namespace
 
 SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKind) {
@@ -218,13 +238,7 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
 
   const fs::path meaData = in / SolutionMembers::kMeaData;
   if (models.measurements && Exists(meaData) && Exists(in / SolutionMembers::MeaNode(0))) {
-    bool complete = false;
-    auto loaded = ReadKind<SMeaData>(meaData, SMeaData::kSize, SMeaData::Read,
-                                     SolutionMembers::MeaNode, complete);
-    // Measurements rebuilt before a damaged one stay.
-    for (const auto& mea : loaded)
-      models.measurements->RestoreMeasurement(mea.record, mea.polyData);
-    if (!complete) fail();
+    if (!LoadMeasurements(meaData, *models.measurements)) fail();
   }
 
   ui_.HideProgress();

@@ -11,6 +11,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/TextCodec.h"
+#include "platform/core/Threads.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiThread.h"
 
@@ -33,7 +34,7 @@ bool CImplantLibDlg::StartImport(const std::wstring& packagePath) {
   if (importThread_.joinable()) importThread_.join();
   PackagePath = packagePath;
   EnableLibraryActions(false);
-  importThread_ = std::thread([this] { ImportPackageThread(); });
+  importThread_ = plat::StartThread([this] { ImportPackageThread(); });
   return true;
 }
 

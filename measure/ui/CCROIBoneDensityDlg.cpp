@@ -66,12 +66,20 @@ void CCROIBoneDensityDlg::ShowTexts() {
 }
 
 bool CCROIBoneDensityDlg::ClassifyRegion(vtkImageData* cut) {
-  if (!classes_.Classify(cut, ChosenColours())) return false;
-  ShowTexts();
-  return true;
+  if (classes_.Classify(cut, ChosenColours())) {
+    ShowTexts();
+    return true;
+  }
+  // Never the previous region's picture and shares beside the new contour.
+  classes_.Clear();
+  picture_->clear();
+  picture_->setText(QString::fromStdWString(LoadLangString(L"ID_TEXT_GRAYLEVEL_NONE")));
+  for (QLabel* text : texts_) text->clear();
+  return false;
 }
 
 void CCROIBoneDensityDlg::RecolorOverlay() {
+  if (classes_.Width() <= 0) return;  // no region: the message stays
   classes_.Recolour(ChosenColours());
   ShowTexts();
 }

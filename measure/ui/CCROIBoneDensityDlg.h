@@ -22,7 +22,8 @@ class CCROIBoneDensityDlg : public plat::Dialog {
 
   explicit CCROIBoneDensityDlg(plat::WindowBase* parent);
 
-  /// Crops and classifies the cut image; false (nothing changed) without one.
+  /// Crops and classifies the cut image. False without one (or with one of no grey values):
+  /// the window is then cleared and says that there are no grey levels.
   bool ClassifyRegion(vtkImageData* cut);
   /// The picture of the last classification, shown at twice its size.
   void UpdateOverlay();

@@ -3,6 +3,7 @@
 #include "measure/MeasureToolPorts.h"
 
 namespace plat {
+class Dialog;
 class WindowBase;
 }
 
@@ -11,7 +12,12 @@ class MeasureDialogsUi : public MeasureDialogs {
   explicit MeasureDialogsUi(plat::WindowBase* parent) : parent_(parent) {}
   bool EditMeasureInfo(std::wstring& name, std::wstring& remark) override;
   bool AskNoteText(std::wstring& text) override;
+  void CancelOpen() override;
 
  private:
+  /// Runs the dialog modally while it is the open one.
+  int Run(plat::Dialog& dialog);
+
   plat::WindowBase* parent_;
+  plat::Dialog* open_ = nullptr;
 };

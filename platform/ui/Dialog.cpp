@@ -1,6 +1,9 @@
 #include "platform/ui/Dialog.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
+
+#include "platform/ui/ControlId.h"
 
 namespace plat {
 
@@ -63,10 +66,12 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
   if (modifiers == Qt::NoModifier) {
     switch (event->key()) {
       case Qt::Key_Return:
-      case Qt::Key_Enter:
+      case Qt::Key_Enter: {
         event->accept();
-        WindowProc(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        const int command = DefaultCommand();
+        if (command != 0) WindowProc(WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
         return;
+      }
       case Qt::Key_Escape:
         event->accept();
         WindowProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -75,6 +80,18 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
     }
   }
   QDialog::keyPressEvent(event);
+}
+
+int Dialog::DefaultCommand() const {
+  for (const QPushButton* button : findChildren<QPushButton*>()) {
+    // Qt keeps one default button per dialog; a focused push button takes the part, as on
+    // Windows. Buttons of windows inside the dialog are theirs.
+    if (!button->isDefault() || button->window() != this) continue;
+    const int id = ControlId(button);
+    if (id == 0) continue;
+    return button->isEnabled() ? id : 0;  // a greyed default button takes no Return
+  }
+  return IDOK;
 }
 
 void Dialog::closeEvent(QCloseEvent* event) { RouteCloseEvent(event); }

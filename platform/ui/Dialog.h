@@ -9,11 +9,12 @@
 
 namespace plat {
 
-/// Commands IDOK and IDCANCEL (the Enter and Escape keys, the OK and Cancel
-/// buttons, the close box through WM_CLOSE) reach OnOK and OnCancel, which end the
+/// Commands IDOK and IDCANCEL (the Escape key, the OK and Cancel buttons, the close
+/// box through WM_CLOSE) reach OnOK and OnCancel, which end the
 /// dialog with IDOK and IDCANCEL; overriding them with empty bodies makes the
 /// keys inert. Controls are built in the deriving constructor; OnInitDialog
-/// fills them at each DoModal and at Create.
+/// fills them at each DoModal and at Create. The Enter key sends the command of the
+/// dialog's default push button, IDOK when it has none.
 class Dialog : public QDialog, public WindowBase {
  public:
   /// idd: the dialog's resource number (its language texts are keyed by it).
@@ -47,6 +48,9 @@ class Dialog : public QDialog, public WindowBase {
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   void keyPressEvent(QKeyEvent* event) override;
+  /// The command the Enter key sends: the default push button's (0 while it is greyed),
+  /// IDOK without one.
+  int DefaultCommand() const;
   void closeEvent(QCloseEvent* event) override;
   /// Qt's own ways of ending a dialog go through the commands too.
   void accept() override;

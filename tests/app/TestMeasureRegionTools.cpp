@@ -10,6 +10,7 @@
 #include <vtkContourRepresentation.h>
 #include <vtkCoordinate.h>
 #include <vtkImageActor.h>
+#include <vtkImageCast.h>
 #include <vtkImageData.h>
 #include <vtkPolyData.h>
 #include <vtkRenderWindowInteractor.h>
@@ -42,7 +43,8 @@ namespace {
 
 /// Runs script with the main window's measurement tools once its CT page shows the ramp; the
 /// window is closed afterwards without saving.
-void RunWithRampShown(const std::function<void(MeasureToolsPort&, C3DDialog&)>& script) {
+void RunWithRampShown(const std::function<void(MeasureToolsPort&, C3DDialog&)>& script,
+                      int scalarType = VTK_SHORT) {
   ResetStudy();
   UseSourceLanguageFile();
   ScratchFolder scratch("tolvane-measure-port");
@@ -60,6 +62,13 @@ void RunWithRampShown(const std::function<void(MeasureToolsPort&, C3DDialog&)>& 
     StudyInfo.DataKind = kDataKindCT;
     CurrentWindowLevel = {500, 2000};
     vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
+    if (scalarType != VTK_SHORT) {
+      vtkNew<vtkImageCast> cast;
+      cast->SetInputData(ramp);
+      cast->SetOutputScalarType(scalarType);
+      cast->Update();
+      ramp = cast->GetOutput();
+    }
     plat::SendMessage(page->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(ramp), 0);
     ASSERT_TRUE(plat::test::WaitUntil([&] { return page->Slices().FirstSlicesShown(); }));
     script(tools, *page);
@@ -167,6 +176,45 @@ TEST(MeasureRegionTools, AnAreaInAnObliqueViewReachesTheRegionWindow) {
     EXPECT_NEAR(region->Classes().Height(), dims[1] / 2, 2);
     tools.CancelTool();
   });
+}
+
+// A CT series without a negative rescale stays unsigned: each area shows its own region.
+TEST(MeasureRegionTools, EachAreaOnAnUnsignedSeriesShowsItsOwnRegion) {
+  if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+  RunWithRampShown(
+      [](MeasureToolsPort& tools, C3DDialog& page) {
+        const CtViewImage axial = page.GetViewImage(IDC_VIEW_AXIAL, -1);
+        ASSERT_NE(axial.actor, nullptr);
+        ASSERT_EQ(axial.image->GetScalarType(), VTK_UNSIGNED_SHORT);
+        const Extent e = ExtentOf(axial.actor);
+        const int* dims = axial.image->GetDimensions();
+        for (double part : {0.5, 0.25}) {
+          SCOPED_TRACE(part);
+          MeasureClick click;
+          click.interactor = axial.interactor;
+          click.renderer = axial.renderer;
+          click.viewId = IDC_VIEW_AXIAL;
+          tools.Manager().CreatePolygonArea(click);
+          vtkAbstractWidget* area = tools.Manager().Drawing();
+          ASSERT_NE(area, nullptr);
+          auto* rep = vtkContourRepresentation::SafeDownCast(area->GetRepresentation());
+          rep->ClearAllNodes();
+          for (const auto& [sx, sy] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+            double p[3] = {e.centre[0] + sx * e.half[0] * part, e.centre[1] + sy * e.half[1] * part,
+                           e.centre[2]};
+            rep->AddNodeAtWorldPosition(p);
+          }
+          area->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+          CCROIBoneDensityDlg* region = tools.RegionWindow();
+          ASSERT_NE(region, nullptr);
+          EXPECT_NEAR(region->Classes().Width(), dims[0] * part, 2);
+          EXPECT_NEAR(region->Classes().Height(), dims[1] * part, 2);
+          const auto& counts = region->Classes().Counts();
+          EXPECT_GT(counts[0] + counts[1] + counts[2] + counts[3], 0) << "its pixels classified";
+          tools.CancelTool();
+        }
+      },
+      VTK_UNSIGNED_SHORT);
 }
 
 TEST(MeasureRegionTools, HistogramDrawnInTheAxialViewOpensTheWindowOnTheAxialImage) {

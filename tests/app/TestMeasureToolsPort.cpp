@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <vtkCallbackCommand.h>
+#include <vtkContourWidget.h>
+#include <vtkOrientedGlyphContourRepresentation.h>
+#include <vtkRenderer.h>
 #include <vtkMatrix4x4.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
@@ -67,6 +70,31 @@ class MeasureToolsPortTest : public programwindow::ProgramWindowTest {
   }
 
 };
+
+// The contour is closed first, as on the CT page, in a window that has no CT page.
+TEST_F(MeasureToolsPortTest, AnAreaIsClosedWithoutACtPage) {
+  if (IsSkipped()) return;
+  ServiceLog log;
+  std::unique_ptr<CTolvaneDlg> window = MakeWindow(log);
+  ASSERT_EQ(window->CtPage(), nullptr);
+  MeasureToolsPort port(*window);
+  vtkNew<vtkRenderWindow> renderWindow;
+  renderWindow->SetSize(100, 100);
+  vtkNew<vtkRenderer> renderer;
+  renderWindow->AddRenderer(renderer);
+  vtkNew<vtkContourWidget> area;
+  vtkNew<vtkOrientedGlyphContourRepresentation> rep;
+  rep->SetRenderer(renderer);
+  area->SetRepresentation(rep);
+  for (double p : {0.0, 1.0, 2.0}) {
+    double at[3] = {p, p * p, 0};
+    rep->AddNodeAtWorldPosition(at);
+  }
+  ASSERT_EQ(rep->GetNumberOfNodes(), 3);
+  port.AreaChanged(area);
+  EXPECT_TRUE(rep->GetClosedLoop());
+  EXPECT_EQ(port.RegionWindow(), nullptr);
+}
 
 TEST_F(MeasureToolsPortTest, EachViewIdGivesThatViewsInteractorAndRenderer) {
   Run([](CTolvaneDlg& window, C3DDialog& page, MeasureToolsPort& port) {

@@ -27,12 +27,14 @@ struct FakeDialogs : MeasureDialogs {
   bool EditMeasureInfo(std::wstring& name, std::wstring& remark) override {
     ++infoShown;
     shownName = name;
+    if (whileOpen) whileOpen();
     if (!infoOk) return false;
     name = typedName;
     remark = typedRemark;
     return true;
   }
   bool AskNoteText(std::wstring& text) override {
+    if (whileOpen) whileOpen();
     text = noteText;
     return noteOk;
   }
@@ -41,8 +43,12 @@ struct FakeDialogs : MeasureDialogs {
   std::wstring typedRemark = L"left";
   std::wstring shownName;
   int infoShown = 0;
+  void CancelOpen() override { ++cancels; }
   bool noteOk = true;
   std::wstring noteText;
+  /// What arrives while a dialog runs its nested loop (a data load, say).
+  std::function<void()> whileOpen;
+  int cancels = 0;
 };
 
 struct FakeOwner : MeasureOwner {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ class RecordsTest : public measuretest::ManagerScene {
     data->SetPoints(vtkSmartPointer<vtkPoints>::New());
     for (const auto& p : points) data->GetPoints()->InsertNextPoint(p.data());
     return data;
+  }
+  static SMeaData NonFiniteMatrix(SMeaData record) {
+    record.ViewMatrix[7] = std::numeric_limits<double>::quiet_NaN();
+    return record;
   }
   static SMeaData Record(int typeCode, int viewId, const std::string& name = "m") {
     SMeaData record;
@@ -211,6 +216,7 @@ TEST_F(RecordsTest, ARecordThatCannotBeRebuiltIsSkippedAndTheLoadGoesOn) {
       {Record(5, 3048), Points({{0, 0, 0}, {1, 0, 0}})},  // a two-point arrow
       {Record(11, 3048), Points({{0, 0, 0}, {1, 0, 0}})},
       {Record(0, 3048), nullptr},
+      {NonFiniteMatrix(Record(0, 3048)), Points({{0, 0, 0}, {1, 0, 0}})},  // no plane to be on
   };
   for (auto& b : bad) EXPECT_FALSE(manager_->RestoreFromRecords(b.record, b.geometry));
   EXPECT_EQ(manager_->Count(), 0);
@@ -219,6 +225,10 @@ TEST_F(RecordsTest, ARecordThatCannotBeRebuiltIsSkippedAndTheLoadGoesOn) {
   EXPECT_TRUE(manager_->RestoreFromRecords(Record(0, 3048, "good"), Points({{0, 0, 0}, {1, 0, 0}})));
   ASSERT_EQ(manager_->Count(), 1);
   EXPECT_EQ(FieldsOf(manager_->Widget(0)).GetName(), "good");
+  // The matrix field of a measurement no plane places is undefined: whatever it holds is unused.
+  EXPECT_TRUE(manager_->RestoreFromRecords(NonFiniteMatrix(Record(0, 3060)),
+                                           Points({{0, 0, 0}, {1, 0, 0}})));
+  EXPECT_EQ(manager_->Count(), 2);
 }
 
 // Its geometry holds points only: the contour takes them in order.

@@ -131,6 +131,32 @@ TEST_F(ManagerTest, CompletionNamesAndListsNewestFirst) {
   EXPECT_EQ(manager_->Drawing(), nullptr);
 }
 
+// A new data set that arrives while a measurement is named (the dialog's nested loop) empties
+// the list and cancels the dialog: the measurement is not put into the new data set's list,
+// even when the user confirms.
+TEST_F(ManagerTest, ADataSetArrivingWhileADialogIsOpenKeepsNothingOfTheOldOne) {
+  dialogs_.infoOk = true;
+  dialogs_.noteText = L"late";
+  Distance(-80, 10);
+  ASSERT_EQ(manager_->Count(), 1);
+  dialogs_.whileOpen = [this] { manager_->RemoveAll(); };
+  manager_->CreateLineDistance(ClickAt(0, 0));
+  vtkSmartPointer<vtkAbstractWidget> named = manager_->Drawing();
+  ASSERT_NE(named, nullptr);
+  Click(20, 0);
+  EXPECT_EQ(dialogs_.cancels, 1);
+  EXPECT_EQ(manager_->Count(), 0);
+  EXPECT_EQ(named->GetEnabled(), 0);
+  EXPECT_EQ(manager_->Drawing(), nullptr);
+  manager_->CreateTextNote(ClickAt(50, 50));
+  EXPECT_EQ(dialogs_.cancels, 2);
+  EXPECT_EQ(manager_->Count(), 0) << "no note";
+  // Without a load the next one is listed again.
+  dialogs_.whileOpen = nullptr;
+  Distance(0, 30);
+  EXPECT_EQ(manager_->Count(), 1);
+}
+
 TEST_F(ManagerTest, TextNoteSizeFollowsItsText) {
   dialogs_.noteText = std::wstring(20, L'x');
   manager_->CreateTextNote(ClickAt(0, 0));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <vtkCellArray.h>
+#include <vtkDataArray.h>
+#include <vtkPointData.h>
 #include <vtkImageData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
@@ -149,6 +151,36 @@ TEST(RegionCutTest, OutsideTheContourIsBackground) {
   RegionClasses classes;
   ASSERT_TRUE(classes.Classify(line, RegionClasses::kStartColours));
   EXPECT_EQ(classes.Counts(), (std::array<int, 4>{0, 0, 0, 0}));
+}
+
+// CT series kept unsigned (no negative rescale), float images: the region is classified by
+// the grey values the image holds, and an outside pixel is never taken for a grey value.
+TEST(RegionCutTest, ImagesOfEveryScalarTypeAreClassifiedByTheirGreyValues) {
+  struct {
+    int type;
+    double inside;  // the value of the region's pixels
+    int cls;
+  } cases[] = {{VTK_UNSIGNED_SHORT, 0, RegionClasses::D4},
+               {VTK_UNSIGNED_SHORT, 1000, RegionClasses::D2},
+               {VTK_UNSIGNED_SHORT, 40000, RegionClasses::D1},
+               {VTK_UNSIGNED_CHAR, 200, RegionClasses::D4},
+               {VTK_FLOAT, 600.5, RegionClasses::D3},
+               {VTK_SHORT, 1300, RegionClasses::D1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto image = vtkSmartPointer<vtkImageData>::New();
+    image->SetDimensions(20, 20, 1);
+    image->AllocateScalars(c.type, 1);
+    for (vtkIdType i = 0; i < 400; ++i) image->GetPointData()->GetScalars()->SetTuple1(i, c.inside);
+    const double bounds[6] = {0, 19, 0, 19, 0, 0};
+    auto cut = CutRegion(image, Loop({{3.5, 3.5}, {9.5, 3.5}, {9.5, 9.5}, {3.5, 9.5}}), bounds);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->GetScalarComponentAsDouble(0, 0, 0, 0), RegionClasses::kOutside);
+    RegionClasses classes;
+    ASSERT_TRUE(classes.Classify(cut, RegionClasses::kStartColours));
+    EXPECT_EQ(classes.Counts()[c.cls], 36) << "the 6 x 6 pixels inside, no outside one";
+    EXPECT_EQ(classes.Percent(c.cls), 100);
+  }
 }
 
 }  // namespace

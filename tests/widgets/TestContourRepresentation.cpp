@@ -4,6 +4,10 @@
 
 #include <vtkCellArray.h>
 #include <vtkIdList.h>
+#include <vtkImageActor.h>
+#include <vtkImageData.h>
+#include <vtkPointData.h>
+#include <vtkDataArray.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkPointPlacer.h>
@@ -13,6 +17,9 @@
 #include <vtkSmartPointer.h>
 #include <vtkTextActor3D.h>
 #include <vtkTextProperty.h>
+#include <vtkUnsignedCharArray.h>
+#include <vtkCamera.h>
+#include <vtkRenderWindow.h>
 
 #include <sstream>
 #include <string>
@@ -255,4 +262,40 @@ TEST_F(ContourRepresentation, AlwaysOnTopLiftsTheLabelTowardsTheCamera) {
   scene->Render();
   EXPECT_EQ(rep->GetLabelActor()->GetUserMatrix(), nullptr);
   scene->Renderer->RemoveViewProp(rep);
+}
+
+// The label reads on the slice image as the other labels do: white glyphs, neither striped
+// nor darkened (drawn in the translucent pass it fought for the depth with itself).
+TEST_F(ContourRepresentation, TheLabelReadsOnTheSliceImage) {
+  vtkNew<vtkImageData> image;
+  image->SetDimensions(400, 300, 1);
+  image->SetOrigin(-200, -150, 0);
+  image->AllocateScalars(VTK_UNSIGNED_CHAR, 1);
+  image->GetPointData()->GetScalars()->Fill(90);
+  vtkNew<vtkImageActor> slice;
+  slice->SetInputData(image);
+  slice->SetPosition(0, 0, -0.01);  // as the slice views place their image
+  scene->Renderer->AddViewProp(slice);
+  scene->Renderer->GetActiveCamera()->SetParallelScale(15);  // 10 pixels a unit
+  for (int areaMode : {1, 0}) {
+    SCOPED_TRACE(areaMode);
+    auto rep = Contour({{-10, -5, 0}, {0, -5, 0}, {-5, 3, 0}}, areaMode);
+    rep->UpdateMeasureLabel();
+    scene->Renderer->AddViewProp(rep);
+    scene->Render();
+    // The text starts at the last node, (-5, 3): pixels (150, 180) on, 70 high, 180 wide.
+    vtkNew<vtkUnsignedCharArray> pixels;
+    scene->Window->GetPixelData(150, 180, 329, 249, 0, pixels);
+    int white = 0, dark = 0;
+    for (vtkIdType k = 0; k < pixels->GetNumberOfTuples(); ++k) {
+      const unsigned char* rgb = pixels->GetPointer(3 * k);
+      const int grey = (rgb[0] + rgb[1] + rgb[2]) / 3;
+      white += grey > 200;
+      dark += grey < 60;
+    }
+    EXPECT_GT(white, 600) << "the glyphs are drawn white";
+    EXPECT_LT(dark, white / 20) << "no dark glyphs or stripes";
+    scene->Renderer->RemoveViewProp(rep);
+  }
+  scene->Renderer->RemoveViewProp(slice);
 }

@@ -5,7 +5,10 @@
 
 #include <vtkActor.h>
 #include <vtkAngleRepresentation3D.h>
-#include <vtkFollower.h>
+#include <vtkProperty.h>
+#include <vtkRenderWindow.h>
+#include <vtkSphereSource.h>
+#include <vtkUnsignedCharArray.h>
 #include <vtkMath.h>
 #include <vtkNew.h>
 #include <vtkPlaneSource.h>
@@ -14,6 +17,7 @@
 #include <vtkPolyDataMapper.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -92,7 +96,40 @@ TEST_F(SurfaceScene, DistanceSnapsToSurfacePointsAndCompletesOnce) {
   EXPECT_NEAR(rep->GetDistance(), std::sqrt(vtkMath::Distance2BetweenPoints(p1, p2)), 1e-9);
   const double* label = rep->GetLabelPosition();
   ExpectAt(label, (p1[0] + p2[0]) / 2, (p1[1] + p2[1]) / 2, 0, 1e-9);
-  EXPECT_EQ(rep->GetTextActor()->GetScale()[0], 2);
+  char length[32];
+  std::snprintf(length, sizeof length, "%.2f", rep->GetDistance());
+  EXPECT_STREQ(rep->GetLabelText(), length);
+}
+
+// The label reads as the views' other labels: screen-sized, in its own green, over the bone
+// even where the middle of the line lies behind or inside it.
+TEST_F(SurfaceScene, TheDistanceLabelIsReadableOverTheBone) {
+  vtkNew<vtkZeDistanceWidget3D> widget;
+  Attach(widget.GetPointer());
+  Click(-29, 9);
+  Click(31, 9);
+  vtkNew<vtkSphereSource> bone;
+  bone->SetCenter(0, 10, 5);
+  bone->SetRadius(25);
+  bone->SetThetaResolution(32);
+  bone->SetPhiResolution(32);
+  vtkNew<vtkPolyDataMapper> boneMapper;
+  boneMapper->SetInputConnection(bone->GetOutputPort());
+  vtkNew<vtkActor> boneActor;
+  boneActor->SetMapper(boneMapper);
+  boneActor->GetProperty()->SetColor(1, 1, 0.9);
+  window_->Renderer->AddActor(boneActor);
+  window_->Render();
+  // Around the middle of the line, (0, 10): pixels (200, 160).
+  vtkNew<vtkUnsignedCharArray> pixels;
+  window_->Window->GetPixelData(150, 150, 249, 199, 0, pixels);
+  int green = 0;
+  for (vtkIdType k = 0; k < pixels->GetNumberOfTuples(); ++k) {
+    const unsigned char* rgb = pixels->GetPointer(3 * k);
+    green += rgb[1] > 200 && rgb[0] < 120 && rgb[2] < 120;
+  }
+  EXPECT_GT(green, 80) << "the length is seen in green over the bone";
+  window_->Renderer->RemoveActor(boneActor);
 }
 
 TEST_F(SurfaceScene, AMissKeepsTheHandlesPlacement) {

@@ -162,6 +162,27 @@ TEST_F(NoteWidgetTest, DragDrawsTheArrowAndCompletesOnce) {
   ExpectPoint(arrow->GetShapePoints(), 3, 0, 15, 1e-6);
 }
 
+// The tool's click starts the note at its press; its release is where the drawing started,
+// so the note follows the cursor and a second click ends it.
+TEST_F(NoteWidgetTest, TwoClicksDrawTheCircleThroughTheSecondClick) {
+  vtkNew<vtkZeNoteShapeCircleRepresentation> circle;
+  Make(circle);
+  EventLog log(widget_, {MeasureCompletedEvent});
+  widget_->StartAtDisplayPosition(PixelWorldWindow::X(0), PixelWorldWindow::Y(0));
+  window_->LeftRelease(PixelWorldWindow::X(0) + 1, PixelWorldWindow::Y(0));
+  EXPECT_EQ(log.Count(MeasureCompletedEvent), 0);
+  EXPECT_EQ(widget_->GetWidgetState(), vtkZeNoteShapeWidget::Define);
+  window_->Move(PixelWorldWindow::X(20), PixelWorldWindow::Y(0));
+  ExpectPoint(circle->GetShapePoints(), 90, 0, 20, 1e-6);  // it follows the cursor
+  window_->Move(PixelWorldWindow::X(0), PixelWorldWindow::Y(40));
+  window_->LeftPress(PixelWorldWindow::X(0), PixelWorldWindow::Y(40));
+  window_->LeftRelease(PixelWorldWindow::X(0), PixelWorldWindow::Y(40));
+  EXPECT_EQ(log.Count(MeasureCompletedEvent), 1);
+  EXPECT_EQ(widget_->GetWidgetState(), vtkZeNoteShapeWidget::Manipulate);
+  ExpectPoint(circle->GetShapePoints(), 0, 40, 0, 1e-6);
+  ExpectPoint(circle->GetShapePoints(), 180, -40, 0, 1e-6);
+}
+
 TEST_F(NoteWidgetTest, DraggingADrawnArrowMovesItAllRedWhileDragged) {
   vtkNew<vtkZeNoteShapeArrowRepresentation> arrow;
   Make(arrow);

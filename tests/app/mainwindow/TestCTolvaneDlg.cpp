@@ -91,6 +91,9 @@ TEST_F(MainWindowTest, OpensMaximisedWithTwoTabsAndTheCtPage) {
     // MCA is off: no cephalometric analysis item.
     EXPECT_FALSE(MenuHas(menu.GetSubMenu(kMenuOptions), ID_CEPH_ANALYSIS));
     EXPECT_TRUE(MenuHas(menu.GetSubMenu(kMenuFile), ID_APP_EXIT));
+    // Help > Manual has nothing behind it: greyed; the other help items are not.
+    EXPECT_NE(menu.GetMenuState(32829, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_EQ(menu.GetMenuState(32830, MF_BYCOMMAND) & MF_GRAYED, 0u);
 
     // Switching tabs by hand shows the film page.
     window.ShowTabPage(1);

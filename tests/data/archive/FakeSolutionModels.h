@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/archive/ByteReader.h"
 #include "data/archive/ImplantRecords.h"
 #include "data/archive/MeasurementRecords.h"
 #include "data/archive/NerveRecords.h"
@@ -88,8 +89,10 @@ struct FakeMeasurements : MeasurementRecordSource, MeasurementRecordSink {
   vtkSmartPointer<vtkPolyData> MeasurementGeometry(int i) const override {
     return measurements[i].geometry;
   }
-  void RestoreMeasurement(const SMeaData& r, vtkPolyData* p) override {
+  bool RestoreMeasurement(const SMeaData& r, vtkPolyData* p) override {
+    if (r.UsesViewMatrix() && !AllFinite(r.ViewMatrix, 16)) return false;
     measurements.push_back({r, p});
+    return true;
   }
 };
 

@@ -201,7 +201,7 @@ TEST(ArchiveRecords, MeasurementRoundTripAndTextLimits) {
 
 TEST(ArchiveRecords, MeasurementChecks) {
   // The view id is the measurement's own field: no list of views limits it. The note text is
-  // defined for text notes (7) only; other types may leave it unterminated.
+  // defined for text notes (7) only; a full one runs to the end of its field.
   struct {
     int type, viewId;
     bool unterminatedNote;
@@ -209,7 +209,7 @@ TEST(ArchiveRecords, MeasurementChecks) {
   } cases[] = {{0, 3048, false, true},   {8, 6052, false, true},   {4, 3083, false, true},
                {9, 0, false, true},      {10, 12345, false, true}, {11, 3048, false, false},
                {-1, 3048, false, false}, {2, 0, false, true},      {3, 3055, false, true},
-               {0, 3048, true, true},    {5, 3049, true, true},    {7, 3049, true, false}};
+               {0, 3048, true, true},    {5, 3049, true, true},    {7, 3049, true, true}};
   for (const auto& c : cases) {
     SMeaData mea;
     mea.MeasurementTypeCode = c.type;
@@ -219,7 +219,37 @@ TEST(ArchiveRecords, MeasurementChecks) {
     ByteReader r(bytes.data(), bytes.size());
     const auto back = SMeaData::Read(r);
     EXPECT_EQ(back.has_value(), c.accepted) << c.type << " " << c.viewId;
-    if (back && c.unterminatedNote) EXPECT_TRUE(back->NoteText.empty());
+    if (back && c.unterminatedNote)
+      EXPECT_EQ(back->NoteText, c.type == 7 ? std::string(512, '\xCD') : std::string());
+  }
+}
+
+TEST(ArchiveRecords, MeasurementFieldsAreCheckedWhereTheyAreUsed) {
+  // Name and remark without their 0 run to the end of their fields; the view matrix is left
+  // to the rebuild, which uses it only for the slice views and the pan slice view.
+  SMeaData mea;
+  mea.ViewId = 3060;
+  auto bytes = Bytes(mea);
+  std::memset(bytes.data() + 144, 'n', 256);
+  std::memset(bytes.data() + 400, 'r', 512);
+  const double inf = std::numeric_limits<double>::infinity();
+  std::memcpy(bytes.data() + 16 + 8 * 3, &inf, 8);
+  ByteReader r(bytes.data(), bytes.size());
+  const auto back = SMeaData::Read(r);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Name, std::string(256, 'n'));
+  EXPECT_EQ(back->Remark, std::string(512, 'r'));
+  EXPECT_FALSE(back->UsesViewMatrix());
+  struct {
+    int type, viewId;
+    bool uses;
+  } views[] = {{0, 3048, true}, {4, 3049, true}, {6, 3050, true}, {2, 3059, true},
+               {0, 3060, false}, {0, 3083, false}, {9, 3048, false}, {10, 3051, false}};
+  for (const auto& v : views) {
+    SMeaData m;
+    m.MeasurementTypeCode = v.type;
+    m.ViewId = v.viewId;
+    EXPECT_EQ(m.UsesViewMatrix(), v.uses) << v.type << " " << v.viewId;
   }
 }
 
@@ -248,11 +278,6 @@ TEST(ArchiveRecords, NonFiniteNumbersRefuseTheRecord) {
       {"implant matrix", Bytes(SImplantData()), 152 + 8 * 15, inf, nullptr},
       {"implant apical diameter", Bytes(SImplantData()), 1336, nan, nullptr},
       {"implant length", Bytes(SImplantData()), 1344, inf, nullptr},
-      {"measurement view matrix", Bytes(SMeaData()), 16 + 8 * 3, nan,
-       [](const std::vector<uint8_t>& b) {
-         ByteReader r(b.data(), b.size());
-         return SMeaData::Read(r).has_value();
-       }},
       {"position axes", Bytes(SPosData()), 8 + 8 * 4, nan, nullptr},
       {"position cross point", Bytes(SPosData()), 224, inf, nullptr},
       {"position marker matrix", Bytes(SPosData()), 376 + 8 * 2, nan, nullptr},
@@ -276,12 +301,6 @@ TEST(ArchiveRecords, NonFiniteNumbersRefuseTheRecord) {
 }
 
 TEST(ArchiveRecords, UnterminatedTextFieldsAreRefused) {
-  SMeaData mea;
-  auto meaBytes = Bytes(mea);
-  std::memset(meaBytes.data() + 400, 'r', 512);  // remark without its 0
-  ByteReader meaReader(meaBytes.data(), meaBytes.size());
-  EXPECT_FALSE(SMeaData::Read(meaReader));
-
   SPosData pos;
   auto posBytes = Bytes(pos);
   std::memset(posBytes.data() + 632, 'r', 512);

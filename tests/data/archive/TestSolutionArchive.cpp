@@ -3,6 +3,7 @@
 
 #include <vtkPolyData.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -315,6 +316,13 @@ TEST_F(SolutionArchive, DamagedKindsAreLeftOutAndReported) {
   mea.ViewId = 3048;
   SMeaData badMea = mea;
   badMea.MeasurementTypeCode = 42;
+  SMeaData nanMatrixMea = mea;
+  nanMatrixMea.ViewMatrix[3] = std::nan("");
+  SMeaData panMea = mea;
+  panMea.ViewId = 3060;
+  panMea.ViewMatrix[3] = std::nan("");
+  std::string fullFieldsMea = RecordBytes(panMea);
+  fullFieldsMea.replace(144, 256 + 512, 256 + 512, 'x');
   SImplantData nonFiniteImplant;
   nonFiniteImplant.ImplantLength = std::numeric_limits<double>::infinity();
   const auto LyingPolyData = [] {
@@ -376,13 +384,33 @@ TEST_F(SolutionArchive, DamagedKindsAreLeftOutAndReported) {
        0,
        0,
        1},
-      {"unknown measurement type after a good one",
-       {{"MeaData.data", RecordBytes(mea) + RecordBytes(badMea)},
+      // An unusable measurement is left out; the ones after it still come.
+      {"unknown measurement type between good ones",
+       {{"MeaData.data", RecordBytes(mea) + RecordBytes(badMea) + RecordBytes(mea)},
         {"MeaNode0.orvek", PolyDataText(2)},
-        {"MeaNode1.orvek", PolyDataText(2)}},
+        {"MeaNode1.orvek", PolyDataText(2)},
+        {"MeaNode2.orvek", PolyDataText(2)}},
        0,
        0,
-       1},
+       2},
+      {"slice measurement with a non-finite matrix between good ones",
+       {{"MeaData.data", RecordBytes(mea) + RecordBytes(nanMatrixMea) + RecordBytes(mea)},
+        {"MeaNode0.orvek", PolyDataText(2)},
+        {"MeaNode1.orvek", PolyDataText(2)},
+        {"MeaNode2.orvek", PolyDataText(2)}},
+       0,
+       0,
+       2},
+      // Fields that are not used hold anything; texts run to the end of their fields.
+      {"pan view measurement with a non-finite matrix and full texts",
+       {{"MeaData.data", RecordBytes(mea) + fullFieldsMea + RecordBytes(mea)},
+        {"MeaNode0.orvek", PolyDataText(2)},
+        {"MeaNode1.orvek", PolyDataText(2)},
+        {"MeaNode2.orvek", PolyDataText(2)}},
+       0,
+       0,
+       3,
+       0},
       {"implant node that is not polydata",
        {{"ImplantData.data", RecordBytes(implant)}, {"ImplantNode0.orvek", "not a vtk file"}},
        0,

@@ -93,4 +93,24 @@ TEST_F(MeasureDialogsTest, NoteTextDialogReturnsTheTypedText) {
   }
 }
 
+// A new data set ends the open dialog as Cancel would; with none open nothing happens.
+TEST_F(MeasureDialogsTest, CancelOpenEndsTheOpenDialog) {
+  dialogs_.CancelOpen();
+  std::wstring name = L"Distance", remark, text;
+  {
+    auto answerer = Once([&](plat::Dialog&) { dialogs_.CancelOpen(); });
+    EXPECT_FALSE(dialogs_.EditMeasureInfo(name, remark));
+    EXPECT_EQ(name, L"Distance");
+  }
+  {
+    auto answerer = Once([&](plat::Dialog& dialog) {
+      qobject_cast<QLineEdit*>(dialog.GetDlgItem(1365))->setText(QStringLiteral("typed"));
+      dialogs_.CancelOpen();
+    });
+    EXPECT_FALSE(dialogs_.AskNoteText(text));
+    EXPECT_EQ(text, L"");
+  }
+  dialogs_.CancelOpen();  // the dialog is gone: nothing refers to it
+}
+
 }  // namespace

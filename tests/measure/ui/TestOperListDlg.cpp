@@ -102,6 +102,23 @@ TEST_F(OperListTest, SavingWithTheDefaultRemarkAppendsAndCloses) {
   EXPECT_EQ(Column(*again, 0).back(), "4");
 }
 
+// Enter is the default button's, "Save current", in the list and in the remark dialog.
+TEST_F(OperListTest, EnterSavesWithTheDefaultButton) {
+  auto dialog = Open();
+  dialog->List()->setFocus();
+  bool asked = false;
+  plat::test::ModalAnswerer answer([&](QWidget* modal) {
+    if (!dynamic_cast<COperInfoDlg*>(modal)) return false;
+    asked = true;
+    QTest::keyClick(modal, Qt::Key_Return);
+    return true;
+  });
+  QTest::keyClick(dialog->List(), Qt::Key_Return);
+  EXPECT_TRUE(asked) << "the remark is asked for";
+  ASSERT_EQ(page_.positions.size(), 4u);
+  EXPECT_EQ(page_.positions.back().Remark, "Saved view");
+}
+
 TEST_F(OperListTest, ALongRemarkIsCutWhole) {
   auto dialog = Open();
   dialog->SaveCurrentPosition(std::wstring(300, L'\u7259'));  // 600 bytes in GBK

@@ -61,6 +61,16 @@ TEST(RegionWindowTest, ShowsSharesAndRecoloursOnAColourChange) {
     for (int x = 0; x < after.width(); ++x) blue |= after.pixel(x, y) == qRgb(0, 0, 255);
   EXPECT_TRUE(blue);
   EXPECT_EQ(Text(dialog, 0), "D1:75.00%") << "same shares";
+
+  // A region that cannot be classified clears the window: no old picture or shares.
+  EXPECT_FALSE(dialog.ClassifyRegion(nullptr));
+  dialog.UpdateOverlay();
+  for (int cls = 0; cls < RegionClasses::kClassCount; ++cls) EXPECT_EQ(Text(dialog, cls), "");
+  EXPECT_TRUE(!dialog.Picture()->pixmap() || dialog.Picture()->pixmap()->isNull());
+  EXPECT_FALSE(dialog.Picture()->text().isEmpty()) << "it says why";
+  EXPECT_EQ(dialog.Classes().Width(), 0);
+  plat::SendMessage(dialog.GetSafeHwnd(), UM_COLOUR_CHANGED, 0, CCROIBoneDensityDlg::kFirstColourId);
+  EXPECT_EQ(Text(dialog, 0), "") << "a colour change brings nothing back";
 }
 
 }  // namespace

@@ -12,6 +12,13 @@
 #include <sched.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -98,6 +105,40 @@ TEST(Threads, MessageThreadsHaveASignalStack) {
   worker.Stop();
   InstallMessageBus(nullptr);
   EXPECT_EQ(seen.load(), 1);
+}
+
+// A thread started by hand has no signal stack: the crash handler would not run after a stack
+// overflow on it. The planning subsystems start theirs through the platform's start function
+// (or put a ThreadSignalStack first in the body).
+TEST(Threads, ThePlanningSubsystemsStartNoThreadWithoutASignalStack) {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::filesystem::path root(source);
+  // A thread made from a callable, a thread-launching async, and helpers put into a vector of
+  // threads by emplace_back (the callable goes straight into a std::thread).
+  const std::regex made(R"(std::thread\s*(\w+\s*)?[({]|std::async\s*\(\s*std::launch::async)");
+  const std::regex vectors(R"(std::vector<std::thread>\s+(\w+))");
+  std::vector<std::string> found;
+  int scanned = 0;
+  for (const char* folder : {"implant", "measure", "print", "panorama", "data"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".cxx" && ext != ".h")) continue;
+      ++scanned;
+      std::ifstream in(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string where = entry.path().lexically_relative(root).string();
+      if (text.find("ThreadSignalStack") != std::string::npos) continue;  // installs its own
+      for (std::sregex_iterator it(text.begin(), text.end(), made), end; it != end; ++it)
+        found.push_back(where + ": " + it->str());
+      for (std::sregex_iterator it(text.begin(), text.end(), vectors), end; it != end; ++it) {
+        const std::regex emplaced((*it)[1].str() + R"(\.emplace_back\()");
+        if (std::regex_search(text, emplaced)) found.push_back(where + ": " + (*it)[1].str());
+      }
+    }
+  }
+  EXPECT_GT(scanned, 100) << "the sources were read";
+  EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 
 }  // namespace

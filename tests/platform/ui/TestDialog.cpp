@@ -145,6 +145,35 @@ TEST(Dialog, BoundButtonsReachTheCommands) {
   EXPECT_EQ(dialog.DoModal(), 7);
 }
 
+TEST(Dialog, EnterSendsTheDefaultButtonsCommand) {
+  struct Case {
+    const char* what;
+    bool isDefault, enabled;
+    int expected;  // what Enter ends the dialog with; 0: Enter does nothing
+  } cases[] = {{"default button", true, true, 9},
+               {"greyed default button", true, false, 0},
+               {"no default button", false, true, IDOK}};
+  for (const Case& c : cases) {
+    ProbeDialog dialog;
+    auto* save = new QPushButton("Save", &dialog);
+    save->setAutoDefault(c.isDefault);  // else focus would make it the default
+    save->setDefault(c.isDefault);
+    save->setEnabled(c.enabled);
+    dialog.BindButton(9, save);
+    dialog.MapCommand(9, [&] { dialog.EndDialog(9); });
+    int step = 0;
+    test::ModalAnswerer answerer([&](QWidget* modal) {
+      if (step++ == 0) {
+        QTest::keyClick(modal, Qt::Key_Return);
+        return false;
+      }
+      if (modal->isVisible()) dialog.EndDialog(0);
+      return true;
+    });
+    EXPECT_EQ(dialog.DoModal(), c.expected) << c.what;
+  }
+}
+
 TEST(Dialog, ModelessCreateInitialisesHiddenAndShowsOnRequest) {
   ProbeDialog dialog(201);
   ASSERT_TRUE(dialog.Create());

@@ -83,7 +83,11 @@ struct FakeNerves : NervePointSink {
 
 struct FakeList : MeasurementListSource {
   std::vector<MeasurementNode> nodes;
-  std::vector<MeasurementNode> Measurements() const override { return nodes; }
+  mutable int reads = 0;
+  std::vector<MeasurementNode> Measurements() const override {
+    ++reads;
+    return nodes;
+  }
 };
 
 using MeasuredHandle = vtkZeMeasuredWidget<vtkHandleWidget>;
@@ -278,6 +282,9 @@ TEST_F(CtPageToolsTest, AxialMeasurementShowsOnlyOnItsPlaneAndTheJumpBringsItBac
   EXPECT_EQ(node.widget->GetEnabled(), 0);
   EXPECT_EQ(noMatrix.widget->GetEnabled(), 1);
   const double origin[3] = {0, 0, 0};
+  list_.reads = 0;
+  plat::SendMessage(page_->GetSafeHwnd(), UM_VIEW_REFRESH, IDC_VIEW_AXIAL, 0);
+  EXPECT_EQ(list_.reads, 1) << "one re-projection per refresh";
   MoveCross(origin);
   EXPECT_EQ(node.widget->GetEnabled(), 1);
   MoveCross(stepped);

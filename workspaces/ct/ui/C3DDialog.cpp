@@ -566,7 +566,6 @@ LRESULT C3DDialog::OnViewRefresh(WPARAM viewId, LPARAM lParam) {
   // Measurements show on the slice they were made on only; the render below shows them.
   UpdateViewMeasurements(static_cast<int>(viewId));
   PlaceCross(slice);
-  UpdateViewMeasurements(static_cast<int>(viewId));
   return 1;
 }
 
