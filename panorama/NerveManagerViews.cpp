@@ -89,6 +89,9 @@ vtkZeSectionHandleWidget* NerveManager::AddPointHandle(const double position[3],
   rep->GetProperty()->SetAmbient(1);
   vtkNew<vtkZeSectionHandleWidget> widget;
   widget->SetRepresentation(rep);
+  // A point has nothing to turn: a right press on it must reach the view, where it ends the
+  // nerve being drawn, instead of starting a drag that suspends the tool.
+  widget->AllowHandleResizeOff();
   widget->OwnerIndex = point;
   widget->OwnerViewId = view.viewId;
   widget->OwnerSubIndex = nerve;

@@ -92,6 +92,7 @@ void CBitingTestGuideDlg::OnPageActivated(int page) {
 bool CBitingTestGuideDlg::OnWizardNext(int page) {
   plat::SendMessage(links_.mainWindow, UM_BITE_MODEL_BUILD, 0, 0);
   plat::SendMessage(links_.mainWindow, UM_3D_RENDER_MODE, 2, 0);
+  holdsCadMode_ = true;
   return true;
 }
 
@@ -121,6 +122,7 @@ void CBitingTestGuideDlg::SetPickedPoint(int index, const double p[3]) {
 
 bool CBitingTestGuideDlg::OnWizardBack(int page) {
   plat::SendMessage(links_.mainWindow, UM_3D_RENDER_MODE, 0, 1);
+  holdsCadMode_ = false;
   HidePickSpheres();
   // The points and their flags stay: a later Finish splits at them.
   for (CZeAlignEdit* edit : edits_) edit->clear();
@@ -129,12 +131,17 @@ bool CBitingTestGuideDlg::OnWizardBack(int page) {
 
 bool CBitingTestGuideDlg::OnWizardFinish() {
   plat::PostMessage(links_.mainWindow, UM_BITE_MODEL_SPLIT, 0, 0);
+  holdsCadMode_ = false;  // the split jaws are shown in it
   HidePickSpheres();
   return true;
 }
 
 bool CBitingTestGuideDlg::OnQueryCancel() {
-  plat::PostMessage(links_.mainWindow, UM_3D_RENDER_MODE, 0, 1);
+  // The main window's "previous mode" is the one before its last switch: asked for while the
+  // view shows the mode the wizard found (a cancel on page 1, also after Back), it would
+  // switch to an older one, such as a CAD mode with nothing to show.
+  if (holdsCadMode_) plat::PostMessage(links_.mainWindow, UM_3D_RENDER_MODE, 0, 1);
+  holdsCadMode_ = false;
   HidePickSpheres();
   return true;
 }

@@ -64,6 +64,8 @@ class CBitingTestGuideDlg : public WizardSheet {
   std::array<plat::Window*, 2> pages_{};
   bool page2Texts_ = false;
   int pickIndex_ = -1;
+  /// The 3D view is in the CAD mode Next switched it to; Back and Cancel take it back.
+  bool holdsCadMode_ = false;
   std::array<std::array<double, 3>, 2> points_{};
   std::array<CZeAlignEdit*, 2> edits_{};
   vtkNew<vtkSphereSource> pickSpheres_[2];

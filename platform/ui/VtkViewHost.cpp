@@ -300,6 +300,10 @@ void VtkViewHost::resizeEvent(QResizeEvent* event) {
     interactor->UpdateSize(width, height);
   else if (vtkRenderWindow* window = renderWindow())
     window->SetSize(width, height);
+  // The GL window re-renders only when its own size changes; when a layout passes through
+  // another size and comes back (a pane maximised and restored), it keeps showing the frame of
+  // the passing size, stretched over the view.
+  if (isVisible() && event->size() != event->oldSize()) RequestRender();
 }
 
 }  // namespace plat

@@ -72,7 +72,8 @@ class VtkViewHost : public QVTKOpenGLStereoWidget, public WindowBase {
   /// A view shown again renders once: what it kept from before it was hidden may be stale.
   void showEvent(QShowEvent* event) override;
   /// The render window takes the new size at once, not when the GL window follows later: a
-  /// frame rendered meanwhile has the size the view's input and overlays are computed for.
+  /// frame rendered meanwhile has the size the view's input and overlays are computed for. A
+  /// shown view renders once at its new size.
   void resizeEvent(QResizeEvent* event) override;
   /// Gives the view a render window (null detaches) and counts its frames.
   void AttachRenderWindow(vtkGenericOpenGLRenderWindow* window);

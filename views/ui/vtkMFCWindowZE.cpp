@@ -297,8 +297,9 @@ bool vtkMFCWindowZE::event(QEvent* e) {
       const int repeat = e->type() == QEvent::MouseButtonDblClick ? 1 : 0;
       if (me->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
+        const int toolAtPress = CurrentTool.load();
         viewinput::ForwardMouse(interactor, this, *me, vtkCommand::LeftButtonPressEvent, repeat);
-        if (!repeat) OnLeftButtonDown();
+        if (!repeat) OnLeftButtonDown(toolAtPress);
       } else if (me->button() == Qt::MiddleButton) {
         setFocus(Qt::MouseFocusReason);
         viewinput::ForwardMouse(interactor, this, *me, vtkCommand::MiddleButtonPressEvent, repeat);
@@ -456,7 +457,7 @@ void vtkMFCWindowZE::OnMouseMove() {
   }
 }
 
-void vtkMFCWindowZE::OnLeftButtonDown() {
+void vtkMFCWindowZE::OnLeftButtonDown(int toolAtPress) {
   if (CurrentTool.load() == kToolCaptureView) {
     SaveSnapshot();
     CurrentTool = kToolCaptureDone;
@@ -469,8 +470,11 @@ void vtkMFCWindowZE::OnLeftButtonDown() {
   vtkRenderer* poked = interactor->FindPokedRenderer(p[0], p[1]);
 
   int tool = CurrentTool.load();
-  if (viewId_ == IDC_VIEW_PANORAMA && tool != kToolNervePoint && tool != kToolImplantPlace &&
-      !IsMeasureTool(tool)) {
+  // A handle that took the press holds the tool negative while it is dragged: the press was
+  // the handle's, not a click on the panorama.
+  const bool handleDrag = toolAtPress > 0 && tool == -toolAtPress;
+  if (viewId_ == IDC_VIEW_PANORAMA && !handleDrag && tool != kToolNervePoint &&
+      tool != kToolImplantPlace && !IsMeasureTool(tool)) {
     // The world point travels as values: an address inside the coordinate object would be
     // overwritten by the next conversion before the page reads it.
     vtkCoordinate* coordinate = WorldCoordinate();

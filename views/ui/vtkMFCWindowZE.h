@@ -116,7 +116,8 @@ class vtkMFCWindowZE : public plat::VtkViewHost {
 
  private:
   void OnMouseMove();
-  void OnLeftButtonDown();
+  /// toolAtPress: CurrentTool before the press reached the widgets.
+  void OnLeftButtonDown(int toolAtPress);
   void OnRightButtonDown();
   void OnMiddleButtonDown();
   void OnMouseWheel(int delta, unsigned flags);

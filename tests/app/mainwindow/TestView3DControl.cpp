@@ -1,6 +1,6 @@
 // The 3D view control on a real 3D view window under Xvfb: the build on a worker thread, the
 // mode switches on the UI thread, halves, viewing directions, appearance files, the shrink
-// factor and the volume-of-interest box.
+// factor, the volume-of-interest box and the mode the occlusion wizard's Cancel leaves.
 #include <QImage>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -33,7 +33,11 @@
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/ports/MainWindowParts.h"
+#include "app/mainwindow/MainCommands.h"
+#include "app/mainwindow/ToolPanel.h"
 #include "app/mainwindow/View3DControl.h"
+#include "implant/ui/CBitingTestGuideDlg.h"
+#include "implant/ui/OcclusionTest.h"
 #include "support/ScratchFolder.h"
 #include "support/VtkEventWindow.h"
 #include "app/ports/IsoSurfaceValues.h"
@@ -728,6 +732,52 @@ TEST_F(View3DControlTest, FrameShowsTheGivenVolumeAndThenTheRenderVolumeAgain) {
 
   control_->SetVolumeInput(nullptr);
   EXPECT_EQ(frame(), whole);
+}
+
+// Advanced > Occlusion Test > Jaw Separation opens the wizard in VR; however Cancel leaves it,
+// the 3D view shows VR again with its rendering controls on.
+TEST_F(View3DControlTest, OcclusionWizardCancelShowsVrWithItsControls) {
+  OcclusionTest::Links links;
+  links.main = window_.get();
+  links.renderMode = [this] { return window_->GetCurrent3DRenderType(); };
+  window_->Plugins().occlusion = std::make_unique<OcclusionTest>(links);
+  auto* occlusion = static_cast<OcclusionTest*>(window_->Plugins().occlusion.get());
+  // The tool panel with its controls and commands, as the window's start makes it.
+  auto* panel = dynamic_cast<ToolPanel*>(window_->GetToolPanel());
+  ASSERT_NE(panel, nullptr);
+  panel->InitToolBar();
+  Build();
+  const auto frame = [this] {
+    control_->Render();
+    return view_->GrabFrame().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage vr = frame();
+  ASSERT_FALSE(vr.isNull());
+  control_->OnRenderMode(2, false);
+  const QImage cad = frame();  // no surface yet: nothing but the background
+  ASSERT_NE(cad, vr);
+
+  struct Case {
+    int modeBefore;     // the mode shown when the command comes
+    const char* steps;  // n Next, b Back
+  } cases[] = {{0, ""}, {0, "n"}, {0, "nb"}, {0, "nbn"}, {2, ""}, {1, ""}, {2, "nb"}};
+  for (const Case& c : cases) {
+    plat::SendMessage(window_->GetSafeHwnd(), UM_3D_RENDER_MODE, c.modeBefore, 0);
+    panel->Commands().Run(32918);  // Advanced > Occlusion Test > Jaw Separation
+    CBitingTestGuideDlg* wizard = occlusion->Wizard();
+    ASSERT_NE(wizard, nullptr);
+    for (const char* step = c.steps; *step; ++step)
+      *step == 'n' ? wizard->PressNext() : wizard->PressBack();
+    wizard->PressCancel();
+    // Whatever the cancel posted arrives before a call queued after it.
+    bool drained = false;
+    QMetaObject::invokeMethod(window_.get(), [&drained] { drained = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return drained; }));
+    const std::string name = std::to_string(c.modeBefore) + " \"" + c.steps + "\"";
+    EXPECT_EQ(window_->GetCurrent3DRenderType(), 0) << name;
+    EXPECT_TRUE(window_->GetDlgItem(1088)->isEnabled()) << name;  // the 3D sliders
+    EXPECT_TRUE(frame() == vr) << name << ": the frame of VR";
+  }
 }
 
 }  // namespace

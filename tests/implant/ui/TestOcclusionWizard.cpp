@@ -1,6 +1,6 @@
 // The occlusion wizard: what each page tells the main window, the two picks and their spheres,
-// Finish only with both points; the jaw panel's transparency steps; picks routed through the
-// occlusion plugin.
+// Finish only with both points, Cancel returning only from the wizard's own CAD mode; the jaw
+// panel's transparency steps; picks routed through the occlusion plugin.
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -145,6 +145,40 @@ TEST_F(OcclusionWizardTest, BackKeepsThePointsAndCancelReturnsToVr) {
   wizard_->PressCancel();
   ASSERT_TRUE(Arrived(6));
   EXPECT_EQ(main_.messages.back(), (MainWindow::Message{UM_3D_RENDER_MODE, 0, 1}));
+}
+
+// Cancel asks for the mode before the switch only while the view shows the CAD mode of Next:
+// the main window's "previous mode" of a second return would be an older one.
+TEST_F(OcclusionWizardTest, CancelReturnsOnlyFromTheModeTheWizardSwitchedTo) {
+  using Message = MainWindow::Message;
+  const Message cad{UM_3D_RENDER_MODE, 2, 0}, back{UM_3D_RENDER_MODE, 0, 1};
+  struct Case {
+    const char* steps;
+    std::vector<Message> renderModes;  // what the main window got, in order
+  } cases[] = {
+      {"", {}},
+      {"n", {cad, back}},
+      {"nb", {cad, back}},
+      {"nbn", {cad, back, cad, back}},
+  };
+  for (const Case& c : cases) {
+    MainWindow main;
+    Wizard::Links links;
+    links.mainWindow = main.GetSafeHwnd();
+    Wizard wizard(nullptr, std::move(links));
+    wizard.Create();
+    for (const char* step = c.steps; *step; ++step)
+      *step == 'n' ? wizard.PressNext() : wizard.PressBack();
+    wizard.PressCancel();
+    // Whatever the cancel posted arrives before a call queued after it.
+    bool drained = false;
+    QMetaObject::invokeMethod(&main, [&drained] { drained = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return drained; }));
+    std::vector<Message> renderModes;
+    for (const Message& m : main.messages)
+      if (m.message == UM_3D_RENDER_MODE) renderModes.push_back(m);
+    EXPECT_EQ(renderModes, c.renderModes) << "steps \"" << c.steps << "\"";
+  }
 }
 
 TEST_F(OcclusionWizardTest, APickWithoutAnEditClickShowsNoSphereAndADeletedWizardTakesItsOwn) {

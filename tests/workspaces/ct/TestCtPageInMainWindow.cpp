@@ -1,6 +1,7 @@
 // The CT page inside the main window: a drag or a wheel step hands the slice planes to the main
 // window's 3D view control as its clipping planes when 3D_CUT_PLANE_FROM_2D is on, and nothing
-// when it is off; a maximised slice pane hides its marker and ticks its menu item.
+// when it is off; a maximised slice pane hides its marker and ticks its menu item; after a
+// maximise and a restore every view shows a frame of its new size.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QCoreApplication>
 #include <QtTest/QTest>
 
@@ -35,6 +37,7 @@
 #include "widgets/vtkZeCrossWidget.h"
 #include "workspaces/ct/SliceGeometry.h"
 #include "workspaces/ct/ui/C3DDialog.h"
+#include "workspaces/ct/ui/View3DWindow.h"
 #include "tests/workspaces/ProgramWindowRig.h"
 
 namespace {
@@ -197,6 +200,45 @@ TEST(CtPageInMainWindow, MaximisedSlicePaneHidesItsMarkerAndTicksItsItem) {
     // Drawn with the restore, not left for the next step.
     EXPECT_TRUE(plat::test::WaitUntil([&] { return renders > rendersBefore; }));
     view->GetRenderWindow()->RemoveObserver(countRenders);
+  });
+}
+
+TEST(CtPageInMainWindow, EveryPaneShowsAFrameOfItsSizeAfterAMaximiseAndRestore) {
+  if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+  RunWithRampShown(nullptr, [&](CTolvaneDlg&, C3DDialog& page) {
+    const auto views = [&] {
+      std::vector<vtkMFCWindowZE*> shown{page.GetViewWindow(IDC_VIEW_AXIAL),
+                                         page.GetViewWindow(IDC_VIEW_SAGITTAL),
+                                         page.GetViewWindow(IDC_VIEW_CORONAL)};
+      if (View3DWindow && !View3DWindow->IsGlWindowHeld()) shown.push_back(View3DWindow.data());
+      return shown;
+    };
+    // The frame a view shows was rendered at the size it has now (a frame of another size is
+    // stretched over the view).
+    const auto framesFitTheViews = [&] {
+      for (vtkMFCWindowZE* view : views()) {
+        if (!view->isVisible()) continue;
+        const QSize size = view->size() * view->devicePixelRatioF();
+        if (view->GrabFrame().size() != size) return false;
+      }
+      return true;
+    };
+    for (int slice : {ctslices::kSagittal, ctslices::kAxial, ctslices::kCoronal}) {
+      QAbstractButton* maximise = page.GetPane(slice)->GetButton(kPaneBtnMaximize);
+      ASSERT_TRUE(maximise);
+      QTest::mouseClick(maximise, Qt::LeftButton);
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return !page.IsCrossMarkerEnabled(slice); }));
+      EXPECT_TRUE(plat::test::WaitUntil(framesFitTheViews, 10000)) << "maximised " << slice;
+      QTest::mouseClick(maximise, Qt::LeftButton);
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return page.IsCrossMarkerEnabled(slice); }));
+      EXPECT_TRUE(plat::test::WaitUntil(framesFitTheViews, 10000)) << "restored " << slice;
+      for (vtkMFCWindowZE* view : views()) {
+        const QSize size = view->size() * view->devicePixelRatioF();
+        const QSize frame = view->GrabFrame().size();
+        EXPECT_EQ(frame.width(), size.width()) << "restored " << slice << " " << view->GetViewId();
+        EXPECT_EQ(frame.height(), size.height()) << "restored " << slice << " " << view->GetViewId();
+      }
+    }
   });
 }
 

@@ -1,5 +1,6 @@
-// The CT page's tools with the ramp under Xvfb: picks to world, nerve points, measurement
-// visibility and the jump to a measurement, saved positions and the oblique slice tool.
+// The CT page's tools with the ramp under Xvfb: picks to world, nerve points, the right click
+// that ends a nerve on its last point's handle, a nerve handle on the panorama's level line,
+// measurement visibility and the jump to a measurement, saved positions and the oblique tool.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,15 +8,19 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
 
 #include <vtkActor.h>
+#include <vtkCamera.h>
+#include <vtkCollection.h>
 #include <vtkCommand.h>
 #include <vtkHandleWidget.h>
 #include <vtkImageData.h>
 #include <vtkImageReslice.h>
+#include <vtkInteractorObserver.h>
 #include <vtkMath.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
@@ -30,6 +35,7 @@
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
 #include "app/ports/PostedRecordCopy.h"
+#include "panorama/NerveManager.h"
 #include "panorama/PanCurveModel.h"
 #include "panorama/PanGeometry.h"
 #include "data/CurrentVolume.h"
@@ -38,13 +44,17 @@
 #include "platform/ui/Window.h"
 #include "tests/support/VtkEventWindow.h"
 #include "tests/workspaces/ct/CtPageFixture.h"
+#include "tests/workspaces/ct/PageNerveViews.h"
 #include "tests/workspaces/ct/RampVolume.h"
+#include "views/PaneLayout.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
+#include "views/ui/ChildWnd.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeCrossRepresentation.h"
 #include "widgets/vtkZeDistanceWidget.h"
 #include "widgets/vtkZeMeasuredWidget.h"
+#include "widgets/vtkZePanAcrossLineRepresentation.h"
 #include "widgets/vtkZePolygonalHandleRepresentation3D.h"
 #include "widgets/vtkZeSectionHandleWidget.h"
 #include "implant/ImplantTestScene.h"
@@ -612,4 +622,160 @@ TEST_F(CtPageToolsTest, ASliceStepHidesADistanceOffItsPlaneAndTheStepBackShowsIt
   ASSERT_TRUE(WaitShownAt(ctslices::kAxial, back));
   EXPECT_EQ(distance->GetEnabled(), 1);
   EXPECT_EQ(distance->GetWidgetState(), vtkZeDistanceWidget::Manipulate) << "points kept";
+}
+
+// The nerve tool with a nerve manager of the main window's kind: each point clicked gets a real
+// handle widget under the pointer, and the main window hears the end of the drawing.
+class CtPageNerveToolTest : public CtPageToolsTest {
+ protected:
+  void MapMainMessages(plat::Window& main) override {
+    CtPageToolsTest::MapMainMessages(main);
+    main.MapMessage(UM_NERVE_DRAW_END, [this](WPARAM, LPARAM) {
+      ++drawEnds_;
+      return 0;
+    });
+  }
+  void BeforeLoad() override {
+    CtPageToolsTest::BeforeLoad();
+    nerveViews_.page = page_.get();
+    page_->SetNerveManager(&nerveManager_);
+  }
+  void TearDown() override {
+    CurrentTool.store(0);
+    if (page_) page_->SetNerveManager(nullptr);
+    CtPageToolsTest::TearDown();
+  }
+  /// A button pressed and let go at widget pixel at of view, as a mouse does it, the event
+  /// loop turning in between; the pointer stays where it was.
+  static void Click(QWidget* view, Qt::MouseButton button, QPoint at) {
+    QTest::mousePress(view, button, Qt::NoModifier, at);
+    QApplication::processEvents();
+    QTest::mouseRelease(view, button, Qt::NoModifier, at);
+    QApplication::processEvents();
+  }
+  /// The pointer moved to widget pixel at (a synthetic move: QTest::mouseMove would warp the X
+  /// pointer that every test on the display shares).
+  static void MoveTo(QWidget* view, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    QApplication::processEvents();
+  }
+
+  PageNerveViews nerveViews_;
+  NerveManager nerveManager_{nerveViews_};
+  int drawEnds_ = 0;
+};
+
+TEST_F(CtPageNerveToolTest, ARightClickOnThePointJustPlacedEndsTheNerveEveryTime) {
+  vtkMFCWindowZE* axial = page_->GetViewWindow(IDC_VIEW_AXIAL);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(axial));
+  CurrentTool.store(kToolNervePoint);
+  const QPoint centre(axial->width() / 2, axial->height() / 2);
+  // Off the lines of the cross marker, which moves to each point placed.
+  const QPoint offsets[] = {{-40, 25}, {30, -35}, {-15, -60}};
+  for (int i = 0; i < 3; ++i) {
+    const QPoint at = centre + offsets[i];
+    MoveTo(axial, at);
+    Click(axial, Qt::LeftButton, at);
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      return nerveManager_.GetDrawingPointCount() == i + 1 &&
+             axial->GetWidgets()->GetNumberOfItems() > 0;
+    })) << i;
+    // The handle of that point lies under the pointer, which has not moved.
+    vtkCollection* widgets = axial->GetWidgets();
+    auto* handle = vtkZeSectionHandleWidget::SafeDownCast(
+        widgets->GetItemAsObject(widgets->GetNumberOfItems() - 1));
+    ASSERT_NE(handle, nullptr);
+    const double* h =
+        vtkZePolygonalHandleRepresentation3D::SafeDownCast(handle->GetRepresentation())
+            ->HandleCenter;
+    double shown[4];
+    vtkInteractorObserver::ComputeWorldToDisplay(axial->GetRenderer(), h[0], h[1], h[2], shown);
+    EXPECT_NEAR(shown[0], at.x(), 1.5) << i;
+    EXPECT_NEAR(axial->height() - 1 - shown[1], at.y(), 1.5) << i;
+    Click(axial, Qt::RightButton, at);
+    EXPECT_TRUE(plat::test::WaitUntil([&] { return drawEnds_ == i + 1; }, 10000)) << "try " << i;
+    EXPECT_EQ(CurrentTool.load(), kToolNervePoint) << i;
+  }
+}
+
+TEST_F(CtPageNerveToolTest, ANerveHandleOnThePanoramasLevelLineIsDraggedNotTheLine) {
+  DrawCurve();
+  vtkMFCWindowZE* panorama = page_->GetViewWindow(IDC_VIEW_PANORAMA);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(panorama));
+  // A click on the panorama would make the grid seek its column.
+  page_->GetPane(1)->GetButton(kPaneBtnQuick)->setChecked(true);
+  const int gridBefore = page_->GetPane(2)->GetScrollBarPos();
+  const auto lineHeight = [&] {
+    double bounds[6];
+    page_->GetPanAcrossRepresentation()->GetTransformedHandle()->GetBounds(bounds);
+    return (bounds[2] + bounds[3]) / 2;
+  };
+  const double line = lineHeight();
+
+  // A nerve across the panorama whose middle point lies on the level line, 4 mm right of the
+  // panorama's middle, where a seek would move the grid.
+  PanCurveModel& model = *page_->GetPanCurveModel();
+  NerveNode* nerve = nerveManager_.AddNerve();
+  nerve->record.DiameterMm = 1;
+  for (int k = -1; k <= 1; ++k) {
+    double world[3];
+    ASSERT_EQ(MapPanPointToWorld(4 + 3 * k, line + 2 * k, model.viewDirection, model.WorldCurve(),
+                                 world),
+              1);
+    nerve->points->InsertNextPoint(world);
+  }
+  nerveManager_.nerveCount = 1;
+  nerveManager_.currentIndex = 0;
+  nerveManager_.UpdateTube(0);
+  double before[3];
+  nerve->points->GetPoint(1, before);
+  CurrentTool.store(kNerveEditingTool);
+  OverlayView view;
+  ASSERT_TRUE(page_->OverlayViewOf(IDC_VIEW_PANORAMA, view));
+  nerveManager_.ShowHandlesOnPan(0, view, model.WorldCurve(), model.viewDirection);
+  vtkZeSectionHandleWidget* handle = nullptr;
+  vtkCollection* widgets = panorama->GetWidgets();
+  for (int i = 0; i < widgets->GetNumberOfItems(); ++i) {
+    auto* w = vtkZeSectionHandleWidget::SafeDownCast(widgets->GetItemAsObject(i));
+    if (w && w->OwnerIndex == 1) handle = w;
+  }
+  ASSERT_NE(handle, nullptr);
+  const double* h =
+      vtkZePolygonalHandleRepresentation3D::SafeDownCast(handle->GetRepresentation())->HandleCenter;
+  EXPECT_NEAR(h[1], line, 0.1);  // on the line
+  double shown[4];
+  vtkInteractorObserver::ComputeWorldToDisplay(panorama->GetRenderer(), h[0], h[1], h[2], shown);
+  const QPoint at(static_cast<int>(std::lround(shown[0])),
+                  panorama->height() - 1 - static_cast<int>(std::lround(shown[1])));
+
+  // Grabbed at its middle and dragged 12 pixels up.
+  MoveTo(panorama, at);
+  QTest::mousePress(panorama, Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  for (int dy = 3; dy <= 12; dy += 3) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at - QPoint(0, dy)),
+                     QPointF(panorama->mapToGlobal(at - QPoint(0, dy))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panorama, &move);
+    QApplication::processEvents();
+  }
+  QTest::mouseRelease(panorama, Qt::LeftButton, Qt::NoModifier, at - QPoint(0, 12));
+  // Whatever the press posted is handled before a message posted now.
+  bool drained = false;
+  QMetaObject::invokeMethod(
+      page_.get(), [&drained] { drained = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return drained; }));
+
+  double after[3];
+  nerve->points->GetPoint(1, after);
+  const double dragMm = 12 * 2 * panorama->GetActiveCamera()->GetParallelScale() /
+                        panorama->GetRenderer()->GetSize()[1];
+  EXPECT_NEAR(vtkMath::Dot(after, model.viewDirection) - vtkMath::Dot(before, model.viewDirection),
+              dragMm, 0.25 * dragMm)
+      << "the nerve point follows the drag";
+  EXPECT_NEAR(lineHeight(), line, 1e-9) << "the level line stays";
+  EXPECT_EQ(page_->GetPane(2)->GetScrollBarPos(), gridBefore) << "the grid stays";
+  EXPECT_EQ(CurrentTool.load(), kNerveEditingTool);
 }

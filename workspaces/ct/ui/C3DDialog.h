@@ -171,6 +171,9 @@ class C3DDialog : public TabPageDialog,
 
   // --- panorama ---
   static constexpr double kCurveWidgetPriority = 0.1;
+  /// The panoramic view's level line comes after every handle (0.5 and up): a handle of the
+  /// tool in use lying on the line is the one a press grabs.
+  static constexpr double kPanAcrossWidgetPriority = 0.05;
   static constexpr double kNewPanoramaSlabMm = 24;
   /// Pane kinds of the first three panes per layout: 0 slices, 1 panorama, 2 oblique.
   static constexpr int kLayoutPaneKinds[3][3] = {{8, 8, 8}, {5, 9, 7}, {0, 0, 0}};

@@ -215,6 +215,7 @@ void C3DDialog::BuildPanoramaPipelines() {
   // The across line of the panoramic view.
   if (panAcrossWidget_ && panAcrossWidget_->GetInteractor()) panAcrossWidget_->SetEnabled(0);
   panAcrossWidget_ = vtkSmartPointer<vtkHandleWidget>::New();
+  panAcrossWidget_->SetPriority(kPanAcrossWidgetPriority);
   panAcrossRep_ = vtkSmartPointer<vtkZePanAcrossLineRepresentation>::New();
   vtkNew<vtkLineSource> line;
   line->SetPoint1(200, 0, 0);
