@@ -11,6 +11,7 @@
 #include <vtkImageData.h>
 
 #include "app/core/AppGlobals.h"
+#include "bench/BenchMain.h"
 #include "app/core/StudyInfo.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
@@ -37,18 +38,19 @@ inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) 
   return true;
 }
 
-/// The program's Qt application and window messages, made once.
+/// The program's Qt application and window messages, made once and ended by the benchmarks'
+/// main.
 inline QApplication& Application() {
   static int argc = 1;
   static char name[] = "bench";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
+  static QApplication& app = []() -> QApplication& {
     plat::SetDefaultSurfaceFormat();
     plat::SetImmediateWidgetUpdates();
     plat::SetVtkThreadTableSize();
-    return std::make_unique<QApplication>(argc, argv);
+    return benchmain::MakeKept<QApplication>(argc, argv);
   }();
-  return *app;
+  return app;
 }
 
 /// A CT page of width x height in a main window, its views set up (one cross-section cell).
