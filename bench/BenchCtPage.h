@@ -53,13 +53,14 @@ inline QApplication& Application() {
   return app;
 }
 
-/// A CT page of width x height in a main window, its views set up (one cross-section cell).
+/// A CT page of width x height in a main window, its views set up (a cross-section grid of
+/// gridColumns cells in one row).
 class CtPageRig {
  public:
-  CtPageRig(int width, int height) {
+  CtPageRig(int width, int height, int gridColumns = 1) {
     Application();
     plat::InstallMessageBus(&bus_);
-    StudyInfo.Settings.CROSS_WINDOW_COL = 1;
+    StudyInfo.Settings.CROSS_WINDOW_COL = gridColumns;
     StudyInfo.Settings.CROSS_WINDOW_ROW = 1;
     StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR = 1.0f;
     StudyInfo.DataKind = kDataKindCT;
