@@ -34,8 +34,8 @@
 #include <vtkCommand.h>
 
 #include "app/core/AppGlobals.h"
-#include "bench/BenchMain.h"
 #include "app/core/StudyInfo.h"
+#include "bench/BenchMain.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/ProcessIdCache.h"

@@ -11,8 +11,8 @@
 #include <vtkImageData.h>
 
 #include "app/core/AppGlobals.h"
-#include "bench/BenchMain.h"
 #include "app/core/StudyInfo.h"
+#include "bench/BenchMain.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/ThreadMessageBus.h"

@@ -39,8 +39,8 @@
 #include <vtkVolumeProperty.h>
 
 #include "app/core/AppConfig.h"
-#include "bench/BenchMain.h"
 #include "app/core/StudyInfo.h"
+#include "bench/BenchMain.h"
 #include "tools/ParallelFor.h"
 #include "tools/PhantomModel.h"
 #include "views/volume/VolumeTransferFunctions.h"
