@@ -35,6 +35,7 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
+#include "bench/BenchMain.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/ProcessIdCache.h"
@@ -86,7 +87,7 @@ struct Views {
 /// The three windows, opened once for every run of every benchmark (opening X windows again
 /// and again for each of Google Benchmark's runs is not what a move costs).
 Views& SharedViews() {
-  static Views views;
+  static Views& views = benchmain::MakeKept<Views>();
   for (auto& renderer : views.renderers) renderer->RemoveAllViewProps();
   return views;
 }
@@ -152,7 +153,7 @@ void BM_CrossMove_Floor(benchmark::State& state) {
     state.SkipWithError("needs an X display");
     return;
   }
-  static Views views(0);
+  static Views& views = benchmain::MakeKept<Views>(0);
   for (auto& renderer : views.renderers) renderer->RemoveAllViewProps();
   PlainChains chains(views, true);
   views.Render();

@@ -12,6 +12,7 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
+#include "bench/BenchMain.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/ThreadMessageBus.h"
@@ -37,27 +38,29 @@ inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) 
   return true;
 }
 
-/// The program's Qt application and window messages, made once.
+/// The program's Qt application and window messages, made once and ended by the benchmarks'
+/// main.
 inline QApplication& Application() {
   static int argc = 1;
   static char name[] = "bench";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
+  static QApplication& app = []() -> QApplication& {
     plat::SetDefaultSurfaceFormat();
     plat::SetImmediateWidgetUpdates();
     plat::SetVtkThreadTableSize();
-    return std::make_unique<QApplication>(argc, argv);
+    return benchmain::MakeKept<QApplication>(argc, argv);
   }();
-  return *app;
+  return app;
 }
 
-/// A CT page of width x height in a main window, its views set up (one cross-section cell).
+/// A CT page of width x height in a main window, its views set up (a cross-section grid of
+/// gridColumns cells in one row).
 class CtPageRig {
  public:
-  CtPageRig(int width, int height) {
+  CtPageRig(int width, int height, int gridColumns = 1) {
     Application();
     plat::InstallMessageBus(&bus_);
-    StudyInfo.Settings.CROSS_WINDOW_COL = 1;
+    StudyInfo.Settings.CROSS_WINDOW_COL = gridColumns;
     StudyInfo.Settings.CROSS_WINDOW_ROW = 1;
     StudyInfo.Settings.CT_IMAGE_CAMERA_SCALE_FACTOR = 1.0f;
     StudyInfo.DataKind = kDataKindCT;

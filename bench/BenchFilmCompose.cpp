@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "print/FilmCompose.h"
 #include "print/FilmPage.h"
 #include "print/FilmSetup.h"
@@ -66,8 +67,9 @@ void EnsureGuiApplication() {
   static char name[] = "bench_film_compose";
   static char* argv[] = {name, nullptr};
   static const bool platform = qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication app(argc, argv);
+  static QGuiApplication& app = benchmain::MakeKept<QGuiApplication>(argc, argv);
   (void)platform;
+  (void)app;
 }
 
 struct Film {

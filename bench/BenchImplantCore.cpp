@@ -8,8 +8,10 @@
 // under an identity transform.
 //
 // BM_StlRead_{Ours,Vtk}: a 52 MB binary STL (a 1024 x 512 sphere, 1,046,528 triangles) read
-// with merging on and off.
+// with merging on and off, cold: each read into memory fresh from the system.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <vtkCellArray.h>
 #include <vtkCollisionDetectionFilter.h>
@@ -177,6 +179,11 @@ void BM_StlRead(benchmark::State& state) {
   const std::string& file = SphereFile();
   vtkIdType points = 0, triangles = 0;
   for (auto _ : state) {
+    // A cold read, as a program reads a file now and then: the memory the last read freed is
+    // given back to the system first, so the output's memory is fresh (first touches fault).
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
     vtkNew<Reader> reader;
     reader->SetFileName(file.c_str());
     reader->SetMerging(merging);

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "bench/BenchPhantomVolume.h"
 #include "measure/MeasureToolManager.h"
 #include "measure/RegionClasses.h"
@@ -50,7 +51,7 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "bench_measure_list";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  static QApplication& app = benchmain::MakeKept<QApplication>(argc, argv);
   return app;
 }
 

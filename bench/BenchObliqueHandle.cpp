@@ -22,6 +22,7 @@
 #include <vtkSmartPointer.h>
 #include <vtkWindowLevelLookupTable.h>
 
+#include "bench/BenchMain.h"
 #include "bench/BenchPhantomVolume.h"
 #include "panorama/PanGeometry.h"
 #include "platform/core/Threads.h"
@@ -55,7 +56,7 @@ struct Views {
 };
 
 Views& SharedViews() {
-  static Views views;
+  static Views& views = benchmain::MakeKept<Views>();
   for (auto& renderer : views.renderers) renderer->RemoveAllViewProps();
   return views;
 }

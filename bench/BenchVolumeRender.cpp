@@ -40,6 +40,7 @@
 
 #include "app/core/AppConfig.h"
 #include "app/core/StudyInfo.h"
+#include "bench/BenchMain.h"
 #include "tools/ParallelFor.h"
 #include "tools/PhantomModel.h"
 #include "views/volume/VolumeTransferFunctions.h"
@@ -172,7 +173,7 @@ struct Scene {
 };
 
 Scene& SceneOf(Kind kind) {
-  static std::map<Kind, std::unique_ptr<Scene>> scenes;
+  static auto& scenes = benchmain::MakeKept<std::map<Kind, std::unique_ptr<Scene>>>();
   auto& scene = scenes[kind];
   if (!scene) scene = std::make_unique<Scene>(kind);
   return *scene;

@@ -3,8 +3,10 @@
 #include <vtkFloatArray.h>
 #include <vtkIdTypeArray.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -20,83 +22,119 @@ uint64_t Hash(uint32_t x, uint32_t y, uint32_t z) {
   return h ^ (h >> 32);
 }
 
-/// Open addressing over point ids; the coordinates live in the output points. Grows (and
-/// rehashes) past half full, so a first guess of the point count only sets the start.
-class PointTable {
- public:
-  explicit PointTable(std::size_t expected) { Resize(expected * 2); }
+constexpr uint32_t kEmpty = 0xffffffffu;
 
-  /// The id of the point at xyz, inserting it as the next id when new.
-  uint32_t Insert(const float* xyz, std::vector<float>& points) {
-    const uint32_t bx = Bits(xyz[0]), by = Bits(xyz[1]), bz = Bits(xyz[2]);
+}  // namespace
+
+/// Open addressing over point ids; the coordinates live in the merge's points. Grows (and
+/// rehashes) past half full, so a first guess of the point count only sets the start.
+class TriangleCornerMerge::PointTable {
+ public:
+  explicit PointTable(std::size_t expected) { ready_ = Resize(expected * 2); }
+  bool Ready() const { return ready_; }
+
+  /// The slot of the point at xyz (bits bx, by, bz): its id, or kEmpty where it goes.
+  uint32_t* Find(uint32_t bx, uint32_t by, uint32_t bz, const float* points) {
     std::size_t slot = Hash(bx, by, bz) & mask_;
     for (;;) {
-      const uint32_t id = slots_[slot];
-      if (id == kEmpty) break;
-      const float* p = points.data() + 3 * static_cast<std::size_t>(id);
-      if (Bits(p[0]) == bx && Bits(p[1]) == by && Bits(p[2]) == bz) return id;
+      uint32_t* entry = slots_.get() + slot;
+      if (*entry == kEmpty) return entry;
+      const float* p = points + 3 * static_cast<std::size_t>(*entry);
+      if (Bits(p[0]) == bx && Bits(p[1]) == by && Bits(p[2]) == bz) return entry;
       slot = (slot + 1) & mask_;
     }
-    const auto id = static_cast<uint32_t>(points.size() / 3);
-    slots_[slot] = id;
-    points.insert(points.end(), xyz, xyz + 3);
-    if (2 * (static_cast<std::size_t>(id) + 1) > slots_.size()) Rehash(points);
-    return id;
+  }
+  /// After a point was added: false when the table could not grow.
+  bool Added(std::size_t count, const float* points) {
+    return 2 * count <= size_ || Rehash(count, points);
   }
 
  private:
-  static constexpr uint32_t kEmpty = 0xffffffffu;
-
-  void Resize(std::size_t wanted) {
+  bool Resize(std::size_t wanted) {
     std::size_t size = 1024;
     while (size < wanted) size <<= 1;
-    slots_.assign(size, kEmpty);
+    auto slots = largearrays::AllocateBuffer<uint32_t>(size);
+    if (!slots) return false;
+    std::fill_n(slots.get(), size, kEmpty);
+    slots_ = std::move(slots);
+    size_ = size;
     mask_ = size - 1;
+    return true;
   }
-  void Rehash(const std::vector<float>& points) {
-    Resize(slots_.size() * 2);
-    const std::size_t count = points.size() / 3;
+  bool Rehash(std::size_t count, const float* points) {
+    if (!Resize(size_ * 2)) return false;
     for (std::size_t id = 0; id < count; ++id) {
-      const float* p = points.data() + 3 * id;
+      const float* p = points + 3 * id;
       std::size_t slot = Hash(Bits(p[0]), Bits(p[1]), Bits(p[2])) & mask_;
       while (slots_[slot] != kEmpty) slot = (slot + 1) & mask_;
       slots_[slot] = static_cast<uint32_t>(id);
     }
+    return true;
   }
 
-  std::vector<uint32_t> slots_;
+  largearrays::Buffer<uint32_t> slots_;
+  std::size_t size_ = 0;
   std::size_t mask_ = 0;
+  bool ready_ = false;
 };
 
-}  // namespace
-
-MergedTriangles MergeTriangleCorners(const float* corners, vtkIdType triangleCount,
-                                     bool listKept) {
-  MergedTriangles merged;
-  const auto triangles = static_cast<std::size_t>(triangleCount);
-  std::vector<float> points;
+TriangleCornerMerge::TriangleCornerMerge(vtkIdType triangleCount, bool listKept)
+    : capacity_(std::max<vtkIdType>(triangleCount, 0)), listKept_(listKept) {
+  const auto triangles = static_cast<std::size_t>(capacity_);
+  // Room for every corner being a point of its own; only the pages written are ever touched.
+  points_ = largearrays::AllocateBuffer<float>(9 * triangles + 3);
+  ids_ = largearrays::AllocateBuffer<vtkIdType>(3 * triangles + 3);
   // A closed surface has about half as many points as triangles.
-  points.reserve(triangles / 2 * 3 + 64);
-  merged.connectivity = vtkSmartPointer<vtkIdTypeArray>::New();
-  merged.connectivity->SetNumberOfValues(3 * triangleCount);
-  vtkIdType* out = merged.connectivity->GetPointer(0);
-  if (listKept) merged.kept.reserve(triangles);
-  PointTable table(triangles / 2 + 64);
-  std::size_t kept = 0;
-  for (std::size_t t = 0; t < triangles; ++t) {
-    uint32_t ids[3];
-    for (int k = 0; k < 3; ++k) ids[k] = table.Insert(corners + 9 * t + 3 * k, points);
-    if (ids[0] == ids[1] || ids[0] == ids[2] || ids[1] == ids[2]) continue;
-    for (int k = 0; k < 3; ++k) out[3 * kept + k] = ids[k];
-    ++kept;
-    if (listKept) merged.kept.push_back(static_cast<vtkIdType>(t));
+  table_ = std::make_unique<PointTable>(triangles / 2 + 64);
+  if (listKept_) keptList_.reserve(triangles);
+  ready_ = points_ && ids_ && table_->Ready() && 3 * triangles < kEmpty;
+}
+
+TriangleCornerMerge::~TriangleCornerMerge() = default;
+
+bool TriangleCornerMerge::Insert(const float* xyz, uint32_t& id) {
+  const uint32_t bx = Bits(xyz[0]), by = Bits(xyz[1]), bz = Bits(xyz[2]);
+  uint32_t* entry = table_->Find(bx, by, bz, points_.get());
+  if (*entry != kEmpty) {
+    id = *entry;
+    return true;
   }
-  merged.connectivity->SetNumberOfValues(static_cast<vtkIdType>(3 * kept));
+  id = pointCount_++;
+  *entry = id;
+  std::memcpy(points_.get() + 3 * static_cast<std::size_t>(id), xyz, 3 * sizeof(float));
+  return table_->Added(pointCount_, points_.get());
+}
+
+void TriangleCornerMerge::Add(const float corners[9]) {
+  if (!ready_ || added_ >= capacity_) return;
+  uint32_t ids[3];
+  for (int k = 0; k < 3; ++k) {
+    if (!Insert(corners + 3 * k, ids[k])) {
+      ready_ = false;  // the table could not grow: Finish gives nothing
+      return;
+    }
+  }
+  const vtkIdType index = added_++;
+  if (ids[0] == ids[1] || ids[0] == ids[2] || ids[1] == ids[2]) return;
+  vtkIdType* out = ids_.get() + 3 * kept_;
+  for (int k = 0; k < 3; ++k) out[k] = ids[k];
+  ++kept_;
+  if (listKept_) keptList_.push_back(index);
+}
+
+MergedTriangles TriangleCornerMerge::Finish() {
+  MergedTriangles merged;
   merged.points = vtkSmartPointer<vtkFloatArray>::New();
   merged.points->SetNumberOfComponents(3);
-  merged.points->SetNumberOfTuples(static_cast<vtkIdType>(points.size() / 3));
-  // An empty file has no points: memcpy from a null pointer is undefined even for 0 bytes.
-  if (!points.empty())
-    std::memcpy(merged.points->GetPointer(0), points.data(), points.size() * sizeof(float));
+  merged.connectivity = vtkSmartPointer<vtkIdTypeArray>::New();
+  if (!ready_) {
+    points_.reset();
+    ids_.reset();
+    return merged;
+  }
+  largearrays::Adopt(merged.points, points_.release(), 3 * static_cast<vtkIdType>(pointCount_));
+  largearrays::Adopt(merged.connectivity, ids_.release(), 3 * kept_);
+  merged.kept = std::move(keptList_);
+  table_.reset();
   return merged;
 }

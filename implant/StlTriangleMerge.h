@@ -8,6 +8,8 @@
 #include <vtkSmartPointer.h>
 #include <vtkType.h>
 
+#include "implant/LargeArrays.h"
+
 class vtkFloatArray;
 class vtkIdTypeArray;
 
@@ -17,6 +19,35 @@ struct MergedTriangles {
   std::vector<vtkIdType> kept;  ///< the input index of each kept triangle, when asked for
 };
 
-/// `corners` holds 9 floats per triangle (x, y, z of its three corners).
-MergedTriangles MergeTriangleCorners(const float* corners, vtkIdType triangleCount,
-                                     bool listKept);
+/// The merge fed one triangle at a time, as a reader gets them, so that no copy of all the
+/// corners is needed. Points and ids go straight into the output's memory.
+class TriangleCornerMerge {
+ public:
+  /// Room for at most `triangleCount` triangles; listKept: record each kept triangle's index.
+  /// Ready() is false when the memory is not there.
+  TriangleCornerMerge(vtkIdType triangleCount, bool listKept);
+  ~TriangleCornerMerge();
+  TriangleCornerMerge(const TriangleCornerMerge&) = delete;
+  TriangleCornerMerge& operator=(const TriangleCornerMerge&) = delete;
+
+  bool Ready() const { return ready_; }
+  /// The next triangle: x, y, z of its three corners. At most triangleCount of them.
+  void Add(const float corners[9]);
+  /// The merged points and triangles; the merge is empty afterwards.
+  MergedTriangles Finish();
+
+ private:
+  class PointTable;
+  bool Insert(const float* xyz, uint32_t& id);
+
+  vtkIdType capacity_;
+  bool listKept_;
+  bool ready_ = false;
+  vtkIdType added_ = 0;
+  vtkIdType kept_ = 0;
+  std::uint32_t pointCount_ = 0;
+  largearrays::Buffer<float> points_;
+  largearrays::Buffer<vtkIdType> ids_;
+  std::vector<vtkIdType> keptList_;
+  std::unique_ptr<PointTable> table_;
+};

@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "implant/LargeArrays.h"
 #include "implant/StlTriangleMerge.h"
 
 vtkStandardNewMacro(vtkZeSTLReader);
@@ -53,21 +54,23 @@ std::array<unsigned char, 24> DescrambleMask(const unsigned char* header) {
 }
 
 bool AllFinite(const float* values, vtkIdType count) {
-  for (vtkIdType i = 0; i < count; ++i)
-    if (!std::isfinite(values[i])) return false;
-  return true;
+  // One test for all values (no early exit), so the loop vectorises.
+  bool finite = true;
+  for (vtkIdType i = 0; i < count; ++i) finite &= std::isfinite(values[i]);
+  return finite;
 }
 
-/// Triangles of the given point ids (three per triangle), or of points 0, 1, 2, ... in order.
+/// Triangles of the given point ids (three per triangle), or of points 0, 1, 2, ... in order;
+/// null when the memory is not there.
 vtkSmartPointer<vtkCellArray> Triangles(vtkIdTypeArray* ids, vtkIdType triangleCount) {
   vtkNew<vtkIdTypeArray> offsets;
-  offsets->SetNumberOfValues(triangleCount + 1);
+  if (!largearrays::SetNumberOfTuples(offsets, triangleCount + 1)) return nullptr;
   vtkIdType* offset = offsets->GetPointer(0);
   for (vtkIdType t = 0; t <= triangleCount; ++t) offset[t] = 3 * t;
   vtkSmartPointer<vtkIdTypeArray> connectivity = ids;
   if (!connectivity) {
     connectivity = vtkSmartPointer<vtkIdTypeArray>::New();
-    connectivity->SetNumberOfValues(3 * triangleCount);
+    if (!largearrays::SetNumberOfTuples(connectivity, 3 * triangleCount)) return nullptr;
     vtkIdType* id = connectivity->GetPointer(0);
     for (vtkIdType i = 0; i < 3 * triangleCount; ++i) id[i] = i;
   }
@@ -76,14 +79,48 @@ vtkSmartPointer<vtkCellArray> Triangles(vtkIdTypeArray* ids, vtkIdType triangleC
   return cells;
 }
 
+/// The facets' corners into one array, 9 floats per facet.
+struct CornerSink : StlFacetSink {
+  bool Start(vtkIdType facets) override {
+    corners->SetNumberOfComponents(3);
+    return largearrays::SetNumberOfTuples(corners, 3 * facets);
+  }
+  void Take(const unsigned char* facets, vtkIdType first, vtkIdType n) override {
+    float* out = corners->GetPointer(0) + 9 * first;
+    // Little-endian floats, as this machine holds them; the normal is not used.
+    for (vtkIdType k = 0; k < n; ++k) std::memcpy(out + 9 * k, facets + kFacetBytes * k + 12, 36);
+    // Checked while the chunk is still in the cache.
+    finite = AllFinite(out, 9 * n) && finite;
+  }
+  vtkNew<vtkFloatArray> corners;
+  bool finite = true;
+};
+
+/// The facets merged as they come: no array of all corners is made.
+struct MergeSink : StlFacetSink {
+  bool Start(vtkIdType facets) override {
+    merge = std::make_unique<TriangleCornerMerge>(facets, false);
+    return merge->Ready();
+  }
+  void Take(const unsigned char* facets, vtkIdType, vtkIdType n) override {
+    for (vtkIdType k = 0; k < n && finite; ++k) {
+      float corners[9];
+      std::memcpy(corners, facets + kFacetBytes * k + 12, sizeof corners);
+      finite = AllFinite(corners, 9);
+      if (finite) merge->Add(corners);
+    }
+  }
+  std::unique_ptr<TriangleCornerMerge> merge;
+  bool finite = true;
+};
+
 }  // namespace
 
 void vtkZeSTLReader::PrintSelf(ostream& os, vtkIndent indent) {
   this->Superclass::PrintSelf(os, indent);
 }
 
-bool vtkZeSTLReader::ReadBinaryCorners(std::istream& in, std::uint64_t length,
-                                       vtkFloatArray* corners) {
+bool vtkZeSTLReader::ReadBinaryFacets(std::istream& in, std::uint64_t length, StlFacetSink& sink) {
   unsigned char header[kFacetStart];
   if (length < kFacetStart || !in.read(reinterpret_cast<char*>(header), kFacetStart)) {
     vtkErrorMacro("STLReader error reading file: " << this->FileName
@@ -99,13 +136,15 @@ bool vtkZeSTLReader::ReadBinaryCorners(std::istream& in, std::uint64_t length,
   const bool scrambled = count != expected;
   const auto mask = DescrambleMask(header);
 
-  // A facet is read while its 48 bytes are there; its 2 attribute bytes may be cut off.
+  // A facet is read while its 48 bytes are there; its 2 attribute bytes may be cut off. The
+  // count comes from the length, never from the header: memory is bounded by the file.
   const std::uint64_t body = length - kFacetStart;
   const vtkIdType facets =
       body < kFacetBody ? 0 : static_cast<vtkIdType>((body - kFacetBody) / kFacetBytes + 1);
-  corners->SetNumberOfComponents(3);
-  corners->SetNumberOfTuples(3 * facets);
-  float* out = corners->GetPointer(0);
+  if (!sink.Start(facets)) {
+    this->ReportNoMemory();
+    return false;
+  }
   const double total = scrambled ? expected : count;
   // Whole facets a chunk at a time: no copy of the file is kept.
   constexpr vtkIdType kChunkFacets = 16384;
@@ -120,19 +159,23 @@ bool vtkZeSTLReader::ReadBinaryCorners(std::istream& in, std::uint64_t length,
       this->SetErrorCode(vtkErrorCode::PrematureEndOfFileError);
       return false;
     }
-    for (vtkIdType k = 0; k < n; ++k) {
-      unsigned char* facet = chunk.data() + kFacetBytes * k;
-      if (scrambled)
+    if (scrambled)
+      for (vtkIdType k = 0; k < n; ++k) {
+        unsigned char* facet = chunk.data() + kFacetBytes * k;
         for (std::size_t b = 0; b < mask.size(); ++b) facet[b] ^= mask[b];
-      // Little-endian floats, as this machine holds them; the normal is not used.
-      std::memcpy(out + 9 * (first + k), facet + 12, 36);
-    }
+      }
+    sink.Take(chunk.data(), first, n);
     if (first != 0) {
       vtkDebugMacro(<< "triangle# " << first);
       this->UpdateProgress(total > 0 ? first / total : 0.0);
     }
   }
   return true;
+}
+
+void vtkZeSTLReader::ReportNoMemory() {
+  vtkErrorMacro(<< "File " << this->FileName << ": not enough memory for its triangles");
+  this->SetErrorCode(vtkErrorCode::UnknownError);
 }
 
 bool vtkZeSTLReader::ReadAsciiCorners(vtkFloatArray* corners, vtkFloatArray* solids) {
@@ -162,21 +205,43 @@ int vtkZeSTLReader::RequestData(vtkInformation*, vtkInformationVector**,
     return 0;
   }
 
-  vtkNew<vtkFloatArray> corners;
+  // Our merge takes a binary file's facets as they are read; everything else starts from the
+  // corners of all triangles.
+  const bool ownMerge = this->Merging && !this->Locator;
+  vtkSmartPointer<vtkFloatArray> corners;
   vtkSmartPointer<vtkFloatArray> solids;
+  std::unique_ptr<TriangleCornerMerge> merge;
+  bool finite = true;
   if (this->GetSTLFileType(this->FileName) == kFileTypeAscii) {
     in.close();
     if (this->ScalarTags) solids = vtkSmartPointer<vtkFloatArray>::New();
+    corners = vtkSmartPointer<vtkFloatArray>::New();
     if (!this->ReadAsciiCorners(corners, solids)) return 0;
+    finite = AllFinite(corners->GetPointer(0), 3 * corners->GetNumberOfTuples());
+    if (finite && ownMerge) {
+      const vtkIdType triangles = corners->GetNumberOfTuples() / 3;
+      merge = std::make_unique<TriangleCornerMerge>(triangles, solids != nullptr);
+      const float* corner = corners->GetPointer(0);
+      for (vtkIdType t = 0; t < triangles; ++t) merge->Add(corner + 9 * t);
+    }
   } else {
     in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
+    const std::streamoff end = in.tellg();
     in.seekg(0, std::ios::beg);
-    if (!this->ReadBinaryCorners(in, length > 0 ? static_cast<std::uint64_t>(length) : 0, corners))
-      return 0;
+    const std::uint64_t length = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+    if (ownMerge) {
+      MergeSink sink;
+      if (!this->ReadBinaryFacets(in, length, sink)) return 0;
+      merge = std::move(sink.merge);
+      finite = sink.finite;
+    } else {
+      CornerSink sink;
+      if (!this->ReadBinaryFacets(in, length, sink)) return 0;
+      corners = sink.corners.Get();
+      finite = sink.finite;
+    }
   }
-  const vtkIdType triangles = corners->GetNumberOfTuples() / 3;
-  if (!AllFinite(corners->GetPointer(0), 3 * corners->GetNumberOfTuples())) {
+  if (!finite) {
     vtkErrorMacro(<< "File " << this->FileName << " has a coordinate that is not a finite number");
     this->SetErrorCode(vtkErrorCode::FileFormatError);
     return 0;
@@ -185,12 +250,13 @@ int vtkZeSTLReader::RequestData(vtkInformation*, vtkInformationVector**,
   vtkNew<vtkPoints> points;
   vtkSmartPointer<vtkCellArray> polys;
   vtkSmartPointer<vtkFloatArray> labels = solids;
-  if (!this->Merging) {
-    points->SetData(corners);
-    polys = Triangles(nullptr, triangles);
-  } else if (!this->Locator) {
-    MergedTriangles merged =
-        MergeTriangleCorners(corners->GetPointer(0), triangles, solids != nullptr);
+  if (merge) {
+    if (!merge->Ready()) {
+      this->ReportNoMemory();
+      return 0;
+    }
+    MergedTriangles merged = merge->Finish();
+    merge.reset();
     points->SetData(merged.points);
     polys = Triangles(merged.connectivity, merged.connectivity->GetNumberOfValues() / 3);
     if (solids) {
@@ -199,8 +265,12 @@ int vtkZeSTLReader::RequestData(vtkInformation*, vtkInformationVector**,
       for (std::size_t k = 0; k < merged.kept.size(); ++k)
         labels->SetValue(static_cast<vtkIdType>(k), solids->GetValue(merged.kept[k]));
     }
+  } else if (!this->Merging) {
+    points->SetData(corners);
+    polys = Triangles(nullptr, corners->GetNumberOfTuples() / 3);
   } else {
     // A locator of the caller's choosing merges as it likes.
+    const vtkIdType triangles = corners->GetNumberOfTuples() / 3;
     vtkNew<vtkPoints> soup;
     soup->SetData(corners);
     polys = vtkSmartPointer<vtkCellArray>::New();
@@ -214,6 +284,10 @@ int vtkZeSTLReader::RequestData(vtkInformation*, vtkInformationVector**,
       if (solids) labels->InsertNextValue(solids->GetValue(t));
     }
     this->Locator->Initialize();
+  }
+  if (!polys) {
+    this->ReportNoMemory();
+    return 0;
   }
   output->SetPoints(points);
   output->SetPolys(polys);

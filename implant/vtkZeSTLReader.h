@@ -14,6 +14,15 @@ class vtkCellArray;
 class vtkFloatArray;
 class vtkPoints;
 
+/// What the binary reading hands a file's facets to, a chunk at a time.
+struct StlFacetSink {
+  virtual ~StlFacetSink() = default;
+  /// The file holds `facets` facets; false when there is no memory for them.
+  virtual bool Start(vtkIdType facets) = 0;
+  /// Facets first .. first + n - 1, 50 bytes each (normal, corners, attribute), descrambled.
+  virtual void Take(const unsigned char* facets, vtkIdType first, vtkIdType n) = 0;
+};
+
 class vtkZeSTLReader : public vtkSTLReader {
  public:
   static vtkZeSTLReader* New();
@@ -27,11 +36,13 @@ class vtkZeSTLReader : public vtkSTLReader {
   int RequestData(vtkInformation* request, vtkInformationVector** inputVector,
                   vtkInformationVector* outputVector) override;
 
-  /// Corners of the binary file's facets, 9 floats per facet, read in chunks from the open
-  /// file of `length` bytes; false (error reported) when the file is too short.
-  bool ReadBinaryCorners(std::istream& in, std::uint64_t length, vtkFloatArray* corners);
+  /// Reads the binary file's facets in chunks from the open file of `length` bytes into sink;
+  /// false (error reported) when the file is too short or the sink has no memory.
+  bool ReadBinaryFacets(std::istream& in, std::uint64_t length, StlFacetSink& sink);
   /// Corners of an ASCII file, its solid numbers into `solids` when given.
   bool ReadAsciiCorners(vtkFloatArray* corners, vtkFloatArray* solids);
+  /// Reports that the memory for the output is not there.
+  void ReportNoMemory();
 
  public:
   vtkZeSTLReader(const vtkZeSTLReader&) = delete;

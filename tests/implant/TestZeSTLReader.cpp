@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "StlTestFiles.h"
 #include "implant/vtkZeSTLReader.h"
@@ -197,28 +199,49 @@ TEST_F(StlReaderTest, AsciiSolidsAreLabelled) {
   }
 }
 
+// Small and large files (the large ones' arrays are in the memory asked for in 2 MiB pieces),
+// and triangles sharing no corner (the merge's table grows past its first guess).
 TEST_F(StlReaderTest, SameSurfaceAsVtksReader) {
-  auto facets = SphereFacets(10, 24, 48);
+  std::vector<StlFacet> separate;
+  for (int t = 0; t < 3000; ++t) {
+    StlFacet f{};
+    for (int k = 0; k < 3; ++k) {
+      f[3 + 3 * k] = static_cast<float>(t);
+      f[4 + 3 * k] = static_cast<float>(k);
+      f[5 + 3 * k] = static_cast<float>(k == 2);
+    }
+    separate.push_back(f);
+  }
+  auto small = SphereFacets(10, 24, 48);
   // Signed zeros are one coordinate for both readers.
-  facets[0][3] = -0.0f;
-  const fs::path path = Write("sphere.stl", BinaryStlBytes(facets, static_cast<uint32_t>(facets.size())));
-  for (bool merging : {true, false}) {
-    const Read ours = ReadStl(path, merging);
-    vtkNew<vtkSTLReader> vtk;
-    vtk->SetFileName(path.c_str());
-    vtk->SetMerging(merging);
-    vtk->Update();
-    vtkPolyData* theirs = vtk->GetOutput();
-    ASSERT_EQ(ours.output->GetNumberOfPoints(), theirs->GetNumberOfPoints()) << merging;
-    ASSERT_EQ(ours.output->GetNumberOfPolys(), theirs->GetNumberOfPolys()) << merging;
-    for (vtkIdType i = 0; i < theirs->GetNumberOfPoints(); ++i)
-      ASSERT_EQ(Point(ours.output, i), Point(theirs, i)) << i;
-    vtkNew<vtkIdList> a, b;
-    for (vtkIdType c = 0; c < theirs->GetNumberOfPolys(); ++c) {
-      ours.output->GetCellPoints(c, a);
-      theirs->GetCellPoints(c, b);
-      ASSERT_EQ(a->GetNumberOfIds(), 3);
-      for (int k = 0; k < 3; ++k) ASSERT_EQ(a->GetId(k), b->GetId(k)) << c;
+  small[0][3] = -0.0f;
+  const struct {
+    const char* name;
+    std::vector<StlFacet> facets;
+  } cases[] = {{"small", small}, {"large", SphereFacets(10, 256, 512)}, {"separate", separate}};
+  for (const auto& c : cases) {
+    const fs::path path = Write(std::string(c.name) + ".stl",
+                                BinaryStlBytes(c.facets, static_cast<uint32_t>(c.facets.size())));
+    for (bool merging : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (merging ? ", merged" : ", not merged"));
+      const Read ours = ReadStl(path, merging);
+      ASSERT_EQ(ours.errors, 0);
+      vtkNew<vtkSTLReader> vtk;
+      vtk->SetFileName(path.c_str());
+      vtk->SetMerging(merging);
+      vtk->Update();
+      vtkPolyData* theirs = vtk->GetOutput();
+      ASSERT_EQ(ours.output->GetNumberOfPoints(), theirs->GetNumberOfPoints());
+      ASSERT_EQ(ours.output->GetNumberOfPolys(), theirs->GetNumberOfPolys());
+      for (vtkIdType i = 0; i < theirs->GetNumberOfPoints(); ++i)
+        ASSERT_EQ(Point(ours.output, i), Point(theirs, i)) << i;
+      vtkNew<vtkIdList> a, b;
+      for (vtkIdType cell = 0; cell < theirs->GetNumberOfPolys(); ++cell) {
+        ours.output->GetCellPoints(cell, a);
+        theirs->GetCellPoints(cell, b);
+        ASSERT_EQ(a->GetNumberOfIds(), 3);
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(a->GetId(k), b->GetId(k)) << cell;
+      }
     }
   }
 }

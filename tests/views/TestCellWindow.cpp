@@ -2,11 +2,13 @@
 // cursor, and its input table.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QKeyEvent>
 #include <memory>
 #include <vtkCamera.h>
 #include <vtkCollection.h>
 #include <vtkCommand.h>
+#include <vtkImageActor.h>
 #include <vtkImageData.h>
 #include <vtkImageMapToColors.h>
 #include <vtkNew.h>
@@ -121,6 +123,27 @@ TEST_F(CellWindowTest, SetImage) {
   auto* inverted = vtkWindowLevelLookupTable::SafeDownCast(
       vtkImageMapToColors::SafeDownCast(filters->GetItemAsObject(1))->GetLookupTable());
   EXPECT_TRUE(inverted->GetInverseVideo());
+}
+
+// A section is RGBA with alpha 1 after its table: drawn in the opaque pass, with the pixels the
+// translucent pass would give.
+TEST_F(CellWindowTest, TheSectionIsDrawnInTheOpaquePassWithTheSamePixels) {
+  vtkNew<vtkCollection> filters;
+  cell_->SetImage(Section(), 400, 200, 1, 0, filters);
+  vtkImageActor* actor = cell_->GetImageActor();
+  EXPECT_FALSE(actor->HasTranslucentPolygonalGeometry());
+  cell_->Render();
+  const QImage opaque = cell_->GrabFrame();
+  actor->ForceOpaqueOff();
+  ASSERT_TRUE(actor->HasTranslucentPolygonalGeometry()) << "RGBA goes translucent unless forced";
+  cell_->Render();
+  const QImage translucent = cell_->GrabFrame();
+  actor->ForceOpaqueOn();
+  ASSERT_FALSE(opaque.isNull());
+  EXPECT_TRUE(opaque == translucent);
+  // The frame shows the section, not only the black background.
+  const QImage grey = opaque.convertToFormat(QImage::Format_Grayscale8);
+  EXPECT_GT(grey.pixelColor(grey.width() / 2, grey.height() / 2).value(), 0);
 }
 
 TEST_F(CellWindowTest, GreyValueUnderTheCursor) {

@@ -76,6 +76,7 @@ vtkMFCWindowCW::vtkMFCWindowCW(plat::WindowBase* parentCell, int cellIndex, int 
   viewinput::AddSideLabels(renderer_, rightLabel_, leftLabel_);
 
   imageActor_ = vtkSmartPointer<vtkImageActor>::New();
+  imageActor_->ForceOpaqueOn();  // RGBA with alpha 1: the opaque pass, not the translucent one
   if (vtkRenderWindowInteractor* interactor = GetInteractor()) {
     vtkNew<vtkZeInteractorStyleImage> style;
     style->SetInteractionMode(mode);
