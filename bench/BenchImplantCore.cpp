@@ -9,6 +9,10 @@
 //
 // BM_StlRead_{Ours,Vtk}: a 52 MB binary STL (a 1024 x 512 sphere, 1,046,528 triangles) read
 // with merging on and off, cold: each read into memory fresh from the system.
+//
+// BM_LibraryMerge: a library package's folder of N implants (one brand, 50 product lines, a
+// 684-byte model each) merged into an empty library, as the package import does after the
+// extraction: listing, rows and model files.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -26,13 +30,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <type_traits>
 #include <vector>
 
+#include "data/mdb/SqliteHandles.h"
+#include "implant/CImplantLib.h"
+#include "implant/ImplantLibSchema.h"
 #include "implant/vtkZeCollisionDetectionFilter.h"
 #include "implant/vtkZeSTLReader.h"
 #include "tools/DemoImplantLibrary.h"
+#include "platform/core/Paths.h"
 #include "tools/StlFacets.h"
 
 namespace fs = std::filesystem;
@@ -200,5 +209,75 @@ void BM_StlRead_Ours(benchmark::State& state) { BM_StlRead<vtkZeSTLReader>(state
 void BM_StlRead_Vtk(benchmark::State& state) { BM_StlRead<vtkSTLReader>(state); }
 BENCHMARK(BM_StlRead_Ours)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StlRead_Vtk)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+/// A scratch folder removed with everything in it.
+struct ScratchTree {
+  fs::path path = [] {
+    std::string pattern = (fs::temp_directory_path() / "tolvane-bench-merge-XXXXXX").string();
+    return fs::path(mkdtemp(pattern.data()) ? pattern : std::string());
+  }();
+  ~ScratchTree() {
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+  }
+};
+
+/// A library folder of `count` implants, written straight into its store.
+bool MakePackageLibrary(const fs::path& folder, int count) {
+  fs::create_directories(folder);
+  if (!zect::zil::CreateEmptyLibraryStore(plat::WidePath(folder.string()))) return false;
+  sqlite::Database db =
+      sqlite::Open((folder / zect::zil::kLibraryStoreName).string(), SQLITE_OPEN_READWRITE);
+  if (!db || !sqlite::Execute(db.get(), "BEGIN; INSERT INTO ManufacturerT VALUES (1, 'Bench');",
+                              "bench"))
+    return false;
+  const std::string model(684, 'm');
+  for (int line = 1; line <= 50; ++line)
+    sqlite::Execute(db.get(), "INSERT INTO ProductLineT VALUES (" + std::to_string(line) +
+                                  ", 1, '" + std::to_string(3.0 + line * 0.1) + "')",
+                    "bench");
+  for (int i = 1; i <= count; ++i) {
+    const int line = 1 + i % 50;
+    sqlite::Execute(db.get(),
+                    "INSERT INTO ImplantT VALUES (" + std::to_string(i) + ", 1, " +
+                        std::to_string(line) + ", 'B-" + std::to_string(i) +
+                        "', 4.1, 3.5, 10, 255, '')",
+                    "bench");
+    const fs::path file = folder / "data" / "1" / std::to_string(line) / std::to_string(i);
+    fs::create_directories(file.parent_path());
+    WriteBytes(file, model);
+  }
+  return sqlite::Execute(db.get(), "COMMIT", "bench");
+}
+
+void BM_LibraryMerge(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  ScratchTree scratch;
+  const fs::path package = scratch.path / "package";
+  if (!MakePackageLibrary(package, count)) {
+    state.SkipWithError("cannot make the package library");
+    return;
+  }
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path target = scratch.path / ("target" + std::to_string(run++));
+    fs::create_directories(target);
+    zect::zil::CImplantLib library;
+    const bool ready = zect::zil::CreateEmptyLibraryStore(plat::WidePath(target.string())) &&
+                       library.Open(plat::WidePath(target.string()) + L"/") == 0;
+    state.ResumeTiming();
+    if (!ready || library.ImportLibraryFolder(plat::WidePath(package.string()) + L"/") != 0) {
+      state.SkipWithError("the merge failed");
+      return;
+    }
+    state.PauseTiming();
+    std::error_code ignored;
+    fs::remove_all(target, ignored);
+    state.ResumeTiming();
+  }
+  state.counters["implants"] = count;
+}
+BENCHMARK(BM_LibraryMerge)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "implant/CImplantLib.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -86,26 +87,27 @@ auto BindDouble(double value) {
   return [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); };
 }
 
-/// Keeps a transaction open until committed; rolls it back otherwise.
-class Transaction {
- public:
-  explicit Transaction(sqlite3* db) : db_(db), open_(sqlite::Execute(db, "BEGIN", kContext)) {}
-  ~Transaction() {
-    if (open_) sqlite::Execute(db_, "ROLLBACK", kContext);
+/// True when the three tables are plain tables: a view (or a virtual table) may compute
+/// without end, and a store from outside may hold one under a table's name.
+bool HasPlainTables(sqlite3* db) {
+  for (const char* name : {"ManufacturerT", "ProductLineT", "ImplantT"}) {
+    const Query query{"SELECT type, sql FROM sqlite_master WHERE name=? COLLATE NOCASE",
+                      {[name](sqlite3_stmt* s, int i) { sqlite::BindText(s, i, name); }}};
+    const auto rows = Collect<bool>(db, query, [](sqlite3_stmt* s) {
+      const auto* type = sqlite3_column_text(s, 0);
+      const auto* sql = sqlite3_column_text(s, 1);
+      return type && sql && std::string_view(reinterpret_cast<const char*>(type)) == "table" &&
+             sqlite3_strnicmp(reinterpret_cast<const char*>(sql), "CREATE TABLE", 12) == 0;
+    });
+    if (!rows || rows->size() != 1 || !rows->front()) return false;
   }
-  bool Started() const { return open_; }
-  bool Commit() {
-    open_ = !sqlite::Execute(db_, "COMMIT", kContext);
-    return !open_;
-  }
+  return true;
+}
 
- private:
-  sqlite3* db_;
-  bool open_;
-};
-
-/// True when every table and column the library uses is there and the file is sound.
+/// True when every table and column the library uses is there, as plain tables, and the file
+/// is sound.
 bool IsSoundStore(sqlite3* db) {
+  if (!HasPlainTables(db)) return false;
   sqlite::Statement check = sqlite::Prepare(db, "PRAGMA quick_check", kContext);
   if (!check || sqlite3_step(check.get()) != SQLITE_ROW) return false;
   const auto* verdict = sqlite3_column_text(check.get(), 0);
@@ -118,6 +120,20 @@ bool IsSoundStore(sqlite3* db) {
     if (!sqlite::Prepare(db, probe, kContext)) return false;
   }
   return true;
+}
+
+/// Progress handler of an outside store: stops the running statement past its deadline.
+int PastDeadline(void* deadline) {
+  return std::chrono::steady_clock::now() >=
+                 *static_cast<const std::chrono::steady_clock::time_point*>(deadline)
+             ? 1
+             : 0;
+}
+
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(1, left.count()));
 }
 
 template <typename Record>
@@ -139,6 +155,10 @@ int CImplantLib::Close() {
   Connection.reset();
   IsOpenFlag = false;
   return 0;
+}
+
+void CImplantLib::SetOutsideStoreDeadline(std::chrono::steady_clock::time_point deadline) {
+  OutsideDeadline = deadline;
 }
 
 void CImplantLib::SetWorkFolder(const std::wstring& folder) { WorkFolder = WithSlash(folder); }
@@ -171,11 +191,17 @@ int CImplantLib::Open(const std::wstring& libraryFolder, const std::wstring& use
     // An older installation's Access file becomes the store once; it is only read.
     if (!fs::exists(Native(access), error)) return StoreError("no implant library store");
     const char* const* names = LibraryTableNames();
+    MdbImportBounds bounds;
+    if (OutsideDeadline) bounds.timeoutMs = MillisecondsUntil(*OutsideDeadline);
     if (ImportMdbTables(access, {names, names + kLibraryTableCount}, store,
-                        MdbKeyNumbers::NeverReuse) != MdbImportResult::Ok)
+                        MdbKeyNumbers::NeverReuse, bounds) != MdbImportResult::Ok)
       return StoreError("cannot import implantlib.mdb");
   }
-  sqlite::Database db = sqlite::Open(plat::NativePath(store), SQLITE_OPEN_READWRITE);
+  sqlite::Database db = sqlite::Open(plat::NativePath(store), OutsideDeadline
+                                                                  ? SQLITE_OPEN_READONLY
+                                                                  : SQLITE_OPEN_READWRITE);
+  // Checked every thousand steps: an outside store's statements end at its deadline.
+  if (db && OutsideDeadline) sqlite3_progress_handler(db.get(), 1000, PastDeadline, &*OutsideDeadline);
   if (!db || !IsSoundStore(db.get())) return StoreError("cannot open the implant library store");
   Connection = std::move(db);
   IsOpenFlag = true;
@@ -384,8 +410,13 @@ int CImplantLib::AddImplant(ImplantRecord* record) {
   const bool sameFile = fs::exists(Native(target), error) &&
                         fs::equivalent(Native(source), Native(target), error);
   if (!sameFile) {
-    fs::copy_file(Native(source), Native(target), fs::copy_options::overwrite_existing, error);
+    // A merge copies beside the target and moves the file in once its rows are committed.
+    const std::wstring copy = StagedModels ? target + kStagedSuffix : target;
+    fs::copy_file(Native(source), Native(copy), fs::copy_options::overwrite_existing, error);
     if (error) return StoreError("AddImplant: cannot copy the model file");
+    if (StagedModels && std::find(StagedModels->begin(), StagedModels->end(), target) ==
+                            StagedModels->end())
+      StagedModels->push_back(target);
   }
   record->DataFilepath = target;
   return 0;
@@ -426,7 +457,7 @@ int CImplantLib::DeleteImplant(const ImplantRecord* record) {
     int implant, manufacturer, productLine;
   };
   sqlite3* db = Connection.get();
-  Transaction transaction(db);
+  sqlite::Transaction transaction(db, kContext);
   if (!transaction.Started()) return StoreError("DeleteImplant");
   const auto rows = Collect<Row>(db, find, [](sqlite3_stmt* s) {
     return Row{IntColumn(s, 0), IntColumn(s, 1), IntColumn(s, 2)};

@@ -6,6 +6,8 @@
 //
 // Names and model numbers are bound as parameters and compared as plain text ignoring (ASCII)
 // case: a quote is an ordinary character and "%" or "_" match only themselves.
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +36,8 @@ class CImplantLib {
 
   /// Opens the store of the library folder. 3 for an empty or missing folder; 0 at once when
   /// already open; 1 when there is no store (an Access file without a store is imported once,
-  /// IDs kept) or it is damaged. On success makes the data folder and backs the store up.
+  /// IDs kept) or it is damaged, or its three tables are not plain tables with the library's
+  /// columns. On success makes the data folder and backs the store up.
   /// The store has no accounts: user and password are accepted and not used.
   int Open(const std::wstring& libraryFolder, const std::wstring& userId = {},
            const std::wstring& password = {});
@@ -79,12 +82,17 @@ class CImplantLib {
   int ImportPackage(const std::wstring& sevenZip, const std::wstring& package, int timeoutMs,
                     const std::string& password);
   /// Opens the library folder as a second library and merges it into this one: 3 for an empty
-  /// or missing folder, else Open's code when not 0, else MergeFrom's.
+  /// or missing folder, else Open's code when not 0, else MergeFrom's. The folder comes from
+  /// outside: it is opened read-only and its reading (Open and the listing) must end within
+  /// timeoutMs, else it fails with 1.
   int ImportLibraryFolder(const std::wstring& folder, const std::wstring& userId = {},
-                          const std::wstring& password = {});
+                          const std::wstring& password = {}, int timeoutMs = 60000);
   /// Adds every implant of `other` (an open library) with its model file, matching
-  /// manufacturers, product lines and implants by name: 3 for none; else the first non-zero
-  /// code of AddImplant (every implant is tried) or 0.
+  /// manufacturers, product lines and implants by name, in one transaction: 3 for none;
+  /// 1 when the other library cannot be listed. An implant whose model file is missing is
+  /// left out (3, the others are still added); any other failure undoes the whole merge,
+  /// model files included, and gives its code. Model files are moved into place only once
+  /// the rows are committed.
   int MergeFrom(CImplantLib* other);
 
   /// The model file of an implant: DataFolder + "M/P/I".
@@ -93,6 +101,9 @@ class CImplantLib {
  private:
   /// Reports a store error (as the system's error text on standard output) and gives 1.
   int StoreError(std::string_view what) const;
+  /// From the next Open on, the store is an outside one: opened read-only, and every
+  /// statement (and the import of an Access file) is stopped at the deadline.
+  void SetOutsideStoreDeadline(std::chrono::steady_clock::time_point deadline);
 
   std::wstring WorkFolder;
   std::wstring LibraryFolder;
@@ -102,6 +113,10 @@ class CImplantLib {
   std::vector<ManufacturerRecord> Manufacturers;
   std::vector<ProductLineRecord> ProductLines;
   std::vector<ImplantRecord> Implants;
+  static constexpr wchar_t kStagedSuffix[] = L".merging";
+  std::optional<std::chrono::steady_clock::time_point> OutsideDeadline;
+  /// During MergeFrom: the model files copied beside their targets, to be moved in.
+  std::vector<std::wstring>* StagedModels = nullptr;
 };
 
 }  // namespace zect::zil

@@ -1,5 +1,7 @@
 // Importing library packages into the implant library: extract, open as a second library,
 // merge by names.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -22,11 +24,19 @@ bool IsFile(const std::wstring& path) {
   return !path.empty() && fs::is_regular_file(Native(path), error);
 }
 
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(1, left.count()));
+}
+
 }  // namespace
 
 int CImplantLib::ImportPackage(const std::wstring& sevenZip, const std::wstring& package,
                                int timeoutMs, const std::string& password) {
   if (!IsFile(sevenZip) || !IsFile(package) || !IsOpenFlag || WorkFolder.empty()) return 3;
+  // The extraction and the reading of the package's store share the time-out.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   int result = 1;
   {
     const fs::path scratchRoot = Native(WorkFolder + L"temp");
@@ -41,7 +51,8 @@ int CImplantLib::ImportPackage(const std::wstring& sevenZip, const std::wstring&
         const SevenZipResult unpacked =
             SevenZipArchiver(Native(sevenZip)).UnpackTree(copy, tree.Path(), password, timeoutMs);
         if (unpacked == SevenZipResult::Ok)
-          result = ImportLibraryFolder(plat::WidePath(tree.Path().string()) + L"/");
+          result = ImportLibraryFolder(plat::WidePath(tree.Path().string()) + L"/", {}, {},
+                                       MillisecondsLeft(deadline));
         else
           plat::OutputDebugStringW(L"ImportPackage: the package could not be extracted");
       }
@@ -52,10 +63,12 @@ int CImplantLib::ImportPackage(const std::wstring& sevenZip, const std::wstring&
 }
 
 int CImplantLib::ImportLibraryFolder(const std::wstring& folder, const std::wstring& userId,
-                                     const std::wstring& password) {
+                                     const std::wstring& password, int timeoutMs) {
   std::error_code error;
   if (folder.empty() || !fs::is_directory(Native(folder), error)) return 3;
   CImplantLib package;
+  package.SetOutsideStoreDeadline(std::chrono::steady_clock::now() +
+                                  std::chrono::milliseconds(std::max(1, timeoutMs)));
   const int opened = package.Open(folder, userId, password);
   if (opened != 0) return opened;
   return MergeFrom(&package);
@@ -63,17 +76,50 @@ int CImplantLib::ImportLibraryFolder(const std::wstring& folder, const std::wstr
 
 int CImplantLib::MergeFrom(CImplantLib* other) {
   if (!other) return 3;
+  if (!IsOpenFlag) return 3;
   int count = 0;
   ImplantRecord* first = nullptr;
-  std::vector<ImplantRecord> rows;
-  if (other->SearchImplants(count, first, 0, 0, 0, 0, 0, 0) == 0 && count > 0)
-    rows.assign(first, first + count);
+  // A package that cannot be listed (damaged, or stopped at its deadline) is refused.
+  if (other->SearchImplants(count, first, 0, 0, 0, 0, 0, 0) != 0) return 1;
+  const std::vector<ImplantRecord> rows(first, first + count);
+
+  std::vector<std::wstring> staged;
+  const auto discardStaged = [&staged] {
+    std::error_code ignored;
+    for (const std::wstring& target : staged) fs::remove(Native(target + kStagedSuffix), ignored);
+  };
   int result = 0;
-  for (ImplantRecord row : rows) {
-    row.DataFilepath = other->ModelFilePath(row.ProductLine.Manufacturer.ManufacturerID,
-                                            row.ProductLine.ProductLineID, row.ImplantID);
-    const int added = AddImplant(&row);
-    if (result == 0) result = added;
+  {
+    // One transaction: a merge is kept whole or not at all, and commits once.
+    sqlite::Transaction transaction(Connection.get(), "implant library merge");
+    if (!transaction.Started()) return StoreError("MergeFrom");
+    StagedModels = &staged;
+    struct Unstage {
+      std::vector<std::wstring>*& staged;
+      ~Unstage() { staged = nullptr; }
+    } unstage{StagedModels};
+    for (ImplantRecord row : rows) {
+      row.DataFilepath = other->ModelFilePath(row.ProductLine.Manufacturer.ManufacturerID,
+                                              row.ProductLine.ProductLineID, row.ImplantID);
+      // An implant without its model file is left out; the others are still added.
+      if (!IsFile(row.DataFilepath)) {
+        if (result == 0) result = 3;
+        continue;
+      }
+      if (const int added = AddImplant(&row); added != 0) {
+        discardStaged();
+        return added;
+      }
+    }
+    if (!transaction.Commit()) {
+      discardStaged();
+      return StoreError("MergeFrom");
+    }
+  }
+  std::error_code error;
+  for (const std::wstring& target : staged) {
+    fs::rename(Native(target + kStagedSuffix), Native(target), error);
+    if (error) result = StoreError("MergeFrom: cannot move a model file in");
   }
   return result;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "data/CZeDcm.h"
+#include "platform/core/Paths.h"
 
 using zect::zd::CZeDcm;
 using zect::zd::kDcmOk;
@@ -48,7 +49,7 @@ std::wstring PatientText(CZeDcm& dcm, std::uint32_t tag, bool* found = nullptr) 
 
 FilmDicomImage ReadFilmDicomImage(const std::wstring& path) {
   std::error_code error;
-  if (path.empty() || !std::filesystem::exists(std::filesystem::path(path), error))
+  if (path.empty() || !std::filesystem::exists(plat::NativePath(path), error))
     return Failed(L"路径不存在！");
   CZeDcm dcm;
   if (dcm.LoadFile(path.c_str()) != kDcmOk) return Failed(L"载入DCM图像出错！");

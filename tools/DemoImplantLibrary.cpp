@@ -7,6 +7,7 @@
 
 #include "implant/CImplantLib.h"
 #include "implant/ImplantLibSchema.h"
+#include "platform/core/Paths.h"
 #include "tools/StlFacets.h"
 
 namespace fs = std::filesystem;
@@ -76,14 +77,14 @@ std::vector<StlFacet> DemoImplantFacets(double occlusal, double apical, double l
 bool WriteImplantLibrary(const fs::path& folder, bool withDemoImplants, std::string& error) {
   std::error_code fsError;
   fs::create_directories(folder, fsError);
-  if (!zect::zil::CreateEmptyLibraryStore(folder.wstring())) {
+  if (!zect::zil::CreateEmptyLibraryStore(plat::WidePath(folder.string()))) {
     error = "cannot make a library store in " + folder.string() + " (one may exist already)";
     return false;
   }
   if (!withDemoImplants) return true;
 
   zect::zil::CImplantLib library;
-  if (library.Open(folder.wstring()) != 0) {
+  if (library.Open(plat::WidePath(folder.string())) != 0) {
     error = "cannot open the new library in " + folder.string();
     return false;
   }
@@ -107,7 +108,7 @@ bool WriteImplantLibrary(const fs::path& folder, bool withDemoImplants, std::str
     record.ApicalDiameter = demo.apical;
     record.ImplantLength = demo.length;
     record.ImplantColor = demo.colour;
-    record.DataFilepath = model.wstring();
+    record.DataFilepath = plat::WidePath(model.string());
     if (library.AddImplant(&record) != 0) {
       error = "cannot add a demo implant to the library";
       return false;

@@ -104,6 +104,11 @@ CTolvaneDlg::CTolvaneDlg(MainWindowServices services, plat::WindowBase* parent)
 CTolvaneDlg::~CTolvaneDlg() {
   // The workers use this window's pipeline objects and handle: they end first.
   StopWorkers();
+  // The CT page borrows the measurement tools' list and walks it when its grid cells go: it
+  // lets go of the list before the tools go. The tools go while the pages are still there,
+  // as their widgets sit on the pages' views.
+  if (ICtPage* page = CtPage()) page->ReleaseMeasurementLists();
+  measureTools_.reset();
 }
 
 void CTolvaneDlg::BuildVolumePipeline() {

@@ -281,7 +281,7 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
 
   std::unique_ptr<IToolPanel> toolPanel_;
   std::unique_ptr<I3DViewControl> view3D_;
-  std::unique_ptr<IMeasureTools> measureTools_;
+  std::unique_ptr<IMeasureTools> measureTools_;  ///< let go by the CT page, then reset first
   std::unique_ptr<IContrastEnhancement> contrast_;
   std::unique_ptr<MainWindowPlugins> plugins_;
 

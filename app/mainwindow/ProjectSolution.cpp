@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/core/AppPaths.h"
 #include "app/core/AppSettings.h"
 #include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
@@ -52,7 +53,7 @@ class MainWindowSolutionUi : public SolutionUi {
 
 SolutionPlace CurrentPlace() {
   SolutionPlace place;
-  place.installRoot = std::filesystem::path(plat::InstallRoot());
+  place.installRoot = std::filesystem::path(plat::NativePath(AppPaths::GetInstallRoot()));
   place.binFolder = place.installRoot / "Bin";
   place.seriesInstanceUid = StudyInfo.SeriesInstanceUID;
   place.patientName = StudyInfo.PatientName;

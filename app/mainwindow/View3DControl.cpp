@@ -34,6 +34,7 @@
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/ui/CConfirmDlg.h"
 #include "platform/core/MessageBus.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/Trace.h"
 #include "views/text/vtkZeTextRepresentation.h"
@@ -50,7 +51,7 @@ namespace {
 constexpr double kSurfaceContourValue = -650;
 
 std::string AppearancePath(int file) {
-  const std::filesystem::path folder(AppPaths::GetDefault3DApPath());
+  const std::filesystem::path folder(plat::NativePath(AppPaths::GetDefault3DApPath()));
   return (folder /
           (file < 3 ? volume3d::kAppearancePresetFiles[file] : volume3d::kCustomAppearanceFile))
       .string();

@@ -73,6 +73,9 @@ class ICtPage {
   virtual ThreadId SliceThreadId(int view) const { return 0; }
   /// Ends the page's reslice threads; the main window calls it before any page goes.
   virtual void StopSliceThreads() {}
+  /// Lets go of the measurement lists the page borrows (its grid cells release their
+  /// widgets first); the main window calls it before the measurement tools go.
+  virtual void ReleaseMeasurementLists() {}
   /// Restore: the views' cameras and positions back to their start.
   virtual void ResetViews() {}
   /// Redraws the measurements of view 3048, 3049 or 3050 from the measurement list.

@@ -15,6 +15,7 @@
 
 #include "data/archive/LegacyPolyDataCheck.h"
 #include "platform/core/FileBytes.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Trace.h"
 
 namespace {
@@ -57,7 +58,7 @@ bool CellsAreSound(vtkCellArray* cells, vtkIdType pointCount) {
 }
 
 void Refuse(const std::filesystem::path& path, const std::string& why) {
-  plat::OutputDebugStringW(L"ReadPolyDataFile refused " + path.wstring() + L": " +
+  plat::OutputDebugStringW(L"ReadPolyDataFile refused " + plat::WidePath(path.string()) + L": " +
                            std::wstring(why.begin(), why.end()));
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // Copies tables of an existing Access (.mdb) file into a new SQLite file, read-only on the
 // Access side. libmdb reads one table at a time and knows no joins: stores that join copy
-// their tables here and join in SQLite.
+// their tables here and join in SQLite. The reading runs in a child process (the reader
+// program "tolvane-mdbread" beside the executable) with a memory limit and a time-out: a
+// damaged file that makes libmdb loop, allocate without end or crash is refused instead.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 enum class MdbImportResult {
   Ok = 0,
-  ReadFailed,   ///< not an Access file, or a table is missing
+  ReadFailed,   ///< not an Access file, a table is missing, or the reading failed its bounds
   WriteFailed,  ///< the SQLite file cannot be made
 };
 
@@ -17,9 +20,20 @@ enum class MdbKeyNumbers {
   NeverReuse, ///< also AUTOINCREMENT: numbers of deleted rows never come back
 };
 
+/// What one import may take: the reader is ended at the time-out and its allocations fail
+/// past the memory limit (address space).
+struct MdbImportBounds {
+  int timeoutMs = 60000;
+  std::uint64_t memoryBytes = std::uint64_t{2} << 30;
+};
+
 /// Copies the tables (all columns, values as read, IDs kept) into a new file at storePath.
 /// The file appears only when every table is complete.
 [[nodiscard]] MdbImportResult ImportMdbTables(const std::wstring& mdbPath,
                                               const std::vector<std::string>& tableNames,
                                               const std::wstring& storePath,
-                                              MdbKeyNumbers keys = MdbKeyNumbers::NextFree);
+                                              MdbKeyNumbers keys = MdbKeyNumbers::NextFree,
+                                              const MdbImportBounds& bounds = {});
+
+/// The reader program ImportMdbTables runs; empty when it is not found.
+std::wstring MdbReaderProgram();

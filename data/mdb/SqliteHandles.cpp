@@ -50,4 +50,16 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
                     SQLITE_TRANSIENT);
 }
 
+Transaction::Transaction(sqlite3* db, std::string_view context)
+    : db_(db), context_(context), open_(Execute(db, "BEGIN", context)) {}
+
+Transaction::~Transaction() {
+  if (open_) Execute(db_, "ROLLBACK", context_);
+}
+
+bool Transaction::Commit() {
+  open_ = !Execute(db_, "COMMIT", context_);
+  return !open_;
+}
+
 }  // namespace sqlite

@@ -28,4 +28,20 @@ std::string QuoteIdentifier(std::string_view name);
 /// Binds UTF-8 text to parameter index (from 1).
 void BindText(sqlite3_stmt* statement, int index, std::string_view text);
 
+/// Keeps a transaction open until committed; rolls it back otherwise.
+class Transaction {
+ public:
+  Transaction(sqlite3* db, std::string_view context);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  bool Started() const { return open_; }
+  bool Commit();
+
+ private:
+  sqlite3* db_;
+  std::string context_;
+  bool open_;
+};
+
 }  // namespace sqlite

@@ -35,6 +35,7 @@
 #include "implant/ui/DialogKeys.h"
 #include "implant/vtkZeSTLReader.h"
 #include "platform/core/MessageBus.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/ControlId.h"
@@ -55,7 +56,7 @@ constexpr int kValueIds[] = {1194, 4096, 4398, 4499, 1200, 1201};
 
 bool FileExists(const std::wstring& path) {
   std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(path, error);
+  return !path.empty() && std::filesystem::is_regular_file(plat::NativePath(path), error);
 }
 
 QString Format2(const char* format, double value) { return QString::asprintf(format, value); }

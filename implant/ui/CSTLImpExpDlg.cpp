@@ -18,6 +18,7 @@
 #include "implant/ui/CSTLObjectPropertyDlg.h"
 #include "implant/vtkZeSTLReader.h"
 #include "platform/core/MessageBus.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/ControlId.h"
 
@@ -104,7 +105,8 @@ void CSTLImpExpDlg::OnImport() {
     links_.message(LoadLangString(L"ID_MESSAGE_STL_NOT_READABLE"));
     return;
   }
-  const std::wstring title = std::filesystem::path(path).stem().wstring();
+  // The path is UTF-8; path::wstring() would convert through the C locale and throw.
+  const std::wstring title = plat::WidePath(std::filesystem::path(path).stem().string());
   const int index = objects_.AddStlObject(title, surface, true);
   FillList();
   plat::SendMessage(links_.mainWindow, UM_STL_OBJECT_CHANGED, static_cast<WPARAM>(index), 1);

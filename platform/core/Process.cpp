@@ -155,6 +155,11 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
   if (waitMs != 0 && WaitFor(pid, waitMs, status)) {
     result.finished = true;
     result.exitCode = ExitCodeOf(status);
+  } else if (options.endAtTimeout && waitMs > 0) {
+    // Not reaped yet, so the id is still this child's.
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
   } else {
     std::thread([pid] {
       const ThreadSignalStack signalStack;

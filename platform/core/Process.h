@@ -14,6 +14,9 @@ struct ProcessOptions {
   /// Collect the program's standard output in ProcessResult::output (read until the
   /// program closes it, before the wait begins).
   bool captureOutput = false;
+  /// A program still running when a limited wait ends is killed (SIGKILL) and reaped
+  /// before RunProcess returns, instead of being left running.
+  bool endAtTimeout = false;
 };
 
 struct ProcessResult {
@@ -29,7 +32,8 @@ struct ProcessResult {
 /// program name without '/' is searched in PATH) and waits up to waitMs
 /// (kWaitForever: until it ends; 0: not at all). Arguments reach the program
 /// exactly as given. A missing program fails at once. A process still running
-/// when the wait ends keeps running and is reaped in the background.
+/// when the wait ends keeps running and is reaped in the background, unless
+/// ProcessOptions::endAtTimeout ends it.
 [[nodiscard]] ProcessResult RunProcess(const std::wstring& program,
                                        const std::vector<std::wstring>& arguments,
                                        const ProcessOptions& options = {},

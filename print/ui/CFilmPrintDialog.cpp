@@ -24,6 +24,7 @@
 #include "app/core/StudyInfo.h"
 #include "app/ui/DialogControls.h"
 #include "app/ui/DialogLanguage.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
@@ -332,9 +333,9 @@ bool CFilmPrintDialog::PrepareStudyTemplate(const std::wstring& file) {
   const std::wstring source = !file.empty() ? file : (studyFile_ ? studyFile_() : std::wstring());
   if (source.empty()) return false;
   std::error_code error;
-  const std::filesystem::path from(source);
+  const std::filesystem::path from(plat::NativePath(source));
   if (!std::filesystem::is_regular_file(from, error)) return false;
-  return std::filesystem::copy_file(from, std::filesystem::path(filmFile_),
+  return std::filesystem::copy_file(from, plat::NativePath(filmFile_),
                                     std::filesystem::copy_options::overwrite_existing, error) &&
          !error;
 }

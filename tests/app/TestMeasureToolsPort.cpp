@@ -23,11 +23,14 @@
 #include "app/mainwindow/MainWindowHarness.h"
 #include "app/mainwindow/MainWindowTestEnv.h"
 #include "data/CurrentVolume.h"
+#include "data/archive/SMeaData.h"
+#include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"
 #include "support/ScratchFolder.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
+#include "views/ui/ChildWnd.h"
 #include "views/ui/vtkMFCWindowCW.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeMeasurementFields.h"
@@ -201,6 +204,52 @@ TEST_F(MeasureToolsPortTest, AToolClickStartsTheToolsMeasurementWithTheViewsPlan
       EXPECT_DOUBLE_EQ(fields->ViewMatrix->GetElement(i / 4, i % 4), axes->GetElement(i / 4, i % 4));
     manager.CancelTool();
   });
+}
+
+// Quitting the program's window with a measurement in the cross-section grid: the CT page
+// borrows the tools' list as the program wires it and lets go of it before the tools go (a
+// walk of the freed list ended the program here).
+TEST_F(MeasureToolsPortTest, QuittingWithAMeasurementInTheGrid) {
+  if (IsSkipped()) return;
+  ServiceLog log;
+  std::unique_ptr<CTolvaneDlg> window = MakeWindow(log);
+  auto made = std::make_unique<MeasureToolsPort>(*window);
+  MeasureToolsPort& port = *made;
+  window->SetMeasureTools(std::move(made));
+  vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
+  programwindow::RunWithVolumeShown(*window, log, ramp, [&](C3DDialog& page) {
+    page.SetToolPorts(&port.Manager(), nullptr, nullptr);
+    page.SetMeasurementList(&port.Manager());
+    // A grid of six cells, as the layout chooser makes it, over a straight curve with a
+    // cross-section every tenth point.
+    ChildWnd& grid = *page.GetPane(2);
+    ASSERT_TRUE(grid.CreateGrid(grid.GetClientRect(), 3, 2));
+    plat::SendMessage(page.GetSafeHwnd(), UM_CROSS_GRID_LAYOUT, 3, 2);
+    page.SetLayout(1);
+    PanCurveModel& model = *page.GetPanCurveModel();
+    model.AddPan();
+    model.totalPanCount = 1;
+    model.currentIndex = 0;
+    model.crossSectionSpacing = 10;
+    model.crossSectionLength = 10;
+    for (vtkPoints* curve : {model.WorldCurve(), model.ResampledCurve()}) {
+      curve->Reset();
+      for (int i = 0; i < 100; ++i) curve->InsertNextPoint(-9 + 0.18 * i, 0, 0);
+    }
+    // A distance measured on the second cross-section of the first curve.
+    SMeaData record;
+    record.ViewId = IDC_VIEW_CROSS_CELL;
+    record.ViewAttribute1 = 1;
+    record.ViewAttribute2 = 0;
+    record.Name = "in the grid";
+    port.Manager().RestoreMeasurement(record, Segment(3));
+    ASSERT_EQ(port.Manager().Count(), 1);
+    page.UpdateCrossSections(&grid, true, true);
+    ASSERT_TRUE(page.GetCrossSectionWindow(1));
+    EXPECT_EQ(port.Manager().Widget(0)->GetInteractor(),
+              page.GetCrossSectionWindow(1)->GetInteractor());
+  });
+  window.reset();  // its tools and pages go, the measurement still listed
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ class SeriesReader : public ::testing::Test {
 
   // Reads the folder on a worker thread as the main window does, then delivers the messages.
   int Read(const fs::path& folder) {
-    job.ReadFolderPath = folder.wstring();
+    job.ReadFolderPath = PathFromFileSystem(folder.string());
     job.MainWindow = window.GetSafeHwnd();
     int exitCode = -1;
     std::thread reader([&] { exitCode = ReadDataInThread(job); });
@@ -203,6 +203,22 @@ TEST_F(SeriesReader, FileNamesThatAreNotUtf8AreRead) {
   int dims[3];
   window.volume->GetDimensions(dims);
   EXPECT_EQ(dims[2], 3);
+  EXPECT_TRUE(fs::exists(PathToFileSystem(job.FirstSeriesFilePath)));
+}
+
+// The data folder as a user names it: letters beyond ASCII in its own name.
+TEST_F(SeriesReader, AFolderNamedBeyondAsciiIsRead) {
+  const fs::path named = folder.Path() / "患者_Müller" / "CT-DATA";
+  fs::create_directories(named);
+  for (int i = 0; i < 3; ++i) {
+    TestImage image;
+    image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}};
+    image.pixelBytes = testfiles::Bytes16(Fill(i + 1));
+    ASSERT_TRUE(testfiles::WriteImage(named / ("切片_" + std::to_string(i) + ".dcm"), image));
+  }
+  ASSERT_EQ(Read(named), 1);
+  ASSERT_EQ(LastMessage(), UM_DATA_LOADED);
+  ASSERT_TRUE(window.volume);
   EXPECT_TRUE(fs::exists(PathToFileSystem(job.FirstSeriesFilePath)));
 }
 

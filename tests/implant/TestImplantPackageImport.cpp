@@ -1,18 +1,24 @@
 // Importing implant library packages with the real 7-Zip: packages made here from library
-// folders, merged by names, repeated without duplicates, refused when unsafe or incomplete, and
-// nothing merged from an extraction cut short by its time-out.
+// folders, merged by names, repeated without duplicates, refused when unsafe or incomplete,
+// nothing merged from an extraction cut short by its time-out, damaged stores refused within
+// the time-out, and a merge kept whole or not at all.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 
 #include "data/archive/SevenZipArchiver.h"
+#include "data/mdb/SqliteHandles.h"
 #include "implant/CImplantLib.h"
 #include "implant/ImplantLibSchema.h"
+#include "platform/core/Paths.h"
+#include "support/AccessFixture.h"
 #include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
@@ -32,9 +38,9 @@ fs::path SevenZip() { return SevenZipArchiver::FindProgram({}); }
 /// A library folder with these implants, each with a small model file (or a large random one).
 void MakeLibrary(const fs::path& folder, const std::vector<Row>& rows, size_t modelBytes = 200) {
   fs::create_directories(folder);
-  ASSERT_TRUE(CreateEmptyLibraryStore(folder.wstring()));
+  ASSERT_TRUE(CreateEmptyLibraryStore(plat::WidePath(folder.string())));
   CImplantLib library;
-  ASSERT_EQ(library.Open(folder.wstring()), 0);
+  ASSERT_EQ(library.Open(plat::WidePath(folder.string())), 0);
   std::mt19937 random(7);
   for (const Row& row : rows) {
     const fs::path model = folder / "model.stl";
@@ -50,17 +56,19 @@ void MakeLibrary(const fs::path& folder, const std::vector<Row>& rows, size_t mo
     record.ApicalDiameter = 3.5;
     record.ImplantLength = row.length;
     record.ImplantColor = 0x00FF00;
-    record.DataFilepath = model.wstring();
+    record.DataFilepath = plat::WidePath(model.string());
     ASSERT_EQ(library.AddImplant(&record), 0);
     fs::remove(model);
   }
 }
 
-/// Packs the library folder's store and data tree as a package with the password.
-fs::path Pack(const fs::path& library, const fs::path& package, const std::string& password = kPassword) {
+/// Packs the library folder's store (or the named file) and data tree as a package with the
+/// password.
+fs::path Pack(const fs::path& library, const fs::path& package, const std::string& password = kPassword,
+              const std::string& store = kLibraryStoreName) {
   const auto run = SevenZipArchiver(SevenZip()).Run(
-      {"a", "-t7z", "-mx0", "-mhe=on", "-p" + password, "-bd", "--", package.string(),
-       kLibraryStoreName, "data"},
+      {"a", "-t7z", "-mx0", "-mhe=on", "-p" + password, "-bd", "--", package.string(), store,
+       "data"},
       library);
   EXPECT_EQ(run.exitCode, 0);
   return package;
@@ -193,6 +201,127 @@ TEST_F(PackageImportTest, LinksAbsolutePathsAndParentPartsAreRefused) {
   }
   EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
   EXPECT_TRUE(ScratchRootEmpty());
+}
+
+// Damaged packages as found by fuzzing: a store whose implant table is a view over an endless
+// query, and Access files on which the Access reader loops or crashes. Each is refused with the
+// import's failure code within its time-out, and nothing is merged.
+TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
+  const fs::path access = UnpackAccessFixture(scratch_.Path(), "fixture.mdb");
+  struct Case {
+    const char* name;
+    std::function<bool(const fs::path& folder)> make;  ///< the store of the package folder
+    std::string store;
+  } cases[] = {
+      {"view loop",
+       [](const fs::path& folder) {
+         if (!CreateEmptyLibraryStore(plat::WidePath(folder.string()))) return false;
+         sqlite::Database db = sqlite::Open((folder / kLibraryStoreName).string(), SQLITE_OPEN_READWRITE);
+         return db && sqlite::Execute(
+                          db.get(),
+                          "INSERT INTO ManufacturerT VALUES (1, 'Loop');"
+                          "INSERT INTO ProductLineT VALUES (1, 1, '4.0');"
+                          "DROP TABLE ImplantT;"
+                          "CREATE VIEW ImplantT AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                          "SELECT i + 1 FROM n) SELECT i AS ImplantID, 1 AS ManufacturerID, "
+                          "1 AS ProductLineID, 'L-' || i AS ModelNumber, 4.0 AS OcclusalDiameter, "
+                          "3.5 AS ApicalDiameter, 10.0 AS ImplantLength, 0 AS ImplantColor, "
+                          "'' AS DataFilepath FROM n;",
+                          "test");
+       },
+       kLibraryStoreName},
+      // libmdb reads the catalog of this cut file round and round.
+      {"truncated Access file",
+       [&access](const fs::path& folder) {
+         if (access.empty()) return false;
+         fs::copy_file(access, folder / kLibraryAccessName);
+         fs::resize_file(folder / kLibraryAccessName, 42736);
+         return true;
+       },
+       kLibraryAccessName},
+      // Two bytes of the catalog's table definition make libmdb crash.
+      {"Access file crashing the reader",
+       [&access](const fs::path& folder) {
+         if (access.empty()) return false;
+         fs::copy_file(access, folder / kLibraryAccessName);
+         std::fstream file(folder / kLibraryAccessName, std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(4131);
+         file.put('\x40');
+         file.seekp(4148);
+         file.put('\x80');
+         return file.good();
+       },
+       kLibraryAccessName},
+  };
+  constexpr int kTimeoutMs = 3000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = scratch_.Path() / c.name;
+    fs::create_directories(folder / "data");
+    std::ofstream(folder / "data" / "placeholder") << "x";
+    if (!c.make(folder)) {
+      ADD_FAILURE() << "fixture not made (the Access fixture comes with fp-units-db)";
+      continue;
+    }
+    const fs::path package = Pack(folder, scratch_.Path() / (std::string(c.name) + ".ilp"),
+                                  kPassword, c.store);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Import(package, kTimeoutMs), 1);
+    // Bounded by the time-out (with room for a loaded machine), not by the damage.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kTimeoutMs) * 10);
+    EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
+    EXPECT_TRUE(ScratchRootEmpty());
+  }
+}
+
+// A merge commits once: when one implant cannot be stored, the implants before it are taken out
+// again with their model files, and an implant the merge had overwritten keeps its own model.
+TEST_F(PackageImportTest, AMergeThatFailsMidwayLeavesTheLibraryAsItWas) {
+  const fs::path folder = scratch_.Path() / "pkg";
+  MakeLibrary(folder, {{L"ACME", L"4.0", L"A-1", 14}, {L"Beta", L"3.5", L"B-1", 8},
+                       {L"Beta", L"3.5", L"B-2", 10}, {L"Gamma", L"5.0", L"G-1", 9}}, 300);
+  int count = 0;
+  ImplantRecord* first = nullptr;
+  ASSERT_EQ(library_.SearchImplants(count, first, 0, 0, 0, 0, 0, 0), 0);
+  ASSERT_EQ(count, 1);
+  const fs::path ownModel = first[0].DataFilepath;
+  const std::string ownBytes = [&] {
+    std::ifstream in(ownModel, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  {
+    // The store refuses the third implant in model order (B-2).
+    sqlite::Database db = sqlite::Open((target_ / kLibraryStoreName).string(), SQLITE_OPEN_READWRITE);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(sqlite::Execute(db.get(),
+                                "CREATE TRIGGER refuse BEFORE INSERT ON ImplantT "
+                                "WHEN NEW.ModelNumber = 'B-2' BEGIN SELECT RAISE(ABORT, 'full'); END;",
+                                "test"));
+  }
+  EXPECT_NE(library_.ImportLibraryFolder(plat::WidePath(folder.string()) + L"/"), 0);
+  EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
+  ASSERT_EQ(library_.SearchImplants(count, first, 0, 0, 0, 0, 0, 0), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(first[0].ImplantLength, 10);  // not the package's 14
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(target_ / "data"))
+    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), target_ / "data").string());
+  EXPECT_EQ(files, std::set<std::string>{fs::relative(ownModel, target_ / "data").string()});
+  std::ifstream in(ownModel, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            ownBytes);
+}
+
+// A package named in another script than Latin, and a library folder with an umlaut.
+TEST_F(PackageImportTest, NonAsciiPackageAndLibraryPaths) {
+  const fs::path folder = scratch_.Path() / "Bibliothek_ä";
+  MakeLibrary(folder, {{L"Beta", L"3.5", L"B-1", 8}});
+  const fs::path package = Pack(folder, scratch_.Path() / "种植体库_ü.ilp");
+  EXPECT_EQ(library_.ImportPackage(plat::WidePath(SevenZip().string()),
+                                   plat::WidePath(package.string()), 60000, kPassword),
+            0);
+  EXPECT_EQ(Models(library_), (std::vector<std::wstring>{L"ACME/A-1", L"Beta/B-1"}));
+  EXPECT_EQ(library_.ImportLibraryFolder(plat::WidePath(folder.string()) + L"/"), 0);
 }
 
 }  // namespace

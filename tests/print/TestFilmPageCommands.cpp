@@ -17,6 +17,7 @@
 #include "app/core/StudyInfo.h"
 #include "data/DicomTestFiles.h"
 #include "platform/core/MessageBus.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/ThreadMessageBus.h"
 #include "print/FilmDicomImport.h"
@@ -192,6 +193,39 @@ TEST_F(CommandsTest, ExportByEndingInAnyCase) {
   EXPECT_TRUE(host.boxes.empty());
   commands.Print();
   EXPECT_EQ(host.printed, 1);
+}
+
+// Every film route where the user names a file, with names beyond ASCII in the file and its
+// folder: layout import, export as BMP and DICOM, DICOM image import.
+TEST_F(CommandsTest, NonAsciiPathsOnEveryFileRoute) {
+  const fs::path folder = scratch.Path() / "Filme_ö_胶片";
+  fs::create_directories(folder);
+  const auto wide = [&folder](const char* name) { return plat::WidePath((folder / name).string()); };
+
+  { std::ofstream(folder / "Zwei_ä.fpl") << "0,0,0.5,1;0.5,0,1,1;"; }
+  host.chosen = wide("Zwei_ä.fpl");
+  commands.ImportLayout();
+  EXPECT_EQ(host.layoutList, std::vector<std::wstring>{L"Zwei_ä"});
+
+  for (const char* name : {"页面_ä.bmp", "页面_ä.dcm"}) {
+    SCOPED_TRACE(name);
+    host.boxes.clear();
+    host.chosen = wide(name);
+    commands.Export();
+    EXPECT_TRUE(fs::is_regular_file(folder / name));
+    EXPECT_TRUE(host.boxes.empty());
+  }
+
+  TestImage t;
+  t.elements = {{DCM_WindowCenter, "40"}, {DCM_WindowWidth, "400"}, {DCM_PatientSex, "F "}};
+  ASSERT_TRUE(testfiles::WriteImage(folder / "患者_ü.dcm", t));
+  host.boxes.clear();
+  host.added.clear();
+  host.chosen = wide("患者_ü.dcm");
+  commands.ImportDicom();
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_FALSE(host.added.empty());
+  EXPECT_EQ(ReadFilmDicomImage(wide("患者_ü.dcm")).patientSex, L"F");
 }
 
 TEST_F(CommandsTest, ImportDicomValuesAndWindow) {

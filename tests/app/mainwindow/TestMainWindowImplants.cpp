@@ -15,11 +15,13 @@
 #include "MainWindowTestEnv.h"
 #include "RecordingCtPage.h"
 #include "ProjectTestPlace.h"
+#include "app/core/AppPaths.h"
 #include "app/mainwindow/ProjectSolution.h"
 #include "app/ports/MainWindowParts.h"
 #include "app/ports/TabPageDialog.h"
 #include "data/CurrentVolume.h"
 #include "implant/ImplantManager.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "support/ScratchFolder.h"
 #include "widgets/vtkZeImpToothRepresentation3D.h"
@@ -151,6 +153,34 @@ TEST_F(ProjectImplants, PlantedImplantsComeBackWhereTheyWere) {
     node->Surface->GetBounds(bounds);
     EXPECT_NEAR(bounds[4], centres[i][2] - node->record.ImplantLength / 2 - 2, 1e-5);
   }
+}
+
+// An installation under a folder named beyond ASCII, for a patient named beyond it: the
+// project is kept in that installation's folder and comes back from it.
+TEST_F(ProjectImplants, AProjectUnderANonAsciiInstallRootComesBack) {
+  ScratchFolder scratch("tolvane-project");
+  const std::filesystem::path root = scratch.Path() / "Programme_ä_程序";
+  std::filesystem::create_directories(root / "Bin");
+  AppPaths::SetInstallRoot(plat::WidePath(root.string()));
+  StudyInfo.PatientName = L"Müller^张三";
+  SolutionPlace place = place_;
+  place.installRoot = root;
+  place.patientName = StudyInfo.PatientName;
+  {
+    CTolvaneDlg window;
+    ImplantManager& implants = *window.GetImplantManager();
+    Choose(implants, 10);
+    const double at[3] = {1, 2, 3};
+    implants.AddImplant(at);
+    SaveProjectSolution(window);
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(place.ArchivePath()));
+  {
+    CTolvaneDlg window;
+    LoadProjectSolution(window);
+    EXPECT_EQ(window.GetImplantManager()->Count, 1);
+  }
+  AppPaths::SetInstallRoot(plat::InstallRoot());
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include "support/VtkEventWindow.h"
 #include "app/ports/IsoSurfaceValues.h"
 #include "views/ViewTestRig.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/ControlId.h"
 #include "views/text/vtkZeTextRepresentation.h"
@@ -357,6 +358,22 @@ TEST_F(View3DControlTest, CustomAppearanceRoundTripAndShortFile) {
   control_->OnCommand(1345);  // no preset installed here
   ASSERT_EQ(messages_.size(), 2u);
   EXPECT_EQ(messages_[1], L"ID_TEXT_3DAPDEFAULT_NOT_FOUND");
+}
+
+// An installation under a folder named beyond ASCII keeps its appearance files.
+TEST_F(View3DControlTest, CustomAppearanceUnderANonAsciiInstallRoot) {
+  const std::filesystem::path root = scratch_.Path() / "Programme_ä_程序";
+  std::filesystem::create_directories(root / "Resource" / "Default3DApParams");
+  AppPaths::SetInstallRoot(plat::WidePath(root.string()));
+  Build();
+  control_->OnCommand(32908);
+  EXPECT_TRUE(std::filesystem::is_regular_file(root / "Resource" / "Default3DApParams" /
+                                               "3DApCustom.info"));
+  const AppSettings written = StudyInfo.Settings;
+  StudyInfo.Settings.MODEL_COLOR_3D[0] = 0x0000FF;
+  control_->OnCommand(32909);
+  EXPECT_EQ(StudyInfo.Settings.MODEL_COLOR_3D[0], written.MODEL_COLOR_3D[0]);
+  EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(View3DControlTest, ShrinkFactorOutsideOneToNineActsAsTwo) {

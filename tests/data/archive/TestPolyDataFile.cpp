@@ -103,6 +103,20 @@ TEST(PolyDataFile, WhatTheWriterMakesReadsBack) {
   }
 }
 
+// A project under a folder named beyond ASCII: files are written and read, a damaged one is
+// refused (its refusal names the path) instead of ending the program.
+TEST(PolyDataFile, NonAsciiFolder) {
+  ScratchFolder work;
+  const fs::path folder = work.Path() / "Projekt_ä_项目";
+  fs::create_directory(folder);
+  const fs::path good = folder / "节点_ö.vtk";
+  ASSERT_TRUE(WritePolyDataFile(good, MakePolyline(3, 0)));
+  ASSERT_TRUE(ReadPolyDataFile(good));
+  const fs::path damaged = folder / "损坏_ü.vtk";
+  std::ofstream(damaged, std::ios::binary) << "# vtk DataFile Version 3.0\nno data\n";
+  EXPECT_FALSE(ReadPolyDataFile(damaged));
+}
+
 TEST(PolyDataFile, DamagedFilesAreRefused) {
   ScratchFolder work;
   const fs::path goodPath = work.Path() / "good.vtk";

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <vtkNew.h>
 #include <vtkPolyData.h>
 
 #include <fstream>
@@ -20,9 +21,12 @@
 #include "data/archive/SevenZipArchiver.h"
 #include "data/mdb/SqliteHandles.h"
 #include "implant/ImplantLibSchema.h"
+#include "implant/StlFileIO.h"
+#include "implant/vtkZeSTLReader.h"
 #include "implant/ui/CImplantLibDlg.h"
 #include "implant/ui/CImplantReplaceDlg.h"
 #include "implant/ui/CZeDataGrid.h"
+#include "platform/core/Paths.h"
 
 namespace {
 
@@ -370,6 +374,36 @@ TEST_F(ImplantLibDlgTest, AnImportRunsOnItsWorkerWithTheLibraryActionsDisabledAn
   ASSERT_FALSE(boxes.texts.empty());
   EXPECT_EQ(boxes.texts.back().toStdWString(), LoadLangString(L"ID_MSG_IMPORT_LIB_OK"));
   EXPECT_TRUE(std::filesystem::is_empty(install_.folder.Path() / "Implant" / "temp"));
+}
+
+// An installation under a folder named beyond ASCII: the library opens there and the chosen
+// row shows its own model file, not a stand-in.
+TEST(ImplantLibDlgPaths, ALibraryUnderANonAsciiInstallRootShowsItsModels) {
+  UseEnglishTexts();
+  ScratchFolder folder("tolvane-implantdlg");
+  const std::filesystem::path root = folder.Path() / "Programme_ä_程序";
+  std::filesystem::create_directories(root / "Config");
+  std::string error;
+  ASSERT_TRUE(WriteImplantLibrary(root / "Implant", true, error)) << error;
+  const std::wstring config = plat::WidePath((root / "Config" / "Tolvane.cfg").string());
+  WriteDefault(config, L"Nordic Implant", L"4.1", L"NI-4112");
+  RecordingMainWindow main;
+  CImplantLibDlg dialog(plat::WidePath(root.string()), config, &main);
+  dialog.MainWindow = &main;
+  QTimer::singleShot(0, &dialog, [&] {
+    const std::optional<ImplantRecord> chosen = dialog.GetGridSelectedImplant();
+    EXPECT_TRUE(chosen && chosen->ModelNumber == L"NI-4112");
+    if (chosen) {
+      EXPECT_EQ(chosen->DataFilepath.rfind(plat::WidePath(root.string()), 0), 0u);
+      vtkNew<vtkZeSTLReader> reader;
+      vtkSmartPointer<vtkPolyData> model = ImportStlSurface(reader, plat::NativePath(chosen->DataFilepath));
+      ASSERT_TRUE(model);
+      EXPECT_TRUE(dialog.IsPreviewShown());
+      EXPECT_EQ(dialog.GetPreviewPolyData()->GetNumberOfCells(), model->GetNumberOfCells());
+    }
+    plat::SendMessage(dialog.GetSafeHwnd(), WM_CLOSE, 0, 0);
+  });
+  dialog.DoModal();
 }
 
 }  // namespace

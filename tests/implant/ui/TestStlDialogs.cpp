@@ -92,6 +92,38 @@ TEST_F(StlDialogTest, ImportAddsShowsAndNamesByFileTitle) {
   EXPECT_TRUE(messages_.empty());
 }
 
+// File names as users give them: the object is named by the file title whatever its letters,
+// and exports to such a name read back.
+TEST_F(StlDialogTest, NonAsciiFileNamesImportAndExport) {
+  struct {
+    const char* file;  ///< UTF-8
+    const wchar_t* title;
+  } cases[] = {{"kiefer_ä.stl", L"kiefer_ä"}, {"下颌骨.stl", L"下颌骨"}, {"Ωμέγα ñ.STL", L"Ωμέγα ñ"}};
+  const std::filesystem::path folder = folder_.Path() / "Modelle_ü";
+  std::filesystem::create_directory(folder);
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    openPath_ = (folder / c.file).string();
+    ASSERT_TRUE(ExportStlSurface(Sphere(3), openPath_));
+    dialog_->OnImport();
+    ASSERT_EQ(objects_.Count(), row + 1);
+    EXPECT_EQ(objects_.At(row)->Name, c.title);
+    EXPECT_EQ(dialog_->List()->item(row)->text(), QString::fromWCharArray(c.title));
+
+    Select(row);
+    savePath_ = (folder / (std::string("导出_") + c.file)).string();
+    dialog_->OnExport();
+    EXPECT_EQ(proposedNames_.back(), c.title);
+    vtkNew<vtkZeSTLReader> reader;
+    vtkSmartPointer<vtkPolyData> written = ImportStlSurface(reader, savePath_);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->GetNumberOfPolys(), objects_.At(row)->PolyData->GetNumberOfPolys());
+    ++row;
+  }
+  EXPECT_TRUE(messages_.empty());
+}
+
 TEST_F(StlDialogTest, UnreadableOrMissingFileAddsNothing) {
   openPath_ = (folder_.Path() / "missing.stl").string();
   dialog_->OnImport();

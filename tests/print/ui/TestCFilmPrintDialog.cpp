@@ -20,6 +20,7 @@
 #include "app/core/FilmPrintSettings.h"
 #include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/ModalAnswerer.h"
@@ -180,6 +181,19 @@ TEST_F(FilmPrintDialogTest, ImagesAreRefusedWhileBusyAndLinkedOnesKeepTheirCells
   EXPECT_EQ(dialog_->LinkedCells()->PanViewCell, 1);
   EXPECT_NE(CentreOfCell(1), Page().Background());
   EXPECT_NE(CentreOfCell(1), panBase);
+}
+
+// A data folder named beyond ASCII: the series' file still becomes the template.
+TEST_F(FilmPrintDialogTest, StudyTemplateFromANonAsciiDataFolder) {
+  Open();
+  const std::filesystem::path folder = scratch_.Path() / "Patienten_ä" / "张三";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "ü.dcm") << "series file";
+  ASSERT_TRUE(dialog_->PrepareStudyTemplate(plat::WidePath((folder / "ü.dcm").string())));
+  std::ifstream copy(plat::NativePath(dialog_->FilmFile()));
+  std::stringstream text;
+  text << copy.rdbuf();
+  EXPECT_EQ(text.str(), "series file");
 }
 
 TEST_F(FilmPrintDialogTest, StudyTemplateIsTheLoadedSeriesOwnFile) {

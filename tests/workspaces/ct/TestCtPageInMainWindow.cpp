@@ -1,7 +1,8 @@
 // The CT page inside the main window: a drag or a wheel step hands the slice planes to the main
 // window's 3D view control as its clipping planes when 3D_CUT_PLANE_FROM_2D is on, and nothing
 // when it is off; a maximised slice pane hides its marker and ticks its menu item; after a
-// maximise and a restore every view shows a frame of its new size.
+// maximise and a restore every view shows a frame of its new size; quitting with measurements in
+// the cross-section grid walks the borrowed list only while it exists.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,6 +20,9 @@
 #include <vtkPlane.h>
 #include <vtkPlaneCollection.h>
 #include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkHandleWidget.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkWeakPointer.h>
 
 #include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
@@ -29,12 +33,16 @@
 #include "platform/ui/CButtonST.h"
 #include "views/PaneLayout.h"
 #include "views/ViewIds.h"
+#include "panorama/PanCurveModel.h"
 #include "views/ui/ChildWnd.h"
+#include "views/ui/vtkMFCWindowCW.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "support/ScratchFolder.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "widgets/vtkZeCrossRepresentation.h"
 #include "widgets/vtkZeCrossWidget.h"
+#include "widgets/vtkZeMeasuredWidget.h"
+#include "workspaces/ct/PageMeasurementList.h"
 #include "workspaces/ct/SliceGeometry.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
@@ -240,6 +248,85 @@ TEST(CtPageInMainWindow, EveryPaneShowsAFrameOfItsSizeAfterAMaximiseAndRestore) 
       }
     }
   });
+}
+
+using MeasuredHandle = vtkZeMeasuredWidget<vtkHandleWidget>;
+
+/// The measurement tools' list as the CT page borrows it: it counts every walk made after the
+/// tools that own it went.
+class BorrowedMeasurementList : public PageMeasurementList {
+ public:
+  MeasuredHandle* Add(int viewId, int pan, int section) {
+    auto widget = vtkSmartPointer<MeasuredHandle>::New();
+    widget->CreateDefaultRepresentation();
+    widget->ViewId = viewId;
+    widget->PanIndex = pan;
+    widget->SectionIndex = section;
+    widgets_.push_back(widget);
+    return widget;
+  }
+  int Count() const override {
+    if (ownerGone_) ++walksAfterOwnerGone;
+    return ownerGone_ ? 0 : static_cast<int>(widgets_.size());
+  }
+  vtkAbstractWidget* Widget(int index) const override { return widgets_[index]; }
+  /// As the tools' manager deletes its measurements when it goes.
+  void OwnerGone() {
+    for (auto& widget : widgets_) widget->SetEnabled(0);
+    widgets_.clear();
+    ownerGone_ = true;
+  }
+  mutable int walksAfterOwnerGone = 0;
+
+ private:
+  std::vector<vtkSmartPointer<MeasuredHandle>> widgets_;
+  bool ownerGone_ = false;
+};
+
+/// Measurement tools that own the list the CT page is given.
+class ListOwningTools : public IMeasureTools {
+ public:
+  explicit ListOwningTools(std::shared_ptr<BorrowedMeasurementList> list) : list_(std::move(list)) {}
+  ~ListOwningTools() override { list_->OwnerGone(); }
+  void CancelTool() override {}
+
+ private:
+  std::shared_ptr<BorrowedMeasurementList> list_;
+};
+
+TEST(CtPageInMainWindow, QuittingWithMeasurementsInTheGridLetsGoOfTheListBeforeItsToolsGo) {
+  if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+  auto list = std::make_shared<BorrowedMeasurementList>();
+  vtkWeakPointer<vtkRenderWindowInteractor> cellInteractor;
+  RunWithRampShown(nullptr, [&](CTolvaneDlg& window, C3DDialog& page) {
+    // As the program wires them: the window owns the tools, the page borrows their list.
+    window.SetMeasureTools(std::make_unique<ListOwningTools>(list));
+    page.SetMeasurementList(list.get());
+    MeasuredHandle* inCell = list->Add(IDC_VIEW_CROSS_CELL, 0, 1);
+    // A straight curve with a cross-section every tenth point.
+    page.SetLayout(1);
+    PanCurveModel& model = *page.GetPanCurveModel();
+    model.AddPan();
+    model.totalPanCount = 1;
+    model.currentIndex = 0;
+    model.crossSectionSpacing = 10;
+    model.crossSectionLength = 10;
+    for (vtkPoints* curve : {model.WorldCurve(), model.ResampledCurve()}) {
+      curve->Reset();
+      for (int i = 0; i < 100; ++i) curve->InsertNextPoint(-9 + 0.18 * i, 0, 0);
+    }
+    // A grid of six cells, as the layout chooser makes it.
+    ChildWnd& grid = *page.GetPane(2);
+    ASSERT_TRUE(grid.CreateGrid(grid.GetClientRect(), 3, 2));
+    plat::SendMessage(page.GetSafeHwnd(), UM_CROSS_GRID_LAYOUT, 3, 2);
+    page.UpdateCrossSections(&grid, true, true);
+    vtkMFCWindowCW* cell = page.GetCrossSectionWindow(1);
+    ASSERT_TRUE(cell);
+    cellInteractor = cell->GetInteractor();
+    ASSERT_EQ(inCell->GetInteractor(), cellInteractor.Get());
+    EXPECT_TRUE(inCell->GetEnabled());
+  });
+  EXPECT_EQ(list->walksAfterOwnerGone, 0) << "the page walked the list after its tools went";
 }
 
 }  // namespace

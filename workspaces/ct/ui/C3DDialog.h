@@ -148,6 +148,7 @@ class C3DDialog : public TabPageDialog,
   void RenderViews() override;
   ThreadId SliceThreadId(int view) const override;
   void StopSliceThreads() override { workers_.Stop(); }
+  void ReleaseMeasurementLists() override;
   void ResetViews() override;
 
   // IViewPage

@@ -92,6 +92,15 @@ void C3DDialog::ReleaseCellWidgets() {
   }
 }
 
+void C3DDialog::ReleaseMeasurementLists() {
+  if (measurementList_) {
+    for (const auto& interactor : cellInteractors_)
+      if (interactor) crossgrid::ReleaseMeasurementsOn(*measurementList_, interactor);
+  }
+  measurementList_ = nullptr;
+  measurements_ = nullptr;
+}
+
 std::vector<crossgrid::GridCell> C3DDialog::ShownCells(int count) const {
   std::vector<crossgrid::GridCell> shown;
   for (int i = 0; i < count && i < kMaxCrossSectionWindows; ++i) {
