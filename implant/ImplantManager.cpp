@@ -330,6 +330,7 @@ void ImplantManager::AppendImplant(const SImplantData& record, vtkPolyData* mode
   }
   RefreshSurface(node);
   ShowCrown(node);
+  rep->SetVisibility(record.Visible ? 1 : 0);  // an implant hidden when saved stays hidden
   ++Count;
 }
 
