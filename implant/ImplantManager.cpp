@@ -153,7 +153,7 @@ std::vector<ImplantSnapshot> ImplantManager::Snapshot() const {
   std::lock_guard lock(listMutex_);
   std::vector<ImplantSnapshot> list;
   list.reserve(nodes_.size());
-  for (const auto& node : nodes_) list.push_back({node->record, node->Surface});
+  for (const auto& node : nodes_) list.push_back({node->record, node->Surface, node->serial});
   return list;
 }
 

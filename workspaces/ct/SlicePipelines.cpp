@@ -112,6 +112,11 @@ void SlicePipelines::PublishWindowLevel(double window, double level) {
 
 void SlicePipelines::PublishOverlay(int kind, OverlaySnapshot overlay) {
   if (kind < 0 || kind >= kOverlayKinds) return;
+  if (overlay.members != publishedMembers_[kind]) {
+    publishedMembers_[kind] = overlay.members;
+    ++publishedLayout_[kind];
+  }
+  overlay.layout = publishedLayout_[kind];
   auto published = std::make_shared<const OverlaySnapshot>(std::move(overlay));
   std::lock_guard<std::mutex> lock(snapshotMutex_);
   snapshot_.overlays[kind] = std::move(published);
@@ -182,11 +187,13 @@ void SlicePipelines::Show(int slice, const SliceImage& image) {
   view.shownVolumeTime = 0;
   if (view.filterColorMap) ApplyFilter(view);
   for (int kind = 0; kind < kOverlayKinds; ++kind)
-    if (image.overlayCut[kind]) TakeOverlay(slice, kind, image.overlays[kind]);
+    if (image.overlayCut[kind] && image.overlayLayout[kind] == publishedLayout_[kind])
+      TakeOverlay(slice, kind, image.overlays[kind]);
 }
 
 void SlicePipelines::ShowOverlay(int slice, const SliceOverlaySection& section) {
   if (slice < 0 || slice > 2 || section.kind < 0 || section.kind >= kOverlayKinds) return;
+  if (section.layout != publishedLayout_[section.kind]) return;
   TakeOverlay(slice, section.kind, section.section);
 }
 
@@ -268,8 +275,11 @@ LRESULT SlicePipelines::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == UM_NERVES_CHANGED || message == UM_IMPLANTS_CHANGED) {
     const auto* section = reinterpret_cast<const SliceOverlaySection*>(lParam);
-    // A section of an earlier data set is late: the next cut replaces it anyway.
-    if (section->load != load_) return 0;
+    // A section of an earlier data set or member list is late: the next cut replaces it (a
+    // new member list is published with a notice to every worker).
+    if (section->load != load_ || section->kind < 0 || section->kind >= kOverlayKinds ||
+        section->layout != publishedLayout_[section->kind])
+      return 0;
     ShowOverlay(slice, *section);
     return 1;
   }

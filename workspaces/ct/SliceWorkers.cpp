@@ -140,6 +140,7 @@ void SliceWorkers::Reslice(int slice) {
     if (!own.cutters[kind] || !result.image) continue;
     result.overlays[kind] = own.cutters[kind]->Cut(snapshot.OverlayOf(kind), slice, result.axes);
     result.overlayCut[kind] = true;
+    result.overlayLayout[kind] = snapshot.OverlayOf(kind).layout;
   }
   ++done_[slice];
   // VolumeLock is released: the UI thread may need it while it handles the send.
@@ -155,6 +156,7 @@ bool SliceWorkers::HandOverlay(int slice, int kind, UINT message) {
   SliceOverlaySection handed;
   handed.kind = kind;
   handed.load = snapshot.load;
+  handed.layout = snapshot.OverlayOf(kind).layout;
   ResliceAxesMatrix(snapshot.state.axes[slice], snapshot.state.cross, handed.axes);
   handed.section = cutter->Cut(snapshot.OverlayOf(kind), slice, handed.axes);
   plat::SendMessage(pipelines_.GetSafeHwnd(), message, static_cast<WPARAM>(ViewIdOfSlice(slice)),
