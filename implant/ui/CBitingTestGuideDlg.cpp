@@ -129,12 +129,16 @@ bool CBitingTestGuideDlg::OnWizardBack(int page) {
 
 bool CBitingTestGuideDlg::OnWizardFinish() {
   plat::PostMessage(links_.mainWindow, UM_BITE_MODEL_SPLIT, 0, 0);
-  HidePickSpheres();
   return true;
 }
 
 bool CBitingTestGuideDlg::OnQueryCancel() {
   plat::PostMessage(links_.mainWindow, UM_3D_RENDER_MODE, 0, 1);
-  HidePickSpheres();
   return true;
+}
+
+void CBitingTestGuideDlg::OnSheetHidden() {
+  // A pick still wanted would land after the wizard has gone.
+  pickIndex_ = -1;
+  HidePickSpheres();
 }
