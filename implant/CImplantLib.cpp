@@ -1,6 +1,7 @@
 #include "implant/CImplantLib.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -368,6 +369,9 @@ int CImplantLib::FindOrAddProductLine(ProductLineRecord* record) {
 
 int CImplantLib::AddImplant(ImplantRecord* record) {
   if (!record || !IsOpenFlag) return 3;
+  // NaN and the infinities would be planted as nothing and break every project that holds one.
+  for (const double size : {record->OcclusalDiameter, record->ApicalDiameter, record->ImplantLength})
+    if (!std::isfinite(size) || size < 0) return 3;
   const std::wstring source = record->DataFilepath;
   std::error_code error;
   if (!source.empty() && !fs::is_regular_file(Native(source), error)) return 3;

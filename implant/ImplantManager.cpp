@@ -153,7 +153,7 @@ std::vector<ImplantSnapshot> ImplantManager::Snapshot() const {
   std::lock_guard lock(listMutex_);
   std::vector<ImplantSnapshot> list;
   list.reserve(nodes_.size());
-  for (const auto& node : nodes_) list.push_back({node->record, node->Surface});
+  for (const auto& node : nodes_) list.push_back({node->record, node->Surface, node->serial});
   return list;
 }
 
@@ -330,6 +330,7 @@ void ImplantManager::AppendImplant(const SImplantData& record, vtkPolyData* mode
   }
   RefreshSurface(node);
   ShowCrown(node);
+  rep->SetVisibility(record.Visible ? 1 : 0);  // an implant hidden when saved stays hidden
   ++Count;
 }
 

@@ -21,6 +21,7 @@
 #include "implant/AxisHandleSet.h"
 #include "implant/ImplantLibRecords.h"
 #include "implant/vtkZeCollisionDetectionFilter.h"
+#include "platform/core/ObjectSerial.h"
 #include "widgets/vtkZeRotationRepresentation.h"
 #include "widgets/vtkZeRotationWidget.h"
 #include "widgets/vtkZeTranslationRepresentation.h"
@@ -46,6 +47,8 @@ class vtkZeImplant3DHandleWidget;
 
 /// One planted implant.
 struct ImplantNode {
+  /// Who the implant is, whatever its place in the list (the workers' sections are matched by it).
+  const uint64_t serial = plat::NextObjectSerial();
   SImplantData record;  ///< HandleMatrix is filled only when the record is handed out
   vtkSmartPointer<vtkPolyData> Surface;  ///< deep copy of the crown's placed geometry
   vtkSmartPointer<vtkZeImplant3DHandleWidget> CrownWidget;
@@ -56,6 +59,7 @@ struct ImplantNode {
 struct ImplantSnapshot {
   SImplantData record;
   vtkSmartPointer<vtkPolyData> surface;  ///< never changed once handed out
+  uint64_t serial = 0;                   ///< the node's
 };
 
 class ImplantManager : public ImplantRecordSource, public ImplantRecordSink {

@@ -11,6 +11,7 @@
 #include <vtkSmartPointer.h>
 
 #include "app/ports/MainWindowParts.h"
+#include "platform/core/ObjectSerial.h"
 
 class vtkActor;
 class vtkPolyData;
@@ -43,6 +44,7 @@ class CStlObject {
   /// The object's property becomes a deep copy of property (nothing without render objects).
   void SetProperty(vtkProperty* property);
 
+  const uint64_t Serial = plat::NextObjectSerial();  ///< who the object is, wherever it is listed
   std::wstring Name;
   vtkSmartPointer<vtkPolyData> PolyData;
   int Red = 0, Green = 0, Blue = 0;  ///< 0..254

@@ -18,6 +18,7 @@
 #include "data/archive/SNerveLineData.h"
 #include "panorama/NerveOverlays.h"
 #include "panorama/PanViewPorts.h"
+#include "platform/core/ObjectSerial.h"
 
 class vtkCallbackCommand;
 class vtkObject;
@@ -26,6 +27,8 @@ class vtkZeSectionHandleWidget;
 
 /// One nerve: its stored record, its control points (world mm), its tube and the tube's actor.
 struct NerveNode {
+  /// Who the nerve is, whatever its place in the list (the workers' sections are matched by it).
+  const uint64_t serial = plat::NextObjectSerial();
   SNerveLineData record;
   vtkSmartPointer<vtkPoints> points;
   vtkSmartPointer<vtkPolyData> tube;

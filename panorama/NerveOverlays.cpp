@@ -111,11 +111,14 @@ bool CrossSectionFrame(vtkPoints* curve, int k, const double n[3], double frame[
   if (count < 2) return false;
   // Nothing past the curve end is read: the last segment stands in.
   const vtkIdType i = std::clamp<vtkIdType>(k, 0, count - 2);
-  double a[3], b[3], t[3] = {0, 0, 1}, x[3], m[3], origin[3];
+  double a[3], b[3], t[3], x[3], m[3], origin[3];
   curve->GetPoint(i, a);
   curve->GetPoint(i + 1, b);
-  UnitFromTo(a, b, t);
+  // A segment of no length, or one along the view direction, has no plane across the curve:
+  // its cell is skipped rather than cut with some other plane.
+  if (!UnitFromTo(a, b, t)) return false;
   vtkMath::Cross(n, t, x);
+  if (!(vtkMath::Norm(x) > 1e-9)) return false;
   for (int c = 0; c < 3; ++c) m[c] = (a[c] + b[c]) / 2;
   IntoOriginPlane(m, n, origin);
   FrameFromAxes(x, n, t, origin, frame);
@@ -215,10 +218,11 @@ std::vector<NerveHandleSpot> HandleSpotsOnCrossSections(vtkPoints* points, vtkPo
     if (winner < 0) continue;
     double onPlane[3], frame[16], inverse[16];
     OntoPlane(p, winnerM, winnerT, onPlane);
-    CrossSectionFrame(curve,
-                      static_cast<int>(std::clamp<vtkIdType>(
-                          static_cast<vtkIdType>(spacing) * (first + winner), 0, length - 2)),
-                      n, frame);
+    if (!CrossSectionFrame(curve,
+                           static_cast<int>(std::clamp<vtkIdType>(
+                               static_cast<vtkIdType>(spacing) * (first + winner), 0, length - 2)),
+                           n, frame))
+      continue;
     vtkMatrix4x4::Invert(frame, inverse);
     NerveHandleSpot spot;
     spot.point = static_cast<int>(i);

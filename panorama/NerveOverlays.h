@@ -41,7 +41,8 @@ void SliceViewFrame(const double resliceAxes[16], double view[16]);
 
 /// The cross-section frame of segment k (clamped to the curve): x = n x t, y = n, z = t, origin
 /// the segment's midpoint moved into the plane through the world origin normal to n. False
-/// for a curve of fewer than 2 points.
+/// for a curve of fewer than 2 points and for a segment that gives no frame (no length, or
+/// along n): that cell shows no cut.
 bool CrossSectionFrame(vtkPoints* curve, int k, const double n[3], double frame[16]);
 
 /// Handles for the points below kNerveHandleReach from the plane of resliceAxes.

@@ -89,6 +89,7 @@ LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
     // its project fills them again.
     nerves_->Reset();
     implants_->Reset();
+    RefreshImplantList();  // an open list must not show the last patient's implants
     if (measureTools_) measureTools_->RemoveAll();
     vtkSmartPointer<vtkImageData> loaded = zect::zd::VolumeFromMessageParam(wParam);
     centreOnOrigin_->SetInputData(loaded);

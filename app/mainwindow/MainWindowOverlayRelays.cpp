@@ -127,6 +127,8 @@ LRESULT MainWindowOverlayRelays::OnNerveDrawEnd() {
 }
 
 LRESULT MainWindowOverlayRelays::OnImplantsChanged() {
+  // The planted-implant list shows the implants as they are now (a project load, a new plan).
+  window_.RefreshImplantList();
   ImplantManager* implants = window_.GetImplantManager();
   if (implants && StudyInfo.DataKind != kDataKindCT) {
     ShowXraySections(*implants);

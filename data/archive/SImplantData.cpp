@@ -9,7 +9,7 @@ namespace {
 constexpr size_t kReferenceSlots = 4 * 8;
 constexpr size_t kFrameBytes = 6 * 3 * 8;
 static_assert(1 + 7 + kFrameBytes + 16 * 8 + 4 + 4 + 2 * 2 * SImplantData::kTextUnits + 3 * 8 + 4 +
-                  2 * SImplantData::kProductLineUnits + 4 + 2 * SImplantData::kTextUnits +
+                  2 * SImplantData::kProductLineUnits + 2 * SImplantData::kTextUnits +
                   kReferenceSlots ==
               SImplantData::kSize);
 }  // namespace
@@ -28,7 +28,6 @@ void SImplantData::Write(ByteWriter& w) const {
   w.F64(ImplantLength);
   w.Zeros(4);
   w.WideText(ProductLineName, kProductLineUnits);
-  w.Zeros(4);  // reserved
   w.WideText(ManufacturerName, kTextUnits);
   w.Zeros(kReferenceSlots);
 }
@@ -50,7 +49,6 @@ std::optional<SImplantData> SImplantData::Read(ByteReader& r) {
   implant.ImplantLength = r.F64();
   r.Skip(4);
   implant.ProductLineName = r.WideText(kProductLineUnits).value_or(u"");
-  r.Skip(4);
   implant.ManufacturerName = r.WideText(kTextUnits).value_or(u"");
   r.Skip(kReferenceSlots);
   if (!r.Ok()) return std::nullopt;

@@ -13,7 +13,7 @@ class ByteWriter;
 struct SImplantData {
   static constexpr size_t kSize = 2432;
   static constexpr size_t kTextUnits = 260;
-  static constexpr size_t kProductLineUnits = 260;
+  static constexpr size_t kProductLineUnits = 262;
 
   uint8_t Visible = 1;
   double Center[3] = {0, 0, 0};  ///< world mm

@@ -57,25 +57,35 @@ std::optional<std::string> ReadRecordFile(const fs::path& recordFile, size_t rec
   return plat::ReadFileBytes(recordFile.string());
 }
 
+enum class OnDamage { Stop, Skip };
+
 /// Reads a record file (count = length / record size, a remainder ignored) and the node file
-/// of each record. Stops at the first record or node that is missing or damaged; `complete`
-/// tells whether everything was read.
+/// of each record. A record or node that is missing or damaged stops the reading, or with
+/// OnDamage::Skip is left out while the others are read; `complete` tells whether everything
+/// was read.
 template <typename Record, typename ReadOne, typename NodeName>
 std::vector<Loaded<Record>> ReadKind(const fs::path& recordFile, size_t recordSize, ReadOne readOne,
-                                     NodeName nodeName, bool& complete) {
+                                     NodeName nodeName, bool& complete,
+                                     OnDamage onDamage = OnDamage::Stop) {
   std::vector<Loaded<Record>> loaded;
   complete = false;
   const auto bytes = ReadRecordFile(recordFile, recordSize);
   if (!bytes) return loaded;
   const size_t count = bytes->size() / recordSize;
+  bool damaged = false;
   for (size_t i = 0; i < count; ++i) {
     ByteReader reader(At(*bytes, i * recordSize), recordSize);
     std::optional<Record> record = readOne(reader);
-    auto polyData = ReadPolyDataFile(recordFile.parent_path() / nodeName(static_cast<int>(i)));
-    if (!record || !polyData) return loaded;
+    auto polyData = record ? ReadPolyDataFile(recordFile.parent_path() / nodeName(static_cast<int>(i)))
+                           : nullptr;
+    if (!record || !polyData) {
+      if (onDamage == OnDamage::Stop) return loaded;
+      damaged = true;
+      continue;
+    }
     loaded.push_back({*record, polyData});
   }
-  complete = true;
+  complete = !damaged;
   return loaded;
 }
 
@@ -202,15 +212,16 @@ SolutionLoadResult SolutionLoader::Load(const SolutionSinks& models, int dataKin
     const fs::path implantData = in / SolutionMembers::kImplantData;
     if (models.implants && Exists(implantData) && Exists(in / SolutionMembers::ImplantNode(0))) {
       bool complete = false;
+      // Each implant stands alone (its own record and node): a damaged one is left out and
+      // reported, the others of the plan are kept.
       auto loaded = ReadKind<SImplantData>(implantData, SImplantData::kSize, SImplantData::Read,
-                                           SolutionMembers::ImplantNode, complete);
-      if (complete) {
+                                           SolutionMembers::ImplantNode, complete, OnDamage::Skip);
+      if (complete || !loaded.empty()) {
         for (const auto& implant : loaded)
           models.implants->AppendImplant(implant.record, implant.polyData);
         models.implants->ImplantsLoaded();
-      } else {
-        fail();
       }
+      if (!complete) fail();
     }
     for (int view : kNerveViews) ui_.NotifyNervesChanged(view);
     ui_.NotifyImplantsChanged();

@@ -91,6 +91,14 @@ void CAlignGuideDlg::Render() {
   if (links_.render) links_.render();
 }
 
+void CAlignGuideDlg::OnSheetHidden() {
+  // The six handles would keep taking clicks in the 3D view.
+  if (handleWidget_->GetInteractor() && handleWidget_->GetEnabled()) {
+    handleWidget_->SetEnabled(0);
+    Render();
+  }
+}
+
 void CAlignGuideDlg::OnPageActivated(int page) {
   const UINT idd[3] = {kPage1, kPage2, kPage3};
   if (!pageTexts_[page]) ApplyDialogLanguage(pages_[page], idd[page]);

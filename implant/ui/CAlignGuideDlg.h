@@ -60,6 +60,7 @@ class CAlignGuideDlg : public WizardSheet {
   void OnPageActivated(int page) override;
   bool OnWizardNext(int page) override;
   bool OnWizardBack(int page) override;
+  void OnSheetHidden() override;
 
  private:
   /// The chosen object (index, name) while it is still in the list, else null.

@@ -132,7 +132,6 @@ bool CBitingTestGuideDlg::OnWizardBack(int page) {
 bool CBitingTestGuideDlg::OnWizardFinish() {
   plat::PostMessage(links_.mainWindow, UM_BITE_MODEL_SPLIT, 0, 0);
   holdsCadMode_ = false;  // the split jaws are shown in it
-  HidePickSpheres();
   return true;
 }
 
@@ -142,6 +141,11 @@ bool CBitingTestGuideDlg::OnQueryCancel() {
   // switch to an older one, such as a CAD mode with nothing to show.
   if (holdsCadMode_) plat::PostMessage(links_.mainWindow, UM_3D_RENDER_MODE, 0, 1);
   holdsCadMode_ = false;
-  HidePickSpheres();
   return true;
+}
+
+void CBitingTestGuideDlg::OnSheetHidden() {
+  // A pick still wanted would land after the wizard has gone.
+  pickIndex_ = -1;
+  HidePickSpheres();
 }

@@ -55,6 +55,7 @@ class CBitingTestGuideDlg : public WizardSheet {
   bool OnWizardBack(int page) override;
   bool OnWizardFinish() override;
   bool OnQueryCancel() override;
+  void OnSheetHidden() override;
 
  private:
   void SetPickedPoint(int index, const double p[3]);

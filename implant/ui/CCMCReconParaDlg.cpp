@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 
 #include "app/ports/IsoSurfaceValues.h"
 #include "app/ui/DialogControls.h"
@@ -46,8 +47,27 @@ CCMCReconParaDlg::CCMCReconParaDlg(plat::WindowBase* parent, Links links)
 
   MapCommand(kShowId, [this] { OnShowClicked(); });
   MapCommand(kCloseId, [this] { OnOK(); });
-  connect(threshold_, &QSlider::sliderReleased, this, [this] { OnThresholdReleased(); });
-  connect(opacity_, &QSlider::sliderReleased, this, [this] { OnOpacityReleased(); });
+  const auto settleTimer = [this](void (CCMCReconParaDlg::*send)()) {
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(kSettleMs);
+    connect(timer, &QTimer::timeout, this, [this, send] { (this->*send)(); });
+    return timer;
+  };
+  thresholdSettle_ = settleTimer(&CCMCReconParaDlg::OnThresholdReleased);
+  opacitySettle_ = settleTimer(&CCMCReconParaDlg::OnOpacityReleased);
+  connect(threshold_, &QSlider::sliderReleased, this, [this] {
+    thresholdSettle_->stop();
+    OnThresholdReleased();
+  });
+  connect(opacity_, &QSlider::sliderReleased, this, [this] {
+    opacitySettle_->stop();
+    OnOpacityReleased();
+  });
+  connect(threshold_, &QSlider::actionTriggered, this,
+          [this](int action) { OnSliderAction(threshold_, thresholdSettle_, action); });
+  connect(opacity_, &QSlider::actionTriggered, this,
+          [this](int action) { OnSliderAction(opacity_, opacitySettle_, action); });
   MapMessage(UM_COLOUR_CHANGED, [this](WPARAM, LPARAM) -> LRESULT {
     PostValues(0);
     return 0;
@@ -78,6 +98,14 @@ void CCMCReconParaDlg::OnShowClicked() {
   threshold_->setEnabled(checked);
   opacity_->setEnabled(checked);
   plat::PostMessage(links_.mainWindow, UM_ISO_SURFACE, static_cast<WPARAM>(-1), checked ? 1 : 0);
+}
+
+void CCMCReconParaDlg::OnSliderAction(QSlider* slider, QTimer* settle, int action) {
+  // A drag sends on its release; everything else (groove, keys, wheel) once it pauses.
+  if (action == QAbstractSlider::SliderNoAction ||
+      (action == QAbstractSlider::SliderMove && slider->isSliderDown()))
+    return;
+  settle->start();
 }
 
 void CCMCReconParaDlg::OnOpacityReleased() { PostValues(0); }

@@ -128,7 +128,8 @@ void CImplantAddDlg::OnAdd() {
   OcclusalDiameter = occlusal;
   ApicalDiameter = apical;
   ImplantLength = length;
-  const auto outside = [](double value) { return value < 0 || value > 30; };
+  // "nan" and "inf" read as numbers; neither is inside the range.
+  const auto outside = [](double value) { return !(value >= 0 && value <= 30); };
   if (outside(apical) || outside(occlusal) || outside(length)) return ShowBox(L"ID_MSG_IMPLANT_DEM");
   if (!Library || !Result) return ShowBox(L"ID_MSG_ADD_IMPLANT_FAIL");
   Result->OcclusalDiameter = occlusal;

@@ -305,8 +305,12 @@ void CImplantLibDlg::ShowBox(const wchar_t* key) {
 void CImplantLibDlg::FillBrandList(const std::wstring& brand) {
   int count = 0;
   ImplantRecord* first = nullptr;
-  if (Library.SearchImplants(count, first, 0, 0, 0, 0, 0, 0) != 0 || count <= 0) return;
-  LibraryRows.assign(first, first + count);
+  if (Library.SearchImplants(count, first, 0, 0, 0, 0, 0, 0) != 0) return;
+  // An empty library empties the lists and the grid: no deleted row may stay plantable.
+  if (count > 0 && first)
+    LibraryRows.assign(first, first + count);
+  else
+    LibraryRows.clear();
   BrandCombo->clear();
   for (const ImplantRecord& row : LibraryRows)
     AddName(BrandCombo, row.ProductLine.Manufacturer.ManufacturerName);
@@ -314,7 +318,6 @@ void CImplantLibDlg::FillBrandList(const std::wstring& brand) {
 }
 
 void CImplantLibDlg::FillDiameterList(const std::wstring& productLine) {
-  if (LibraryRows.empty()) return;
   const std::wstring brand = BrandCombo->currentText().toStdWString();
   DiameterCombo->clear();
   for (const ImplantRecord& row : LibraryRows)
@@ -333,7 +336,7 @@ void CImplantLibDlg::ClearGrid() {
 }
 
 void CImplantLibDlg::FillGrid(const std::wstring& model) {
-  if (LibraryRows.empty() || !Grid->GetGridWidget()) return;
+  if (!Grid->GetGridWidget()) return;
   bool pending = !model.empty();
   const int libraryRowCount = static_cast<int>(LibraryRows.size());
   int rows = std::max(libraryRowCount + 1, 100);

@@ -15,7 +15,7 @@
 #include <vtkProperty.h>
 
 #include <cmath>
-#include <cwchar>
+#include <cstdio>
 #include <fstream>
 
 #include "app/core/LanguageText.h"
@@ -49,6 +49,22 @@ QLineEdit* AddEdit(QWidget* dialog, int controlId, const QRect& rect) {
 }
 
 std::wstring Wide(const std::u16string& text) { return plat::Utf16ToWide(text); }
+
+/// The text right-aligned in at least `width` characters (as "%*ls": longer text stays whole).
+std::wstring RightAligned(const std::wstring& text, size_t width) {
+  return text.size() >= width ? text : std::wstring(width - text.size(), L' ') + text;
+}
+
+/// One row of the export; every field at least its width, none cut.
+std::wstring ExportRow(int number, const SImplantData& r) {
+  const int digits = std::snprintf(nullptr, 0, "%7.2f", r.ImplantLength);
+  std::string length(digits > 0 ? static_cast<size_t>(digits) : 0, '\0');
+  std::snprintf(length.data(), length.size() + 1, "%7.2f", r.ImplantLength);
+  return L" | " + RightAligned(std::to_wstring(number), 2) + L" | " +
+         RightAligned(Wide(r.ModelNumber), 14) + L" | " + std::wstring(length.begin(), length.end()) +
+         L" mm | " + RightAligned(Wide(r.ProductLineName), 14) + L" | " +
+         RightAligned(Wide(r.ManufacturerName), 14) + L" |";
+}
 
 }  // namespace
 
@@ -126,6 +142,12 @@ void CImplantListDlg::RefreshList() {
                           ? implants->SelectedIndex
                           : 0;
     ShowImplant(index, true);
+  } else {
+    // No implant (a new data set, an empty project): nothing of the last one stays shown.
+    PaintedBrand.clear();
+    PaintedModel.clear();
+    for (int id : {kBrandId, kDiameterId, kModelId, kLengthId}) SetDlgItemText(id, QString());
+    for (int id : {kDiameterId, kLengthId, kChangeId}) GetDlgItem(id)->setEnabled(false);
   }
   UpdateControls();
   update();
@@ -223,8 +245,13 @@ void CImplantListDlg::OnChange() {
   const int index = SelectedIndex();
   ImplantNode* node = implants && index >= 0 ? implants->GetNode(index) : nullptr;
   if (!node) return;
-  const float d = GetDlgItemText(kDiameterId).toFloat();
-  const float length = GetDlgItemText(kLengthId).toFloat();
+  bool numbers[2] = {false, false};
+  const float d = GetDlgItemText(kDiameterId).toFloat(&numbers[0]);
+  const float length = GetDlgItemText(kLengthId).toFloat(&numbers[1]);
+  // No tube can be made for a size that is not above 0: the implant would take whatever
+  // surface the library preview held last.
+  const auto usable = [](bool number, float value) { return number && std::isfinite(value) && value > 0; };
+  if (!usable(numbers[0], d) || !usable(numbers[1], length)) return ShowBox(L"ID_MSG_IMPLANT_DEM");
   const auto differs = [](double a, float b) { return std::fabs(static_cast<float>(a) - b) >= 0.001f; };
   const SImplantData& record = node->record;
   if (!differs(record.OcclusalDiameter, d) && !differs(record.ApicalDiameter, d) &&
@@ -245,14 +272,7 @@ std::string CImplantListDlg::ExportBytes() const {
   for (int i = 0; i < count; ++i) {
     const ImplantNode* node = implants->GetNode(i);
     if (!node) break;
-    const SImplantData& r = node->record;
-    const std::wstring model = Wide(r.ModelNumber), line = Wide(r.ProductLineName),
-                       brand = Wide(r.ManufacturerName);
-    std::wstring row(64 + model.size() + line.size() + brand.size(), L'\0');
-    const int written = std::swprintf(row.data(), row.size(), L" | %2d | %14ls | %7.2f mm | %14ls | %14ls |",
-                                      i + 1, model.c_str(), r.ImplantLength, line.c_str(), brand.c_str());
-    row.resize(written > 0 ? static_cast<size_t>(written) : 0);
-    text += L"\r\n" + row + L"\r\n" + kDashes;
+    text += L"\r\n" + ExportRow(i + 1, node->record) + L"\r\n" + kDashes;
   }
   const std::u16string units = plat::WideToUtf16(text);
   std::string bytes = "\xFF\xFE";

@@ -136,8 +136,10 @@ void CSTLImpExpDlg::OnRename() {
 void CSTLImpExpDlg::OnDelete() {
   const int row = SelectedRow(kSelectObject, kSelectObject);
   if (!objects_.At(row)) return;
-  // The main window takes the actor out while the object still exists.
+  // The main window takes the actor out while the object still exists; the material dialog
+  // lets go of it.
   plat::SendMessage(links_.mainWindow, UM_STL_OBJECT_CHANGED, static_cast<WPARAM>(row), 0);
+  if (material_) material_->Forget(objects_.At(row));
   objects_.RemoveAt(row);
   FillList();
 }

@@ -78,8 +78,15 @@ CSTLObjectPropertyDlg::CSTLObjectPropertyDlg(plat::WindowBase* parent, StlObject
   buttons->addWidget(AddButton(this, IDOK, QStringLiteral("Apply"), true));
   buttons->addWidget(AddButton(this, IDCANCEL, QStringLiteral("Close")));
   layout->addLayout(buttons, row, 0, 1, 2);
-  // A pick only shows in the button; Apply reads it.
-  MapMessage(UM_COLOUR_CHANGED, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+  // A pick only shows in the button; Apply reads it. The colour is VTK's: it sets the ambient,
+  // diffuse and specular colours, which Apply writes after it, so a colour pick takes them
+  // along (otherwise they would put back what the colour set).
+  MapMessage(UM_COLOUR_CHANGED, [this](WPARAM colour, LPARAM pickerId) -> LRESULT {
+    if (pickerId != kColourId) return 0;
+    for (int id : {kAmbientColourId, kDiffuseColourId, kSpecularColourId})
+      Picker(id)->SetColour(static_cast<COLORREF>(colour));
+    return 0;
+  });
 }
 
 CSTLObjectPropertyDlg::~CSTLObjectPropertyDlg() = default;
@@ -96,8 +103,21 @@ plat::CXColourPicker* CSTLObjectPropertyDlg::Picker(int id) const {
   return static_cast<plat::CXColourPicker*>(GetDlgItem(id));
 }
 
+int CSTLObjectPropertyDlg::Index() const {
+  for (int i = 0; object_ != 0 && i < objects_.Count(); ++i)
+    if (objects_.At(i)->Serial == object_) return i;
+  return -1;
+}
+
+void CSTLObjectPropertyDlg::Forget(const CStlObject* object) {
+  if (!object || object->Serial != object_) return;
+  object_ = 0;
+  ShowWindow(SW_HIDE);
+}
+
 void CSTLObjectPropertyDlg::Load(int index, vtkProperty* property) {
-  index_ = index;
+  const CStlObject* object = objects_.At(index);
+  object_ = object ? object->Serial : 0;
   if (!property) return;
   static_cast<QComboBox*>(GetDlgItem(kInterpolationId))
       ->setCurrentIndex(property->GetInterpolation());
@@ -159,9 +179,10 @@ vtkSmartPointer<vtkProperty> CSTLObjectPropertyDlg::PropertyFromControls() const
 }
 
 void CSTLObjectPropertyDlg::OnOK() {
-  CStlObject* object = objects_.At(index_);
-  // The list may have changed since the dialog was loaded.
+  // The list may have changed since the dialog was loaded: the object's place now.
+  const int index = Index();
+  CStlObject* object = objects_.At(index);
   if (!object || !object->HasRenderObjects) return;
   object->SetProperty(PropertyFromControls());
-  plat::SendMessage(mainWindow_, UM_STL_OBJECT_CHANGED, static_cast<WPARAM>(index_), 2);
+  plat::SendMessage(mainWindow_, UM_STL_OBJECT_CHANGED, static_cast<WPARAM>(index), 2);
 }

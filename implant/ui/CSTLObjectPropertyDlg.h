@@ -2,14 +2,18 @@
 // The material of one surface object (dialog 237): its controls load from the object's
 // property; Apply (1) writes a new property built from the controls into the object and
 // tells the main window (UM_STL_OBJECT_CHANGED, index, 2); Close (2) hides the dialog.
-// Sliders keep the range 0..100: values shown x 100 are capped at 1.0.
+// Sliders keep the range 0..100: values shown x 100 are capped at 1.0. The dialog edits an
+// object, not a row: a delete before it moves the object up and Apply still finds it.
 #include <vtkSmartPointer.h>
+
+#include <cstdint>
 
 #include "platform/ui/Dialog.h"
 
 class QCheckBox;
 class QComboBox;
 class QSlider;
+class CStlObject;
 class StlObjectList;
 class vtkProperty;
 namespace plat {
@@ -30,16 +34,20 @@ class CSTLObjectPropertyDlg : public plat::Dialog {
   CSTLObjectPropertyDlg(plat::WindowBase* parent, StlObjectList& objects, HWND mainWindow);
   ~CSTLObjectPropertyDlg() override;
 
-  /// Edits object index from now on; the controls take property's values (none: they keep
-  /// theirs).
+  /// Edits the object at index from now on; the controls take property's values (none: they
+  /// keep theirs).
   void Load(int index, vtkProperty* property);
-  int Index() const { return index_; }
+  /// Where the edited object is in the list now; -1 when none.
+  int Index() const;
+  /// The object is about to be deleted: when it is the edited one the dialog edits nothing
+  /// and hides.
+  void Forget(const CStlObject* object);
   /// A new property with the controls' values (unshown members at VTK's defaults).
   vtkSmartPointer<vtkProperty> PropertyFromControls() const;
 
  protected:
   void OnInitDialog() override;
-  /// Apply: the object still at the stored index with render objects takes the property.
+  /// Apply: the edited object, wherever it is now, takes the property (with render objects).
   void OnOK() override;
   void OnCancel() override { EndDialog(IDCANCEL); }
 
@@ -50,5 +58,5 @@ class CSTLObjectPropertyDlg : public plat::Dialog {
 
   StlObjectList& objects_;
   HWND mainWindow_;
-  int index_ = -1;
+  uint64_t object_ = 0;  ///< the edited object's serial; 0 for none
 };

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QToolTip>
@@ -43,6 +44,14 @@ class DataGridTable : public QTableWidget {
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { host_.SortByColumn(column); });
+    // The focus cell is the current cell however it moves (click, arrow keys, Page Up/Down):
+    // the dialogs act on the focus cell's row, which must be the highlighted one.
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+      host_.focusRow_ = row < 0 ? -1 : row + 1;
+      host_.focusColumn_ = row < 0 ? -1 : column;
+      // A key move tells the dialog as a click does, so that its preview and buttons follow.
+      if (keyMoving_) host_.Notify(NM_CLICK);
+    });
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) {
       host_.focusRow_ = row + 1;
       host_.focusColumn_ = column;
@@ -56,6 +65,12 @@ class DataGridTable : public QTableWidget {
   }
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    keyMoving_ = true;
+    QTableWidget::keyPressEvent(event);
+    keyMoving_ = false;
+  }
+
   void mousePressEvent(QMouseEvent* event) override {
     QTableWidget::mousePressEvent(event);
     if (indexAt(event->pos()).isValid()) return;
@@ -88,6 +103,7 @@ class DataGridTable : public QTableWidget {
 
  private:
   CZeDataGrid& host_;
+  bool keyMoving_ = false;
 };
 
 CZeDataGrid::CZeDataGrid(int frameBitmapId)

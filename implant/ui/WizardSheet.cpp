@@ -1,6 +1,7 @@
 #include "implant/ui/WizardSheet.h"
 
 #include <QBoxLayout>
+#include <QHideEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -77,8 +78,29 @@ void WizardSheet::PressNext() {
 void WizardSheet::PressFinish() {
   if (!Button(kFinishId)->isEnabled() || !OnWizardFinish()) return;
   EndDialog(IDOK);
+  SwitchOff();
 }
 
 void WizardSheet::PressCancel() {
-  if (OnQueryCancel()) EndDialog(IDCANCEL);
+  if (!OnQueryCancel()) return;
+  EndDialog(IDCANCEL);
+  SwitchOff();
+}
+
+void WizardSheet::SwitchOff() {
+  if (!inView_) return;
+  inView_ = false;
+  OnSheetHidden();
+}
+
+void WizardSheet::showEvent(QShowEvent* event) {
+  plat::Dialog::showEvent(event);
+  if (inView_) return;
+  inView_ = true;
+  SetActivePage(ActivePage());
+}
+
+void WizardSheet::hideEvent(QHideEvent* event) {
+  plat::Dialog::hideEvent(event);
+  SwitchOff();
 }

@@ -2,7 +2,9 @@
 // A modeless wizard of stacked pages with Back, Next, Finish and Cancel, as the surface tools
 // use it: the deriving sheet sets the buttons on each page's activation and decides whether
 // Next, Back, Finish and Cancel may go ahead. Button texts come from the language keys
-// "ID_WIZBACK", "ID_WIZNEXT", "ID_WIZFINISH", "ID_WIZCANCEL".
+// "ID_WIZBACK", "ID_WIZNEXT", "ID_WIZFINISH", "ID_WIZCANCEL". Whatever hides the sheet (Cancel,
+// Finish, its close box, its owner) runs OnSheetHidden once, where a wizard takes out of the 3D
+// view what it put there; shown again, the active page is activated anew.
 #include <vector>
 
 #include "platform/ui/Dialog.h"
@@ -40,6 +42,11 @@ class WizardSheet : public plat::Dialog {
   void OnInitDialog() override;
   void OnOK() override {}
   void OnCancel() override { PressCancel(); }
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+  /// The sheet is hidden or ends: switch off the handles and markers it put into the 3D view.
+  virtual void OnSheetHidden() {}
 
   virtual void OnPageActivated(int page) {}
   /// False keeps the page.
@@ -50,6 +57,10 @@ class WizardSheet : public plat::Dialog {
   virtual bool OnQueryCancel() { return true; }
 
  private:
+  /// OnSheetHidden once per showing (also for a sheet that ends without being shown).
+  void SwitchOff();
+
   QStackedWidget* pages_;
   std::vector<plat::Window*> pageWindows_;
+  bool inView_ = true;  ///< what the pages put into the 3D view may be on
 };

@@ -4,7 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <set>
 
@@ -155,6 +157,26 @@ TEST_F(ImplantLibTest, NullRecordsAreRefused) {
   ImplantRecord noModelNoId;
   EXPECT_EQ(lib_.DeleteImplant(&noModelNoId), 3);
   EXPECT_TRUE(Search().empty());
+}
+
+TEST_F(ImplantLibTest, SizesThatAreNotFiniteOrBelowZeroAreRefused) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::nan("");
+  const struct {
+    double occlusal, apical, length;
+  } cases[] = {{4, 3.5, nan}, {4, 3.5, inf}, {4, 3.5, -inf}, {nan, 3.5, 10},
+               {4, inf, 10},  {4, 3.5, -0.01}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.occlusal << " " << c.apical << " " << c.length);
+    ImplantRecord r = Implant(L"A", L"4.1", L"M1");
+    r.OcclusalDiameter = c.occlusal;
+    r.ApicalDiameter = c.apical;
+    r.ImplantLength = c.length;
+    EXPECT_EQ(lib_.AddImplant(&r), 3);
+  }
+  EXPECT_TRUE(Search().empty());
+  ImplantRecord zero = Implant(L"A", L"4.1", L"M0", 0);
+  EXPECT_EQ(lib_.AddImplant(&zero), 0);
 }
 
 TEST_F(ImplantLibTest, NamesAreTrimmedInTheCallersRecordAndFoundIgnoringCase) {

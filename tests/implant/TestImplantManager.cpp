@@ -332,6 +332,7 @@ TEST_F(ManagerTest, ProjectRoundTripKeepsPoses) {
   second->CrownRep->RotateHandle(25, axis);
   second->record.AxisZ[1] = -std::sin(25 * M_PI / 180);
   second->record.AxisZ[2] = std::cos(25 * M_PI / 180);
+  manager.SetImplantVisible(1, false);  // hidden from the planted-implant list
   SolutionSources sources;
   sources.implants = &manager;
   ASSERT_EQ(SolutionSaver(box.place, {}, ui).Save(sources), SolutionSaveResult::Saved);
@@ -368,6 +369,8 @@ TEST_F(ManagerTest, ProjectRoundTripKeepsPoses) {
     double colour[3];
     now->CrownRep->GetProperty()->GetColor(colour);
     EXPECT_DOUBLE_EQ(colour[0], 0x80 / 255.0);
+    EXPECT_EQ(now->record.Visible, i == 0 ? 1 : 0);
+    EXPECT_EQ(now->CrownRep->GetVisibility(), i == 0 ? 1 : 0) << "implant " << i;
   }
   EXPECT_TRUE(ui.messages.empty());
 }

@@ -4,6 +4,8 @@
 // the time-out, and a merge kept whole or not at all.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <dirent.h>
 
 #include <chrono>
@@ -145,6 +147,26 @@ TEST_F(PackageImportTest, AMissingModelFailsThatImplantAndAddsTheRest) {
   const fs::path package = Pack(folder, scratch_.Path() / "lib.ilp");
   EXPECT_EQ(Import(package), 3);
   EXPECT_EQ(Models(library_), (std::vector<std::wstring>{L"ACME/A-1", L"Beta/B-1", L"Beta/B-2", L"Gamma/G-1"}));
+}
+
+TEST_F(PackageImportTest, SizesThatAreNotFiniteFailTheirImplantsAndAddTheRest) {
+  const fs::path folder = scratch_.Path() / "pkg";
+  MakeLibrary(folder, {{L"Beta", L"3.5", L"B-1", 8}, {L"Beta", L"3.5", L"B-2", 10},
+                       {L"Beta", L"3.5", L"B-3", 12}, {L"Beta", L"3.5", L"B-4", 9}});
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / kLibraryStoreName).string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE ImplantT SET ImplantLength=9e999 WHERE ModelNumber='B-2';"
+                           "UPDATE ImplantT SET ImplantLength=-9e999 WHERE ModelNumber='B-3';"
+                           "UPDATE ImplantT SET OcclusalDiameter=9e999 WHERE ModelNumber='B-4';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const fs::path package = Pack(folder, scratch_.Path() / "lib.ilp");
+  EXPECT_EQ(Import(package), 3);
+  EXPECT_EQ(Models(library_), (std::vector<std::wstring>{L"ACME/A-1", L"Beta/B-1"}));
 }
 
 /// True while some process's command line names `text`.

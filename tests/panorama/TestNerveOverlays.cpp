@@ -212,6 +212,25 @@ TEST(NerveOverlays, CrossSectionHandleGoesToTheLastCandidateCell) {
   EXPECT_EQ(far[0].cell, 1);
 }
 
+TEST(NerveOverlays, ADegenerateCrossSectionFrameIsRefusedSoItsCellCutsNothing) {
+  // Point 2 repeats point 1; the last segment runs along the view direction.
+  auto curve = MakePoints({{-4, 0, 0}, {-2, 0, 0}, {-2, 0, 0}, {0, 0, 0}, {0, 0, 3}});
+  const double n[3] = {0, 0, 1};
+  const struct {
+    int k;
+    bool frame;
+  } cases[] = {{0, true}, {1, false}, {2, true}, {3, false}, {9, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.k);
+    double frame[16];
+    EXPECT_EQ(CrossSectionFrame(curve, c.k, n, frame), c.frame);
+    if (!c.frame) continue;
+    // A usable frame cuts across the curve: its normal (z column) is the segment's direction.
+    EXPECT_NEAR(frame[2], 1, 1e-12);
+    EXPECT_NEAR(frame[10], 0, 1e-12);
+  }
+}
+
 TEST(NerveOverlays, CrossSectionHandlesPointTheFirstCellsPickAtTheirCell) {
   FakePage page;
   NerveManager nerves(page);

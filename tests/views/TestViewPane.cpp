@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <memory>
 
@@ -218,6 +219,34 @@ TEST_F(ViewPaneTest, LayoutChooser) {
   ASSERT_NE(layout, nullptr);
   EXPECT_EQ(layout->wParam, 3u);
   EXPECT_EQ(layout->lParam, 2);
+}
+
+// A pane whose button lies near the right or bottom edge of the screen opens its tool window
+// inside the screen, its close button too.
+TEST_F(ViewPaneTest, ToolWindowsOpenInsideTheScreen) {
+  ChildWnd& pane = *rig_->pane;
+  QWidget* top = pane.window();
+  const QRect area = top->screen()->availableGeometry();
+  const QPoint offset = pane.GetButton(kPaneBtnSurfaceModel)->mapTo(top, QPoint(0, 0));
+  // Where the button goes: 40 pixels from the right edge, then 100 from the bottom.
+  const QPoint buttonAt[] = {{area.right() - 40, area.top() + 20},
+                             {area.left() + 20, area.bottom() - 100}};
+  for (const QPoint& at : buttonAt) {
+    SCOPED_TRACE(at.x());
+    const QPoint corner = at - offset;
+    top->move(corner);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return top->pos() == corner; }));
+    pane.OnButton(kPaneBtnSurfaceModel);
+    PaneToolWindow* tool = pane.GetToolWindow(IDD_SURFACE_MODEL);
+    ASSERT_NE(tool, nullptr);
+    QWidget* window = tool->GetWidget();
+    window->hide();
+    window->setMinimumSize(240, 420);
+    pane.OnButton(kPaneBtnSurfaceModel);
+    EXPECT_TRUE(area.contains(QRect(window->pos(), window->size())))
+        << window->x() << "," << window->y() << " in " << area.width() << "x" << area.height();
+    window->hide();
+  }
 }
 
 TEST_F(ViewPaneTest, WithoutAFactoryToolButtonsDoNothing) {

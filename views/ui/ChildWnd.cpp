@@ -5,7 +5,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
+
+#include <algorithm>
 
 #include "app/core/LanguageText.h"
 #include "platform/core/PrivateMessages.h"
@@ -377,11 +380,18 @@ void ChildWnd::ShowToolWindow(int dialogId, std::unique_ptr<PaneToolWindow>& slo
   }
   if (dialogId == IDD_JAW_PROPERTY) slot->UpdateControls();
   QWidget* window = slot->GetWidget();
+  window->resize(window->sizeHint() + QSize(2, 2));
   if (button) {
     const QPoint corner = button->mapToGlobal(QPoint(0, 0));
-    window->move(corner.x() + xOffset, corner.y() + 16);
+    QPoint at(corner.x() + xOffset, corner.y() + 16);
+    // Below the button, but whole on the button's screen (its close button too).
+    if (const QScreen* screen = button->screen()) {
+      const QRect area = screen->availableGeometry();
+      at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - window->width())));
+      at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - window->height())));
+    }
+    window->move(at);
   }
-  window->resize(window->sizeHint() + QSize(2, 2));
   window->show();
 }
 

@@ -98,25 +98,32 @@ void NerveHandleFeed::Publish(Points points) {
 
 void NerveHandleFeed::FindSpots(int slice, const double resliceAxes[16]) {
   if (slice < 0 || slice > 2) return;
-  std::shared_ptr<const Points> points;
+  Found found;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    points = points_;
+    found.from = points_;
   }
-  std::pair<int, std::vector<NerveHandleSpot>> found{kDrawingNerve, {}};
-  if (points) {
+  if (found.from) {
     vtkNew<vtkPoints> list;
-    for (const auto& p : points->points) list->InsertNextPoint(p.data());
-    found = {points->nerve, HandleSpotsOnSlice(list, resliceAxes)};
+    for (const auto& p : found.from->points) list->InsertNextPoint(p.data());
+    found.spots = {found.from->nerve, HandleSpotsOnSlice(list, resliceAxes)};
   }
   std::lock_guard<std::mutex> lock(mutex_);
-  spots_[slice] = std::move(found);
+  found_[slice] = std::move(found);
 }
 
 std::pair<int, std::vector<NerveHandleSpot>> NerveHandleFeed::TakeSpots(int slice) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (slice < 0 || slice > 2) return {kDrawingNerve, {}};
-  return std::exchange(spots_[slice], {kDrawingNerve, {}});
+  Found found = std::exchange(found_[slice], Found{});
+  // Spots found for a nerve since removed (its index now another's) or with other points
+  // would move the wrong points: the worker's next spots follow the latest publication.
+  const Points* now = points_.get();
+  const Points* from = found.from.get();
+  if (from != now && (!from || !now || from->nerve != now->nerve || from->serial != now->serial ||
+                      from->points.size() != now->points.size()))
+    return {kDrawingNerve, {}};
+  return std::move(found.spots);
 }
 
 }  // namespace ctslices

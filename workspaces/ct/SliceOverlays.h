@@ -5,6 +5,7 @@
 // section back to the UI thread as polydata it no longer touches. Nothing here reads a manager,
 // widget or actor.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,6 +41,11 @@ struct OverlaySnapshot {
   };
   std::vector<Path> paths;
   std::vector<Pose> poses;
+  /// Who path or pose i is (the publisher's serials, one per path or pose).
+  std::vector<uint64_t> members;
+  /// Stamped by SlicePipelines::PublishOverlay; it changes whenever the members do, so a
+  /// section cut with another stamp pairs its index i with somebody else.
+  int layout = 0;
 };
 
 /// Cuts one overlay kind with a slice plane. Each worker makes its own and uses it only on its
@@ -64,6 +70,7 @@ struct SliceOverlaySection {
   vtkSmartPointer<vtkPolyData> section;  ///< null: nothing to draw
   double axes[16] = {};                  ///< the plane it was cut with
   int load = 0;                          ///< the data set the plane belongs to
+  int layout = 0;                        ///< of the snapshot it was cut from
 };
 
 }  // namespace ctslices

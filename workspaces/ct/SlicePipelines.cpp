@@ -113,6 +113,11 @@ void SlicePipelines::PublishWindowLevel(double window, double level) {
 
 void SlicePipelines::PublishOverlay(int kind, OverlaySnapshot overlay) {
   if (kind < 0 || kind >= kOverlayKinds) return;
+  if (overlay.members != publishedMembers_[kind]) {
+    publishedMembers_[kind] = overlay.members;
+    ++publishedLayout_[kind];
+  }
+  overlay.layout = publishedLayout_[kind];
   auto published = std::make_shared<const OverlaySnapshot>(std::move(overlay));
   std::lock_guard<std::mutex> lock(snapshotMutex_);
   snapshot_.overlays[kind] = std::move(published);
@@ -197,7 +202,8 @@ void SlicePipelines::Show(int slice, const SliceImage& image) {
     }
   }
   for (int kind = 0; kind < kOverlayKinds; ++kind) {
-    if (image.overlayCut[kind]) {
+    // A cut made for another nerve or implant list is never paired with this one's.
+    if (image.overlayCut[kind] && image.overlayLayout[kind] == publishedLayout_[kind]) {
       TakeOverlay(slice, kind, image.overlays[kind], image.axes);
     } else if (view.overlayCut[kind] && !SameSlicePlane(view.overlayAxes[kind].data(), image.axes)) {
       if (!content[kind] && !view.overlays[kind]) {
@@ -229,6 +235,7 @@ bool SlicePipelines::OverlayOfShownPlane(int slice, int kind) const {
 
 bool SlicePipelines::ShowOverlay(int slice, const SliceOverlaySection& section) {
   if (slice < 0 || slice > 2 || section.kind < 0 || section.kind >= kOverlayKinds) return false;
+  if (section.layout != publishedLayout_[section.kind]) return false;
   // Cut for a plane the view no longer (or not yet) shows: the slice of the view's plane
   // brings its own cut.
   const View& view = views_[slice];
@@ -323,7 +330,8 @@ LRESULT SlicePipelines::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == UM_NERVES_CHANGED || message == UM_IMPLANTS_CHANGED) {
     const auto* section = reinterpret_cast<const SliceOverlaySection*>(lParam);
-    // A section of an earlier data set is late: the next cut replaces it anyway.
+    // A section of an earlier data set or member list is late: the next cut replaces it (a
+    // new member list is published with a notice to every worker).
     if (section->load != load_) return 0;
     return ShowOverlay(slice, *section) ? 1 : 0;
   }

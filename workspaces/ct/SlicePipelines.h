@@ -54,6 +54,7 @@ struct SliceImage {
   /// the view had.
   std::array<vtkSmartPointer<vtkPolyData>, kOverlayKinds> overlays;
   std::array<bool, kOverlayKinds> overlayCut{};
+  std::array<int, kOverlayKinds> overlayLayout{};  ///< of the snapshots cut
 };
 
 /// Window/level values handed from a worker to the UI thread.
@@ -86,7 +87,9 @@ class SlicePipelines : public plat::MessageTarget {
   /// take it at once.
   void PublishWindowLevel(double window, double level);
   /// Publishes what the workers cut for an overlay kind (UI thread); later changes to the
-  /// caller's data never reach a worker.
+  /// caller's data never reach a worker. When the members differ from the last publication's
+  /// the layout stamp changes, and a section cut with an earlier stamp is dropped on arrival:
+  /// its path or pose i was somebody other than nerve or implant i is now.
   void PublishOverlay(int kind, OverlaySnapshot overlay);
   const SliceState& State() const { return state_; }
   SliceSnapshot Snapshot() const;  ///< any thread
@@ -197,6 +200,9 @@ class SlicePipelines : public plat::MessageTarget {
   mutable std::mutex snapshotMutex_;
   SliceSnapshot snapshot_;
   std::array<std::atomic<bool>, 3> refreshQueued_{};
+  // UI thread: the members and stamp of the latest publication per kind.
+  std::array<std::vector<uint64_t>, kOverlayKinds> publishedMembers_;
+  std::array<int, kOverlayKinds> publishedLayout_{};
   std::function<void(int slice, int kind)> overlayShown_;
   std::function<void(int slice)> overlayStale_;
 };

@@ -148,6 +148,7 @@ void SliceWorkers::Reslice(int slice) {
     handed.overlay = snapshot.overlays[kind];
     std::copy(result.axes, result.axes + 16, handed.axes);
     handed.valid = true;
+    result.overlayLayout[kind] = snapshot.OverlayOf(kind).layout;
   }
   ++done_[slice];
   // VolumeLock is released: the UI thread may need it while it handles the send.
@@ -166,6 +167,7 @@ SliceWorkers::Hand SliceWorkers::HandOverlay(int slice, int kind, UINT message) 
   SliceOverlaySection handed;
   handed.kind = kind;
   handed.load = snapshot.load;
+  handed.layout = snapshot.OverlayOf(kind).layout;
   ResliceAxesMatrix(snapshot.state.axes[slice], snapshot.state.cross, handed.axes);
   Handed& last = own.handed[kind];
   // The same overlay for the same plane: the view has it (a dropped one asks for a reslice).

@@ -1,5 +1,6 @@
 // The main window's implant manager: one for the window's life, handed to the CT page and the
 // 2D page, emptied for a new data set and kept in the implant project.
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 #include <vtkImageData.h>
@@ -22,6 +23,8 @@
 #include "data/CurrentVolume.h"
 #include "implant/ImplantManager.h"
 #include "platform/core/Paths.h"
+#include "implant/ui/CImplantListDlg.h"
+#include "implant/ui/ImplantDialogs.h"
 #include "platform/core/PrivateMessages.h"
 #include "support/ScratchFolder.h"
 #include "widgets/vtkZeImpToothRepresentation3D.h"
@@ -55,6 +58,13 @@ void Choose(ImplantManager& implants, double length) {
   implants.ModelPolyData = model;
   implants.CurrentImplant.ImplantLength = length;
   implants.CurrentImplant.ModelNumber = L"BOX-" + std::to_wstring(static_cast<int>(length));
+}
+
+/// The items of the window's planted-implant list.
+int ListedImplants(const CTolvaneDlg& window) {
+  auto* list = static_cast<QListWidget*>(
+      window.GetImplantDialogs()->List().GetDlgItem(CImplantListDlg::kListId));
+  return list ? list->count() : -1;
 }
 
 /// Counts how often the measurement lists are emptied.
@@ -94,6 +104,7 @@ TEST(MainWindowImplants, OneManagerForTheWindowsLifeHandedToBothPages) {
     Choose(*implants, 10);
     page2D->placer(3, 4, 0);
     ASSERT_EQ(implants->Count, 1);
+    EXPECT_EQ(ListedImplants(window), 1);
     EXPECT_EQ(implants->GetNode(0)->record.Center[0], 3);
     EXPECT_EQ(implants->GetNode(0)->record.AxisZ[1], -1);  // lying in the image plane
 
@@ -109,6 +120,7 @@ TEST(MainWindowImplants, OneManagerForTheWindowsLifeHandedToBothPages) {
     EXPECT_EQ(implants->Count, 0);
     EXPECT_EQ(implants->ListLength(), 0);
     EXPECT_EQ(implants->SelectedIndex, -1);
+    EXPECT_EQ(ListedImplants(window), 0) << "the list shows none of the last patient's";
     EXPECT_EQ(measurementRemovals, 1) << "the last patient's measurements go too";
     log.quitAnswer = kQuitDiscard;
     window.close();
@@ -142,6 +154,8 @@ TEST_F(ProjectImplants, PlantedImplantsComeBackWhereTheyWere) {
   ImplantManager& implants = *window.GetImplantManager();
   LoadProjectSolution(window);
   ASSERT_EQ(implants.Count, 2);
+  // The list (open or not) follows the loaded plan once the load's notice is handled.
+  EXPECT_TRUE(plat::test::WaitUntil([&] { return ListedImplants(window) == 2; }));
   EXPECT_EQ(implants.SelectedIndex, 1);
   const double centres[2][3] = {{1, 2, 8}, {-9, 0, 10}};
   for (int i = 0; i < 2; ++i) {

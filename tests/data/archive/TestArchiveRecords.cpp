@@ -141,7 +141,7 @@ TEST(ArchiveRecords, ImplantRoundTripAndOffsets) {
   implant.OcclusalDiameter = 4.1;
   implant.ApicalDiameter = 3.2;
   implant.ImplantLength = 10;
-  implant.ProductLineName = std::u16string(300, u'p');  // cut to 259 units and its 0
+  implant.ProductLineName = std::u16string(300, u'p');  // cut to 261 units and its 0
   implant.ManufacturerName = u"Maker";
   const auto bytes = Bytes(implant);
   ASSERT_EQ(bytes.size(), SImplantData::kSize);
@@ -155,9 +155,9 @@ TEST(ArchiveRecords, ImplantRoundTripAndOffsets) {
   EXPECT_DOUBLE_EQ(ReadF64At(bytes, 1328), 4.1);
   EXPECT_DOUBLE_EQ(ReadF64At(bytes, 1344), 10);
   EXPECT_EQ(bytes[1356], 'p');
-  EXPECT_EQ(bytes[1356 + 2 * 258], 'p');  // the last unit of the 260-unit field
-  EXPECT_EQ(bytes[1356 + 2 * 259], 0);
-  for (size_t reserved = 1876; reserved < 1880; ++reserved) EXPECT_EQ(bytes[reserved], 0);
+  EXPECT_EQ(bytes[1356 + 2 * 260], 'p');  // the last unit of the 262-unit field before its 0
+  EXPECT_EQ(bytes[1356 + 2 * 261], 0);
+  EXPECT_EQ(bytes[1356 + 2 * 261 + 1], 0);
   EXPECT_EQ(bytes[1880], 'M');
 
   ByteReader r(bytes.data(), bytes.size());
@@ -165,7 +165,7 @@ TEST(ArchiveRecords, ImplantRoundTripAndOffsets) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->ImplantID, 77);
   EXPECT_EQ(back->ModelNumber, implant.ModelNumber);
-  EXPECT_EQ(back->ProductLineName, std::u16string(259, u'p'));
+  EXPECT_EQ(back->ProductLineName, std::u16string(261, u'p'));
   EXPECT_EQ(back->ManufacturerName, u"Maker");
   EXPECT_DOUBLE_EQ(back->ApicalDiameter, 3.2);
   EXPECT_DOUBLE_EQ(back->CrossViewY[1], -1);

@@ -2,6 +2,7 @@
 // and the row it resolves to, the preview, the generic tube, the default implant in the
 // settings, the row limit, and what the main window is told when it closes.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <vtkNew.h>
 #include <vtkPolyData.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -23,6 +25,7 @@
 #include "implant/ImplantLibSchema.h"
 #include "implant/StlFileIO.h"
 #include "implant/vtkZeSTLReader.h"
+#include "implant/ui/CImplantAddDlg.h"
 #include "implant/ui/CImplantLibDlg.h"
 #include "implant/ui/CImplantReplaceDlg.h"
 #include "implant/ui/CZeDataGrid.h"
@@ -197,6 +200,58 @@ TEST_F(ImplantLibDlgTest, NoChosenRowDisablesTheRowButtonsAndHidesThePreview) {
                    CImplantLibDlg::kSetDefaultId})
       EXPECT_FALSE(dialog->GetDlgItem(id)->isEnabled()) << id;
   });
+}
+
+std::vector<std::wstring> LibraryModels(const std::wstring& root) {
+  zect::zil::CImplantLib library;
+  EXPECT_EQ(library.Open(root + L"/Implant/"), 0);
+  int count = 0;
+  ImplantRecord* rows = nullptr;
+  EXPECT_EQ(library.SearchImplants(count, rows, 0, 0, 0, 0, 0, 0), 0);
+  std::vector<std::wstring> models;
+  for (int i = 0; i < count; ++i) models.push_back(rows[i].ModelNumber);
+  return models;
+}
+
+TEST_F(ImplantLibDlgTest, DeleteTakesTheRowTheArrowKeysHighlighted) {
+  WriteDefault(install_.Config(), L"Nordic Implant", L"4.1", L"NI-4112");
+  const std::vector<std::wstring> before = LibraryModels(install_.Root());
+  ASSERT_NE(std::find(before.begin(), before.end(), L"NI-4114"), before.end());
+  auto dialog = MakeDialog();
+  BoxAnswerer boxes(QMessageBox::Yes);
+  RunOpen(*dialog, [&] {
+    ASSERT_EQ(dialog->GetGridSelectedImplant()->ModelNumber, L"NI-4112");
+    QTest::keyClick(dialog->GetGrid()->GetGridWidget(), Qt::Key_Down);
+    EXPECT_EQ(dialog->GetGridSelectedImplant()->ModelNumber, L"NI-4114");
+    plat::SendMessage(dialog->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(CImplantLibDlg::kDeleteId, BN_CLICKED), 0);
+  });
+  std::vector<std::wstring> expected = before;
+  expected.erase(std::find(expected.begin(), expected.end(), L"NI-4114"));
+  EXPECT_EQ(LibraryModels(install_.Root()), expected);
+}
+
+TEST_F(ImplantLibDlgTest, DeletingTheLastImplantEmptiesTheGrid) {
+  {
+    auto db = sqlite::Open(plat::WideToUtf8(install_.Root() + L"/Implant/") + zect::zil::kLibraryStoreName,
+                           SQLITE_OPEN_READWRITE);
+    ASSERT_TRUE(sqlite::Execute(db.get(), "DELETE FROM ImplantT WHERE ModelNumber<>'AD-5012';", "trim"));
+  }
+  WriteDefault(install_.Config(), L"Atlas Dental", L"5.0", L"AD-5012");
+  auto dialog = MakeDialog();
+  BoxAnswerer boxes(QMessageBox::Yes);
+  RunOpen(*dialog, [&] {
+    ASSERT_EQ(dialog->GetShownRowCount(), 1);
+    plat::SendMessage(dialog->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(CImplantLibDlg::kDeleteId, BN_CLICKED), 0);
+    EXPECT_EQ(dialog->GetShownRowCount(), 0);
+    EXPECT_TRUE(dialog->GetLibraryRows().empty());
+    EXPECT_EQ(dialog->GetGrid()->GetItemText(1, 0), L"");
+    EXPECT_FALSE(dialog->GetGridSelectedImplant());
+    EXPECT_EQ(Items(*dialog, CImplantLibDlg::kBrandId), std::vector<std::wstring>{});
+    EXPECT_EQ(Items(*dialog, CImplantLibDlg::kDiameterId), std::vector<std::wstring>{});
+    for (int id : {CImplantLibDlg::kDeleteId, CImplantLibDlg::kAddToPlanId})
+      EXPECT_FALSE(dialog->GetDlgItem(id)->isEnabled()) << id;
+  });
+  EXPECT_TRUE(LibraryModels(install_.Root()).empty());
 }
 
 TEST_F(ImplantLibDlgTest, AddToPlanChoosesTheRowArmsTheImplantToolAndCloses) {
@@ -406,4 +461,92 @@ TEST(ImplantLibDlgPaths, ALibraryUnderANonAsciiInstallRootShowsItsModels) {
   dialog.DoModal();
 }
 
+struct AddDlgInput {
+  const char* brand;
+  const char* diameter;
+  const char* model;
+  const char* occlusal;
+  const char* apical;
+  const char* length;
+};
+
+/// Runs the user-implant dialog on the library with these field texts and presses Add; the
+/// message box texts shown, and the dialog's result (0 while it stayed open).
+std::pair<std::vector<std::wstring>, int> RunAddDialog(zect::zil::CImplantLib& library,
+                                                      ImplantRecord& result, const AddDlgInput& in) {
+  CImplantAddDlg dialog(&library, &result, nullptr);
+  BoxAnswerer boxes;
+  int ended = 0;
+  QTimer::singleShot(0, &dialog, [&] {
+    static_cast<QComboBox*>(dialog.GetDlgItem(CImplantAddDlg::kBrandId))->setEditText(in.brand);
+    static_cast<QComboBox*>(dialog.GetDlgItem(CImplantAddDlg::kDiameterId))->setEditText(in.diameter);
+    const std::pair<int, const char*> edits[] = {{CImplantAddDlg::kModelId, in.model},
+                                                 {CImplantAddDlg::kOcclusalId, in.occlusal},
+                                                 {CImplantAddDlg::kApicalId, in.apical},
+                                                 {CImplantAddDlg::kLengthId, in.length}};
+    for (const auto& [id, text] : edits)
+      static_cast<QLineEdit*>(dialog.GetDlgItem(id))->setText(QString::fromUtf8(text));
+    plat::SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(CImplantAddDlg::kAddId, BN_CLICKED), 0);
+    ended = dialog.GetResult();
+    if (ended == 0) plat::SendMessage(dialog.GetSafeHwnd(), WM_CLOSE, 0, 0);
+  });
+  dialog.DoModal();
+  std::vector<std::wstring> texts;
+  for (const QString& text : boxes.texts) texts.push_back(text.toStdWString());
+  return {texts, ended};
+}
+
 }  // namespace
+
+TEST(ImplantAddDlg, ChecksRunInOrderAndOnlySizesFrom0To30AreStored) {
+  UseEnglishTexts();
+  ScratchInstall install;
+  zect::zil::CImplantLib library;
+  ASSERT_EQ(library.Open(install.Root() + L"/Implant/"), 0);
+  const std::wstring dimensions = LoadLangString(L"ID_MSG_IMPLANT_DEM");
+  const std::wstring added = LoadLangString(L"ID_MSG_ADD_IMPLANT_OK");
+  const struct {
+    AddDlgInput input;
+    std::wstring box;
+  } cases[] = {
+      {{"", "", "", "nan", "x", "x"}, LoadLangString(L"ID_MSG_CHANGSHANGMING")},
+      {{"ACME", "", "", "nan", "x", "x"}, LoadLangString(L"ID_MSG_DIAMETER")},
+      {{"ACME", "4.0", "", "nan", "x", "x"}, LoadLangString(L"ID_MSG_IMPLANT_I")},
+      {{"ACME", "4.0", "M-1", "4", "3.5", "-0.01"}, dimensions},
+      {{"ACME", "4.0", "M-1", "4", "30.01", "10"}, dimensions},
+      {{"ACME", "4.0", "M-1", "nan", "3.5", "10"}, dimensions},
+      {{"ACME", "4.0", "M-1", "4", "3.5", "inf"}, dimensions},
+      {{"ACME", "4.0", "M-1", "4", "-inf", "10"}, dimensions},
+      {{"ACME", "4.0", "M-0", "0", "0", "0"}, added},
+      {{"ACME", "4.0", "M-30", "30", "30", "30"}, added},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.input.model) + " " + c.input.occlusal + " " + c.input.apical + " " +
+                 c.input.length);
+    ImplantRecord result;
+    const auto [boxes, ended] = RunAddDialog(library, result, c.input);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front(), c.box);
+    EXPECT_EQ(ended, c.box == added ? IDOK : 0);
+  }
+  int count = 0;
+  ImplantRecord* rows = nullptr;
+  ASSERT_EQ(library.SearchImplants(count, rows, 0, 0, 0, 0, 0, 0, {}, L"ACME"), 0);
+  std::vector<std::wstring> models;
+  for (int i = 0; i < count; ++i) models.push_back(rows[i].ModelNumber);
+  EXPECT_EQ(models, (std::vector<std::wstring>{L"M-0", L"M-30"}));
+
+  // A brand typed with blanks and in other letters is the stored one.
+  ImplantRecord merged;
+  const auto [boxes, ended] = RunAddDialog(library, merged, {" acme ", "4.0", "M-2", "4", "3.5", "10"});
+  EXPECT_EQ(ended, IDOK);
+  int brands = 0;
+  zect::zil::ManufacturerRecord* first = nullptr;
+  ASSERT_EQ(library.ListManufacturers(brands, first), 0);
+  std::vector<std::wstring> names;
+  for (int i = 0; i < brands; ++i) names.push_back(first[i].ManufacturerName);
+  EXPECT_EQ(std::count(names.begin(), names.end(), L"ACME"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), L"acme"), 0);
+  ASSERT_EQ(library.SearchImplants(count, rows, 0, 0, 0, 0, 0, 0, {}, L"ACME"), 0);
+  EXPECT_EQ(count, 3);
+}

@@ -123,10 +123,31 @@ TEST_F(ImplantListTest, AGenericImplantResizesOnlyWhenTheSizeChanges) {
   EXPECT_NEAR(bounds[1] - bounds[0], 5, 0.1);
   EXPECT_EQ(library_.GetSelectedImplant()->ImplantID, -1);
   EXPECT_EQ(List()->count(), 3);
+
+  // A size not above 0 (or no number) has no tube: refused with a message, nothing changes.
+  library_.SetGenericImplant(3, 3, 16, 0x00FF00, true);  // what the preview last held
+  vtkPolyData* resized = main_.implants.GetNode(2)->Surface;
+  const std::pair<const char*, const char*> refused[] = {
+      {"0", "14"}, {"5", "0"}, {"-2", "14"}, {"5", "-1"}, {"nan", "14"}, {"5", "inf"}, {"", "14"}};
+  for (const auto& [diameter, length] : refused) {
+    SCOPED_TRACE(std::string(diameter) + " x " + length);
+    BoxAnswerer boxes;
+    List()->setCurrentRow(2);
+    list_.SetDlgItemText(CImplantListDlg::kDiameterId, QString::fromUtf8(diameter));
+    list_.SetDlgItemText(CImplantListDlg::kLengthId, QString::fromUtf8(length));
+    plat::SendMessage(list_.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(main_.implants.GetNode(2)->Surface.Get(), resized);
+    EXPECT_DOUBLE_EQ(main_.implants.GetNode(2)->record.OcclusalDiameter, 5);
+    EXPECT_DOUBLE_EQ(main_.implants.GetNode(2)->record.ImplantLength, 14);
+  }
 }
 
 TEST_F(ImplantListTest, ExportWritesARowAndADashLinePerImplant) {
   main_.implants.GetNode(1)->record.ModelNumber = u"ABCDEFGHIJKLMNOPQRST";  // 20 characters
+  // A generic implant has neither model number nor brand: its row is the shortest there is.
+  main_.implants.GetNode(2)->record.ModelNumber.clear();
+  main_.implants.GetNode(2)->record.ManufacturerName.clear();
   const std::string bytes = list_.ExportBytes();
   ASSERT_GE(bytes.size(), 2u);
   EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
@@ -139,7 +160,7 @@ TEST_F(ImplantListTest, ExportWritesARowAndADashLinePerImplant) {
       "\r\n" + dashes +
       "\r\n |  1 |           NX-8 |    8.00 mm |            4.1 |         Nordic |\r\n" + dashes +
       "\r\n |  2 | ABCDEFGHIJKLMNOPQRST |   10.00 mm |            4.1 |         Nordic |\r\n" + dashes +
-      "\r\n |  3 |          NX-12 |   12.00 mm |           4.00 |         Nordic |\r\n" + dashes;
+      "\r\n |  3 |                |   12.00 mm |           4.00 |                |\r\n" + dashes;
   EXPECT_EQ(text, expected);
 
   ScratchFolder folder("tolvane-export");

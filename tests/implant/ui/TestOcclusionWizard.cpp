@@ -181,6 +181,19 @@ TEST_F(OcclusionWizardTest, CancelReturnsOnlyFromTheModeTheWizardSwitchedTo) {
   }
 }
 
+TEST_F(OcclusionWizardTest, AHiddenWizardTakesItsSpheresOutOfTheView) {
+  wizard_->ShowWindow(SW_SHOW);
+  wizard_->PressNext();
+  const double p[3] = {1, 2, 3};
+  wizard_->OnEditClicked(0);
+  wizard_->SetFirstPickedPoint(p);
+  wizard_->OnEditClicked(1);  // a pick still wanted
+  ASSERT_TRUE(wizard_->PickActor(0)->GetVisibility());
+  wizard_->ShowWindow(SW_HIDE);
+  EXPECT_FALSE(wizard_->PickActor(0)->GetVisibility());
+  EXPECT_EQ(wizard_->PickIndex(), -1);
+}
+
 TEST_F(OcclusionWizardTest, APickWithoutAnEditClickShowsNoSphereAndADeletedWizardTakesItsOwn) {
   wizard_->PressNext();
   const double p[3] = {1, 2, 3};

@@ -5,15 +5,22 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <vtkNew.h>
 #include <vtkPolyData.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
 #include <vtkSphereSource.h>
 
 #include "app/ui/CZeAlignEdit.h"
 #include "implant/StlObjectList.h"
 #include "implant/ui/CAlignGuideDlg.h"
 #include "platform/ui/GuiTestApp.h"
+#include "platform/core/MessageBus.h"
 #include "widgets/vtkZeAlignHandleRepresentation.h"
+#include "widgets/vtkZeAlignHandleWidget.h"
 
 namespace {
 
@@ -100,6 +107,50 @@ TEST_F(RegistrationWizardTest, SixPointsRegisterOnceAndBackUndoes) {
   EXPECT_NEAR(scan->GetBounds()[0], before, 1e-9);
   EXPECT_FALSE(wizard_->Registered());
   EXPECT_EQ(wizard_->HandleRep()->GetCurrentHandle(), 0);
+}
+
+// Whichever way the wizard goes away on page 2, its six handles leave the 3D view with it;
+// shown again, page 2 has them back.
+TEST(RegistrationWizardView, HandlesAreSwitchedOffWhenTheWizardIsHidden) {
+  vtkNew<vtkRenderer> renderer;
+  vtkNew<vtkRenderWindow> window;
+  window->AddRenderer(renderer);
+  vtkNew<vtkRenderWindowInteractor> interactor;
+  interactor->SetRenderWindow(window);
+  const struct {
+    const char* way;
+    std::function<void(CAlignGuideDlg&)> leave;
+  } ways[] = {
+      {"cancel", [](CAlignGuideDlg& wizard) { wizard.PressCancel(); }},
+      {"close box", [](CAlignGuideDlg& wizard) { plat::SendMessage(wizard.GetSafeHwnd(), WM_CLOSE, 0, 0); }},
+      {"hidden by its owner", [](CAlignGuideDlg& wizard) { wizard.ShowWindow(SW_HIDE); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    StlObjectList objects;
+    objects.AddStlObject(L"scan", Sphere(0), true);
+    objects.AddStlObject(L"guide", Sphere(20), true);
+    CAlignGuideDlg::Links links;
+    links.interactor = interactor;
+    int renders = 0;
+    links.render = [&] { ++renders; };
+    links.message = [](const std::wstring&) {};
+    CAlignGuideDlg wizard(nullptr, objects, std::move(links));
+    wizard.Create();
+    wizard.ShowWindow(SW_SHOW);
+    wizard.ObjectList()->setCurrentRow(0);
+    wizard.TargetList()->setCurrentRow(2);
+    wizard.PressNext();
+    ASSERT_EQ(wizard.ActivePage(), 1);
+    ASSERT_TRUE(wizard.HandleWidget()->GetEnabled());
+    const int rendersBefore = renders;
+    way.leave(wizard);
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_FALSE(wizard.HandleWidget()->GetEnabled());
+    EXPECT_GT(renders, rendersBefore);
+    wizard.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(wizard.HandleWidget()->GetEnabled());
+  }
 }
 
 }  // namespace

@@ -237,6 +237,60 @@ TEST_F(StlDialogTest, MaterialFollowsTheSelectionAndApplies) {
   EXPECT_EQ(main_.calls.size(), 1u);
 }
 
+TEST_F(StlDialogTest, MaterialKeepsItsObjectOverADeleteAndLetsItGoWhenItIsDeleted) {
+  for (const wchar_t* name : {L"a", L"b", L"c"}) objects_.AddStlObject(name, Sphere(1), true);
+  dialog_->FillList();
+  Select(1);
+  dialog_->OnMore();
+  Material* material = dialog_->MaterialDialog();
+  ASSERT_NE(material, nullptr);
+  ASSERT_EQ(material->Index(), 1);
+  const auto Apply = [&](int opacity) {
+    static_cast<QSlider*>(material->GetDlgItem(Material::kOpacityId))->setValue(opacity);
+    plat::SendMessage(material->GetSafeHwnd(), WM_COMMAND, IDOK, 0);
+  };
+  // The edited object "b" is deleted: "c" moves into its row, the dialog lets "b" go and its
+  // Apply touches nobody.
+  main_.calls.clear();
+  dialog_->OnDelete();
+  EXPECT_FALSE(material->isVisible());
+  EXPECT_EQ(material->Index(), -1);
+  Apply(40);
+  ASSERT_EQ(objects_.Count(), 2);
+  EXPECT_EQ(objects_.At(1)->Name, L"c");
+  EXPECT_DOUBLE_EQ(objects_.At(1)->Property->GetOpacity(), 1.0);
+  EXPECT_EQ(main_.calls, (std::vector<MainWindow::Call>{{1, 0, 3}}));
+
+  // Editing "c" while "a" is deleted: Apply reaches "c" in its new row.
+  Select(0);
+  material->Load(1, objects_.At(1)->Property);
+  dialog_->OnDelete();
+  ASSERT_EQ(objects_.Count(), 1);
+  EXPECT_EQ(material->Index(), 0);
+  Apply(60);
+  EXPECT_DOUBLE_EQ(objects_.At(0)->Property->GetOpacity(), 0.6);
+}
+
+TEST(StlMaterial, AColourPickShowsThroughTheColoursAppliedAfterIt) {
+  StlObjectList objects;
+  Material material(nullptr, objects, 0);
+  material.Create();
+  vtkNew<vtkProperty> property;
+  property->SetColor(0.2, 0.2, 0.2);
+  material.Load(0, property);
+  plat::SendMessage(material.GetSafeHwnd(), UM_COLOUR_CHANGED, RGB(255, 0, 0), Material::kColourId);
+  vtkSmartPointer<vtkProperty> back = material.PropertyFromControls();
+  // What the surface is drawn with (ambient and diffuse colours) is the picked colour.
+  for (const double* rgb : {back->GetDiffuseColor(), back->GetAmbientColor(), back->GetColor()}) {
+    EXPECT_DOUBLE_EQ(rgb[0], 1.0);
+    EXPECT_DOUBLE_EQ(rgb[1], 0.0);
+  }
+  // A pick in another colour button changes that one only.
+  plat::SendMessage(material.GetSafeHwnd(), UM_COLOUR_CHANGED, RGB(0, 0, 255), Material::kSpecularColourId);
+  EXPECT_EQ(static_cast<plat::CXColourPicker*>(material.GetDlgItem(Material::kDiffuseColourId))->GetColour(),
+            static_cast<COLORREF>(RGB(255, 0, 0)));
+}
+
 TEST(StlMaterial, ControlsRoundTripAsTheSlidersShowThem) {
   StlObjectList objects;
   Material material(nullptr, objects, 0);
@@ -266,9 +320,9 @@ TEST(StlMaterial, ControlsRoundTripAsTheSlidersShowThem) {
   EXPECT_EQ(back->GetRepresentation(), VTK_WIREFRAME);
   EXPECT_EQ(back->GetInterpolation(), VTK_PHONG);
   EXPECT_TRUE(back->GetEdgeVisibility());
-  // Loading without a property keeps the controls and takes the index.
+  // Loading without a property keeps the controls; with no object at that index it edits none.
   material.Load(5, nullptr);
-  EXPECT_EQ(material.Index(), 5);
+  EXPECT_EQ(material.Index(), -1);
   EXPECT_EQ(static_cast<QSlider*>(material.GetDlgItem(Material::kOpacityId))->value(), 35);
 }
 

@@ -1,9 +1,16 @@
 // The surface-model pane: its start state, the box that enables the sliders, and the values it
 // posts to the main window; a threshold release during a running build is dropped.
+#include <QApplication>
 #include <QCheckBox>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "app/ports/IsoSurfaceValues.h"
@@ -105,6 +112,65 @@ TEST_F(SurfaceModelPaneTest, ReleasesPostTheValuesAndABusyBuildDropsTheThreshold
   EXPECT_EQ(main_.posts[2].values.threshold, 500);
   EXPECT_EQ(main_.posts[2].values.colour, 0xFFFFFFu);
   EXPECT_EQ(main_.posts[3].command, 0);
+}
+
+/// A wheel turn of one notch over the slider.
+void Wheel(QSlider* slider, int notches) {
+  const QPoint at = slider->rect().center();
+  QWheelEvent event(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(slider, &event);
+}
+
+/// A click in the groove, off the handle (below it: towards the minimum of a vertical slider).
+void GrooveClick(QSlider* slider) {
+  QStyleOptionSlider option;
+  option.initFrom(slider);
+  option.orientation = slider->orientation();
+  option.minimum = slider->minimum();
+  option.maximum = slider->maximum();
+  option.sliderPosition = slider->sliderPosition();
+  option.sliderValue = slider->value();
+  const QRect handle =
+      slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+  const QPoint below(slider->width() / 2, std::min(slider->height() - 2, handle.bottom() + 10));
+  QTest::mouseClick(slider, Qt::LeftButton, {}, below);
+}
+
+// Each way a slider moves sends once its change ends, as a drag's release does; a burst of
+// keys sends its last value once.
+TEST_F(SurfaceModelPaneTest, ClicksKeysAndTheWheelSendWhenTheyEnd) {
+  pane_->resize(120, 400);
+  pane_->show();
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return pane_->isVisible(); }));
+  static_cast<QCheckBox*>(pane_->GetDlgItem(Pane::kShowId))->click();
+  ASSERT_TRUE(PostsArrived(1));
+  QSlider* threshold = Slider(Pane::kThresholdId);
+  QSlider* opacity = Slider(Pane::kOpacityId);
+  const struct {
+    const char* way;
+    QSlider* slider;
+    int command;
+    std::function<void()> move;
+  } ways[] = {
+      {"keys", threshold, 1, [&] { for (int i = 0; i < 5; ++i) QTest::keyClick(threshold, Qt::Key_Up); }},
+      {"wheel", opacity, 0, [&] { Wheel(opacity, 1); }},
+      {"groove", threshold, 1, [&] { GrooveClick(threshold); }},
+      {"page key", opacity, 0, [&] { QTest::keyClick(opacity, Qt::Key_PageDown); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    const size_t before = main_.posts.size();
+    const int start = way.slider->value();
+    way.move();
+    ASSERT_NE(way.slider->value(), start);
+    ASSERT_TRUE(PostsArrived(before + 1));
+    plat::test::PumpEventsFor(2 * Pane::kSettleMs);
+    ASSERT_EQ(main_.posts.size(), before + 1);  // once, with the value it ended at
+    EXPECT_EQ(main_.posts.back().command, way.command);
+    if (way.command == 1) EXPECT_EQ(main_.posts.back().values.threshold, way.slider->value());
+    else EXPECT_EQ(main_.posts.back().values.opacity, way.slider->value());
+  }
 }
 
 }  // namespace

@@ -130,6 +130,33 @@ TEST_F(ZeDataGridTest, ClicksReachTheParentWithTheControlIdAndMoveTheFocusCell) 
   EXPECT_EQ(std::make_pair(row, column), std::make_pair(4, 0));
 }
 
+TEST_F(ZeDataGridTest, ArrowKeysMoveTheFocusCellWithTheHighlightedRowAndTellTheParent) {
+  ClickCell(2, 1);
+  ASSERT_TRUE(plat::test::WaitUntil([this] { return !parent_.notes.empty(); }));
+  parent_.notes.clear();
+  QTableWidget* table = grid_->GetGridWidget();
+  const struct {
+    Qt::Key key;
+    int row, column;
+  } moves[] = {{Qt::Key_Down, 3, 1}, {Qt::Key_Down, 4, 1}, {Qt::Key_Up, 3, 1}, {Qt::Key_Left, 3, 0}};
+  for (const auto& move : moves) {
+    SCOPED_TRACE(move.row);
+    const size_t notes = parent_.notes.size();
+    QTest::keyClick(table, move.key);
+    int row = 0, column = 0;
+    grid_->GetFocusCell(row, column);
+    EXPECT_EQ(std::make_pair(row, column), std::make_pair(move.row, move.column));
+    ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table->selectionModel()->selectedRows().front().row() + 1, move.row);
+    ASSERT_EQ(parent_.notes.size(), notes + 1);
+    EXPECT_EQ(parent_.notes.back(), std::make_pair(5678, NM_CLICK));
+  }
+  // Set by the host, the focus cell tells nobody.
+  parent_.notes.clear();
+  grid_->SetFocusCell(7, 1);
+  EXPECT_TRUE(parent_.notes.empty());
+}
+
 TEST_F(ZeDataGridTest, TheHostSetsTheColoursOfSelectedAndNormalCells) {
   grid_->SetCellColors(0xFFFFFF, 0xB86E03);
   grid_->SetSelectionColors(0xC0C0C0, 0xB86E03);

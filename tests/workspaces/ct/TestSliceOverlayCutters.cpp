@@ -177,6 +177,23 @@ TEST(SliceOverlayCutters, WorkerHandleSpotsEqualTheUiThreads) {
     for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(spots[i].position[k], ui[i].position[k]);
   }
   EXPECT_TRUE(feed.TakeSpots(kCoronal).second.empty());  // taken once
+
+  // The same nerve published again (a move): the spots found stay good.
+  feed.FindSpots(kCoronal, axes.data());
+  feed.Publish(published);
+  EXPECT_EQ(feed.TakeSpots(kCoronal).second.size(), ui.size());
+  // Another nerve now at that index (the first removed), or other points: the spots found
+  // before would move the wrong points and are dropped.
+  NerveHandleFeed::Points other = published;
+  other.serial = published.serial + 1;
+  NerveHandleFeed::Points fewer = published;
+  fewer.points.pop_back();
+  for (const NerveHandleFeed::Points& next : {other, fewer}) {
+    feed.Publish(published);
+    feed.FindSpots(kCoronal, axes.data());
+    feed.Publish(next);
+    EXPECT_TRUE(feed.TakeSpots(kCoronal).second.empty());
+  }
 }
 
 TEST(SliceOverlayCutters, WorkerImplantSectionsEqualTheUiThreads) {

@@ -435,6 +435,7 @@ TEST_F(SlicePipelinesTest, WorkersCutPublishedOverlaysWithTheirOwnCuttersAndHand
   };
   workers.SetHooks(hooks);
   OverlaySnapshot canal = OneCanal(2, 1.5);
+  canal.members = {7};  // the sections are shown only with the stamp of this member list
   pipelines.PublishOverlay(kOverlayNerves, canal);
   canal.paths[0].points.emplace_back();  // the UI's own copy changes; the published one stays
   SliceState moved = pipelines.State();
@@ -521,6 +522,57 @@ TEST_F(SlicePipelinesTest, WorkersCutPublishedOverlaysWithTheirOwnCuttersAndHand
   pipelines.SetVolume(volume, 400, 40);
   for (int slice = 0; slice < 3; ++slice)
     EXPECT_EQ(pipelines.Overlay(slice, kOverlayNerves), nullptr);
+}
+
+TEST_F(SlicePipelinesTest, SectionsCutForAnotherMemberListAreDroppedOnArrival) {
+  SlicePipelines pipelines;
+  pipelines.SetVolume(MakeRampVolume(), 400, 40);
+  pipelines.ResliceNow(kAxial);
+  int shown = 0;
+  pipelines.SetOverlayShown([&](int, int) { ++shown; });
+  const auto Publish = [&](std::vector<uint64_t> members) {
+    OverlaySnapshot overlay;
+    overlay.paths.resize(members.size());
+    overlay.members = std::move(members);
+    pipelines.PublishOverlay(kOverlayNerves, overlay);
+    return pipelines.Snapshot().OverlayOf(kOverlayNerves).layout;
+  };
+  const auto Arrive = [&](int layout) {
+    SliceOverlaySection section;
+    section.kind = kOverlayNerves;
+    section.section = vtkSmartPointer<vtkPolyData>::New();
+    section.layout = layout;
+    section.load = pipelines.Snapshot().load;
+    const LRESULT taken =
+        pipelines.WindowProc(UM_NERVES_CHANGED, 3048, reinterpret_cast<LPARAM>(&section));
+    return taken == 1 && pipelines.Overlay(kAxial, kOverlayNerves) == section.section.Get();
+  };
+  const int both = Publish({11, 12});
+  EXPECT_TRUE(Arrive(both));
+  // A move of the same nerves keeps the stamp: a drag's sections keep arriving.
+  EXPECT_EQ(Publish({11, 12}), both);
+  EXPECT_TRUE(Arrive(both));
+  // Nerve 11 removed: path 0 of the earlier cut is not nerve 0 any more.
+  const int one = Publish({12});
+  EXPECT_NE(one, both);
+  vtkPolyData* before = pipelines.Overlay(kAxial, kOverlayNerves);
+  EXPECT_FALSE(Arrive(both));
+  EXPECT_EQ(pipelines.Overlay(kAxial, kOverlayNerves), before);
+  // So is a slice whose sections were cut for the earlier list: the image shows, not its cut.
+  SliceImage image;
+  image.image = vtkSmartPointer<vtkImageData>::New();
+  image.image->SetDimensions(2, 2, 1);
+  image.image->AllocateScalars(VTK_SHORT, 1);
+  image.overlays[kOverlayNerves] = vtkSmartPointer<vtkPolyData>::New();
+  image.overlayCut[kOverlayNerves] = true;
+  image.overlayLayout[kOverlayNerves] = both;
+  image.load = pipelines.Snapshot().load;
+  const int shownBefore = shown;
+  pipelines.Show(kAxial, image);
+  EXPECT_EQ(pipelines.ShownImage(kAxial), image.image.Get());
+  EXPECT_EQ(pipelines.Overlay(kAxial, kOverlayNerves), before);
+  EXPECT_EQ(shown, shownBefore);
+  EXPECT_TRUE(Arrive(one));
 }
 
 // The picture of a view depends on its plane only: a cross moved within the plane (as the

@@ -115,6 +115,7 @@ void C3DDialog::RefreshSliceImplants() {
     // A hidden implant keeps its place: pose i stays implant i.
     if (r.Visible != 0) pose.surface = implantSurfaceCopies_.CopyOf(implant.surface);
     overlay.poses.push_back(std::move(pose));
+    overlay.members.push_back(implant.serial);
   }
   implantSurfaceCopies_.EndPublication();
   slices_.PublishOverlay(ctslices::kOverlayImplants, std::move(overlay));
@@ -176,6 +177,7 @@ void C3DDialog::RefreshSliceNerves() {
       }
     }
     overlay.paths.push_back(std::move(path));
+    overlay.members.push_back(nerve->serial);
   }
   PublishNerveHandleFeed();
   // Unchanged canals (a handle drag tells each view in turn, a colour was changed): the views
@@ -200,6 +202,7 @@ void C3DDialog::PublishNerveHandleFeed() {
   ctslices::NerveHandleFeed::Points feed;
   feed.nerve = std::abs(CurrentTool.load()) == kNerveDrawingTool ? kDrawingNerve
                                                                  : nerveManager_->currentIndex;
+  if (const NerveNode* node = nerveManager_->GetNerve(feed.nerve)) feed.serial = node->serial;
   if (vtkPoints* points = nerveManager_->PointsOf(feed.nerve)) {
     for (vtkIdType k = 0; k < points->GetNumberOfPoints(); ++k) {
       double p[3];
