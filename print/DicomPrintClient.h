@@ -15,7 +15,7 @@ struct PrintSettings {
   std::string MediumType;
   std::string FilmSizeID;  ///< non-empty: the stored print also records the requested image size
   std::string FilmDestination;
-  std::string ResolutionID;
+  std::string ResolutionID;  ///< sent only as STANDARD or HIGH (the defined terms)
   std::string MagnificationType;
   std::string SmoothingType;  ///< not sent
   std::string MinDensity;

@@ -103,6 +103,12 @@ class SpoolFolder {
   std::string path_;
 };
 
+// The Requested Resolution ID has two defined terms. The page's own names ("200 DPI") say how
+// finely the film was drawn; a conforming printer refuses them, so they are not sent.
+const char* RequestedResolutionID(const std::string& id) {
+  return id == "STANDARD" || id == "HIGH" ? id.c_str() : "";
+}
+
 // Stored print and film session settings in their order; the code of the first that fails.
 int ApplyPrintSettings(ZeDVInterface& dvi, const PrintSettings& s) {
   DVPSStoredPrint& sp = dvi.getPrintHandler();
@@ -110,7 +116,7 @@ int ApplyPrintSettings(ZeDVInterface& dvi, const PrintSettings& s) {
   if (sp.setFilmSizeID(s.FilmSizeID.c_str()).bad()) return kPrintFilmSize;
   if (sp.setMagnificationType(s.MagnificationType.c_str()).bad())
     return kPrintMagnificationOrResolution;
-  if (sp.setResolutionID(s.ResolutionID.c_str()).bad()) return kPrintMagnificationOrResolution;
+  if (sp.setResolutionID(RequestedResolutionID(s.ResolutionID)).bad()) return kPrintMagnificationOrResolution;
   if (sp.setBorderDensity(s.BorderDensity.c_str()).bad()) return kPrintBorderDensity;
   if (sp.setEmtpyImageDensity(s.EmptyImageDensity.c_str()).bad()) return kPrintEmptyImageDensity;
   if (sp.setMaxDensity(s.MaxDensity.c_str()).bad()) return kPrintMaxDensity;

@@ -36,17 +36,6 @@ std::string Text(DcmFileFormat& file, const DcmTagKey& key) {
                                                                       : "<absent>";
 }
 
-/// The messages the peer received, with their data sets, from its dump.
-std::string Incoming(const std::string& dump) {
-  std::string received;
-  const std::string begin = "INCOMING DIMSE MESSAGE", end = "END DIMSE MESSAGE";
-  for (std::size_t at = dump.find(begin); at != std::string::npos; at = dump.find(begin, at + 1)) {
-    const std::size_t stop = dump.find(end, at);
-    received += dump.substr(at, stop == std::string::npos ? std::string::npos : stop - at);
-  }
-  return received;
-}
-
 /// Number of times pattern occurs in text.
 std::size_t Count(const std::string& text, const std::string& pattern) {
   std::size_t n = 0;
@@ -129,6 +118,11 @@ TEST_F(DicomPrintClientTest, PrintsWhatTheSettingsSay) {
        {"(2010,0040)", "(2010,0140)"}},
       {"no film size", [](PrintSettings& s) { s.FilmSizeID.clear(); }, kPrintOk, {},
        {"(2010,0050)", "(2020,0030)"}},
+      {"high resolution", [](PrintSettings& s) { s.ResolutionID = "HIGH"; }, kPrintOk,
+       {"(2020,0050) CS [HIGH]"}, {}},
+      // The page's Adjust turns STANDARD into "200 DPI": no defined term, not sent.
+      {"page resolution", [](PrintSettings& s) { s.ResolutionID = "200 DPI"; }, kPrintOk, {},
+       {"(2020,0050)"}},
       {"medium type not listed", [](PrintSettings& s) { s.MediumType = "GOLD FOIL"; }, kPrintSpool,
        {}, {"N-ACTION"}},
   };
@@ -147,7 +141,7 @@ TEST_F(DicomPrintClientTest, PrintsWhatTheSettingsSay) {
               dump.find("Abort") != std::string::npos || dump.find("Reject") != std::string::npos);
     }, std::chrono::seconds(10));
     EXPECT_NE(dump.find("Association Received (127.0.0.1:TOLVANE -> TOLVANEPEER)"), std::string::npos);
-    const std::string received = Incoming(dump);
+    const std::string received = DicomPrintPeer::Received(dump);
     for (const std::string& text : c.present) EXPECT_NE(received.find(text), std::string::npos) << text;
     for (const std::string& text : c.absent) EXPECT_EQ(received.find(text), std::string::npos) << text;
   }
