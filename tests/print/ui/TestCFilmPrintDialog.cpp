@@ -6,7 +6,12 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QImage>
 #include <QTest>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <filesystem>
 #include <functional>
@@ -28,6 +33,8 @@
 #include "print/ui/CFilmPrintDialog.h"
 #include "tests/print/ui/FilmPrintPageFixture.h"
 #include "support/ScratchFolder.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -286,4 +293,46 @@ TEST_F(FilmPrintDialogTest, HiddenPageMakesItsFilmWhenShownOrFirstUsed) {
   OpenWithKind(kDataKindCT);
   EXPECT_FALSE(dialog_->FilmSetupPending());
   EXPECT_EQ(dialog_->CurrentWidth(), 2800);
+}
+
+TEST_F(FilmPrintDialogTest, HeaderLinesFitTheBandInTheExportedFilms) {
+  // Three patient lines right-aligned in a band of int(3400 x 0.05) = 170 rows, each drawn
+  // with a cell of int(170 / 3) = 56 rows.
+  OpenWithKind(kDataKindCT);
+  dialog_->UpdatePatientInfo();
+  const int band = 170;
+  const fs::path bmp = scratch_.Path() / "film.bmp";
+  const fs::path dicom = scratch_.Path() / "whole.dcm";
+  ASSERT_TRUE(Page().ExportBmp(bmp.wstring()));
+  ASSERT_TRUE(Page().WriteFilmDicom(dicom.wstring()));
+
+  const QImage image(QString::fromStdString(bmp.string()));
+  ASSERT_EQ(image.width(), 2800);
+  DcmFileFormat film;
+  ASSERT_TRUE(film.loadFile(dicom.c_str()).good());
+  const Uint16* values = nullptr;
+  ASSERT_TRUE(film.getDataset()->findAndGetUint16Array(DCM_PixelData, values).good());
+  const std::vector<std::pair<const char*, std::function<bool(int, int)>>> files = {
+      {"bmp", [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; }},
+      {"dicom", [&](int x, int y) {
+         return static_cast<std::int16_t>(values[static_cast<std::size_t>(y) * 2800 + x]) < 2048;
+       }}};
+  for (const auto& [what, ink] : files) {
+    SCOPED_TRACE(what);
+    // Runs of rows with ink in the right half, where the patient lines stand.
+    std::vector<std::pair<int, int>> lines;
+    for (int y = 0; y < band; ++y) {
+      bool inked = false;
+      for (int x = 1400; x < 2800 && !inked; ++x) inked = ink(x, y);
+      if (!inked) continue;
+      if (lines.empty() || lines.back().second != y - 1)
+        lines.emplace_back(y, y);
+      else
+        lines.back().second = y;
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    // "No.:A42" has the capitals' height of "ExamDate:20210203" and ends above the band's edge.
+    EXPECT_LT(lines[2].second, band - 1);
+    EXPECT_GE(lines[2].second - lines[2].first, lines[1].second - lines[1].first - 1);
+  }
 }
