@@ -31,12 +31,15 @@ struct FilmComposerLinks {
   std::function<bool()> rulerTicked;
   /// A message box with the language text of key (empty caption, OK).
   std::function<void(const wchar_t* key)> showMessage;
-  /// Shares columns x rows pixels (top row first) with the image database; true on success.
+  /// Shares columns x rows pixels (top row first) with the image database; true on success,
+  /// else `why` may say what the server did.
   std::function<bool(const std::int16_t* pixels, int columns, int rows, const std::wstring& label,
-                     bool is3D)>
+                     bool is3D, std::wstring* why)>
       share;
   /// The 2D X-ray page.
   std::function<I2DPage*()> page2D;
+  /// A message box with this text (empty caption, OK).
+  std::function<void(const std::wstring& text)> showText;
 };
 
 class FilmComposer : public IViewExport {
@@ -95,6 +98,9 @@ class FilmComposer : public IViewExport {
   void BurnLinkedMarks(int viewId, vtkImageData* image, std::int16_t* pixels);
   void PlaceOnFilm(const FilmImageItem& item);
   void Message(const wchar_t* key) const;
+  /// Shares the pixels and tells the user how it went (why it failed, when the server said).
+  void Share(const std::int16_t* pixels, int columns, int rows, const std::wstring& label,
+             bool is3D) const;
 
   FilmComposerLinks links_;
   vtkSmartPointer<vtkMatrix4x4> panBaseAxesCopy_;

@@ -25,6 +25,7 @@
 #include "app/core/FilmPrintSettings.h"
 #include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
+#include "data/DicomTestFiles.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/ModalAnswerer.h"
@@ -189,20 +190,64 @@ TEST_F(FilmPrintDialogTest, ImagesAreRefusedWhileBusyAndLinkedOnesKeepTheirCells
   EXPECT_NE(CentreOfCell(1), panBase);
 }
 
-TEST_F(FilmPrintDialogTest, StudyTemplateIsTheLoadedSeriesOwnFile) {
-  Open();
-  const std::filesystem::path series = scratch_.Path() / "first.dcm";
-  std::ofstream(series) << "series file";
+TEST_F(FilmPrintDialogTest, StudyTemplateIsTheHeaderOfTheLoadedSeriesOwnFile) {
+  OpenWithKind(kDataKindCT);
+  const fs::path film(dialog_->FilmFile());
+  // A multi-frame file with functional groups, and (where pydicom's files are) a lossy JPEG.
+  const fs::path frames = scratch_.Path() / "frames.dcm";
+  {
+    testfiles::TestImage image;
+    image.frames = 3;
+    image.elements = {{DCM_StudyInstanceUID, "1.2.3.9"}};
+    ASSERT_TRUE(testfiles::WriteImage(frames, image));
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(frames.c_str()).good());
+    DcmItem* group = nullptr;
+    ASSERT_TRUE(file.getDataset()
+                    ->findOrCreateSequenceItem(DCM_SharedFunctionalGroupsSequence, group)
+                    .good());
+    ASSERT_TRUE(file.saveFile(frames.c_str(), EXS_LittleEndianExplicit).good());
+  }
+  std::vector<fs::path> sources = {frames};
+  if (!testfiles::PydicomFiles().empty())
+    sources.push_back(testfiles::PydicomFiles() / "JPEG-lossy.dcm");
   // The slice folder holds another file: it is never the template.
-  std::filesystem::create_directories(scratch_.Path() / "CT-DATA/SLC");
+  fs::create_directories(scratch_.Path() / "CT-DATA/SLC");
   std::ofstream(scratch_.Path() / "CT-DATA/SLC/0001") << "other study";
   EXPECT_FALSE(dialog_->PrepareStudyTemplate(L""));
-  dialog_->SetStudyFileSource([&series] { return series.wstring(); });
-  ASSERT_TRUE(dialog_->PrepareStudyTemplate(L""));
-  std::ifstream copy(std::filesystem::path(dialog_->FilmFile()));
-  std::stringstream text;
-  text << copy.rdbuf();
-  EXPECT_EQ(text.str(), "series file");
+  EXPECT_FALSE(fs::exists(film));
+  for (const fs::path& source : sources) {
+    SCOPED_TRACE(source.string());
+    dialog_->SetStudyFileSource([&source] { return source.wstring(); });
+    ASSERT_TRUE(dialog_->PrepareStudyTemplate(L""));
+    DcmFileFormat header;
+    ASSERT_TRUE(header.loadFile(film.c_str()).good());
+    OFString study, expected;
+    DcmFileFormat original;
+    ASSERT_TRUE(original.loadFile(source.c_str()).good());
+    original.getDataset()->findAndGetOFString(DCM_StudyInstanceUID, expected);
+    header.getDataset()->findAndGetOFString(DCM_StudyInstanceUID, study);
+    EXPECT_EQ(study, expected);
+    EXPECT_EQ(header.getDataset()->getOriginalXfer(), EXS_LittleEndianExplicit);
+    for (const DcmTagKey& key : {DCM_PixelData, DCM_NumberOfFrames,
+                                 DCM_SharedFunctionalGroupsSequence})
+      EXPECT_FALSE(header.getDataset()->tagExists(key)) << key.toString().c_str();
+    // The film goes into it (before, a lossy syntax could not be written again) as one frame.
+    ASSERT_TRUE(Page().WriteFilmDicom(film.wstring()));
+    DcmFileFormat written;
+    ASSERT_TRUE(written.loadFile(film.c_str()).good());
+    EXPECT_FALSE(written.getDataset()->tagExists(DCM_NumberOfFrames));
+    EXPECT_EQ(written.getDataset()->getOriginalXfer(), EXS_LittleEndianExplicit);
+    const Uint16* values = nullptr;
+    unsigned long count = 0;
+    ASSERT_TRUE(written.getDataset()->findAndGetUint16Array(DCM_PixelData, values, &count).good());
+    EXPECT_EQ(count, 2800u * 3400u);
+  }
+  // The next study has no readable file: the last one's template is gone.
+  const fs::path text = scratch_.Path() / "notes.txt";
+  std::ofstream(text) << "series file";
+  EXPECT_FALSE(dialog_->PrepareStudyTemplate(text.wstring()));
+  EXPECT_FALSE(fs::exists(film));
   EXPECT_FALSE(dialog_->PrepareStudyTemplate((scratch_.Path() / "missing.dcm").wstring()));
   EXPECT_EQ(dialog_->GetDlgItemText(1293).toStdWString(),
             L"Doe^Jane/P7/F \nExamDate: 20210203 \nNo.: A42 ");
