@@ -59,8 +59,9 @@ class FilmComposer : public IViewExport {
   /// Forgets every linked image: section lines, number labels, flags and cells.
   void ResetFilmComposer();
 
-  /// The measurements of view viewId burnt into pixels (image's copy, top row first); their
-  /// labels into MeasureLabelList.
+  /// The measurements of view viewId burnt into pixels (image's copy, top row first, as
+  /// many as the image has) with the brightest of them, at least 5000; their labels into
+  /// MeasureLabelList.
   void DrawMeasureOverlays(int viewId, vtkImageData* image, std::int16_t* pixels);
   /// The grid cells' measurements burnt into the composite (columns x rows pixels, top row
   /// first) of the cell images in cell order; their labels into MeasureLabelList.
