@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <chrono>
 #include <cwchar>
 
 #include "app/core/AppGlobals.h"
@@ -83,8 +84,10 @@ CFilmPrintDialog::CFilmPrintDialog(FilmPrintSettings* settings, plat::WindowBase
 }
 
 CFilmPrintDialog::~CFilmPrintDialog() {
-  // A print worker posts to this page: let it end first (its time-outs bound the wait).
-  TheFilmPrintJob().Join();
+  // A print worker posts to this page: the program is closing, so its job is cancelled
+  // rather than waited for (up to the sum of its time-outs).
+  TheFilmPrintJob().Cancel();
+  TheFilmPrintJob().JoinFor(std::chrono::seconds(5));
   if (settings_) SaveSettingsFile(settingsFile_, *settings_);
 }
 

@@ -6,8 +6,16 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <regex>
 #include <set>
 #include <string>
@@ -216,4 +224,54 @@ TEST_F(DicomPrintClientTest, TwoPrintsFileDifferentInstances) {
     EXPECT_TRUE(series.insert(Text(f, DCM_SeriesInstanceUID)).second) << object;
   }
   EXPECT_EQ(hardcopies, 2);
+}
+
+TEST_F(DicomPrintClientTest, ACancelEndsAJobAtOnceWhileThePrinterIsSilent) {
+  ASSERT_TRUE(peer.Start()) << peer.Dump();
+  peer.Freeze();  // it keeps its socket, so the association is made and never answered
+  const PrintSettings s = Settings();
+  DicomPrintCancel cancel;
+  auto job = std::async(std::launch::async, [&] { return PrintDicomFile(film.c_str(), &s, &cancel); });
+  // Once the connection stands, the job waits for the printer's answer.
+  char port[8];
+  std::snprintf(port, sizeof port, ":%04X ", peer.Settings().port);
+  ASSERT_TRUE(WaitUntil([&] {
+    std::ifstream table("/proc/self/net/tcp");
+    for (std::string line; std::getline(table, line);)
+      if (line.find(port) != std::string::npos && line.find(" 01 ") != std::string::npos) return true;
+    return false;
+  }, std::chrono::seconds(20)));
+  const auto start = std::chrono::steady_clock::now();
+  cancel.Cancel();
+  ASSERT_EQ(job.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(job.get(), kPrintSpool);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(DicomPrintClientTest, ACancelEndsAJobThatWaitsToConnect) {
+  // A listener whose queue is full: the kernel drops further connection requests, as an
+  // unreachable printer's network does.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int queued = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  PrintSettings s = Settings();
+  s.Port = ntohs(address.sin_port);
+  DicomPrintCancel cancel;
+  const auto start = std::chrono::steady_clock::now();
+  auto job = std::async(std::launch::async, [&] { return PrintDicomFile(film.c_str(), &s, &cancel); });
+  // The job is still connecting a second later; a cancel ends it within one connect slice.
+  EXPECT_EQ(job.wait_for(std::chrono::seconds(1)), std::future_status::timeout);
+  cancel.Cancel();
+  EXPECT_EQ(job.wait_for(std::chrono::seconds(4)), std::future_status::ready);
+  EXPECT_EQ(job.get(), kPrintSpool);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  close(queued);
+  close(listener);
 }

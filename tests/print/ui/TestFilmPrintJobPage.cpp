@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -125,6 +126,23 @@ TEST_F(FilmPrintJobPageTest, PrinterTwoOnALandscapePage) {
   ReadFilmPrintSettings(file, read);
   EXPECT_EQ(read.CURRENT_PRINTER_ID, 0);
   EXPECT_EQ(read.Aec[1], L"IHEFULL");
+}
+
+TEST_F(FilmPrintJobPageTest, ClosingThePageDuringAPrintCancelsIt) {
+  if (!privateNetwork) GTEST_SKIP() << "no private network namespace: " << networkRefusal;
+  if (DicomPrintPeer::Program().empty()) GTEST_SKIP() << "dcmprscp (dcmtk) is not installed";
+  DicomPrintPeer peer;
+  ASSERT_TRUE(peer.Start()) << peer.Dump();
+  peer.Freeze();  // the printer takes the connection and never answers
+  settings_.Port[0] = peer.Settings().port;
+  settings_.Aec[0] = plat::Utf8ToWide(peer.Settings().aeTitle);
+  Open();
+  Click(CFilmPrintDialog::kDicomPrint);
+  ASSERT_TRUE(dialog_->FilmBusy);
+  // The program quits: the page goes without waiting out the printer's time-outs.
+  const auto start = std::chrono::steady_clock::now();
+  dialog_.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
 }
 
 TEST_F(FilmPrintJobPageTest, FailuresShowTheirCode) {
