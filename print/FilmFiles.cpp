@@ -86,15 +86,14 @@ bool LoadImageTemplate(CZeDcm& dcm, const std::wstring& path) {
   // Pixel data and everything that describes their encoding or their frames.
   for (unsigned long i = dataset->card(); i-- > 0;) {
     const DcmTagKey key = dataset->getElement(i)->getTag();
-    if (key.getGroup() == 0x7FE0 || key == DCM_IconImageSequence ||
-        key == DCM_PixelDataProviderURL)
+    if (key.getGroup() == 0x7FE0 || key == DCM_IconImageSequence || key == DCM_PixelDataProviderURL)
       delete dataset->remove(i);
   }
   bool hadFrames = false;
-  for (const DcmTagKey& key : {DCM_NumberOfFrames, DCM_FrameIncrementPointer,
-                               DCM_SharedFunctionalGroupsSequence,
-                               DCM_PerFrameFunctionalGroupsSequence,
-                               DCM_DimensionOrganizationSequence, DCM_DimensionIndexSequence})
+  for (const DcmTagKey& key :
+       {DCM_NumberOfFrames, DCM_FrameIncrementPointer, DCM_SharedFunctionalGroupsSequence,
+        DCM_PerFrameFunctionalGroupsSequence, DCM_DimensionOrganizationSequence,
+        DCM_DimensionIndexSequence})
     hadFrames = dataset->findAndDeleteElement(key).good() || hadFrames;
   OFString sopClass;
   if (hadFrames || dataset->findAndGetOFString(DCM_SOPClassUID, sopClass).bad() ||
@@ -133,23 +132,22 @@ bool WriteBmp32(const std::wstring& path, const std::uint8_t* buffer, int width,
   return WriteBmpFile(path, bmp);
 }
 
-bool WriteNewFilmDicomFile(const std::wstring& path, const std::int16_t* pixels,
-                           int windowWidth, int windowCenter, int columns, int rows,
+bool WriteNewFilmDicomFile(const std::wstring& path, const std::int16_t* pixels, int windowWidth,
+                           int windowCenter, int columns, int rows,
                            const std::wstring& studyTemplate) {
   if (!ValidImage(path, pixels, columns, rows)) return false;
   // The loaded study's own values: its template's, else its record's; the film's fixed
   // values only where it has none.
   CZeDcm study;
-  CZeDcm* loaded = !studyTemplate.empty() && LoadImageTemplate(study, studyTemplate) ? &study
-                                                                                    : nullptr;
+  CZeDcm* loaded =
+      !studyTemplate.empty() && LoadImageTemplate(study, studyTemplate) ? &study : nullptr;
   const std::string date = Now("%Y%m%d");
   const std::string time = Now("%H%M%S");
   const std::string sex = plat::WideToAnsi(StudyInfo.PatientSex);
   const std::string birthDate = plat::WideToUtf8(
       FirstOf({TemplateText(loaded, 0x00100030), StudyInfo.BirthDate, L"20120101"}));
   const std::string age = plat::WideToUtf8(FirstOf({TemplateText(loaded, 0x00101010), L"001Y"}));
-  const std::string weight =
-      plat::WideToUtf8(FirstOf({TemplateText(loaded, 0x00101030), L"100"}));
+  const std::string weight = plat::WideToUtf8(FirstOf({TemplateText(loaded, 0x00101030), L"100"}));
   const std::wstring accession =
       FirstOf({TemplateText(loaded, 0x00080050), AccessionNumber, L"000"});
   const std::string studyUid = plat::WideToUtf8(

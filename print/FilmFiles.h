@@ -34,6 +34,6 @@ bool WriteFilmDicomFile(const std::wstring& path, const std::int16_t* pixels, in
 /// path. Patient and study values come from the study template (a DICOM file of the loaded
 /// study; none when empty or unreadable), else from the loaded study's record; the fixed
 /// values of a film only where neither has one.
-bool WriteNewFilmDicomFile(const std::wstring& path, const std::int16_t* pixels,
-                           int windowWidth, int windowCenter, int columns, int rows,
+bool WriteNewFilmDicomFile(const std::wstring& path, const std::int16_t* pixels, int windowWidth,
+                           int windowCenter, int columns, int rows,
                            const std::wstring& studyTemplate = std::wstring());

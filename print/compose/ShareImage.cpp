@@ -107,8 +107,7 @@ bool WriteShareThumbnail(const ShareImage& image, int width, int height, double 
   return thumb.save(QString::fromStdWString(jpegPath), "JPG");
 }
 
-bool ShareImageToDatabase(const ShareImage& image, const ShareContext& context,
-                          std::wstring* why) {
+bool ShareImageToDatabase(const ShareImage& image, const ShareContext& context, std::wstring* why) {
   const double windowWidth = image.is3D ? 32768 : CurrentWindowLevel.Width;
   const double windowCentre = image.is3D ? 16384 : CurrentWindowLevel.Center;
   const AppSettings* settings = context.settings;

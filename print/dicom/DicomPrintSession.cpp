@@ -165,7 +165,8 @@ int ApplyPrintSettings(ZeDVInterface& dvi, const PrintSettings& s) {
   if (sp.setFilmSizeID(s.FilmSizeID.c_str()).bad()) return kPrintFilmSize;
   if (sp.setMagnificationType(s.MagnificationType.c_str()).bad())
     return kPrintMagnificationOrResolution;
-  if (sp.setResolutionID(RequestedResolutionID(s.ResolutionID)).bad()) return kPrintMagnificationOrResolution;
+  if (sp.setResolutionID(RequestedResolutionID(s.ResolutionID)).bad())
+    return kPrintMagnificationOrResolution;
   if (sp.setBorderDensity(s.BorderDensity.c_str()).bad()) return kPrintBorderDensity;
   if (sp.setEmtpyImageDensity(s.EmptyImageDensity.c_str()).bad()) return kPrintEmptyImageDensity;
   if (sp.setMaxDensity(s.MaxDensity.c_str()).bad()) return kPrintMaxDensity;

@@ -204,7 +204,8 @@ TEST_F(MeasureToolsPortTest, AnObliqueViewsMeasurementCarriesItsPlane) {
     EXPECT_EQ(fields->ViewId, IDC_VIEW_OBLIQUE2);
     ASSERT_TRUE(fields->ViewMatrix);
     for (int i = 0; i < 16; ++i)
-      EXPECT_DOUBLE_EQ(fields->ViewMatrix->GetElement(i / 4, i % 4), axes->GetElement(i / 4, i % 4));
+      EXPECT_DOUBLE_EQ(fields->ViewMatrix->GetElement(i / 4, i % 4),
+                       axes->GetElement(i / 4, i % 4));
     manager.CancelTool();
   });
 }

@@ -231,14 +231,16 @@ TEST_F(DicomPrintClientTest, ACancelEndsAJobAtOnceWhileThePrinterIsSilent) {
   peer.Freeze();  // it keeps its socket, so the association is made and never answered
   const PrintSettings s = Settings();
   DicomPrintCancel cancel;
-  auto job = std::async(std::launch::async, [&] { return PrintDicomFile(film.c_str(), &s, &cancel); });
+  auto job =
+      std::async(std::launch::async, [&] { return PrintDicomFile(film.c_str(), &s, &cancel); });
   // Once the connection stands, the job waits for the printer's answer.
   char port[8];
   std::snprintf(port, sizeof port, ":%04X ", peer.Settings().port);
   ASSERT_TRUE(WaitUntil([&] {
     std::ifstream table("/proc/self/net/tcp");
     for (std::string line; std::getline(table, line);)
-      if (line.find(port) != std::string::npos && line.find(" 01 ") != std::string::npos) return true;
+      if (line.find(port) != std::string::npos && line.find(" 01 ") != std::string::npos)
+        return true;
     return false;
   }, std::chrono::seconds(20)));
   const auto start = std::chrono::steady_clock::now();
@@ -265,7 +267,8 @@ TEST_F(DicomPrintClientTest, ACancelEndsAJobThatWaitsToConnect) {
   s.Port = ntohs(address.sin_port);
   DicomPrintCancel cancel;
   const auto start = std::chrono::steady_clock::now();
-  auto job = std::async(std::launch::async, [&] { return PrintDicomFile(film.c_str(), &s, &cancel); });
+  auto job =
+      std::async(std::launch::async, [&] { return PrintDicomFile(film.c_str(), &s, &cancel); });
   // The job is still connecting a second later; a cancel ends it within one connect slice.
   EXPECT_EQ(job.wait_for(std::chrono::seconds(1)), std::future_status::timeout);
   cancel.Cancel();

@@ -203,8 +203,8 @@ TEST_F(ShareImageTest, AServerThatNeverAnswersFailsWithinItsTimeOutAndSaysWhere)
   settings_.NET_IP_PORT = ntohs(address.sin_port);
   context_.timeoutSeconds = 1;
   std::wstring why;
-  auto share = std::async(std::launch::async,
-                          [&] { return ShareImageToDatabase(image_, context_, &why); });
+  auto share =
+      std::async(std::launch::async, [&] { return ShareImageToDatabase(image_, context_, &why); });
   const bool ended = share.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
   close(listener);  // resets a client still waiting
   EXPECT_TRUE(ended);

@@ -229,8 +229,8 @@ TEST_F(FilmPrintDialogTest, StudyTemplateIsTheHeaderOfTheLoadedSeriesOwnFile) {
     header.getDataset()->findAndGetOFString(DCM_StudyInstanceUID, study);
     EXPECT_EQ(study, expected);
     EXPECT_EQ(header.getDataset()->getOriginalXfer(), EXS_LittleEndianExplicit);
-    for (const DcmTagKey& key : {DCM_PixelData, DCM_NumberOfFrames,
-                                 DCM_SharedFunctionalGroupsSequence})
+    for (const DcmTagKey& key :
+         {DCM_PixelData, DCM_NumberOfFrames, DCM_SharedFunctionalGroupsSequence})
       EXPECT_FALSE(header.getDataset()->tagExists(key)) << key.toString().c_str();
     // The film goes into it (before, a lossy syntax could not be written again) as one frame.
     ASSERT_TRUE(Page().WriteFilmDicom(film.wstring()));
