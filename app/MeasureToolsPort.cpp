@@ -246,6 +246,9 @@ LRESULT MeasureToolsPort::OnMeasureClick(WPARAM wParam, LPARAM lParam) {
     case IDC_VIEW_AXIAL:
     case IDC_VIEW_SAGITTAL:
     case IDC_VIEW_CORONAL:
+    case IDC_VIEW_OBLIQUE1:
+    case IDC_VIEW_OBLIQUE2:
+    case IDC_VIEW_OBLIQUE3:
     case IDC_VIEW_PAN_SLICE:
       axes = vtkSmartPointer<vtkMatrix4x4>::New();
       if (!page || !page->GetViewResliceAxes(pick->viewId, axes)) axes = nullptr;

@@ -140,7 +140,7 @@ void RunMainWindow() {
           plat::MessageBox(mainWindow.GetSafeHwnd(), LoadLangString(key), std::wstring(), MB_OK);
         },
         [&mainWindow](const std::int16_t* pixels, int columns, int rows, const std::wstring& label,
-                      bool is3D) {
+                      bool is3D, std::wstring* why) {
           ShareContext context;
           context.seriesFile = mainWindow.GetReadJob().FirstSeriesFilePath;
           context.dataClass = mainWindow.GetReadJob().DataClassText;
@@ -148,9 +148,12 @@ void RunMainWindow() {
           context.settings = &StudyInfo.Settings;
           const std::time_t now = std::time(nullptr);
           localtime_r(&now, &context.now);
-          return ShareImageToDatabase({pixels, columns, rows, label, is3D}, context);
+          return ShareImageToDatabase({pixels, columns, rows, label, is3D}, context, why);
         },
-        [&mainWindow] { return mainWindow.Page2D(); }});
+        [&mainWindow] { return mainWindow.Page2D(); },
+        [&mainWindow](const std::wstring& text) {
+          plat::MessageBox(mainWindow.GetSafeHwnd(), text, std::wstring(), MB_OK);
+        }});
     mainWindow.SetContrastEnhancement(
         std::make_unique<ContrastEnhancement>(MainWindowContrastLinks(mainWindow)));
     View3DControl::Links view3D;

@@ -44,6 +44,7 @@ CImgInDB::~CImgInDB() { Close(); }
 
 bool CImgInDB::Connect(const wchar_t* host, const wchar_t* user, const wchar_t* password,
                        const wchar_t* database, int port) {
+  lastError_.clear();
   if (!host || !user || !password || !database) return false;
   Close();
   if (!MariaDbClient()) return false;  // the loader traced why
@@ -52,21 +53,34 @@ bool CImgInDB::Connect(const wchar_t* host, const wchar_t* user, const wchar_t* 
   const my_bool reconnect = 1;
   MariaDb().mysql_options(connection.get(), MYSQL_OPT_RECONNECT, &reconnect);
   MariaDb().mysql_options(connection.get(), MYSQL_SET_CHARSET_NAME, "utf8");
+  // A host that never answers would hold the caller for minutes.
+  const unsigned int timeout = static_cast<unsigned int>(timeoutSeconds_ > 0 ? timeoutSeconds_ : 1);
+  for (const mysql_option option :
+       {MYSQL_OPT_CONNECT_TIMEOUT, MYSQL_OPT_READ_TIMEOUT, MYSQL_OPT_WRITE_TIMEOUT})
+    MariaDb().mysql_options(connection.get(), option, &timeout);
   const std::string hostText = plat::WideToAnsi(host), userText = plat::WideToAnsi(user),
                     passwordText = plat::WideToAnsi(password),
                     databaseText = plat::WideToAnsi(database);
   if (!MariaDb().mysql_real_connect(connection.get(), hostText.c_str(), userText.c_str(),
                                     passwordText.c_str(), databaseText.c_str(),
-                                    static_cast<unsigned int>(port), nullptr, 0))
+                                    static_cast<unsigned int>(port), nullptr, 0)) {
+    NoteError(connection.get());
     return false;
+  }
   connection_ = std::move(connection);
   return true;
+}
+
+void CImgInDB::NoteError(MYSQL* connection) {
+  const char* text = connection ? MariaDb().mysql_error(connection) : nullptr;
+  lastError_ = text ? plat::Utf8ToWide(text) : std::wstring();
 }
 
 bool CImgInDB::InsertImage(const wchar_t* dicomPath, const wchar_t* patientName,
                            const wchar_t* patientId, const wchar_t* sex, const wchar_t* column6,
                            const wchar_t* column7, const wchar_t* column9, const wchar_t* column10,
                            const wchar_t* jpegPath, const wchar_t* column12) {
+  lastError_.clear();
   const wchar_t* arguments[] = {dicomPath, patientName, patientId, sex,      column6,
                                 column7,   column9,     column10,  jpegPath, column12};
   for (const wchar_t* argument : arguments)
@@ -95,11 +109,14 @@ bool CImgInDB::InsertImage(const wchar_t* dicomPath, const wchar_t* patientName,
   static const char kInsert[] = "INSERT INTO file4pad VALUES (null,'Y',?,?,?,?,?,?,?,?,?,?)";
   std::unique_ptr<MYSQL_STMT, StatementCloser> statement(
       MariaDb().mysql_stmt_init(connection_.get()));
-  return statement &&
-         MariaDb().mysql_stmt_prepare(statement.get(), kInsert, sizeof kInsert - 1) == 0 &&
-         MariaDb().mysql_stmt_bind_param(statement.get(), parameters.data()) == 0 &&
-         MariaDb().mysql_stmt_execute(statement.get()) == 0 &&
-         MariaDb().mysql_stmt_affected_rows(statement.get()) == 1;
+  const bool inserted =
+      statement &&
+      MariaDb().mysql_stmt_prepare(statement.get(), kInsert, sizeof kInsert - 1) == 0 &&
+      MariaDb().mysql_stmt_bind_param(statement.get(), parameters.data()) == 0 &&
+      MariaDb().mysql_stmt_execute(statement.get()) == 0 &&
+      MariaDb().mysql_stmt_affected_rows(statement.get()) == 1;
+  if (!inserted) NoteError(connection_.get());
+  return inserted;
 }
 
 void CImgInDB::Close() { connection_.reset(); }

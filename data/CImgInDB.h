@@ -4,12 +4,18 @@
 // Texts travel as bound UTF-8 parameters, so any character (a quote too) is stored as
 // given. One object is used by one thread at a time.
 #include <memory>
+#include <string>
 
 struct st_mysql;
 
+/// Seconds allowed for connecting to the image database and for each read and write.
+inline constexpr int kImageDatabaseTimeoutSeconds = 30;
+
 class CImgInDB {
  public:
-  CImgInDB() = default;
+  /// A server that does not answer fails each step after timeoutSeconds.
+  explicit CImgInDB(int timeoutSeconds = kImageDatabaseTimeoutSeconds)
+      : timeoutSeconds_(timeoutSeconds) {}
   /// Closes the connection.
   virtual ~CImgInDB();
   CImgInDB(const CImgInDB&) = delete;
@@ -29,8 +35,15 @@ class CImgInDB {
                                  const wchar_t* column9, const wchar_t* column10,
                                  const wchar_t* jpegPath, const wchar_t* column12);
   void Close();
+  /// Why the last Connect or InsertImage failed, in the client's words; empty when it did
+  /// not fail or the client said nothing.
+  const std::wstring& LastError() const { return lastError_; }
 
  private:
+  void NoteError(st_mysql* connection);
+
+  int timeoutSeconds_;
+  std::wstring lastError_;
   struct Closer {
     void operator()(st_mysql* connection) const;
   };

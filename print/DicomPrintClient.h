@@ -3,6 +3,9 @@
 // file through a presentation state into a hardcopy grayscale image, builds a stored print
 // of one image box around it and prints it on a DICOM printer over one association.
 // Headless; runs on the film page's print worker. Two calls must not overlap.
+#include <sys/socket.h>
+
+#include <mutex>
 #include <string>
 
 /// The one DICOM print job: the chosen printer's settings and the data kind's film size and
@@ -15,7 +18,7 @@ struct PrintSettings {
   std::string MediumType;
   std::string FilmSizeID;  ///< non-empty: the stored print also records the requested image size
   std::string FilmDestination;
-  std::string ResolutionID;
+  std::string ResolutionID;  ///< sent only as STANDARD or HIGH (the defined terms)
   std::string MagnificationType;
   std::string SmoothingType;  ///< not sent
   std::string MinDensity;
@@ -66,8 +69,42 @@ enum DicomPrintResult : int {
 /// Seconds allowed for connecting to the printer and for each of its replies.
 constexpr int kDicomPrintTimeoutSeconds = 30;
 
+/// Stops a running print from another thread: Cancel shuts the job's connection down at once
+/// (a reply waited for ends), and the job does no further step; it returns kPrintSpool. The
+/// print client attaches its connection while it is open. Shared by the program and the
+/// print module, so everything is inline.
+class DicomPrintCancel {
+ public:
+  void Cancel() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    cancelled_ = true;
+    if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
+  }
+  bool Cancelled() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return cancelled_;
+  }
+  /// The client's open connection; it is closed only after Detach.
+  void Attach(int socket) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    socket_ = socket;
+    if (cancelled_) ::shutdown(socket, SHUT_RDWR);
+  }
+  void Detach(int socket) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (socket_ == socket) socket_ = -1;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  bool cancelled_ = false;
+  int socket_ = -1;
+};
+
 /// Prints the DICOM image file at path with the settings (copied at entry). The working
 /// files "PrtHG" and "PrtSP" go to a private temporary folder that is removed afterwards.
-/// Returns a DicomPrintResult code. Runs in the DICOM print module (DicomPrintModule.h),
+/// Returns a DicomPrintResult code. cancel (none: the job runs to its end or its time-outs)
+/// may stop it from another thread. Runs in the DICOM print module (DicomPrintModule.h),
 /// loaded by the first call.
-[[nodiscard]] int PrintDicomFile(const char* path, const PrintSettings* settings);
+[[nodiscard]] int PrintDicomFile(const char* path, const PrintSettings* settings,
+                                 DicomPrintCancel* cancel = nullptr);

@@ -22,7 +22,7 @@ std::unique_ptr<const DicomPrintApi> LoadDicomPrintApi(const char* fileName, std
 std::wstring DicomPrintModuleMissingText() { return Process().MissingText(); }
 void UseDicomPrintModuleForTests(const char* fileName) { Process().UseFile(fileName); }
 
-int PrintDicomFile(const char* path, const PrintSettings* settings) {
+int PrintDicomFile(const char* path, const PrintSettings* settings, DicomPrintCancel* cancel) {
   const DicomPrintApi* api = Process().Get();
-  return api ? api->TolvanePrintDicomFile(path, settings) : kPrintModuleMissing;
+  return api ? api->TolvanePrintDicomFile(path, settings, cancel) : kPrintModuleMissing;
 }

@@ -11,7 +11,8 @@
 
 /// The module's function, under the name it exports.
 struct DicomPrintApi {
-  int (*TolvanePrintDicomFile)(const char* path, const PrintSettings* settings) = nullptr;
+  int (*TolvanePrintDicomFile)(const char* path, const PrintSettings* settings,
+                               DicomPrintCancel* cancel) = nullptr;
 };
 
 /// The module's file, beside the program.

@@ -103,6 +103,13 @@ FilmDicomImage ReadFilmDicomImage(const std::wstring& path) {
       centre -= 32768;
     }
   }
+  // A window the film cannot map (not a finite number, beyond any stored value, narrower
+  // than one value) is refused as one that cannot be read.
+  constexpr double kWindowLimit = 1e9;
+  if (!std::isfinite(centre) || std::fabs(centre) > kWindowLimit)
+    return Failed(L"读入dcm的窗位信息时出错！");
+  if (!std::isfinite(width) || width < 1 || width > kWindowLimit)
+    return Failed(L"读入dcm的窗宽信息时出错！");
   image.columns = columns;
   image.rows = rows;
   image.windowWidth = static_cast<int>(width);

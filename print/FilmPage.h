@@ -113,8 +113,9 @@ class FilmPage {
   bool ExportBmp(const std::wstring& path) const;
   /// The whole page as the DICOM film file (into a loadable template, else a new image).
   bool WriteFilmDicom(const std::wstring& path) const;
-  /// The page without its bands as a new DICOM image.
-  bool ExportDicom(const std::wstring& path) const;
+  /// The page without its bands as a new DICOM image, with the patient and study values of
+  /// the study template (none: empty) where it has them.
+  bool ExportDicom(const std::wstring& path, const std::wstring& studyTemplate = {}) const;
 
   // ---- control ----
   /// The cell under a client position, or -1.

@@ -57,7 +57,7 @@ void FilmPageCommands::Export() {
   bool written = false;
   switch (FilmExportKindOf(*path)) {
     case FilmExportKind::Bmp: written = page && page->ExportBmp(*path); break;
-    case FilmExportKind::Dicom: written = page && page->ExportDicom(*path); break;
+    case FilmExportKind::Dicom: written = page && page->ExportDicom(*path, host_.FilmFile()); break;
     case FilmExportKind::None: break;  // no writer for it: reported like a failure
   }
   if (written)

@@ -22,12 +22,13 @@ bool FilmPage::WriteFilmDicom(const std::wstring& path) const {
                             height_);
 }
 
-bool FilmPage::ExportDicom(const std::wstring& path) const {
+bool FilmPage::ExportDicom(const std::wstring& path, const std::wstring& studyTemplate) const {
   if (path.empty() || page_.empty()) return false;
   const int first = FilmHeaderRows(height_);
   const int rows = height_ - FilmFooterRows(height_) - first;
   if (rows <= 0) return false;
-  // An export never takes another file's patient and study: it is always a new image.
+  // An export never takes the patient and study of a file it replaces: it is always a new
+  // image, of the loaded study.
   return WriteNewFilmDicomFile(path, page_.data() + PixelIndex(0, first), kFilmWindowWidth,
-                               kFilmWindowCenter, width_, rows);
+                               kFilmWindowCenter, width_, rows, studyTemplate);
 }

@@ -1,6 +1,8 @@
 #include "print/FilmPrintJob.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <system_error>
 
 #include "app/core/FilmPrintSettings.h"
@@ -10,7 +12,17 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/Threads.h"
 
-FilmPrintJob::~FilmPrintJob() { Join(); }
+struct FilmPrintJob::Run {
+  DicomPrintCancel cancel;
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+};
+
+FilmPrintJob::~FilmPrintJob() {
+  Cancel();
+  JoinFor(std::chrono::seconds(5));
+}
 
 bool FilmPrintJob::Fill(const FilmPrintSettings& f, int p, int kind) {
   if (p < 0 || p >= kFilmPrinterCount || kind < 0 || kind >= kFilmKindCount) return false;
@@ -58,11 +70,19 @@ bool FilmPrintJob::Start(const std::wstring& path, HWND window, UINT message) {
   filmPath = plat::WideToUtf8(path);
   resultWindow = window;
   resultMessage = message;
+  auto run = std::make_shared<Run>();
   try {
-    worker_ = plat::StartThread([this] { DicomPrintThreadProc(this); });
+    worker_ = plat::StartThread([run, path = filmPath, job = settings, window, message] {
+      const int result = PrintDicomFile(path.c_str(), &job, &run->cancel);
+      plat::PostMessage(window, message, static_cast<WPARAM>(result), 0);
+      const std::lock_guard<std::mutex> lock(run->mutex);
+      run->done = true;
+      run->ended.notify_all();
+    });
   } catch (const std::system_error&) {
     return false;
   }
+  run_ = std::move(run);
   return true;
 }
 
@@ -70,15 +90,27 @@ void FilmPrintJob::Join() {
   if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
 }
 
+void FilmPrintJob::Cancel() {
+  if (run_) run_->cancel.Cancel();
+}
+
+bool FilmPrintJob::JoinFor(std::chrono::milliseconds limit) {
+  if (!worker_.joinable() || worker_.get_id() == std::this_thread::get_id()) return true;
+  bool done = false;
+  {
+    std::unique_lock<std::mutex> lock(run_->mutex);
+    done = run_->ended.wait_for(lock, limit, [this] { return run_->done; });
+  }
+  if (done)
+    worker_.join();
+  else
+    worker_.detach();
+  return done;
+}
+
 FilmPrintJob& TheFilmPrintJob() {
   static FilmPrintJob job;
   return job;
-}
-
-int DicomPrintThreadProc(FilmPrintJob* job) {
-  const int result = PrintDicomFile(job->filmPath.c_str(), &job->settings);
-  plat::PostMessage(job->resultWindow, job->resultMessage, static_cast<WPARAM>(result), 0);
-  return 1;
 }
 
 std::wstring DicomPrintResultText(int result) {

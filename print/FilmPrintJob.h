@@ -3,6 +3,8 @@
 // printer and the data kind, and a one-shot worker that runs the print client on it and posts
 // the result code to the page. The page is disabled while the worker runs, so the record is
 // never written while it is read.
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -15,7 +17,7 @@ struct FilmPrintSettings;
 class FilmPrintJob {
  public:
   FilmPrintJob() = default;
-  /// Waits for a running worker (at most the print client's time-outs).
+  /// Cancels a running job and waits for its worker a few seconds at most.
   ~FilmPrintJob();
   FilmPrintJob(const FilmPrintJob&) = delete;
   FilmPrintJob& operator=(const FilmPrintJob&) = delete;
@@ -25,12 +27,18 @@ class FilmPrintJob {
   /// places. False (nothing changes) for an index out of range.
   bool Fill(const FilmPrintSettings& film, int printer, int dataKind);
   /// Starts the worker for filmPath, which posts resultMessage (result code, 0) to
-  /// resultWindow when the client returns. False when no thread can be made. The caller
-  /// starts no job before the last one has reported (it would wait for it).
+  /// resultWindow when the client returns. The worker prints copies of the settings and the
+  /// path. False when no thread can be made. The caller starts no job before the last one
+  /// has reported (it would wait for it).
   bool Start(const std::wstring& filmPath, HWND resultWindow,
              UINT resultMessage = UM_DICOM_PRINT_DONE);
   /// Waits for the worker, if any.
   void Join();
+  /// Stops a running job: its association ends at once and it posts kPrintSpool.
+  void Cancel();
+  /// Waits for the worker at most `limit`; true when it has ended. A worker that outlasts the
+  /// limit is let go (it owns what it works on).
+  bool JoinFor(std::chrono::milliseconds limit);
 
   PrintSettings settings;
   std::string filmPath;  ///< narrow (UTF-8), never cut
@@ -38,14 +46,13 @@ class FilmPrintJob {
   UINT resultMessage = UM_DICOM_PRINT_DONE;
 
  private:
+  struct Run;  // what the worker shares with the job: its cancel and its end
   std::thread worker_;
+  std::shared_ptr<Run> run_;
 };
 
 /// The process-wide job, made on first use and destroyed at exit.
 FilmPrintJob& TheFilmPrintJob();
-
-/// The worker's body for the job: prints, posts the result; returns 1.
-int DicomPrintThreadProc(FilmPrintJob* job);
 
 /// The text that reports a print result: "IDD207_0010" for 0, else "IDD207_0011", a line
 /// break and the low 8 bits of the code as eight hex digits in parentheses.

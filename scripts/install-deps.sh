@@ -19,7 +19,7 @@ PACKAGES=(
   libopencv-contrib-dev
   xvfb xauth libgl1-mesa-dri libxcb1-dev
   fonts-arphic-gkai00mp fonts-arphic-ukai fonts-liberation
-  python3-pydicom
+  python3-pydicom dicom3tools
   fp-units-db
 )
 

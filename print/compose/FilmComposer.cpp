@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "app/core/AppGlobals.h"
+#include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
 #include "data/CodePageText.h"
 #include "print/FilmCompose.h"
@@ -64,6 +65,16 @@ FilmComposer::~FilmComposer() = default;
 
 void FilmComposer::Message(const wchar_t* key) const {
   if (links_.showMessage) links_.showMessage(key);
+}
+
+void FilmComposer::Share(const std::int16_t* pixels, int columns, int rows,
+                         const std::wstring& label, bool is3D) const {
+  std::wstring why;
+  const bool shared = links_.share && links_.share(pixels, columns, rows, label, is3D, &why);
+  if (shared || why.empty() || !links_.showText)
+    Message(shared ? L"IDD102_1201" : L"IDD102_1202");
+  else
+    links_.showText(LoadLangString(L"IDD102_1202") + L"\r\n" + why);
 }
 
 void FilmComposer::SendViewToFilm(int viewId, bool share) {
@@ -197,9 +208,7 @@ void FilmComposer::ComposeSliceViewForFilm(vtkImageData* image, vtkMFCWindowZE* 
     return;
   }
   if (share) {
-    const bool shared =
-        links_.share && links_.share(pixels.data(), crop.columns, crop.rows, ShareLabel(viewId), false);
-    Message(shared ? L"IDD102_1201" : L"IDD102_1202");
+    Share(pixels.data(), crop.columns, crop.rows, ShareLabel(viewId), false);
     return;
   }
 
@@ -295,8 +304,7 @@ void FilmComposer::Compose3DViewForFilm(bool share) {
   }
   if (share) {
     // A share places nothing: the colours must not reach the next film image.
-    const bool shared = links_.share && links_.share(pixels.data(), w, h, L"[3D]", true);
-    Message(shared ? L"IDD102_1201" : L"IDD102_1202");
+    Share(pixels.data(), w, h, L"[3D]", true);
     return;
   }
   film->SetColorPlacement(true);

@@ -31,12 +31,15 @@ struct FilmComposerLinks {
   std::function<bool()> rulerTicked;
   /// A message box with the language text of key (empty caption, OK).
   std::function<void(const wchar_t* key)> showMessage;
-  /// Shares columns x rows pixels (top row first) with the image database; true on success.
+  /// Shares columns x rows pixels (top row first) with the image database; true on success,
+  /// else `why` may say what the server did.
   std::function<bool(const std::int16_t* pixels, int columns, int rows, const std::wstring& label,
-                     bool is3D)>
+                     bool is3D, std::wstring* why)>
       share;
   /// The 2D X-ray page.
   std::function<I2DPage*()> page2D;
+  /// A message box with this text (empty caption, OK).
+  std::function<void(const std::wstring& text)> showText;
 };
 
 class FilmComposer : public IViewExport {
@@ -56,8 +59,9 @@ class FilmComposer : public IViewExport {
   /// Forgets every linked image: section lines, number labels, flags and cells.
   void ResetFilmComposer();
 
-  /// The measurements of view viewId burnt into pixels (image's copy, top row first); their
-  /// labels into MeasureLabelList.
+  /// The measurements of view viewId burnt into pixels (image's copy, top row first, as
+  /// many as the image has) with the brightest of them, at least 5000; their labels into
+  /// MeasureLabelList.
   void DrawMeasureOverlays(int viewId, vtkImageData* image, std::int16_t* pixels);
   /// The grid cells' measurements burnt into the composite (columns x rows pixels, top row
   /// first) of the cell images in cell order; their labels into MeasureLabelList.
@@ -95,6 +99,9 @@ class FilmComposer : public IViewExport {
   void BurnLinkedMarks(int viewId, vtkImageData* image, std::int16_t* pixels);
   void PlaceOnFilm(const FilmImageItem& item);
   void Message(const wchar_t* key) const;
+  /// Shares the pixels and tells the user how it went (why it failed, when the server said).
+  void Share(const std::int16_t* pixels, int columns, int rows, const std::wstring& label,
+             bool is3D) const;
 
   FilmComposerLinks links_;
   vtkSmartPointer<vtkMatrix4x4> panBaseAxesCopy_;

@@ -197,9 +197,7 @@ void FilmComposer::ComposeCrossSectionsForFilm(bool share) {
   }
   DrawCrossSectionOverlays(cells, pixels.data(), w, h);
   if (share) {
-    const bool shared =
-        links_.share && links_.share(pixels.data(), w, h, L"[Cross-Section]", false);
-    Message(shared ? L"IDD102_1201" : L"IDD102_1202");
+    Share(pixels.data(), w, h, L"[Cross-Section]", false);
     return;
   }
 

@@ -193,7 +193,11 @@ void FilmComposer::DrawMeasureOverlays(int viewId, vtkImageData* image, std::int
     MeasureLabelList.push_back(label);
     RasterizeNode(overlay, spacing, bounds, w, h, &mask);
   }
-  BurnOverlayMask(mask, w, h, OverlayBurnValue(image->GetScalarRange()[1]), pixels);
+  // The image's maximum as the film pixels hold it: X-ray values above the signed range
+  // reach them halved.
+  const std::int16_t brightest =
+      *std::max_element(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  BurnOverlayMask(mask, w, h, OverlayBurnValue(brightest), pixels);
 }
 
 void FilmComposer::DrawCrossSectionOverlays(const std::vector<vtkSmartPointer<vtkImageData>>& cells,

@@ -12,9 +12,12 @@
 
 #include "app/core/AppGlobals.h"
 #include "app/core/AppSettings.h"
+#include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
 #include "data/CImgInDB.h"
 #include "data/CZeDcm.h"
+#include "data/DcmCodes.h"
+#include "print/FilmFiles.h"
 #include "print/compose/FilmText.h"
 
 namespace {
@@ -104,22 +107,32 @@ bool WriteShareThumbnail(const ShareImage& image, int width, int height, double 
   return thumb.save(QString::fromStdWString(jpegPath), "JPG");
 }
 
-bool ShareImageToDatabase(const ShareImage& image, const ShareContext& context) {
+bool ShareImageToDatabase(const ShareImage& image, const ShareContext& context, std::wstring* why) {
   const double windowWidth = image.is3D ? 32768 : CurrentWindowLevel.Width;
   const double windowCentre = image.is3D ? 16384 : CurrentWindowLevel.Center;
   const AppSettings* settings = context.settings;
   if (!settings || !settings->ENABLE_SHARE_DATA || !image.pixels || image.columns < 1 ||
       image.rows < 1)
     return false;
-  CImgInDB database;
+  // The server's own words, with where it was looked for.
+  const auto failed = [&](const CImgInDB& db) {
+    if (why)
+      *why = LoadLangString(L"ID_MESSAGE_CONNECT_FAILED") + L" (" + settings->NET_IP_ADDRESS +
+             L":" + std::to_wstring(settings->NET_IP_PORT) +
+             (db.LastError().empty() ? L"" : L": " + db.LastError()) + L")";
+    return false;
+  };
+  CImgInDB database(context.timeoutSeconds);
   if (!database.Connect(settings->NET_IP_ADDRESS.c_str(), settings->MYSQL_USER.c_str(),
                         settings->MYSQL_PASSWORD.c_str(), L"qzv", settings->NET_IP_PORT))
-    return false;
+    return failed(database);
+  // The series file's header only (one frame of the image's own pixels), written
+  // uncompressed: its own syntax may be one the image cannot be encoded in again.
   zect::zd::CZeDcm dcm;
-  if (context.seriesFile.empty() || dcm.LoadFile(context.seriesFile.c_str()) != 0) return false;
+  if (!LoadImageTemplate(dcm, context.seriesFile)) return false;
   if (!PutImage(dcm, image, windowWidth, windowCentre)) return false;
   const std::wstring dicomPath = context.dataFolder + L"/sharedata.dcm";
-  if (dcm.SaveFile(dicomPath.c_str(), -2) != 0) return false;
+  if (dcm.SaveFile(dicomPath.c_str(), zect::zd::kTsExplicitLittle) != 0) return false;
 
   std::wstring jpegPath, jpegKind;
   if (settings->SHARE_DATA_THUMB_W > 0 || settings->SHARE_DATA_THUMB_H > 0) {
@@ -136,5 +149,6 @@ bool ShareImageToDatabase(const ShareImage& image, const ShareContext& context) 
   return database.InsertImage(dicomPath.c_str(), StudyInfo.PatientName.c_str(),
                               StudyInfo.PatientID.c_str(), StudyInfo.PatientSex.c_str(),
                               seriesTime.c_str(), context.dataClass.c_str(), L"DICOM",
-                              description.c_str(), jpegPath.c_str(), jpegKind.c_str());
+                              description.c_str(), jpegPath.c_str(), jpegKind.c_str()) ||
+         failed(database);
 }

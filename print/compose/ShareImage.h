@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "data/CImgInDB.h"
+
 struct AppSettings;
 
 /// The image: columns x rows signed 16-bit values, top row first.
@@ -24,12 +26,16 @@ struct ShareContext {
   std::wstring dataFolder;  ///< sharedata.dcm and sharedata.jpg are written here
   const AppSettings* settings = nullptr;
   std::tm now{};  ///< local time of the share (the row's description)
+  /// For connecting to the server and for each of its answers.
+  int timeoutSeconds = kImageDatabaseTimeoutSeconds;
 };
 
 /// Writes sharedata.dcm (and, with a thumbnail size set, sharedata.jpg) and inserts the row.
-/// False, with the table untouched, when sharing is off, the server refuses, the series file
-/// cannot be read or a file cannot be written.
-bool ShareImageToDatabase(const ShareImage& image, const ShareContext& context);
+/// False, with the table untouched, when sharing is off, the server refuses or does not
+/// answer, the series file cannot be read or a file cannot be written; then `why` (when
+/// given) says what the server did, or stays empty.
+bool ShareImageToDatabase(const ShareImage& image, const ShareContext& context,
+                          std::wstring* why = nullptr);
 
 /// The thumbnail (32-bit, grey) of the image at width x height as the settings give them (0
 /// or less: not set); false, with nothing written, when neither is set or saving fails.

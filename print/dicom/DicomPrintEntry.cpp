@@ -3,6 +3,6 @@
 #include "print/dicom/DicomPrintSession.h"
 
 extern "C" __attribute__((visibility("default"))) int TolvanePrintDicomFile(
-    const char* path, const PrintSettings* settings) {
-  return RunDicomPrintSession(path, settings);
+    const char* path, const PrintSettings* settings, DicomPrintCancel* cancel) {
+  return RunDicomPrintSession(path, settings, cancel);
 }

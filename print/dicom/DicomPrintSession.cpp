@@ -4,6 +4,9 @@
 
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
+#include <dcmtk/dcmnet/cond.h>
+#include <dcmtk/dcmnet/dcmlayer.h>
+#include <dcmtk/dcmnet/dcmtrans.h>
 #include <dcmtk/dcmnet/dul.h>
 #include <dcmtk/dcmpstat/dvpsdef.h>
 #include <dcmtk/dcmpstat/dvpshlp.h>
@@ -14,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -78,6 +83,50 @@ DVPSTrimMode TrimOf(int value) {
   }
 }
 
+// The association's TCP connection, known to the job's cancel while it is open, and written
+// without SIGPIPE once a cancel has shut it down.
+class CancellableConnection : public DcmTCPConnection {
+ public:
+  CancellableConnection(DcmNativeSocketType socket, DicomPrintCancel& cancel)
+      : DcmTCPConnection(socket), socket_(socket), cancel_(cancel) {
+    cancel_.Attach(socket_);
+  }
+  ~CancellableConnection() override { cancel_.Detach(socket_); }
+  ssize_t write(void* buffer, size_t bytes) override {
+    return ::send(socket_, buffer, bytes, MSG_NOSIGNAL);
+  }
+  void close() override {
+    cancel_.Detach(socket_);
+    DcmTCPConnection::close();
+  }
+  void closeTransportConnection() override {
+    cancel_.Detach(socket_);
+    DcmTCPConnection::closeTransportConnection();
+  }
+
+ private:
+  DcmNativeSocketType socket_;
+  DicomPrintCancel& cancel_;
+};
+
+// Makes the connections of the job's associations cancellable. DCMTK makes each connection
+// through the network's transport layer; the print handler calls a layer it is given a
+// secure one, which to a plain TCP connection (its handshake does nothing) makes no odds.
+class CancellableTransport : public DcmTransportLayer {
+ public:
+  explicit CancellableTransport(DicomPrintCancel& cancel) : cancel_(cancel) {}
+  DcmTransportConnection* createConnection(DcmNativeSocketType socket, OFBool) override {
+    return new CancellableConnection(socket, cancel_);
+  }
+
+ private:
+  DicomPrintCancel& cancel_;
+};
+
+// Connecting waits in slices of this many seconds, so that a cancel is seen within one
+// while an unreachable printer is waited for; all slices together take the time-out.
+constexpr int kConnectSliceSeconds = 2;
+
 // A folder of its own for the working files of one job, removed with them.
 class SpoolFolder {
  public:
@@ -103,6 +152,12 @@ class SpoolFolder {
   std::string path_;
 };
 
+// The Requested Resolution ID has two defined terms. The page's own names ("200 DPI") say how
+// finely the film was drawn; a conforming printer refuses them, so they are not sent.
+const char* RequestedResolutionID(const std::string& id) {
+  return id == "STANDARD" || id == "HIGH" ? id.c_str() : "";
+}
+
 // Stored print and film session settings in their order; the code of the first that fails.
 int ApplyPrintSettings(ZeDVInterface& dvi, const PrintSettings& s) {
   DVPSStoredPrint& sp = dvi.getPrintHandler();
@@ -110,7 +165,8 @@ int ApplyPrintSettings(ZeDVInterface& dvi, const PrintSettings& s) {
   if (sp.setFilmSizeID(s.FilmSizeID.c_str()).bad()) return kPrintFilmSize;
   if (sp.setMagnificationType(s.MagnificationType.c_str()).bad())
     return kPrintMagnificationOrResolution;
-  if (sp.setResolutionID(s.ResolutionID.c_str()).bad()) return kPrintMagnificationOrResolution;
+  if (sp.setResolutionID(RequestedResolutionID(s.ResolutionID)).bad())
+    return kPrintMagnificationOrResolution;
   if (sp.setBorderDensity(s.BorderDensity.c_str()).bad()) return kPrintBorderDensity;
   if (sp.setEmtpyImageDensity(s.EmptyImageDensity.c_str()).bad()) return kPrintEmptyImageDensity;
   if (sp.setMaxDensity(s.MaxDensity.c_str()).bad()) return kPrintMaxDensity;
@@ -152,7 +208,31 @@ OFCondition SendPrintObjects(ZeDVInterface& dvi, DVPSPrintMessageHandler& handle
   return result;
 }
 
-int Spool(ZeDVInterface& dvi, const PrintTarget& target, const SpoolFolder& folder) {
+// Opens the association, trying the connection again while it only ran out of its slice.
+OFCondition Negotiate(DVPSPrintMessageHandler& handler, CancellableTransport& transport,
+                      ZeDVInterface& dvi, const PrintTarget& target, DicomPrintCancel& cancel) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(kDicomPrintTimeoutSeconds);
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::seconds>(end - Clock::now()).count();
+    if (cancel.Cancelled() || left <= 0) return EC_IllegalCall;
+    const int slice = static_cast<int>(std::min<long long>(left, kConnectSliceSeconds));
+    dcmConnectionTimeout.set(slice);
+    const Clock::time_point start = Clock::now();
+    const OFCondition result = handler.negotiateAssociation(
+        &transport, dvi.getOwnAETitle(), target.calledAETitle.c_str(), target.hostname.c_str(),
+        target.port, target.maxPDU, target.supportsPresentationLUT, target.supportsAnnotation,
+        target.implicitOnly);
+    // A refused or unknown host fails at once; only a wait that took its slice is repeated.
+    const bool connectFailed = result.module() == OFM_dcmnet && result.code() == DULC_TCPINITERROR;
+    if (!connectFailed ||
+        Clock::now() - start < std::chrono::seconds(slice) - std::chrono::milliseconds(300))
+      return result;
+  }
+}
+
+int Spool(ZeDVInterface& dvi, const PrintTarget& target, const SpoolFolder& folder,
+          DicomPrintCancel& cancel) {
   DcmFileFormat* storedPrint = nullptr;
   OFCondition result = DVPSHelper::loadFileFormat(folder.StoredPrintFile().c_str(), storedPrint);
   std::unique_ptr<DcmFileFormat> owned(storedPrint);
@@ -161,21 +241,20 @@ int Spool(ZeDVInterface& dvi, const PrintTarget& target, const SpoolFolder& fold
   if (result.bad()) return kPrintSpool;
 
   // A printer that stops answering must end the job instead of holding it for ever.
-  dcmConnectionTimeout.set(kDicomPrintTimeoutSeconds);
+  CancellableTransport transport(cancel);  // outlives the association
   DVPSPrintMessageHandler handler;
   handler.setTimeout(DIMSE_NONBLOCKING, kDicomPrintTimeoutSeconds);
-  result = handler.negotiateAssociation(
-      nullptr, dvi.getOwnAETitle(), target.calledAETitle.c_str(), target.hostname.c_str(),
-      target.port, target.maxPDU, target.supportsPresentationLUT, target.supportsAnnotation,
-      target.implicitOnly);
+  result = Negotiate(handler, transport, dvi, target, cancel);
   if (result.bad()) return kPrintSpool;
-  result = SendPrintObjects(dvi, handler, target, folder.HardcopyFile());
+  result = cancel.Cancelled() ? EC_IllegalCall
+                              : SendPrintObjects(dvi, handler, target, folder.HardcopyFile());
   // The first failure stands; a failed release fails a job that went well so far.
   const OFCondition released = handler.releaseAssociation();
   return result.good() && released.good() ? kPrintOk : kPrintSpool;
 }
 
-int RunPrintClient(const std::string& imageFile, const PrintSettings& settings) {
+int RunPrintClient(const std::string& imageFile, const PrintSettings& settings,
+                   DicomPrintCancel& cancel) {
   const PrintTarget target = TargetOf(settings);
   ZeDVInterface dvi(nullptr, false, settings.Aet.c_str());
   if (const int code = ApplyPrintSettings(dvi, settings); code != kPrintOk) return code;
@@ -200,12 +279,13 @@ int RunPrintClient(const std::string& imageFile, const PrintSettings& settings) 
   if (dvi.saveStoredPrint(folder.StoredPrintFile().c_str(), !settings.FilmSizeID.empty(), true)
           .bad())
     return kPrintWriteStoredPrint;
-  return Spool(dvi, target, folder);
+  return cancel.Cancelled() ? kPrintSpool : Spool(dvi, target, folder, cancel);
 }
 
 }  // namespace
 
-int RunDicomPrintSession(const char* path, const PrintSettings* settings) {
+int RunDicomPrintSession(const char* path, const PrintSettings* settings,
+                         DicomPrintCancel* cancel) {
   // The client keeps no log: DCMTK's print messages would only reach the console.
   static const bool quiet = [] {
     DCM_dcmpstatLogger.setLogLevel(OFLogger::ERROR_LOG_LEVEL);
@@ -215,5 +295,6 @@ int RunDicomPrintSession(const char* path, const PrintSettings* settings) {
   struct stat info {};
   if (!settings || !path || !*path || stat(path, &info) != 0) return kPrintNoFile;
   const PrintSettings copy = *settings;
-  return RunPrintClient(path, copy);
+  DicomPrintCancel never;
+  return RunPrintClient(path, copy, cancel ? *cancel : never);
 }

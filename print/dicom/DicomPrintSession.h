@@ -3,4 +3,5 @@
 // libraries: what the DICOM print module runs for PrintDicomFile (same settings, same codes).
 #include "print/DicomPrintClient.h"
 
-[[nodiscard]] int RunDicomPrintSession(const char* path, const PrintSettings* settings);
+[[nodiscard]] int RunDicomPrintSession(const char* path, const PrintSettings* settings,
+                                       DicomPrintCancel* cancel = nullptr);

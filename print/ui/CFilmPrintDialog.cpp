@@ -12,9 +12,8 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <chrono>
 #include <cwchar>
-#include <filesystem>
-#include <system_error>
 
 #include "app/core/AppGlobals.h"
 #include "app/core/AppPaths.h"
@@ -28,6 +27,7 @@
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
+#include "print/FilmFiles.h"
 #include "print/FilmPrintJob.h"
 #include "print/ui/CFilmPrint.h"
 
@@ -85,8 +85,10 @@ CFilmPrintDialog::CFilmPrintDialog(FilmPrintSettings* settings, plat::WindowBase
 }
 
 CFilmPrintDialog::~CFilmPrintDialog() {
-  // A print worker posts to this page: let it end first (its time-outs bound the wait).
-  TheFilmPrintJob().Join();
+  // A print worker posts to this page: the program is closing, so its job is cancelled
+  // rather than waited for (up to the sum of its time-outs).
+  TheFilmPrintJob().Cancel();
+  TheFilmPrintJob().JoinFor(std::chrono::seconds(5));
   if (settings_) SaveSettingsFile(settingsFile_, *settings_);
 }
 
@@ -331,13 +333,9 @@ bool CFilmPrintDialog::PrepareStudyTemplate(const std::wstring& file) {
   // Without a file: the loaded series' own first file (the first entry of the slice folder
   // may belong to another study or be no DICOM file at all).
   const std::wstring source = !file.empty() ? file : (studyFile_ ? studyFile_() : std::wstring());
-  if (source.empty()) return false;
-  std::error_code error;
-  const std::filesystem::path from(plat::NativePath(source));
-  if (!std::filesystem::is_regular_file(from, error)) return false;
-  return std::filesystem::copy_file(from, plat::NativePath(filmFile_),
-                                    std::filesystem::copy_options::overwrite_existing, error) &&
-         !error;
+  // Only its header: the film gets its own pixels, one frame, in an uncompressed syntax. A
+  // study without a template leaves none, never the last patient's.
+  return WriteStudyTemplate(source, filmFile_);
 }
 
 void CFilmPrintDialog::UpdatePatientInfo() {

@@ -80,8 +80,9 @@ class CFilmPrintDialog : public TabPageDialog, public IFilmPage {
   LRESULT OnDataKind(int dataKind);
   /// A data kind's film setup waits for the page to be shown or used.
   bool FilmSetupPending() const { return setupPending_; }
-  /// The patient line into the info box, then the study's DICOM file (file, or with an empty
-  /// one the loaded series' first file) copied to the film file as its template.
+  /// The patient line into the info box, then the header of the study's DICOM file (file, or
+  /// with an empty one the loaded series' first file) written as the film file, its template
+  /// (WriteStudyTemplate). False, with no film file left, when that fails.
   bool PrepareStudyTemplate(const std::wstring& file);
   /// UM_DICOM_PRINT_DONE: the page enabled again and the print result shown.
   LRESULT OnPrintResult(int result);

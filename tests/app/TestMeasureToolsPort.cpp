@@ -22,6 +22,7 @@
 #include "app/core/StudyInfo.h"
 #include "app/mainwindow/MainWindowHarness.h"
 #include "app/mainwindow/MainWindowTestEnv.h"
+#include "app/ports/PostedRecordCopy.h"
 #include "data/CurrentVolume.h"
 #include "data/archive/SMeaData.h"
 #include "panorama/PanCurveModel.h"
@@ -250,6 +251,40 @@ TEST_F(MeasureToolsPortTest, QuittingWithAMeasurementInTheGrid) {
               page.GetCrossSectionWindow(1)->GetInteractor());
   });
   window.reset();  // its tools and pages go, the measurement still listed
+}
+
+TEST_F(MeasureToolsPortTest, AnObliqueViewsMeasurementCarriesItsPlane) {
+  // Without the plane the film takes it for another slice's and never burns it.
+  Run([](CTolvaneDlg& window, C3DDialog& page, MeasureToolsPort& port) {
+    ViewPickInfo handle;
+    handle.viewId = IDC_VIEW_AXIAL;
+    handle.window = page.GetViewWindow(IDC_VIEW_AXIAL)->GetSafeHwnd();
+    ASSERT_TRUE(PostRecordCopy(page.GetSafeHwnd(), UM_OBLIQUE_SLICE_POINT, handle, 0));
+    vtkNew<vtkMatrix4x4> axes;
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      return page.InObliqueLayout() && page.GetViewResliceAxes(IDC_VIEW_OBLIQUE2, axes);
+    }));
+    vtkMFCWindowZE* oblique = page.GetViewWindow(IDC_VIEW_OBLIQUE2);
+    ASSERT_TRUE(oblique);
+    ViewPickInfo pick;
+    pick.viewId = IDC_VIEW_OBLIQUE2;
+    pick.renderer = oblique->GetRenderer();
+    pick.displayX = 100;
+    pick.displayY = 80;
+    CurrentTool.store(1031);
+    plat::SendMessage(window.GetSafeHwnd(), UM_MEASURE_CLICK,
+                      reinterpret_cast<WPARAM>(new ViewPickInfo(pick)), 1);
+    MeasureToolManager& manager = port.Manager();
+    vtkZeMeasurementFields* fields =
+        manager.Drawing() ? MeasurementFieldsOf(manager.Drawing()) : nullptr;
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->ViewId, IDC_VIEW_OBLIQUE2);
+    ASSERT_TRUE(fields->ViewMatrix);
+    for (int i = 0; i < 16; ++i)
+      EXPECT_DOUBLE_EQ(fields->ViewMatrix->GetElement(i / 4, i % 4),
+                       axes->GetElement(i / 4, i % 4));
+    manager.CancelTool();
+  });
 }
 
 }  // namespace

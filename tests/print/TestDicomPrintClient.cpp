@@ -6,8 +6,16 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <regex>
 #include <set>
 #include <string>
@@ -34,17 +42,6 @@ std::string Text(DcmFileFormat& file, const DcmTagKey& key) {
   OFString value;
   return file.getDataset()->findAndGetOFStringArray(key, value).good() ? value.c_str()
                                                                       : "<absent>";
-}
-
-/// The messages the peer received, with their data sets, from its dump.
-std::string Incoming(const std::string& dump) {
-  std::string received;
-  const std::string begin = "INCOMING DIMSE MESSAGE", end = "END DIMSE MESSAGE";
-  for (std::size_t at = dump.find(begin); at != std::string::npos; at = dump.find(begin, at + 1)) {
-    const std::size_t stop = dump.find(end, at);
-    received += dump.substr(at, stop == std::string::npos ? std::string::npos : stop - at);
-  }
-  return received;
 }
 
 /// Number of times pattern occurs in text.
@@ -129,6 +126,11 @@ TEST_F(DicomPrintClientTest, PrintsWhatTheSettingsSay) {
        {"(2010,0040)", "(2010,0140)"}},
       {"no film size", [](PrintSettings& s) { s.FilmSizeID.clear(); }, kPrintOk, {},
        {"(2010,0050)", "(2020,0030)"}},
+      {"high resolution", [](PrintSettings& s) { s.ResolutionID = "HIGH"; }, kPrintOk,
+       {"(2020,0050) CS [HIGH]"}, {}},
+      // The page's Adjust turns STANDARD into "200 DPI": no defined term, not sent.
+      {"page resolution", [](PrintSettings& s) { s.ResolutionID = "200 DPI"; }, kPrintOk, {},
+       {"(2020,0050)"}},
       {"medium type not listed", [](PrintSettings& s) { s.MediumType = "GOLD FOIL"; }, kPrintSpool,
        {}, {"N-ACTION"}},
   };
@@ -147,7 +149,7 @@ TEST_F(DicomPrintClientTest, PrintsWhatTheSettingsSay) {
               dump.find("Abort") != std::string::npos || dump.find("Reject") != std::string::npos);
     }, std::chrono::seconds(10));
     EXPECT_NE(dump.find("Association Received (127.0.0.1:TOLVANE -> TOLVANEPEER)"), std::string::npos);
-    const std::string received = Incoming(dump);
+    const std::string received = DicomPrintPeer::Received(dump);
     for (const std::string& text : c.present) EXPECT_NE(received.find(text), std::string::npos) << text;
     for (const std::string& text : c.absent) EXPECT_EQ(received.find(text), std::string::npos) << text;
   }
@@ -222,4 +224,57 @@ TEST_F(DicomPrintClientTest, TwoPrintsFileDifferentInstances) {
     EXPECT_TRUE(series.insert(Text(f, DCM_SeriesInstanceUID)).second) << object;
   }
   EXPECT_EQ(hardcopies, 2);
+}
+
+TEST_F(DicomPrintClientTest, ACancelEndsAJobAtOnceWhileThePrinterIsSilent) {
+  ASSERT_TRUE(peer.Start()) << peer.Dump();
+  peer.Freeze();  // it keeps its socket, so the association is made and never answered
+  const PrintSettings s = Settings();
+  DicomPrintCancel cancel;
+  auto job =
+      std::async(std::launch::async, [&] { return PrintDicomFile(film.c_str(), &s, &cancel); });
+  // Once the connection stands, the job waits for the printer's answer.
+  char port[8];
+  std::snprintf(port, sizeof port, ":%04X ", peer.Settings().port);
+  ASSERT_TRUE(WaitUntil([&] {
+    std::ifstream table("/proc/self/net/tcp");
+    for (std::string line; std::getline(table, line);)
+      if (line.find(port) != std::string::npos && line.find(" 01 ") != std::string::npos)
+        return true;
+    return false;
+  }, std::chrono::seconds(20)));
+  const auto start = std::chrono::steady_clock::now();
+  cancel.Cancel();
+  ASSERT_EQ(job.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(job.get(), kPrintSpool);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(DicomPrintClientTest, ACancelEndsAJobThatWaitsToConnect) {
+  // A listener whose queue is full: the kernel drops further connection requests, as an
+  // unreachable printer's network does.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int queued = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  PrintSettings s = Settings();
+  s.Port = ntohs(address.sin_port);
+  DicomPrintCancel cancel;
+  const auto start = std::chrono::steady_clock::now();
+  auto job =
+      std::async(std::launch::async, [&] { return PrintDicomFile(film.c_str(), &s, &cancel); });
+  // The job is still connecting a second later; a cancel ends it within one connect slice.
+  EXPECT_EQ(job.wait_for(std::chrono::seconds(1)), std::future_status::timeout);
+  cancel.Cancel();
+  EXPECT_EQ(job.wait_for(std::chrono::seconds(4)), std::future_status::ready);
+  EXPECT_EQ(job.get(), kPrintSpool);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  close(queued);
+  close(listener);
 }

@@ -17,7 +17,7 @@ TEST(DicomPrintModule, LoadsTheBuiltModuleAndRefusesOtherFiles) {
   ASSERT_TRUE(module) << error;
   EXPECT_NE(module->TolvanePrintDicomFile, nullptr);
   // Settings missing: the module answers without a network.
-  EXPECT_EQ(module->TolvanePrintDicomFile("/no/such/film.dcm", nullptr), kPrintNoFile);
+  EXPECT_EQ(module->TolvanePrintDicomFile("/no/such/film.dcm", nullptr, nullptr), kPrintNoFile);
 
   const struct {
     const char* file;

@@ -3,6 +3,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcuid.h>
 
 #include <QMarginsF>
 #include <QPageLayout>
@@ -14,9 +15,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "FilmPageFixture.h"
+#include "app/core/AppGlobals.h"
 #include "app/core/StudyInfo.h"
 #include "data/CZeDcm.h"
 #include "print/FilmFiles.h"
@@ -82,6 +85,7 @@ class FilmOutputTest : public FilmPageFixture {
     StudyInfo.PatientName = L"Film^Patient";
     StudyInfo.PatientID = L"F-001";
     StudyInfo.PatientSex = L"F";
+    StudyInfo.BirthDate.clear();
   }
   /// A CT image of another patient and study at path, rescale intercept -1000.
   void WriteTemplate(const fs::path& path) {
@@ -106,7 +110,7 @@ class FilmOutputTest : public FilmPageFixture {
     a.patientId = L"O-9";
     a.birthDate = "19700101";
     a.sex = "M";
-    a.age = "55";
+    a.age = "055Y";
     a.weight = "80";
     a.address = a.telephone = a.comments = L"";
     a.institutionName = L"Template Clinic";
@@ -233,6 +237,8 @@ TEST_F(FilmOutputTest, NewFilmAttributes) {
       {DCM_Modality, "CT"},
       {DCM_Manufacturer, "ORVEK"},
       {DCM_ManufacturerModelName, "KV-R4471TPN"},
+      {DCM_SOPClassUID, UID_SecondaryCaptureImageStorage},
+      {DCM_ConversionType, "WSD"},
       {DCM_AccessionNumber, "000"},
       {DCM_InstanceNumber, "0"},
       {DCM_StudyDate, Today()},
@@ -241,12 +247,12 @@ TEST_F(FilmOutputTest, NewFilmAttributes) {
       {DCM_PatientID, "F-001"},
       {DCM_PatientSex, "F"},
       {DCM_PatientBirthDate, "20120101"},
-      {DCM_PatientAge, "1"},
+      {DCM_PatientAge, "001Y"},  // the table's 1 in the form of an age
       {DCM_PatientWeight, "100"},
       {DCM_KVP, "70.0"},
       {DCM_WindowCenter, "2048.0"},
       {DCM_WindowWidth, "4096.0"},
-      {DCM_PixelSpacing, "0"},
+      {DCM_PixelSpacing, "<absent>"},  // a page of scaled cells has no one spacing
   };
   for (const auto& e : expected) EXPECT_EQ(dcm.Text(e.key), e.value) << e.key.toString().c_str();
   EXPECT_EQ(dcm.Us(DCM_Rows), 30);
@@ -391,4 +397,68 @@ TEST_F(FilmOutputTest, PrintsAnA4PageToPdfUprightAtItsOwnSize) {
   ASSERT_GE(first, 0);
   EXPECT_NEAR(last - first + 1, 500, 3);
   EXPECT_NEAR((first + last) / 2.0, width / 2.0, 4);
+}
+
+namespace {
+/// dciodvfy's complaints (its lines that begin with "Error"); nullopt without dciodvfy.
+std::optional<std::string> IodErrors(const fs::path& file) {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("dciodvfy"));
+  if (program.isEmpty()) return std::nullopt;
+  QProcess check;
+  check.setProcessChannelMode(QProcess::MergedChannels);
+  check.start(program, {QString::fromStdString(file.string())});
+  if (!check.waitForFinished(60000)) return std::string("dciodvfy did not finish");
+  std::string errors;
+  for (const QString& line : QString::fromUtf8(check.readAll()).split('\n'))
+    if (line.startsWith(QStringLiteral("Error"))) errors += line.toStdString() + "\n";
+  return errors;
+}
+}  // namespace
+
+TEST_F(FilmOutputTest, NewFilmIsASecondaryCaptureOfTheLoadedStudy) {
+  MakePage(2800, 3400);
+  StudyInfo.BirthDate = L"19800102";
+  AccessionNumber = L"ACC-7";
+  const fs::path study = scratch.Path() / "study.dcm";
+  WriteTemplate(study);
+  const fs::path film = scratch.Path() / "film.dcm";
+  const fs::path exported = scratch.Path() / "export.dcm";
+  ASSERT_TRUE(page.WriteFilmDicom(film.wstring()));
+  ASSERT_TRUE(page.ExportDicom(exported.wstring(), study.wstring()));
+  AccessionNumber.clear();
+  DicomFile templateFile(study);
+  const std::string studyUid = templateFile.Text(DCM_StudyInstanceUID);
+  struct {
+    const char* what;
+    fs::path file;
+    std::vector<std::pair<DcmTagKey, std::string>> values;
+  } cases[] = {
+      // Without a template: the study record's birth date and accession number.
+      {"film", film,
+       {{DCM_PatientBirthDate, "19800102"}, {DCM_AccessionNumber, "ACC-7"},
+        {DCM_PatientAge, "001Y"}, {DCM_PatientWeight, "100"}, {DCM_StudyDate, Today()}}},
+      // The export takes the study template's values; name, ID and sex stay the record's.
+      {"export", exported,
+       {{DCM_PatientBirthDate, "19700101"}, {DCM_AccessionNumber, "ACC"},
+        {DCM_PatientAge, "055Y"}, {DCM_PatientWeight, "80"}, {DCM_StudyInstanceUID, studyUid},
+        {DCM_StudyDate, "20200101"}, {DCM_StudyTime, "101010"},
+        {DCM_StudyDescription, "Template study"}, {DCM_PatientName, "Film^Patient"},
+        {DCM_PatientID, "F-001"}, {DCM_PatientSex, "F"}}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DicomFile dcm(c.file);
+    ASSERT_TRUE(dcm.Ok());
+    EXPECT_EQ(dcm.Text(DCM_SOPClassUID), UID_SecondaryCaptureImageStorage);
+    EXPECT_EQ(dcm.Text(DCM_ConversionType), "WSD");
+    for (const auto& [key, value] : c.values)
+      EXPECT_EQ(dcm.Text(key), value) << key.toString().c_str();
+    DcmFileFormat meta;
+    ASSERT_TRUE(meta.loadFile(c.file.c_str()).good());
+    OFString metaClass;
+    meta.getMetaInfo()->findAndGetOFString(DCM_MediaStorageSOPClassUID, metaClass);
+    EXPECT_EQ(metaClass, UID_SecondaryCaptureImageStorage);
+    const std::optional<std::string> errors = IodErrors(c.file);
+    if (errors) EXPECT_EQ(*errors, "");
+  }
 }

@@ -304,6 +304,13 @@ TEST_F(CommandsTest, ImportDicomFailuresShowTheirText) {
     t.elements = {{DCM_WindowCenter, "40"}, {DCM_WindowWidth, "400"}, {key, ""}};
     return t;
   };
+  auto window = [](const char* centre, const char* width,
+                   std::vector<std::pair<DcmTagKey, std::string>> extra = {}) {
+    TestImage t;
+    t.elements = {{DCM_WindowCenter, centre}, {DCM_WindowWidth, width}};
+    t.elements.insert(t.elements.end(), extra.begin(), extra.end());
+    return t;
+  };
   TestImage twelveBits = without(DcmTagKey(0x0009, 0x0010));
   twelveBits.bitsAllocated = 12;
   TestImage shortPixels = without(DcmTagKey(0x0009, 0x0010));
@@ -318,6 +325,18 @@ TEST_F(CommandsTest, ImportDicomFailuresShowTheirText) {
       {"no columns", without(DCM_Columns), L"读入dcm列数据出错！"},
       {"no window centre", without(DCM_WindowCenter), L"读入dcm的窗位信息时出错！"},
       {"no window width", without(DCM_WindowWidth), L"读入dcm的窗宽信息时出错！"},
+      // A window the film cannot map is refused as an unreadable one.
+      {"centre not a number", window("NaN", "400"), L"读入dcm的窗位信息时出错！"},
+      {"infinite centre", window("-inf", "400"), L"读入dcm的窗位信息时出错！"},
+      {"huge centre", window("1e300", "400"), L"读入dcm的窗位信息时出错！"},
+      {"slope 1e-300", window("40", "400", {{DCM_RescaleSlope, "1e-300"}}),
+       L"读入dcm的窗位信息时出错！"},
+      {"width not a number", window("40", "nan"), L"读入dcm的窗宽信息时出错！"},
+      {"infinite width", window("40", "inf"), L"读入dcm的窗宽信息时出错！"},
+      {"huge width", window("40", "1e12"), L"读入dcm的窗宽信息时出错！"},
+      {"width 0", window("40", "0"), L"读入dcm的窗宽信息时出错！"},
+      {"negative width", window("40", "-400"), L"读入dcm的窗宽信息时出错！"},
+      {"width below one value", window("40", "0.5"), L"读入dcm的窗宽信息时出错！"},
       {"12 bits allocated", twelveBits, L"读入dcm的Bits Allocated参数时出错！"},
       {"no representation", without(DCM_PixelRepresentation), L"读入dcm的Pixel Representation参数时出错！"},
       {"no pixels", without(DCM_PixelData), L"读入dcm的像素信息时出错！"},  // removed below

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -40,11 +41,58 @@ bool DicomPrintPeer::Start(const Options& options) {
            "PresentationLUTMatchRequired = false\nPresentationLUTinFilmSession = false\n"
            "SmoothingType = NONE\n";
   }
+  database_ = root / "db";
+  return Run({"-c", config.string(), "-p", "PEER"});
+}
+
+fs::path DicomPrintPeer::StockConfiguration() {
+  const fs::path file = "/etc/dcmtk/dcmpstat.cfg";
+  std::error_code error;
+  return fs::is_regular_file(file, error) ? file : fs::path();
+}
+
+bool DicomPrintPeer::StartStock(const std::string& printer) {
+  const fs::path config = StockConfiguration();
+  if (config.empty()) return false;
+  // The printer's own title and port, from its section of the file.
+  std::ifstream in(config);
+  std::string line;
+  bool inSection = false;
+  options_ = Options{};
+  options_.aeTitle.clear();
+  options_.port = 0;
+  auto valueOf = [](const std::string& text) {
+    const std::size_t equals = text.find('=');
+    std::string value = text.substr(equals + 1);
+    value.erase(0, value.find_first_not_of(" \t"));
+    value.erase(value.find_last_not_of(" \t\r") + 1);
+    return value;
+  };
+  while (std::getline(in, line)) {
+    if (line.starts_with("[")) {
+      inSection = line == "[" + printer + "]" || line == "[" + printer + "]\r";
+      continue;
+    }
+    if (!inSection || line.find('=') == std::string::npos) continue;
+    const std::string key = line.substr(0, line.find_first_of(" =\t"));
+    if (key == "Aetitle") options_.aeTitle = valueOf(line);
+    if (key == "Port") options_.port = std::atoi(valueOf(line).c_str());
+  }
+  if (options_.aeTitle.empty() || options_.port <= 0) return false;
+  const fs::path root = folder_.Path();
+  for (const char* folder : {"database", "spool", "log"}) fs::create_directories(root / folder);
+  database_ = root / "database";
+  return Run({"-c", config.string(), "-p", printer});
+}
+
+bool DicomPrintPeer::Run(const std::vector<std::string>& arguments) {
   const fs::path program = Program();
   if (program.empty()) return false;
-  if (!process_.Start({program.string(), "-c", config.string(), "-p", "PEER", "-v", "+d"},
-                      root / "dcmprscp.log"))
-    return false;
+  std::vector<std::string> argv{program.string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  argv.insert(argv.end(), {"-v", "+d"});
+  const fs::path root = folder_.Path();
+  if (!process_.Start(argv, root / "dcmprscp.log", root)) return false;
   // Its log says when it listens; a probe connection would count as a broken association.
   return WaitUntil([this] { return Dump().find("started") != std::string::npos || !process_.Running(); },
                    std::chrono::seconds(20)) &&
@@ -67,10 +115,20 @@ std::string DicomPrintPeer::Dump() const {
   return text.str();
 }
 
+std::string DicomPrintPeer::Received(const std::string& dump) {
+  std::string received;
+  const std::string begin = "INCOMING DIMSE MESSAGE", end = "END DIMSE MESSAGE";
+  for (std::size_t at = dump.find(begin); at != std::string::npos; at = dump.find(begin, at + 1)) {
+    const std::size_t stop = dump.find(end, at);
+    received += dump.substr(at, stop == std::string::npos ? std::string::npos : stop - at);
+  }
+  return received;
+}
+
 std::vector<fs::path> DicomPrintPeer::FiledObjects() const {
   std::vector<fs::path> files;
   std::error_code error;
-  for (const auto& entry : fs::recursive_directory_iterator(folder_.Path() / "db", error)) {
+  for (const auto& entry : fs::recursive_directory_iterator(database_, error)) {
     if (!entry.is_regular_file()) continue;
     const std::string name = entry.path().filename().string();
     if (name == "index.dat" || name.ends_with(".lck")) continue;

@@ -13,11 +13,13 @@
 #include <ctime>
 
 bool ServerProcess::Start(const std::vector<std::string>& argv,
-                          const std::filesystem::path& logFile) {
+                          const std::filesystem::path& logFile,
+                          const std::filesystem::path& workingDirectory) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   const std::string log = logFile.string();
+  const std::string folder = workingDirectory.string();
   // The child reports a failed exec through this pipe; a successful exec closes it.
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return false;
@@ -33,7 +35,8 @@ bool ServerProcess::Start(const std::vector<std::string>& argv,
     if (getppid() != parent) _exit(127);
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) {
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 ||
+        (!folder.empty() && chdir(folder.c_str()) != 0)) {
       error = errno;
     } else {
       close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);

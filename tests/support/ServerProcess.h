@@ -14,10 +14,12 @@ class ServerProcess {
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
-  /// Starts argv[0] (a path) with stdout and stderr appended to logFile; false when it
-  /// could not be started. The server gets SIGTERM when the starting thread ends, so a test
-  /// that dies (abort, crash, killed at its time limit) leaves no server behind.
-  bool Start(const std::vector<std::string>& argv, const std::filesystem::path& logFile);
+  /// Starts argv[0] (a path) with stdout and stderr appended to logFile, in workingDirectory
+  /// when one is given; false when it could not be started. The server gets SIGTERM when the
+  /// starting thread ends, so a test that dies (abort, crash, killed at its time limit)
+  /// leaves no server behind.
+  bool Start(const std::vector<std::string>& argv, const std::filesystem::path& logFile,
+             const std::filesystem::path& workingDirectory = {});
   /// True while the process has not ended.
   bool Running();
   /// SIGTERM, wait up to `grace`, then SIGKILL; waits for the end.

@@ -86,6 +86,7 @@ class FilmOverlayTest : public ComposerScene {
     for (int i = 0; i < 101 * 101; ++i) p[i] = 100;
     p[0] = maximum;
     pixels_.assign(101 * 101, 100);
+    pixels_[100 * 101] = maximum;  // the bottom-left pixel, in the film's last row
     return image;
   }
   /// Whether row +- 1 (from the top) at the column holds value.
@@ -135,6 +136,24 @@ TEST_F(FilmOverlayTest, BrightImagesBurnWithTheirMaximumAndOtherViewsNothing) {
   composer_->DrawMeasureOverlays(3051, image, pixels_.data());
   composer_->DrawMeasureOverlays(3083, image, pixels_.data());
   EXPECT_EQ(Burnt(100), 101 * 101);
+}
+
+TEST_F(FilmOverlayTest, XrayValuesAboveTheSignedRangeBurnAsTheFilmHoldsThem) {
+  // A detector's 16 unsigned bits reach the film halved: 60000 is 30000 there (as a signed
+  // value 60000 would be -5536, black lines on a bright image).
+  Distance(-20, 0, 20, 0, ct_.shown);
+  auto image = vtkSmartPointer<vtkImageData>::New();
+  image->SetDimensions(101, 101, 1);
+  image->SetOrigin(-50, -50, 0);
+  image->AllocateScalars(VTK_UNSIGNED_SHORT, 1);
+  auto* p = static_cast<unsigned short*>(image->GetScalarPointer());
+  for (int i = 0; i < 101 * 101; ++i) p[i] = 40000;
+  p[0] = 60000;
+  pixels_.assign(101 * 101, 20000);
+  pixels_[100 * 101] = 30000;
+  composer_->DrawMeasureOverlays(3048, image, pixels_.data());
+  EXPECT_GE(Burnt(30000), 35);
+  EXPECT_EQ(Burnt(-5536), 0);
 }
 
 namespace {

@@ -5,9 +5,18 @@
 #include <QImage>
 #include <QString>
 
+#include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <ctime>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -154,5 +163,53 @@ TEST_F(ShareImageTest, UnreadableSeriesOrRefusedServerLeavesTheTable) {
   context_.seriesFile = (folder_.Path() / "slice.dcm").wstring();
   settings_.MYSQL_PASSWORD = L"wrong";
   EXPECT_FALSE(ShareImageToDatabase(image_, context_));
+  EXPECT_EQ(Column("COUNT(*)"), "0");
+}
+
+TEST_F(ShareImageTest, SeriesFileOfFramesOrLossySyntaxSharesOneUncompressedFrame) {
+  testfiles::TestImage frames;
+  frames.frames = 3;
+  ASSERT_TRUE(testfiles::WriteImage(folder_.Path() / "frames.dcm", frames));
+  std::vector<fs::path> files = {folder_.Path() / "frames.dcm"};
+  if (!testfiles::PydicomFiles().empty())
+    files.push_back(testfiles::PydicomFiles() / "JPEG-lossy.dcm");  // JPEG extended, 12 bits
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    context_.seriesFile = file.wstring();
+    ASSERT_TRUE(ShareImageToDatabase(image_, context_));
+    DcmFileFormat shared;
+    ASSERT_TRUE(shared.loadFile((folder_.Path() / "sharedata.dcm").c_str()).good());
+    EXPECT_EQ(shared.getDataset()->getOriginalXfer(), EXS_LittleEndianExplicit);
+    EXPECT_FALSE(shared.getDataset()->tagExists(DCM_NumberOfFrames));
+    const Uint16* values = nullptr;
+    unsigned long count = 0;
+    ASSERT_TRUE(shared.getDataset()->findAndGetUint16Array(DCM_PixelData, values, &count).good());
+    EXPECT_EQ(count, pixels_.size());
+  }
+  EXPECT_EQ(Column("COUNT(*)"), std::to_string(files.size()));
+}
+
+TEST_F(ShareImageTest, AServerThatNeverAnswersFailsWithinItsTimeOutAndSaysWhere) {
+  // A port whose connections the kernel completes but nobody answers.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 8), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  settings_.NET_IP_PORT = ntohs(address.sin_port);
+  context_.timeoutSeconds = 1;
+  std::wstring why;
+  auto share =
+      std::async(std::launch::async, [&] { return ShareImageToDatabase(image_, context_, &why); });
+  const bool ended = share.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  close(listener);  // resets a client still waiting
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(share.get());
+  EXPECT_NE(why.find(L"127.0.0.1:" + std::to_wstring(settings_.NET_IP_PORT)), std::wstring::npos)
+      << why;
   EXPECT_EQ(Column("COUNT(*)"), "0");
 }

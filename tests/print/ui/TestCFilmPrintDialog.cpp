@@ -6,7 +6,12 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QImage>
 #include <QTest>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <filesystem>
 #include <functional>
@@ -21,6 +26,7 @@
 #include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
 #include "platform/core/Paths.h"
+#include "data/DicomTestFiles.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/ModalAnswerer.h"
@@ -29,6 +35,8 @@
 #include "print/ui/CFilmPrintDialog.h"
 #include "tests/print/ui/FilmPrintPageFixture.h"
 #include "support/ScratchFolder.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -183,33 +191,80 @@ TEST_F(FilmPrintDialogTest, ImagesAreRefusedWhileBusyAndLinkedOnesKeepTheirCells
   EXPECT_NE(CentreOfCell(1), panBase);
 }
 
-// A data folder named beyond ASCII: the series' file still becomes the template.
+// A data folder named beyond ASCII: the series' file still gives the template.
 TEST_F(FilmPrintDialogTest, StudyTemplateFromANonAsciiDataFolder) {
-  Open();
-  const std::filesystem::path folder = scratch_.Path() / "Patienten_ä" / "张三";
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / "ü.dcm") << "series file";
+  OpenWithKind(kDataKindCT);
+  const fs::path folder = scratch_.Path() / "Patienten_ä" / "张三";
+  fs::create_directories(folder);
+  testfiles::TestImage image;
+  image.elements = {{DCM_StudyInstanceUID, "1.2.3.7"}};
+  ASSERT_TRUE(testfiles::WriteImage(folder / "ü.dcm", image));
   ASSERT_TRUE(dialog_->PrepareStudyTemplate(plat::WidePath((folder / "ü.dcm").string())));
-  std::ifstream copy(plat::NativePath(dialog_->FilmFile()));
-  std::stringstream text;
-  text << copy.rdbuf();
-  EXPECT_EQ(text.str(), "series file");
+  DcmFileFormat header;
+  ASSERT_TRUE(header.loadFile(plat::NativePath(dialog_->FilmFile()).c_str()).good());
+  OFString study;
+  header.getDataset()->findAndGetOFString(DCM_StudyInstanceUID, study);
+  EXPECT_EQ(study, "1.2.3.7");
 }
 
-TEST_F(FilmPrintDialogTest, StudyTemplateIsTheLoadedSeriesOwnFile) {
-  Open();
-  const std::filesystem::path series = scratch_.Path() / "first.dcm";
-  std::ofstream(series) << "series file";
+TEST_F(FilmPrintDialogTest, StudyTemplateIsTheHeaderOfTheLoadedSeriesOwnFile) {
+  OpenWithKind(kDataKindCT);
+  const fs::path film(dialog_->FilmFile());
+  // A multi-frame file with functional groups, and (where pydicom's files are) a lossy JPEG.
+  const fs::path frames = scratch_.Path() / "frames.dcm";
+  {
+    testfiles::TestImage image;
+    image.frames = 3;
+    image.elements = {{DCM_StudyInstanceUID, "1.2.3.9"}};
+    ASSERT_TRUE(testfiles::WriteImage(frames, image));
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(frames.c_str()).good());
+    DcmItem* group = nullptr;
+    ASSERT_TRUE(file.getDataset()
+                    ->findOrCreateSequenceItem(DCM_SharedFunctionalGroupsSequence, group)
+                    .good());
+    ASSERT_TRUE(file.saveFile(frames.c_str(), EXS_LittleEndianExplicit).good());
+  }
+  std::vector<fs::path> sources = {frames};
+  if (!testfiles::PydicomFiles().empty())
+    sources.push_back(testfiles::PydicomFiles() / "JPEG-lossy.dcm");
   // The slice folder holds another file: it is never the template.
-  std::filesystem::create_directories(scratch_.Path() / "CT-DATA/SLC");
+  fs::create_directories(scratch_.Path() / "CT-DATA/SLC");
   std::ofstream(scratch_.Path() / "CT-DATA/SLC/0001") << "other study";
   EXPECT_FALSE(dialog_->PrepareStudyTemplate(L""));
-  dialog_->SetStudyFileSource([&series] { return series.wstring(); });
-  ASSERT_TRUE(dialog_->PrepareStudyTemplate(L""));
-  std::ifstream copy(std::filesystem::path(dialog_->FilmFile()));
-  std::stringstream text;
-  text << copy.rdbuf();
-  EXPECT_EQ(text.str(), "series file");
+  EXPECT_FALSE(fs::exists(film));
+  for (const fs::path& source : sources) {
+    SCOPED_TRACE(source.string());
+    dialog_->SetStudyFileSource([&source] { return source.wstring(); });
+    ASSERT_TRUE(dialog_->PrepareStudyTemplate(L""));
+    DcmFileFormat header;
+    ASSERT_TRUE(header.loadFile(film.c_str()).good());
+    OFString study, expected;
+    DcmFileFormat original;
+    ASSERT_TRUE(original.loadFile(source.c_str()).good());
+    original.getDataset()->findAndGetOFString(DCM_StudyInstanceUID, expected);
+    header.getDataset()->findAndGetOFString(DCM_StudyInstanceUID, study);
+    EXPECT_EQ(study, expected);
+    EXPECT_EQ(header.getDataset()->getOriginalXfer(), EXS_LittleEndianExplicit);
+    for (const DcmTagKey& key :
+         {DCM_PixelData, DCM_NumberOfFrames, DCM_SharedFunctionalGroupsSequence})
+      EXPECT_FALSE(header.getDataset()->tagExists(key)) << key.toString().c_str();
+    // The film goes into it (before, a lossy syntax could not be written again) as one frame.
+    ASSERT_TRUE(Page().WriteFilmDicom(film.wstring()));
+    DcmFileFormat written;
+    ASSERT_TRUE(written.loadFile(film.c_str()).good());
+    EXPECT_FALSE(written.getDataset()->tagExists(DCM_NumberOfFrames));
+    EXPECT_EQ(written.getDataset()->getOriginalXfer(), EXS_LittleEndianExplicit);
+    const Uint16* values = nullptr;
+    unsigned long count = 0;
+    ASSERT_TRUE(written.getDataset()->findAndGetUint16Array(DCM_PixelData, values, &count).good());
+    EXPECT_EQ(count, 2800u * 3400u);
+  }
+  // The next study has no readable file: the last one's template is gone.
+  const fs::path text = scratch_.Path() / "notes.txt";
+  std::ofstream(text) << "series file";
+  EXPECT_FALSE(dialog_->PrepareStudyTemplate(text.wstring()));
+  EXPECT_FALSE(fs::exists(film));
   EXPECT_FALSE(dialog_->PrepareStudyTemplate((scratch_.Path() / "missing.dcm").wstring()));
   EXPECT_EQ(dialog_->GetDlgItemText(1293).toStdWString(),
             L"Doe^Jane/P7/F \nExamDate: 20210203 \nNo.: A42 ");
@@ -300,4 +355,46 @@ TEST_F(FilmPrintDialogTest, HiddenPageMakesItsFilmWhenShownOrFirstUsed) {
   OpenWithKind(kDataKindCT);
   EXPECT_FALSE(dialog_->FilmSetupPending());
   EXPECT_EQ(dialog_->CurrentWidth(), 2800);
+}
+
+TEST_F(FilmPrintDialogTest, HeaderLinesFitTheBandInTheExportedFilms) {
+  // Three patient lines right-aligned in a band of int(3400 x 0.05) = 170 rows, each drawn
+  // with a cell of int(170 / 3) = 56 rows.
+  OpenWithKind(kDataKindCT);
+  dialog_->UpdatePatientInfo();
+  const int band = 170;
+  const fs::path bmp = scratch_.Path() / "film.bmp";
+  const fs::path dicom = scratch_.Path() / "whole.dcm";
+  ASSERT_TRUE(Page().ExportBmp(bmp.wstring()));
+  ASSERT_TRUE(Page().WriteFilmDicom(dicom.wstring()));
+
+  const QImage image(QString::fromStdString(bmp.string()));
+  ASSERT_EQ(image.width(), 2800);
+  DcmFileFormat film;
+  ASSERT_TRUE(film.loadFile(dicom.c_str()).good());
+  const Uint16* values = nullptr;
+  ASSERT_TRUE(film.getDataset()->findAndGetUint16Array(DCM_PixelData, values).good());
+  const std::vector<std::pair<const char*, std::function<bool(int, int)>>> files = {
+      {"bmp", [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; }},
+      {"dicom", [&](int x, int y) {
+         return static_cast<std::int16_t>(values[static_cast<std::size_t>(y) * 2800 + x]) < 2048;
+       }}};
+  for (const auto& [what, ink] : files) {
+    SCOPED_TRACE(what);
+    // Runs of rows with ink in the right half, where the patient lines stand.
+    std::vector<std::pair<int, int>> lines;
+    for (int y = 0; y < band; ++y) {
+      bool inked = false;
+      for (int x = 1400; x < 2800 && !inked; ++x) inked = ink(x, y);
+      if (!inked) continue;
+      if (lines.empty() || lines.back().second != y - 1)
+        lines.emplace_back(y, y);
+      else
+        lines.back().second = y;
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    // "No.:A42" has the capitals' height of "ExamDate:20210203" and ends above the band's edge.
+    EXPECT_LT(lines[2].second, band - 1);
+    EXPECT_GE(lines[2].second - lines[2].first, lines[1].second - lines[1].first - 1);
+  }
 }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "app/core/LanguageText.h"
 #include "app/core/StudyInfo.h"
 #include "platform/core/PrivateMessages.h"
+#include "platform/core/TextCodec.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/ModalAnswerer.h"
 #include "platform/ui/Window.h"
@@ -87,14 +89,13 @@ class FilmPrintJobPageTest : public filmpagetest::FilmPrintPageFixture {
 TEST_F(FilmPrintJobPageTest, PrinterTwoOnALandscapePage) {
   if (!privateNetwork) GTEST_SKIP() << "no private network namespace: " << networkRefusal;
   if (DicomPrintPeer::Program().empty()) GTEST_SKIP() << "dcmprscp (dcmtk) is not installed";
+  if (DicomPrintPeer::StockConfiguration().empty()) GTEST_SKIP() << "no dcmpstat.cfg";
+  // The printer as Debian configures it, with the page's default film setup: its resolution
+  // "200 DPI" is no defined term of the film box.
   DicomPrintPeer peer;
-  DicomPrintPeer::Options options;
-  options.aeTitle = "FILMER";
-  options.port = 10006;
-  options.resolutions = "STANDARD\\200 DPI";
-  ASSERT_TRUE(peer.Start(options)) << peer.Dump();
-  settings_.Port[1] = 10006;
-  settings_.Aec[1] = L"FILMER";
+  ASSERT_TRUE(peer.StartStock()) << peer.Dump();
+  settings_.Port[1] = peer.Settings().port;
+  settings_.Aec[1] = plat::Utf8ToWide(peer.Settings().aeTitle);
   settings_.Aet[1] = L"TOLVANE2";
   settings_.Orientation[1] = 0;
   settings_.Redirection[FilmKindCT] = true;  // the page's width and height exchanged
@@ -113,8 +114,9 @@ TEST_F(FilmPrintJobPageTest, PrinterTwoOnALandscapePage) {
   EXPECT_TRUE(dialog_->isEnabled());
   const std::string dump = peer.Dump();
   EXPECT_EQ(text, LoadLangString(L"IDD207_0010")) << dump;
-  EXPECT_NE(dump.find("Association Received (127.0.0.1:TOLVANE2 -> FILMER)"), std::string::npos);
+  EXPECT_NE(dump.find("Association Received (127.0.0.1:TOLVANE2 -> IHEFULL)"), std::string::npos);
   EXPECT_NE(dump.find("(2010,0040) CS [LANDSCAPE]"), std::string::npos);
+  EXPECT_EQ(DicomPrintPeer::Received(dump).find("(2020,0050)"), std::string::npos);
 
   // The choice is kept for this run only: the next start reads printer 1 again.
   EXPECT_EQ(settings_.CURRENT_PRINTER_ID, 1);
@@ -123,7 +125,24 @@ TEST_F(FilmPrintJobPageTest, PrinterTwoOnALandscapePage) {
   FilmPrintSettings read;
   ReadFilmPrintSettings(file, read);
   EXPECT_EQ(read.CURRENT_PRINTER_ID, 0);
-  EXPECT_EQ(read.Aec[1], L"FILMER");
+  EXPECT_EQ(read.Aec[1], L"IHEFULL");
+}
+
+TEST_F(FilmPrintJobPageTest, ClosingThePageDuringAPrintCancelsIt) {
+  if (!privateNetwork) GTEST_SKIP() << "no private network namespace: " << networkRefusal;
+  if (DicomPrintPeer::Program().empty()) GTEST_SKIP() << "dcmprscp (dcmtk) is not installed";
+  DicomPrintPeer peer;
+  ASSERT_TRUE(peer.Start()) << peer.Dump();
+  peer.Freeze();  // the printer takes the connection and never answers
+  settings_.Port[0] = peer.Settings().port;
+  settings_.Aec[0] = plat::Utf8ToWide(peer.Settings().aeTitle);
+  Open();
+  Click(CFilmPrintDialog::kDicomPrint);
+  ASSERT_TRUE(dialog_->FilmBusy);
+  // The program quits: the page goes without waiting out the printer's time-outs.
+  const auto start = std::chrono::steady_clock::now();
+  dialog_.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
 }
 
 TEST_F(FilmPrintJobPageTest, FailuresShowTheirCode) {
