@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git lld
+  build-essential cmake ninja-build ccache pkg-config git
   qtbase5-dev libqt5opengl5-dev
   libvtk9-dev libvtk9-qt-dev
   libdcmtk-dev dcmtk
