@@ -1,5 +1,6 @@
 // Importing library packages into the implant library: extract, open as a second library,
 // merge by names.
+#include <cmath>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -101,8 +102,11 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
     for (ImplantRecord row : rows) {
       row.DataFilepath = other->ModelFilePath(row.ProductLine.Manufacturer.ManufacturerID,
                                               row.ProductLine.ProductLineID, row.ImplantID);
-      // An implant without its model file is left out; the others are still added.
-      if (!IsFile(row.DataFilepath)) {
+      // An implant without its model file, or with sizes that are no lengths (NaN, infinite,
+      // negative), is left out; the others are still added.
+      const auto usable = [](double size) { return std::isfinite(size) && size >= 0; };
+      if (!IsFile(row.DataFilepath) || !usable(row.OcclusalDiameter) ||
+          !usable(row.ApicalDiameter) || !usable(row.ImplantLength)) {
         if (result == 0) result = 3;
         continue;
       }

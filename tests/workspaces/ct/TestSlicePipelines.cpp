@@ -543,6 +543,8 @@ TEST_F(SlicePipelinesTest, SectionsCutForAnotherMemberListAreDroppedOnArrival) {
     section.section = vtkSmartPointer<vtkPolyData>::New();
     section.layout = layout;
     section.load = pipelines.Snapshot().load;
+    // Cut for the plane the view shows: only the member list differs.
+    std::copy(pipelines.ShownAxes(kAxial), pipelines.ShownAxes(kAxial) + 16, section.axes);
     const LRESULT taken =
         pipelines.WindowProc(UM_NERVES_CHANGED, 3048, reinterpret_cast<LPARAM>(&section));
     return taken == 1 && pipelines.Overlay(kAxial, kOverlayNerves) == section.section.Get();
@@ -567,6 +569,7 @@ TEST_F(SlicePipelinesTest, SectionsCutForAnotherMemberListAreDroppedOnArrival) {
   image.overlayCut[kOverlayNerves] = true;
   image.overlayLayout[kOverlayNerves] = both;
   image.load = pipelines.Snapshot().load;
+  std::copy(pipelines.ShownAxes(kAxial), pipelines.ShownAxes(kAxial) + 16, image.axes);
   const int shownBefore = shown;
   pipelines.Show(kAxial, image);
   EXPECT_EQ(pipelines.ShownImage(kAxial), image.image.Get());
