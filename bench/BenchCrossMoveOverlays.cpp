@@ -97,6 +97,14 @@ void SetRates(benchmark::State& state) {
   state.counters["threads"] = plat::UsableCpuCount();
 }
 
+// The phantom on the page, its three slice views at 800 x 800 as every cross-move benchmark
+// measures them.
+void LoadAt800(benchpage::CtPageRig& rig) {
+  for (int v = 0; v < 3; ++v)
+    rig.Page().GetViewWindow(ViewIdOfSlice(v))->setGeometry(0, 0, 800, 800);
+  rig.Load(Volume());
+}
+
 void BM_CrossMove_Overlays(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("needs an X display");
@@ -105,8 +113,7 @@ void BM_CrossMove_Overlays(benchmark::State& state) {
   {
     benchpage::CtPageRig rig(1700, 1000);
     C3DDialog* page = &rig.Page();
-    for (int v = 0; v < 3; ++v) page->GetViewWindow(ViewIdOfSlice(v))->setGeometry(0, 0, 800, 800);
-    rig.Load(Volume());
+    LoadAt800(rig);
     PlanOnPage plan(*page);
     // Eight implants along an arch, standing across the axial plane; two canals below them.
     std::vector<std::array<double, 3>> feet;
@@ -145,8 +152,7 @@ void RunWheelFloods(benchmark::State& state, bool withPlan) {
     benchpage::CtPageRig rig(1700, 1000);
     StudyInfo.Settings.SLICE_STEP_VALUE = static_cast<float>(kFloodStepMm);
     C3DDialog* page = &rig.Page();
-    for (int v = 0; v < 3; ++v) page->GetViewWindow(ViewIdOfSlice(v))->setGeometry(0, 0, 800, 800);
-    rig.Load(Volume());
+    LoadAt800(rig);
     std::optional<PlanOnPage> plan;
     if (withPlan) {
       plan.emplace(*page);
@@ -211,8 +217,7 @@ void BM_NerveDrag_Overlays(benchmark::State& state) {
   {
     benchpage::CtPageRig rig(1700, 1000);
     C3DDialog* page = &rig.Page();
-    for (int v = 0; v < 3; ++v) page->GetViewWindow(ViewIdOfSlice(v))->setGeometry(0, 0, 800, 800);
-    rig.Load(Volume());
+    LoadAt800(rig);
     PlanOnPage plan(*page);
     plan.Plant({{-8, 10, -15}, {8, 10, -15}}, 30);
     plan.Trace(CanalThroughOrigin());
