@@ -191,6 +191,9 @@ class C3DDialog : public TabPageDialog,
   /// Switches between the slice and the panorama layout and inverts *flag (null: the page's
   /// own panorama-layout flag). Going to the panorama layout needs a curve.
   void TogglePanoramaLayout(bool* flag = nullptr);
+  /// TogglePanoramaLayout without asking the 3D view for a frame: for a caller that asks for
+  /// one after what it goes on to post. False when nothing switched (no curve).
+  bool SwitchPanoramaLayout(bool* flag = nullptr);
   bool IsPanoramaLayoutShown() const { return panoramaLayout_; }
   /// Everything of the current curve from the curve the widget holds: the curve in the model,
   /// band, panoramic image, side letters, cross-section count and (updateCrossSections) grid.

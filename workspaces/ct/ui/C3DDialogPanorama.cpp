@@ -349,8 +349,13 @@ void C3DDialog::SetSavedCrossScroll(int position, int maximum) {
 }
 
 void C3DDialog::TogglePanoramaLayout(bool* flag) {
+  // The curve surface shown or hidden: one frame with whatever follows the switch.
+  if (SwitchPanoramaLayout(flag) && View3DWindow) View3DWindow->RequestRender();
+}
+
+bool C3DDialog::SwitchPanoramaLayout(bool* flag) {
   bool& shown = flag ? *flag : panoramaLayout_;
-  if (!shown && panModel_->totalPanCount == 0 && panModel_->currentIndex == -1) return;
+  if (!shown && panModel_->totalPanCount == 0 && panModel_->currentIndex == -1) return false;
   shown = !shown;
   QWidget* panoramaTools =
       GetMainWindow() ? GetMainWindow()->GetDlgItem(kCheckBoxPanoramaTools) : nullptr;
@@ -377,8 +382,7 @@ void C3DDialog::TogglePanoramaLayout(bool* flag) {
     if (panoramaTools) panoramaTools->setEnabled(false);
   }
   for (auto& pane : panes_) FitViewsToPane(*pane);
-  // The curve surface shown or hidden: one frame with whatever follows the switch.
-  if (View3DWindow) View3DWindow->RequestRender();
+  return true;
 }
 
 // ---- drawing a curve ----
@@ -450,7 +454,8 @@ bool C3DDialog::MakePanFromCurveWidget(int drawing) {
 
   panModel_->currentIndex = panModel_->totalPanCount;
   ++panModel_->totalPanCount;
-  if (!panoramaLayout_) TogglePanoramaLayout();
+  // The 3D frame of the switch waits for the generation's, after the plan's redraw it posts.
+  if (!panoramaLayout_) SwitchPanoramaLayout();
   PanNode* node = panModel_->AddPan();
   rep->GetNodePolyData(node->nodes);
 
