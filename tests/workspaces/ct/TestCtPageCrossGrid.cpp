@@ -1,8 +1,8 @@
 // The CT page's cross-section grid and panoramic display under Xvfb: filling and scroll numbers,
-// hover colours, the shared camera, seeking from the panoramic view, the panorama mode, the
-// layer scroll bar and layer selection, grid-cell measurements across a relayout, the cells of
-// a chosen layout on screen and following the pane's size, and the contrast processing's
-// thickness limit.
+// the cells' frames across cross moves and scrolls, hover colours, the shared camera, seeking
+// from the panoramic view, the panorama mode, the layer scroll bar and layer selection,
+// grid-cell measurements across a relayout, the cells of a chosen layout on screen and
+// following the pane's size, and the contrast processing's thickness limit.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
