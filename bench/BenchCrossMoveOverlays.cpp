@@ -341,9 +341,18 @@ void BM_CrossMove_OverlaysGridShown(benchmark::State& state) {
     if (shown != 5) {
       state.SkipWithError("the grid does not show five sections");
     } else {
+      const auto cellFrames = [&] {
+        int frames = 0;
+        for (int i = 0; i < 5; ++i) frames += page->GetCrossSectionWindow(i)->FramesRendered();
+        return frames;
+      };
+      const int framesBefore = cellFrames();
       int k = 0;
       for (auto _ : state) benchcross::MoveAxialCross(*page, k++);
       page->GetCrossWidget(kAxial)->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+      // The cells show sections of the curve, which an axial move leaves as they are.
+      state.counters["cell_frames_per_move"] =
+          static_cast<double>(cellFrames() - framesBefore) / std::max<int64_t>(1, state.iterations());
     }
     page->SetNerveManager(nullptr);
     page->SetImplantManager(nullptr);

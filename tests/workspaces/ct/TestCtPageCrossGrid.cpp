@@ -1,11 +1,12 @@
 // The CT page's cross-section grid and panoramic display under Xvfb: filling and scroll numbers,
-// hover colours, the shared camera, seeking from the panoramic view, the panorama mode, the
-// layer scroll bar and layer selection, grid-cell measurements across a relayout, the cells of
-// a chosen layout on screen and following the pane's size, and the contrast processing's
-// thickness limit.
+// the cells' frames across cross moves and scrolls, hover colours, the shared camera, seeking
+// from the panoramic view, the panorama mode, the layer scroll bar and layer selection,
+// grid-cell measurements across a relayout, the cells of a chosen layout on screen and
+// following the pane's size, and the contrast processing's thickness limit.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <bit>
@@ -15,6 +16,7 @@
 
 #include <vtkActor.h>
 #include <vtkCamera.h>
+#include <vtkCommand.h>
 #include <vtkCellArray.h>
 #include <vtkCollection.h>
 #include <vtkContourRepresentation.h>
@@ -46,9 +48,13 @@
 #include "views/ui/PaneTools.h"
 #include "views/ui/vtkMFCWindowCW.h"
 #include "views/ui/vtkMFCWindowZE.h"
+#include "widgets/vtkZeCrossRepresentation.h"
+#include "widgets/vtkZeCrossWidget.h"
 #include "widgets/vtkZeFinalPointActionContourWidget.h"
 #include "widgets/vtkZeMeasuredWidget.h"
 #include "workspaces/ct/PageMeasurementList.h"
+#include "workspaces/ct/SliceGeometry.h"
+#include "workspaces/ct/SlicePipelines.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
 
@@ -170,6 +176,61 @@ TEST_F(CtPageCrossGridTest, FillingAndScrollNumbers) {
   Grid().SetScrollBarPos(3);
   EXPECT_EQ(Send(UM_CROSS_SECTION_SCROLLED, 0), 1);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(page_->GetCrossSectionWindow(i)->GetSectionNumber(), 3 + i);
+}
+
+// The cells show sections of the curve, which a move of the axial cross leaves as they are:
+// they keep their frames while the other slice views follow the move; a scroll that changes
+// their sections renders each of them.
+TEST_F(CtPageCrossGridTest, AnAxialCrossMoveLeavesTheCellsFramesAndAScrollRendersThem) {
+  StraightCurve(100, 10);
+  page_->UpdateCrossSections(&Grid(), false, true);
+  page_->SetLayout(0);
+  Grid().ShowGridCells(true);
+  std::vector<vtkMFCWindowCW*> cells;
+  for (int i = 0; i < 5; ++i) cells.push_back(page_->GetCrossSectionWindow(i));
+  for (vtkMFCWindowCW* cell : cells) ASSERT_TRUE(cell && cell->isVisible() && cell->GetImage());
+  const auto framesOf = [&] {
+    std::vector<int> frames;
+    for (vtkMFCWindowCW* cell : cells) frames.push_back(cell->FramesRendered());
+    return frames;
+  };
+  // Shown cells render once; what the set-up posted is handled before the move.
+  ASSERT_TRUE(plat::test::WaitUntil([&] {
+    const std::vector<int> frames = framesOf();
+    return std::all_of(frames.begin(), frames.end(), [](int f) { return f > 0; });
+  }));
+  for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
+  const std::vector<int> before = framesOf();
+
+  ctslices::SlicePipelines& slices = page_->Slices();
+  for (int move = 0; move < 3; ++move) {
+    const double cross[3] = {-4.0 + 3 * move, 3.0 - 2 * move, 0};
+    double display[3];
+    ctslices::WorldToDisplay(slices.Frame(ctslices::kAxial), cross, display);
+    page_->GetCrossRepresentation(ctslices::kAxial)->SetWorldPosition(display);
+    vtkZeCrossWidget* widget = page_->GetCrossWidget(ctslices::kAxial);
+    widget->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
+    widget->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
+    widget->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+    const double* moved = slices.State().cross;
+    const auto shownAt = [&](int v) {
+      const double* axes = slices.ShownAxes(v);
+      return axes[3] == moved[0] && axes[7] == moved[1];
+    };
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      return shownAt(ctslices::kSagittal) && shownAt(ctslices::kCoronal);
+    })) << move;
+  }
+  for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
+  EXPECT_EQ(framesOf(), before);
+
+  Grid().SetScrollBarPos(3);
+  EXPECT_EQ(Send(UM_CROSS_SECTION_SCROLLED, 0), 1);
+  const std::vector<int> scrolled = framesOf();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(cells[i]->GetSectionNumber(), 3 + i);
+    EXPECT_GT(scrolled[i], before[i]) << i;
+  }
 }
 
 TEST_F(CtPageCrossGridTest, TheMagnifierReadsTheClickedCellsSection) {
