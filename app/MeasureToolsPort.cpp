@@ -12,10 +12,10 @@
 
 #include <memory>
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "app/mainwindow/CTolvaneDlg.h"
-#include "app/ports/CtRegionViews.h"
-#include "app/ports/PostedRecordCopy.h"
+#include "ports/CtRegionViews.h"
+#include "ports/PostedRecordCopy.h"
 #include "measure/RegionCut.h"
 #include "measure/ui/COperListDlg.h"
 #include "platform/core/PrivateMessages.h"

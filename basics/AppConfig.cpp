@@ -1,7 +1,7 @@
-#include "app/core/AppConfig.h"
+#include "basics/AppConfig.h"
 
-#include "app/core/CfgFile.h"
-#include "app/core/StudyInfo.h"
+#include "basics/CfgFile.h"
+#include "basics/StudyInfo.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 
 StudyInfoRecord StudyInfo;
 WindowLevel CurrentWindowLevel;

@@ -1,4 +1,4 @@
-#include "app/core/AppPaths.h"
+#include "basics/AppPaths.h"
 
 #include <mutex>
 #include <optional>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/core/FilmPrintSettings.h"
+#include "basics/FilmPrintSettings.h"
 
 /// Capacity (terminator included) of the network texts read from the file.
 constexpr int kNetTextCapacity = 64;

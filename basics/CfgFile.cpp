@@ -1,9 +1,9 @@
-#include "app/core/CfgFile.h"
+#include "basics/CfgFile.h"
 
 #include <filesystem>
 
-#include "app/core/ConfigGuard.h"
-#include "app/core/ConfigText.h"
+#include "basics/ConfigGuard.h"
+#include "basics/ConfigText.h"
 #include "platform/core/PrivateProfile.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/Trace.h"

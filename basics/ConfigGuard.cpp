@@ -1,4 +1,4 @@
-#include "app/core/ConfigGuard.h"
+#include "basics/ConfigGuard.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "app/core/ConfigText.h"
+#include "basics/ConfigText.h"
 
 #include <charconv>
 #include <climits>

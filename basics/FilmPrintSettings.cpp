@@ -1,8 +1,8 @@
-#include "app/core/FilmPrintSettings.h"
+#include "basics/FilmPrintSettings.h"
 
 #include <iterator>
 
-#include "app/core/CfgFile.h"
+#include "basics/CfgFile.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "app/core/LanguageText.h"
+#include "basics/LanguageText.h"
 
 #include <filesystem>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/ConfigText.h"
+#include "basics/AppGlobals.h"
+#include "basics/ConfigText.h"
 #include "platform/core/PrivateProfile.h"
 #include "platform/core/TextCodec.h"
 

@@ -2,7 +2,7 @@
 // The one record of the loaded data set, with the settings record inside it.
 #include <string>
 
-#include "app/core/AppSettings.h"
+#include "basics/AppSettings.h"
 
 /// Values of StudyInfoRecord::DataKind.
 constexpr int kDataKindUnknown = -1;  ///< Modality not recognised: shown as a 2D image ("PAN")

@@ -1,4 +1,4 @@
-#include "app/core/WorldCoordinate.h"
+#include "basics/WorldCoordinate.h"
 
 #include <vtkCoordinate.h>
 #include <vtkSmartPointer.h>

@@ -1,6 +1,6 @@
-#include "app/ports/CtRegionViews.h"
+#include "ports/CtRegionViews.h"
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowParts.h"
 
 namespace {
 

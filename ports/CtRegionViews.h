@@ -4,7 +4,7 @@
 // cross-section cells row by row; other views (3D, X-ray) hold no region.
 #include <array>
 
-#include "app/ports/CtViewImage.h"
+#include "ports/CtViewImage.h"
 
 class ICtPage;
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ports/CtViewImage.h"
+#include "ports/CtViewImage.h"
 #include "platform/core/WinTypes.h"
 
 struct FilmColorSource;
@@ -272,7 +272,7 @@ class I3DViewControl {
   virtual void SetClippingPlanes3D(vtkPlaneCollection* planes) {}
   /// UM_ISO_SURFACE: wParam -1 shows (lParam not 0) or hides the surface; 0 recolours it and
   /// 1 rebuilds it, then lParam is an IsoSurfaceValues* valid for the call (the main window
-  /// takes the message's copy, app/ports/IsoSurfaceValues.h).
+  /// takes the message's copy, ports/IsoSurfaceValues.h).
   virtual void OnIsoSurface(WPARAM wParam, LPARAM lParam) {}
   /// UM_STL_OBJECT_CHANGED: kind 1 added, 2 refreshed, 0 removed; an index outside the list
   /// changes nothing.

@@ -1,4 +1,4 @@
-#include "app/ports/TabPageDialog.h"
+#include "ports/TabPageDialog.h"
 
 TabPageDialog::TabPageDialog(UINT idd, plat::WindowBase* tabControl)
     : plat::Dialog(idd, tabControl) {

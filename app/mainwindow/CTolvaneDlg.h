@@ -16,7 +16,7 @@
 
 #include "app/mainwindow/HistoryList.h"
 #include "app/mainwindow/MainWindowServices.h"
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowParts.h"
 #include "data/DataReadJob.h"
 #include "platform/core/MessageThread.h"
 #include "platform/core/SpareThreads.h"

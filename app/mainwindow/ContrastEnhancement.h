@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowParts.h"
 #include "platform/core/WinTypes.h"
 
 class I2DPage;

@@ -3,8 +3,8 @@
 #include <vtkRenderer.h>
 
 #include "app/mainwindow/CTolvaneDlg.h"
-#include "app/core/AppGlobals.h"
-#include "app/ports/MainWindowParts.h"
+#include "basics/AppGlobals.h"
+#include "ports/MainWindowParts.h"
 #include "platform/core/MessageBus.h"
 
 void MainWindowNerveViews::AddTo3DView(vtkProp* prop) {

@@ -15,7 +15,7 @@
 
 #include <vtkSmartPointer.h>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowParts.h"
 #include "views/volume/vtkZeVOICallback.h"
 
 class CTolvaneDlg;

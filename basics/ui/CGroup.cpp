@@ -1,4 +1,4 @@
-#include "app/ui/CGroup.h"
+#include "basics/ui/CGroup.h"
 
 #include <QPainter>
 #include <QToolButton>

@@ -1,4 +1,4 @@
-#include "app/ui/CTextProgressCtrl.h"
+#include "basics/ui/CTextProgressCtrl.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "app/ui/CZeAlignEdit.h"
+#include "basics/ui/CZeAlignEdit.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "app/ui/CZeDrawSomeThingBtn.h"
+#include "basics/ui/CZeDrawSomeThingBtn.h"
 
 #include <QCloseEvent>
 #include <QImage>

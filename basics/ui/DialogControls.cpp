@@ -1,4 +1,4 @@
-#include "app/ui/DialogControls.h"
+#include "basics/ui/DialogControls.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "app/ui/DialogLanguage.h"
+#include "basics/ui/DialogLanguage.h"
 
 #include <QString>
 #include <QWidget>
 
-#include "app/core/LanguageText.h"
+#include "basics/LanguageText.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/ControlText.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/BmpFile.h"
+#include "data/shell/BmpFile.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,8 +1,8 @@
-#include "app/shell/ImageIndex.h"
+#include "data/shell/ImageIndex.h"
 
-#include "app/core/AppPaths.h"
-#include "app/core/StudyInfo.h"
-#include "app/shell/ImageRecordFields.h"
+#include "basics/AppPaths.h"
+#include "basics/StudyInfo.h"
+#include "data/shell/ImageRecordFields.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/Trace.h"

@@ -3,7 +3,7 @@
 // row of table ImageDB of the image index, so the patient archive finds it.
 #include <string>
 
-#include "app/shell/ImageIndexStore.h"
+#include "data/shell/ImageIndexStore.h"
 
 struct StudyInfoRecord;
 

@@ -1,4 +1,4 @@
-#include "app/shell/ImageIndexStore.h"
+#include "data/shell/ImageIndexStore.h"
 
 #include <filesystem>
 #include <memory>

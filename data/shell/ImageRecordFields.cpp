@@ -1,4 +1,4 @@
-#include "app/shell/ImageRecordFields.h"
+#include "data/shell/ImageRecordFields.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/shell/ScreenCapture.h"
+#include "data/shell/ScreenCapture.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "app/shell/BmpFile.h"
+#include "data/shell/BmpFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/shell/ShellFolders.h"
+#include "data/shell/ShellFolders.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "app/shell/ShellProcess.h"
+#include "data/shell/ShellProcess.h"
 
 #include "platform/core/Process.h"
 #include "platform/core/TextCodec.h"

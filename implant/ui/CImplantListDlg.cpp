@@ -18,11 +18,11 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
-#include "app/ports/MainWindowParts.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
+#include "ports/MainWindowParts.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "implant/ImplantManager.h"
 #include "implant/ui/CImplantLibDlg.h"
 #include "platform/core/MessageBus.h"

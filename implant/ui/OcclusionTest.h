@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowParts.h"
 #include "implant/OcclusionScene.h"
 
 class CBitingTestGuideDlg;

@@ -1,6 +1,6 @@
 #include "implant/ui/SurfaceDialogs.h"
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowParts.h"
 #include "implant/StlObjectList.h"
 #include "implant/ui/CAlignGuideDlg.h"
 #include "implant/ui/CSTLImpExpDlg.h"

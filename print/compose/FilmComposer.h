@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowParts.h"
 #include "print/FilmImageItem.h"
 
 class MeasureToolManager;

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/AppConfig.h"
-#include "app/core/AppTestFolder.h"
-#include "app/core/CfgFile.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppConfig.h"
+#include "basics/AppTestFolder.h"
+#include "basics/CfgFile.h"
+#include "basics/StudyInfo.h"
 #include "platform/core/PrivateProfile.h"
 
 namespace {

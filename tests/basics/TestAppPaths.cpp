@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/core/AppPaths.h"
+#include "basics/AppPaths.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/core/AppTestFolder.h"
-#include "app/core/CfgFile.h"
+#include "basics/AppTestFolder.h"
+#include "basics/CfgFile.h"
 
 namespace fs = std::filesystem;
 

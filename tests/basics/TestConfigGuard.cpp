@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/core/AppTestFolder.h"
-#include "app/core/ConfigGuard.h"
+#include "basics/AppTestFolder.h"
+#include "basics/ConfigGuard.h"
 #include "platform/core/Trace.h"
 
 #include <sstream>

@@ -2,7 +2,7 @@
 
 #include <clocale>
 
-#include "app/core/ConfigText.h"
+#include "basics/ConfigText.h"
 
 namespace {
 

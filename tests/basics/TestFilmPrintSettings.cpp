@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/core/AppTestFolder.h"
-#include "app/core/CfgFile.h"
-#include "app/core/FilmPrintSettings.h"
+#include "basics/AppTestFolder.h"
+#include "basics/CfgFile.h"
+#include "basics/FilmPrintSettings.h"
 
 namespace {
 

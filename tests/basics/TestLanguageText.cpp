@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/AppTestFolder.h"
-#include "app/core/LanguageText.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppTestFolder.h"
+#include "basics/LanguageText.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/ports/PostedRecordCopy.h"
+#include "ports/PostedRecordCopy.h"
 #include "platform/core/ThreadMessageBus.h"
 #include "platform/core/ThreadQueue.h"
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "app/ports/PostedRecordCopy.h"
+#include "ports/PostedRecordCopy.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"
 

@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "app/mainwindow/MainWindowHarness.h"
 #include "app/mainwindow/MainWindowTestEnv.h"
-#include "app/ports/TabPageDialog.h"
+#include "ports/TabPageDialog.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"

@@ -4,7 +4,7 @@
 // dialogs (32910, 32912).
 #include <memory>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowParts.h"
 
 class SurfaceDialogs;
 

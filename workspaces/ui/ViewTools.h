@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowParts.h"
 #include "platform/ui/Menu.h"
 #include "workspaces/ui/ToothOutlineTool.h"
 

@@ -1,6 +1,6 @@
 #include "workspaces/ui/WorkspaceToolFactory.h"
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowParts.h"
 #include "implant/ui/CCMCReconParaDlg.h"
 #include "implant/ui/CJawPropertyDlg.h"
 #include "implant/ui/OcclusionTest.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/ui/CGroup.h"
+#include "basics/ui/CGroup.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QObject>
 
-#include "app/ui/CTextProgressCtrl.h"
+#include "basics/ui/CTextProgressCtrl.h"
 #include "platform/ui/GuiTestApp.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/AppTestFolder.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppTestFolder.h"
+#include "basics/ui/DialogLanguage.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/GuiTestApp.h"
 

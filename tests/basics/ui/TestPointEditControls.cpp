@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "app/ui/CZeAlignEdit.h"
-#include "app/ui/CZeDrawSomeThingBtn.h"
+#include "basics/ui/CZeAlignEdit.h"
+#include "basics/ui/CZeDrawSomeThingBtn.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"

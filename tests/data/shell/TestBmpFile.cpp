@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/shell/BmpFile.h"
+#include "data/shell/BmpFile.h"
 #include "support/ScratchFolder.h"
 
 namespace {

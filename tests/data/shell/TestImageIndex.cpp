@@ -9,9 +9,9 @@
 #include <fstream>
 #include <map>
 
-#include "app/core/StudyInfo.h"
-#include "app/shell/ImageIndex.h"
-#include "app/shell/ImageRecordFields.h"
+#include "basics/StudyInfo.h"
+#include "data/shell/ImageIndex.h"
+#include "data/shell/ImageRecordFields.h"
 #include "data/mdb/MdbTableReader.h"
 #include "support/AccessFixture.h"
 #include "support/ScratchFolder.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/shell/ScreenCapture.h"
+#include "data/shell/ScreenCapture.h"
 #include "support/ScratchFolder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/shell/ShellFolders.h"
+#include "data/shell/ShellFolders.h"
 #include "platform/core/Paths.h"
 #include "support/ScratchFolder.h"
 

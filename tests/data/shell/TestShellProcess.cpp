@@ -4,7 +4,7 @@
 #include <chrono>
 #include <fstream>
 
-#include "app/shell/ShellProcess.h"
+#include "data/shell/ShellProcess.h"
 #include "support/ScratchFolder.h"
 
 TEST(RunProcessAndWait, ExitCodesAndArgumentsReachTheProgramUnchanged) {

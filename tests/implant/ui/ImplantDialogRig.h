@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/AppGlobals.h"
-#include "app/ports/MainWindowParts.h"
+#include "basics/AppGlobals.h"
+#include "ports/MainWindowParts.h"
 #include "implant/ImplantManager.h"
 #include "implant/ImplantTestScene.h"
 #include "platform/core/PrivateMessages.h"

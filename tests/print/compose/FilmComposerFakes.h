@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowParts.h"
 #include "panorama/PanCurveModel.h"
 #include "print/FilmImageItem.h"
 #include "print/FilmPage.h"

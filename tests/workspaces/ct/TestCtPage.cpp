@@ -23,9 +23,9 @@
 #include <vtkTextActor.h>
 #include <vtkTextProperty.h>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
 #include "app/mainwindow/MainWindowServices.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/GuiTestApp.h"

@@ -24,8 +24,8 @@
 #include <vtkRenderWindowInteractor.h>
 #include <vtkWeakPointer.h>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "app/mainwindow/MainWindowHarness.h"
 #include "app/mainwindow/MainWindowTestEnv.h"
 #include "data/CurrentVolume.h"

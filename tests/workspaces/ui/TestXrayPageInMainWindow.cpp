@@ -14,8 +14,8 @@
 
 #include <vector>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "app/mainwindow/ContrastEnhancement.h"
 #include "app/mainwindow/MainWindowContrastLinks.h"
 #include "app/mainwindow/ToolPanel.h"

@@ -15,8 +15,8 @@
 #include <opencv2/core/types.hpp>
 #include <vtkSmartPointer.h>
 
-#include "app/ports/MainWindowParts.h"
-#include "app/ports/TabPageDialog.h"
+#include "ports/MainWindowParts.h"
+#include "ports/TabPageDialog.h"
 #include "panorama/PanViewPorts.h"
 #include "data/archive/PositionRecords.h"
 #include "views/IViewPage.h"

@@ -23,8 +23,8 @@
 #include <vtkScalarsToColors.h>
 #include <vtkWindowLevelLookupTable.h>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "panorama/NerveManager.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
