@@ -2,7 +2,7 @@
 // The main window's measurement tools: the manager behind IMeasureTools with its modal
 // dialogs, the main window's answers to it, and the route of a view's first tool click
 // (UM_MEASURE_CLICK) to the manager's creation operation of CurrentTool.
-#include "ports/MainWindowParts.h"
+#include "ports/MeasurePort.h"
 #include "measure/MeasureToolManager.h"
 #include "measure/ui/CCROIBoneDensityDlg.h"
 #include "measure/ui/CMeasureListDlg.h"

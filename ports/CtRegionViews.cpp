@@ -1,6 +1,6 @@
 #include "ports/CtRegionViews.h"
 
-#include "ports/MainWindowParts.h"
+#include "ports/CtPagePort.h"
 
 namespace {
 

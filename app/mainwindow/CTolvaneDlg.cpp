@@ -27,7 +27,6 @@
 #include "app/mainwindow/MainWindowImplantViews.h"
 #include "app/mainwindow/MainWindowNerveViews.h"
 #include "app/mainwindow/MainWindowOverlayRelays.h"
-#include "ports/MainWindowParts.h"
 #include "app/mainwindow/MainWindowToolTips.h"
 #include "app/mainwindow/ModeLabelClick.h"
 #include "app/mainwindow/ReadSplash.h"

@@ -1,7 +1,7 @@
 #include "app/mainwindow/MainWindowContrastLinks.h"
 
 #include "app/mainwindow/CTolvaneDlg.h"
-#include "ports/MainWindowParts.h"
+#include "ports/XrayPagePort.h"
 #include "ports/TabPageDialog.h"
 #include "app/mainwindow/ToolPanel.h"
 #include "platform/ui/CRangeSlider.h"

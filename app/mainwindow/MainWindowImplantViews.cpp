@@ -5,7 +5,8 @@
 
 #include "basics/LanguageText.h"
 #include "app/mainwindow/CTolvaneDlg.h"
-#include "ports/MainWindowParts.h"
+#include "ports/CtPagePort.h"
+#include "ports/View3DPort.h"
 #include "implant/ui/CImplantLibDlg.h"
 #include "implant/ui/ImplantDialogs.h"
 #include "ports/TabPageDialog.h"

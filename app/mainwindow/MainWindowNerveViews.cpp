@@ -4,7 +4,8 @@
 
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "basics/AppGlobals.h"
-#include "ports/MainWindowParts.h"
+#include "ports/CtPagePort.h"
+#include "ports/View3DPort.h"
 #include "platform/core/MessageBus.h"
 
 void MainWindowNerveViews::AddTo3DView(vtkProp* prop) {

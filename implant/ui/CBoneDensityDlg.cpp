@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "basics/LanguageText.h"
-#include "ports/MainWindowParts.h"
+#include "ports/MainWindowPort.h"
 #include "basics/ui/DialogControls.h"
 #include "basics/ui/DialogLanguage.h"
 #include "implant/ImplantManager.h"

@@ -25,7 +25,7 @@
 
 #include "basics/CfgFile.h"
 #include "basics/LanguageText.h"
-#include "ports/MainWindowParts.h"
+#include "ports/MainWindowPort.h"
 #include "basics/ui/DialogControls.h"
 #include "basics/ui/DialogLanguage.h"
 #include "implant/ImplantManager.h"

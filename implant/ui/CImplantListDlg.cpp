@@ -20,7 +20,8 @@
 
 #include "basics/LanguageText.h"
 #include "basics/StudyInfo.h"
-#include "ports/MainWindowParts.h"
+#include "ports/MainWindowPort.h"
+#include "ports/View3DPort.h"
 #include "basics/ui/DialogControls.h"
 #include "basics/ui/DialogLanguage.h"
 #include "implant/ImplantManager.h"

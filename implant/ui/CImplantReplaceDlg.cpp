@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "basics/LanguageText.h"
-#include "ports/MainWindowParts.h"
+#include "ports/MainWindowPort.h"
 #include "basics/ui/DialogControls.h"
 #include "implant/ImplantManager.h"
 #include "implant/ui/CImplantLibDlg.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ports/MainWindowParts.h"
+#include "ports/FilmPort.h"
 #include "ports/TabPageDialog.h"
 #include "print/FilmSetup.h"
 #include "print/ui/FilmFileDialogs.h"

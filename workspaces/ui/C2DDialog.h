@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "ports/MainWindowParts.h"
+#include "ports/XrayPagePort.h"
 #include "ports/TabPageDialog.h"
 #include "workspaces/XrayLens.h"
 

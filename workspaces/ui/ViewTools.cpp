@@ -7,6 +7,7 @@
 
 #include "basics/AppGlobals.h"
 #include "basics/StudyInfo.h"
+#include "ports/MainWindowPlugins.h"
 #include "ports/PostedRecordCopy.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"

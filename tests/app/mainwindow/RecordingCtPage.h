@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MainWindowHarness.h"
-#include "ports/MainWindowParts.h"
+#include "ports/CtPagePort.h"
 #include "ports/TabPageDialog.h"
 
 class RecordingCtPage final : public TabPageDialog, public ICtPage {

@@ -16,7 +16,7 @@
 #include "MainWindowTestEnv.h"
 #include "RecordingCtPage.h"
 #include "ProjectTestPlace.h"
-#include "ports/MainWindowParts.h"
+#include "ports/View3DPort.h"
 #include "app/mainwindow/ProjectSolution.h"
 #include "ports/TabPageDialog.h"
 #include "data/CurrentVolume.h"

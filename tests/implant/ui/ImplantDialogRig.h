@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "basics/AppGlobals.h"
-#include "ports/MainWindowParts.h"
+#include "ports/CtPagePort.h"
+#include "ports/MainWindowPlugins.h"
+#include "ports/MainWindowPort.h"
+#include "ports/View3DPort.h"
 #include "implant/ImplantManager.h"
 #include "implant/ImplantTestScene.h"
 #include "platform/core/PrivateMessages.h"

@@ -15,7 +15,7 @@
 #include <opencv2/core/types.hpp>
 #include <vtkSmartPointer.h>
 
-#include "ports/MainWindowParts.h"
+#include "ports/CtPagePort.h"
 #include "ports/TabPageDialog.h"
 #include "panorama/PanViewPorts.h"
 #include "data/archive/PositionRecords.h"

@@ -27,6 +27,8 @@
 #include "basics/StudyInfo.h"
 #include "panorama/NerveManager.h"
 #include "platform/core/PrivateMessages.h"
+#include "ports/MainWindowPort.h"
+#include "ports/View3DPort.h"
 #include "views/ViewIds.h"
 #include "views/ui/vtkMFCWindowCW.h"
 #include "views/ui/vtkMFCWindowZE.h"
