@@ -48,7 +48,7 @@
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeFinalPointActionContourWidget.h"
 #include "widgets/vtkZeMeasuredWidget.h"
-#include "workspaces/ct/PageMeasurementList.h"
+#include "ports/PageMeasurementList.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
 

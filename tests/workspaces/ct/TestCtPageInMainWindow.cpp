@@ -42,7 +42,7 @@
 #include "widgets/vtkZeCrossRepresentation.h"
 #include "widgets/vtkZeCrossWidget.h"
 #include "widgets/vtkZeMeasuredWidget.h"
-#include "workspaces/ct/PageMeasurementList.h"
+#include "ports/PageMeasurementList.h"
 #include "workspaces/ct/SliceGeometry.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
