@@ -39,7 +39,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "support/VtkEventWindow.h"
-#include "tests/workspaces/ProgramWindowRig.h"
+#include "tests/app/ProgramWindowRig.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "views/ViewIds.h"
 #include "views/ui/vtkMFCWindowCW.h"

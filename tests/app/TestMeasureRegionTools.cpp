@@ -37,7 +37,7 @@
 #include "views/ui/vtkMFCWindowZE.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
-#include "tests/workspaces/ProgramWindowRig.h"
+#include "tests/app/ProgramWindowRig.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
 #include "workspaces/ui/C2DDialog.h"
-#include "tests/workspaces/ProgramWindowRig.h"
+#include "tests/app/ProgramWindowRig.h"
 
 namespace {
 

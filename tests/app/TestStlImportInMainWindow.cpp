@@ -24,7 +24,7 @@
 #include "views/ui/vtkMFCWindowZE.h"
 #include "workspaces/ct/ui/View3DWindow.h"
 #include "workspaces/ui/MainDialogs.h"
-#include "tests/workspaces/ProgramWindowRig.h"
+#include "tests/app/ProgramWindowRig.h"
 
 namespace {
 

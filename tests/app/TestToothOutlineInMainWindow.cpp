@@ -30,7 +30,7 @@
 #include "widgets/vtkZeDrawTheethWidget.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ui/ViewTools.h"
-#include "tests/workspaces/ProgramWindowRig.h"
+#include "tests/app/ProgramWindowRig.h"
 
 namespace {
 

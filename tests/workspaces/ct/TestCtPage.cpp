@@ -26,7 +26,7 @@
 #include "basics/AppGlobals.h"
 #include "basics/LanguageText.h"
 #include "basics/StudyInfo.h"
-#include "app/mainwindow/MainWindowServices.h"
+#include "ports/CtPagePort.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"
