@@ -3,20 +3,27 @@
 // slice and the page turns into section handles and line actors before the views render. Then
 // a flood of 80 wheel notches over the axial view with a canal and two implants planted, timed
 // until the view shows the last plane with its cuts (against the same flood without them), and
-// one move of a canal's point timed until every slice view shows the new canal's cut.
+// one move of a canal's point timed until every slice view shows the new canal's cut. Last, a
+// panoramic curve drawn on the axial view and ended with a right click, timed until the views
+// of the panorama layout have drawn their last frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QWheelEvent>
 
 #include <vtkCommand.h>
+#include <vtkInteractorObserver.h>
 #include <vtkPolyData.h>
+#include <vtkRenderWindowInteractor.h>
 #include <vtkSmartPointer.h>
 
 #include "bench/BenchCrossMoveScene.h"
@@ -26,7 +33,9 @@
 #include "implant/ImplantManager.h"
 #include "panorama/NerveManager.h"
 #include "panorama/PanCurveModel.h"
+#include "platform/core/PrivateMessages.h"
 #include "platform/core/Threads.h"
+#include "workspaces/ct/ui/View3DWindow.h"
 #include "views/ui/ChildWnd.h"
 #include "views/ui/vtkMFCWindowCW.h"
 #include "widgets/vtkZeCrossRepresentation.h"
@@ -344,5 +353,121 @@ void BM_CrossMove_OverlaysGridShown(benchmark::State& state) {
   state.counters["threads"] = plat::UsableCpuCount();
 }
 BENCHMARK(BM_CrossMove_OverlaysGridShown)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+}  // namespace
+
+namespace {
+
+/// The frames drawn so far by the views a new curve redraws: the pan slice, the panorama, the
+/// cross-section cells and the 3D view.
+int PanoramaLayoutFrames(C3DDialog& page) {
+  int frames = 0;
+  for (int id : {IDC_VIEW_PAN_SLICE, IDC_VIEW_PANORAMA})
+    if (vtkMFCWindowZE* view = page.GetViewWindow(id)) frames += view->FramesRendered();
+  for (int i = 0; i < page.CrossCellCount(); ++i)
+    if (vtkMFCWindowCW* cell = page.GetCrossSectionWindow(i)) frames += cell->FramesRendered();
+  if (View3DWindow) frames += View3DWindow->FramesRendered();
+  return frames;
+}
+
+// A panoramic curve of five nodes drawn along an arch on the axial view (800 x 800) with a
+// canal and two implants planted, ended with a right click: timed from the click until the
+// last frame of the panorama layout (the page quiet for 300 ms after it), a five-cell grid.
+// The frames each kind of view drew per curve are counted. A first curve, untimed, sets up
+// the GL windows of the panorama layout (its time goes to first_curve_ms).
+void BM_PanCurveEnd(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs an X display");
+    return;
+  }
+  {
+    StudyInfo.Settings.SLICE_LENGTH = 30;
+    StudyInfo.Settings.SLICE_SPACEBETWEEN = 4;
+    StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 0.25;
+    benchpage::CtPageRig rig(1700, 1000, 5);
+    C3DDialog& page = rig.Page();
+    LoadAt800(rig);
+    PlanOnPage plan(page);
+    plan.Plant({{-8, 10, -15}, {8, 10, -15}}, 30);
+    plan.Trace(CanalThroughOrigin());
+    if (!plan.Show()) {
+      state.SkipWithError("the overlays were not shown");
+      return;
+    }
+    vtkMFCWindowZE* axial = page.GetViewWindow(IDC_VIEW_AXIAL);
+    const auto mouse = [&](unsigned long event, double x, double y) {
+      double d[4];
+      vtkInteractorObserver::ComputeWorldToDisplay(axial->GetRenderer(), x, y, 0, d);
+      vtkRenderWindowInteractor* interactor = axial->GetInteractor();
+      interactor->SetEventInformation(static_cast<int>(std::lround(d[0])),
+                                      static_cast<int>(std::lround(d[1])), 0, 0, 0, 0);
+      interactor->InvokeEvent(event, nullptr);
+    };
+    const auto viewFrames = [&] {
+      std::array<int, 4> frames{};
+      frames[0] = page.GetViewWindow(IDC_VIEW_PAN_SLICE)->FramesRendered();
+      frames[1] = page.GetViewWindow(IDC_VIEW_PANORAMA)->FramesRendered();
+      for (int i = 0; i < page.CrossCellCount(); ++i)
+        if (vtkMFCWindowCW* cell = page.GetCrossSectionWindow(i))
+          frames[2] += cell->FramesRendered();
+      frames[3] = View3DWindow ? View3DWindow->FramesRendered() : 0;
+      return frames;
+    };
+    const double arch[][2] = {{-28, -20}, {-20, 12}, {0, 24}, {20, 12}, {28, -20}};
+    std::array<double, 4> drawn{};
+    /// One curve drawn and ended: the time from the click to the last frame (0: not drawn).
+    const auto endCurve = [&] {
+      plat::SendMessage(page.GetSafeHwnd(), UM_PAN_DRAW_START, 0, 0);
+      for (const auto& p : arch) {
+        mouse(vtkCommand::MouseMoveEvent, p[0], p[1]);
+        mouse(vtkCommand::LeftButtonPressEvent, p[0], p[1]);
+        mouse(vtkCommand::LeftButtonReleaseEvent, p[0], p[1]);
+      }
+      int frames = PanoramaLayoutFrames(page);
+      const std::array<int, 4> before = viewFrames();
+      QElapsedTimer clock;
+      clock.start();
+      mouse(vtkCommand::RightButtonPressEvent, arch[4][0], arch[4][1]);
+      mouse(vtkCommand::RightButtonReleaseEvent, arch[4][0], arch[4][1]);
+      qint64 lastFrame = 0;
+      const bool ended = benchpage::PumpUntil(
+          [&] {
+            if (const int now = PanoramaLayoutFrames(page); now != frames) {
+              frames = now;
+              lastFrame = clock.nsecsElapsed();
+            }
+            return page.IsPanoramaLayoutShown() && !QApplication::overrideCursor() &&
+                   lastFrame > 0 && clock.nsecsElapsed() - lastFrame > 300'000'000;
+          },
+          60000);
+      const std::array<int, 4> after = viewFrames();
+      for (int v = 0; v < 4; ++v) drawn[v] += after[v] - before[v];
+      plat::SendMessage(page.GetSafeHwnd(), UM_PAN_DELETE, 0, 0);
+      // What the removal queued is drawn before the next curve.
+      QElapsedTimer removal;
+      removal.start();
+      benchpage::PumpUntil([&] { return removal.elapsed() > 300; });
+      return ended ? static_cast<double>(lastFrame) * 1e-9 : 0.0;
+    };
+    const double first = endCurve();
+    drawn = {};
+    for (auto _ : state) {
+      const double seconds = endCurve();
+      if (seconds == 0) {
+        state.SkipWithError("the panorama layout was not drawn");
+        break;
+      }
+      state.SetIterationTime(seconds);
+    }
+    const double n = std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["first_curve_ms"] = first * 1000;
+    state.counters["frames_pan_slice"] = drawn[0] / n;
+    state.counters["frames_panorama"] = drawn[1] / n;
+    state.counters["frames_cells"] = drawn[2] / n;
+    state.counters["frames_3d"] = drawn[3] / n;
+  }
+  state.counters["threads"] = plat::UsableCpuCount();
+}
+BENCHMARK(BM_PanCurveEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 }  // namespace

@@ -4,7 +4,7 @@
 //   _DVInterface: the same film file, then DCMTK's DVInterface as dcmpsprt and dcmprscu use
 //                 it: render, hardcopy image and stored print into its database, then the
 //                 stored print spooled over one association.
-// Each iteration writes the film and prints it once.
+// Each iteration writes the film and prints it once; one untimed job by each path comes first.
 #include <benchmark/benchmark.h>
 
 #include <dcmtk/config/osconfig.h>
@@ -45,7 +45,10 @@ constexpr int kSlice = 512;
 struct Rig {
   Rig() {
     ok = privateNetwork && peer.Start();
-    if (!ok) return;
+    if (!ok) {
+      failure = "no peer: " + networkRefusal;
+      return;
+    }
     film = (scratch.Path() / "film.dcm").string();
     // 20 axial slices of the demo phantom in a 5 X 4 layout.
     const PhantomGrid grid{kSlice, kSlice, 400, 0.25};
@@ -86,13 +89,9 @@ struct Rig {
   FilmPage page;
   PrintSettings settings;
   std::string film, dvConfig;
+  std::string failure = "film page not made";
   bool ok = false;
 };
-
-Rig& TheRig() {
-  static Rig rig;
-  return rig;
-}
 
 // What dcmprscu does with one stored print of the database.
 OFCondition SpoolStoredPrint(DVInterface& dvi, const char* file, const PrintSettings& s) {
@@ -156,9 +155,27 @@ bool WriteNewFilm(Rig& rig) {
   return rig.page.WriteFilmDicom(fs::path(rig.film).wstring());
 }
 
+// The first job of the process loads the print module and DCMTK's libraries and data
+// dictionary, opens the peer's database and first touches the memory of film-sized buffers;
+// untimed, that would fall on whichever benchmark runs first. One untimed job by each path.
+Rig& TheRig() {
+  static Rig rig;
+  static const bool warm = [] {
+    if (!rig.ok) return false;
+    const bool ours = WriteNewFilm(rig) && PrintDicomFile(rig.film.c_str(), &rig.settings) == 0;
+    const bool baseline = WriteNewFilm(rig) && PrintWithDVInterface(rig) == 0;
+    return ours && baseline;
+  }();
+  if (rig.ok && !warm) {
+    rig.ok = false;
+    rig.failure = "the untimed first print failed";
+  }
+  return rig;
+}
+
 void BM_DicomPrint_Ours(benchmark::State& state) {
   Rig& rig = TheRig();
-  if (!rig.ok) return state.SkipWithError(("no peer: " + networkRefusal).c_str());
+  if (!rig.ok) return state.SkipWithError(rig.failure.c_str());
   for (auto _ : state) {
     if (!WriteNewFilm(rig)) return state.SkipWithError("film not written");
     if (PrintDicomFile(rig.film.c_str(), &rig.settings) != 0)
@@ -168,7 +185,7 @@ void BM_DicomPrint_Ours(benchmark::State& state) {
 
 void BM_DicomPrint_DVInterface(benchmark::State& state) {
   Rig& rig = TheRig();
-  if (!rig.ok) return state.SkipWithError(("no peer: " + networkRefusal).c_str());
+  if (!rig.ok) return state.SkipWithError(rig.failure.c_str());
   for (auto _ : state) {
     if (!WriteNewFilm(rig)) return state.SkipWithError("film not written");
     if (const int code = PrintWithDVInterface(rig); code != 0)

@@ -10,12 +10,16 @@
 // BM_StlRead_{Ours,Vtk}: a 52 MB binary STL (a 1024 x 512 sphere, 1,046,528 triangles) read
 // with merging on and off, cold: each read into memory fresh from the system.
 //
+// Everything runs under the malloc tunables the launcher starts the program with (transparent
+// huge pages, buffers up to 32 MB from the heap): the benchmark starts itself again with them.
+//
 // BM_LibraryMerge: a library package's folder of N implants (one brand, 50 product lines, a
 // 684-byte model each) merged into an empty library, as the package import does after the
 // extraction: listing, rows and model files.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <vtkCellArray.h>
 #include <vtkCollisionDetectionFilter.h>
@@ -30,11 +34,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <type_traits>
 #include <vector>
 
+#include "app/launcher/LaunchEnvironment.h"
 #include "data/mdb/SqliteHandles.h"
 #include "implant/CImplantLib.h"
 #include "implant/ImplantLibSchema.h"
@@ -47,6 +57,27 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+/// glibc reads its tunables when the process starts: before main, this process is started again
+/// (same arguments) with the launcher's tunables, unless it is that second start already.
+const bool kInLaunchEnvironment = [] {
+  if (std::getenv(launch::kSavedTunablesVariable)) {
+    const char* tunables = std::getenv(launch::kTunablesVariable);
+    benchmark::AddCustomContext("glibc_tunables", tunables ? tunables : "");
+    return true;
+  }
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<char*> argv;
+  for (std::size_t at = 0; at < line.size(); at += std::strlen(line.data() + at) + 1)
+    argv.push_back(line.data() + at);
+  argv.push_back(nullptr);
+  launch::SetLaunchTunables();
+  if (argv.size() > 1) execv("/proc/self/exe", argv.data());
+  launch::RestoreUserTunables();
+  std::fprintf(stderr, "bench_implant_core: not started again with the launcher's tunables\n");
+  return false;
+}();
 
 constexpr double kLength = 10;
 constexpr double kDiameter = 4.1;

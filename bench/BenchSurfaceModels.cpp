@@ -1,7 +1,7 @@
 // The occlusion scene's set-up (surface model, jaw split at (0, -32, +-6), distance map) and the
 // airway extraction from the airway landmark, on the demo phantom: ours against the same VTK
-// filters run plainly (marching cubes, the jaws one after the other, one cell-locator loop;
-// the level set in one thread).
+// filters run plainly (marching cubes, the whole surface decimated at once, the jaws one after
+// the other, one cell-locator loop; the level set in one thread).
 #include <benchmark/benchmark.h>
 
 #include <vtkCellLocator.h>

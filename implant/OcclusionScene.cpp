@@ -1,10 +1,12 @@
 #include "implant/OcclusionScene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
 #include <vtkActor.h>
+#include <vtkAppendPolyData.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCellLocator.h>
 #include <vtkColorTransferFunction.h>
@@ -28,6 +30,7 @@
 #include <vtkTriangleFilter.h>
 #include <vtkWindowedSincPolyDataFilter.h>
 
+#include "implant/SurfacePieces.h"
 #include "platform/core/Threads.h"
 #include "widgets/vtkZeImpToothRepresentation3D.h"
 #include "widgets/vtkZeImplant3DHandleWidget.h"
@@ -50,6 +53,8 @@ constexpr double kDistanceTable[14][4] = {
 /// points each to be worth it.
 constexpr vtkIdType kMaxDistanceThreads = 8;
 constexpr vtkIdType kPointsPerThread = 8192;
+/// The decimation's threads: one per large piece (the jaws), the small pieces in between.
+constexpr std::size_t kMaxDecimationThreads = 4;
 
 template <void (OcclusionScene::*Handler)(vtkObject*, unsigned long)>
 void Forward(vtkObject* caller, unsigned long event, void* scene, void*) {
@@ -156,11 +161,42 @@ vtkSmartPointer<vtkPolyData> OcclusionScene::Decimate(vtkPolyData* triangles) {
   return result;
 }
 
+vtkSmartPointer<vtkPolyData> OcclusionScene::DecimateEachPiece(vtkPolyData* triangles) {
+  std::vector<vtkSmartPointer<vtkPolyData>> pieces = ConnectedPieces(triangles);
+  const auto large = std::count_if(pieces.begin(), pieces.end(), [](const auto& piece) {
+    return piece->GetNumberOfPolys() >= kPieceDecimationFrom;
+  });
+  if (large < 2) return Decimate(triangles);
+  // Pieces share no point: each loses its share of the triangles on its own, the whole losing
+  // the same share as before.
+  std::vector<vtkSmartPointer<vtkPolyData>> decimated(pieces.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i; (i = next++) < pieces.size();) {
+      decimated[i] = Decimate(pieces[i]);
+      pieces[i] = nullptr;
+    }
+  };
+  const auto cpus = static_cast<std::size_t>(std::max(plat::UsableCpuCount(), 1));
+  const std::size_t threads =
+      std::min({cpus, static_cast<std::size_t>(large), kMaxDecimationThreads});
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) helpers.push_back(plat::StartThread(work));
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  vtkNew<vtkAppendPolyData> append;
+  for (const auto& piece : decimated) append->AddInputData(piece);
+  append->Update();
+  auto result = vtkSmartPointer<vtkPolyData>::New();
+  result->ShallowCopy(append->GetOutput());
+  return result;
+}
+
 void OcclusionScene::BuildSurfaceModel(vtkImageData* volume, float boneThreshold,
                                        float vrRampStart) {
   JawsSplit = false;
   const double iso = std::max(boneThreshold, vrRampStart);
-  vtkSmartPointer<vtkPolyData> decimated = Decimate(ContourVolume(volume, iso, Shrink));
+  vtkSmartPointer<vtkPolyData> decimated = DecimateEachPiece(ContourVolume(volume, iso, Shrink));
   // Fresh results that nothing else holds: taken over, not copied.
   Surface->ShallowCopy(decimated);
   SurfaceMapper->SetInputData(Surface);

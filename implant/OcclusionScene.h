@@ -49,6 +49,8 @@ class OcclusionScene {
   static constexpr int kJawHandleOwner = 2;
   /// Volumes above this many MiB are halved in each direction before contouring.
   static constexpr long kShrinkAboveMiB = 40;
+  /// Triangles of a piece decimated apart (DecimateEachPiece).
+  static constexpr vtkIdType kPieceDecimationFrom = 65536;
   static constexpr double kDistanceRadius = 6.0;  ///< mm
   static constexpr double kFarDistance2 = 49.0;   ///< squared distance beyond the radius
 
@@ -78,6 +80,11 @@ class OcclusionScene {
   static vtkSmartPointer<vtkPolyData> ContourVolume(vtkImageData* volume, double iso,
                                                     vtkImageShrink3D* shrink);
   static vtkSmartPointer<vtkPolyData> Decimate(vtkPolyData* triangles);
+  /// Decimate on each connected piece of triangles apart, the pieces shared among threads, and
+  /// put together again, largest piece first: the same for any number of threads. Each piece
+  /// then loses the target share of its own triangles; a surface with fewer than two pieces of
+  /// kPieceDecimationFrom triangles, where threads would gain little, is decimated whole.
+  static vtkSmartPointer<vtkPolyData> DecimateEachPiece(vtkPolyData* triangles);
   /// The connected piece of surface nearest point, smoothed.
   static vtkSmartPointer<vtkPolyData> JawRegion(vtkPolyData* surface, const double point[3]);
   /// JawRep's mapper (lookup table, scalars, clipping planes).

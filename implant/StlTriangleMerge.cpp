@@ -53,7 +53,7 @@ class TriangleCornerMerge::PointTable {
   bool Resize(std::size_t wanted) {
     std::size_t size = 1024;
     while (size < wanted) size <<= 1;
-    auto slots = largearrays::AllocateBuffer<uint32_t>(size);
+    std::unique_ptr<uint32_t[]> slots(new (std::nothrow) uint32_t[size]);
     if (!slots) return false;
     std::fill_n(slots.get(), size, kEmpty);
     slots_ = std::move(slots);
@@ -72,7 +72,7 @@ class TriangleCornerMerge::PointTable {
     return true;
   }
 
-  largearrays::Buffer<uint32_t> slots_;
+  std::unique_ptr<uint32_t[]> slots_;
   std::size_t size_ = 0;
   std::size_t mask_ = 0;
   bool ready_ = false;
@@ -81,28 +81,37 @@ class TriangleCornerMerge::PointTable {
 TriangleCornerMerge::TriangleCornerMerge(vtkIdType triangleCount, bool listKept)
     : capacity_(std::max<vtkIdType>(triangleCount, 0)), listKept_(listKept) {
   const auto triangles = static_cast<std::size_t>(capacity_);
-  // Room for every corner being a point of its own; only the pages written are ever touched.
-  points_ = largearrays::AllocateBuffer<float>(9 * triangles + 3);
-  ids_ = largearrays::AllocateBuffer<vtkIdType>(3 * triangles + 3);
+  // Room for every corner being a point of its own, not filled: only the pages written are ever
+  // touched, and Finish gives the rest back.
+  points_ = vtkSmartPointer<vtkFloatArray>::New();
+  points_->SetNumberOfComponents(3);
+  ids_ = vtkSmartPointer<vtkIdTypeArray>::New();
+  const bool room = 3 * triangles < kEmpty && points_->Allocate(9 * capacity_ + 3) &&
+                    ids_->Allocate(3 * capacity_ + 3);
   // A closed surface has about half as many points as triangles.
   table_ = std::make_unique<PointTable>(triangles / 2 + 64);
   if (listKept_) keptList_.reserve(triangles);
-  ready_ = points_ && ids_ && table_->Ready() && 3 * triangles < kEmpty;
+  ready_ = room && table_->Ready();
+  if (ready_) {
+    pointValues_ = points_->GetPointer(0);
+    idValues_ = ids_->GetPointer(0);
+  }
 }
 
 TriangleCornerMerge::~TriangleCornerMerge() = default;
 
 bool TriangleCornerMerge::Insert(const float* xyz, uint32_t& id) {
   const uint32_t bx = Bits(xyz[0]), by = Bits(xyz[1]), bz = Bits(xyz[2]);
-  uint32_t* entry = table_->Find(bx, by, bz, points_.get());
+  float* points = pointValues_;
+  uint32_t* entry = table_->Find(bx, by, bz, points);
   if (*entry != kEmpty) {
     id = *entry;
     return true;
   }
   id = pointCount_++;
   *entry = id;
-  std::memcpy(points_.get() + 3 * static_cast<std::size_t>(id), xyz, 3 * sizeof(float));
-  return table_->Added(pointCount_, points_.get());
+  std::memcpy(points + 3 * static_cast<std::size_t>(id), xyz, 3 * sizeof(float));
+  return table_->Added(pointCount_, points);
 }
 
 void TriangleCornerMerge::Add(const float corners[9]) {
@@ -116,7 +125,7 @@ void TriangleCornerMerge::Add(const float corners[9]) {
   }
   const vtkIdType index = added_++;
   if (ids[0] == ids[1] || ids[0] == ids[2] || ids[1] == ids[2]) return;
-  vtkIdType* out = ids_.get() + 3 * kept_;
+  vtkIdType* out = idValues_ + 3 * kept_;
   for (int k = 0; k < 3; ++k) out[k] = ids[k];
   ++kept_;
   if (listKept_) keptList_.push_back(index);
@@ -124,16 +133,23 @@ void TriangleCornerMerge::Add(const float corners[9]) {
 
 MergedTriangles TriangleCornerMerge::Finish() {
   MergedTriangles merged;
-  merged.points = vtkSmartPointer<vtkFloatArray>::New();
-  merged.points->SetNumberOfComponents(3);
-  merged.connectivity = vtkSmartPointer<vtkIdTypeArray>::New();
   if (!ready_) {
-    points_.reset();
-    ids_.reset();
+    merged.points = vtkSmartPointer<vtkFloatArray>::New();
+    merged.points->SetNumberOfComponents(3);
+    merged.connectivity = vtkSmartPointer<vtkIdTypeArray>::New();
+    points_ = nullptr;
+    ids_ = nullptr;
     return merged;
   }
-  largearrays::Adopt(merged.points, points_.release(), 3 * static_cast<vtkIdType>(pointCount_));
-  largearrays::Adopt(merged.connectivity, ids_.release(), 3 * kept_);
+  // The values written become the arrays' own; the untouched rest goes back (shrunk in place).
+  points_->SetNumberOfTuples(pointCount_);
+  points_->Squeeze();
+  ids_->SetNumberOfValues(3 * kept_);
+  ids_->Squeeze();
+  pointValues_ = nullptr;
+  idValues_ = nullptr;
+  merged.points = std::move(points_);
+  merged.connectivity = std::move(ids_);
   merged.kept = std::move(keptList_);
   table_.reset();
   return merged;

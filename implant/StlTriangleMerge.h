@@ -3,12 +3,11 @@
 // (as VTK's vtkMergePoints merges them: exact equality, so 0 and -0 are one point), numbered
 // in the order they first occur; a triangle left with two equal corners is dropped.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <vtkSmartPointer.h>
 #include <vtkType.h>
-
-#include "implant/LargeArrays.h"
 
 class vtkFloatArray;
 class vtkIdTypeArray;
@@ -46,8 +45,10 @@ class TriangleCornerMerge {
   vtkIdType added_ = 0;
   vtkIdType kept_ = 0;
   std::uint32_t pointCount_ = 0;
-  largearrays::Buffer<float> points_;
-  largearrays::Buffer<vtkIdType> ids_;
+  vtkSmartPointer<vtkFloatArray> points_;
+  vtkSmartPointer<vtkIdTypeArray> ids_;
+  float* pointValues_ = nullptr;   ///< points_' memory
+  vtkIdType* idValues_ = nullptr;  ///< ids_' memory
   std::vector<vtkIdType> keptList_;
   std::unique_ptr<PointTable> table_;
 };

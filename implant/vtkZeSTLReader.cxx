@@ -22,7 +22,6 @@
 #include <memory>
 #include <vector>
 
-#include "implant/LargeArrays.h"
 #include "implant/StlTriangleMerge.h"
 
 vtkStandardNewMacro(vtkZeSTLReader);
@@ -60,17 +59,23 @@ bool AllFinite(const float* values, vtkIdType count) {
   return finite;
 }
 
+/// Room (not filled) for exactly `values` values; false when the memory is not there.
+bool MakeRoom(vtkDataArray* array, vtkIdType values) {
+  array->SetNumberOfValues(values);
+  return array->GetNumberOfValues() == values;
+}
+
 /// Triangles of the given point ids (three per triangle), or of points 0, 1, 2, ... in order;
 /// null when the memory is not there.
 vtkSmartPointer<vtkCellArray> Triangles(vtkIdTypeArray* ids, vtkIdType triangleCount) {
   vtkNew<vtkIdTypeArray> offsets;
-  if (!largearrays::SetNumberOfTuples(offsets, triangleCount + 1)) return nullptr;
+  if (!MakeRoom(offsets, triangleCount + 1)) return nullptr;
   vtkIdType* offset = offsets->GetPointer(0);
   for (vtkIdType t = 0; t <= triangleCount; ++t) offset[t] = 3 * t;
   vtkSmartPointer<vtkIdTypeArray> connectivity = ids;
   if (!connectivity) {
     connectivity = vtkSmartPointer<vtkIdTypeArray>::New();
-    if (!largearrays::SetNumberOfTuples(connectivity, 3 * triangleCount)) return nullptr;
+    if (!MakeRoom(connectivity, 3 * triangleCount)) return nullptr;
     vtkIdType* id = connectivity->GetPointer(0);
     for (vtkIdType i = 0; i < 3 * triangleCount; ++i) id[i] = i;
   }
@@ -83,7 +88,7 @@ vtkSmartPointer<vtkCellArray> Triangles(vtkIdTypeArray* ids, vtkIdType triangleC
 struct CornerSink : StlFacetSink {
   bool Start(vtkIdType facets) override {
     corners->SetNumberOfComponents(3);
-    return largearrays::SetNumberOfTuples(corners, 3 * facets);
+    return MakeRoom(corners, 9 * facets);
   }
   void Take(const unsigned char* facets, vtkIdType first, vtkIdType n) override {
     float* out = corners->GetPointer(0) + 9 * first;

@@ -13,6 +13,7 @@
 #include <vtkTransformPolyDataFilter.h>
 #include <vtkUnsignedCharArray.h>
 
+#include "widgets/HandleDragPoints.h"
 #include "widgets/vtkZeCrossSource.h"
 
 vtkStandardNewMacro(vtkZeCrossRepresentation);
@@ -101,11 +102,22 @@ void vtkZeCrossRepresentation::ResetHandle() {
   this->UpdateHandle();
 }
 
-void vtkZeCrossRepresentation::MoveFocusRequest(const double* p1, const double* p2, const double*,
-                                                double requestedDisplayPos[3]) {
+void vtkZeCrossRepresentation::StartWidgetInteraction(double eventPos[2]) {
+  this->Superclass::StartWidgetInteraction(eventPos);
+  this->GrabOffset[0] = this->GrabOffset[1] = 0;
+  if (this->InteractionState != vtkHandleRepresentation::Nearby || !this->Renderer) return;
+  double unused[4], pointer[4];
+  zewidgets::DragPointsAtPickDepth(this->Renderer, this->LastPickPosition, eventPos, eventPos,
+                                   unused, pointer);
   double position[3];
   this->GetWorldPosition(position);
-  double target[4] = {position[0] + p2[0] - p1[0], position[1] + p2[1] - p1[1], 0.0, 1.0};
+  this->GrabOffset[0] = position[0] - pointer[0];
+  this->GrabOffset[1] = position[1] - pointer[1];
+}
+
+void vtkZeCrossRepresentation::MoveFocusRequest(const double*, const double* p2, const double*,
+                                                double requestedDisplayPos[3]) {
+  double target[4] = {p2[0] + this->GrabOffset[0], p2[1] + this->GrabOffset[1], 0.0, 1.0};
   this->Renderer->SetWorldPoint(target);
   this->Renderer->WorldToDisplay();
   this->Renderer->GetDisplayPoint(requestedDisplayPos);

@@ -36,6 +36,10 @@ class vtkZeCrossRepresentation : public vtkZeRotatePolygonalHandleRepresentation
   /// Puts the cross at (0, 0, 0), unturned.
   void ResetHandle();
 
+  /// A press that picks the cross keeps where the pointer holds it: a move puts the crossing
+  /// at the pointer less that offset.
+  void StartWidgetInteraction(double eventPos[2]) override;
+
   /// The slice view the cross belongs to; written by its creator.
   int ViewId = 0;
   /// What the last pick hit (PickModes).
@@ -47,13 +51,17 @@ class vtkZeCrossRepresentation : public vtkZeRotatePolygonalHandleRepresentation
   vtkZeCrossRepresentation();
   ~vtkZeCrossRepresentation() override;
 
-  /// The request for a move: the display projection of the position moved by the x-y part
-  /// of the pointer's motion, at world z 0.
+  /// The request for a move: the display projection, at world z 0, of the pointer's point
+  /// less the offset it held the cross by. The cross follows the pointer, not the sum of its
+  /// steps: when the cross is put elsewhere during the drag (a slice step of another view
+  /// moves it along this view's plane), the next move puts it back under the pointer.
   void MoveFocusRequest(const double* p1, const double* p2, const double eventPos[2],
                         double requestedDisplayPos[3]) override;
 
   vtkNew<vtkZeCrossSource> CrossSource;
   double HandleCenter[3] = {0, 0, 0};
+  /// The cross's position less the pointer's world point at the press.
+  double GrabOffset[2] = {0, 0};
 
  public:
   vtkZeCrossRepresentation(const vtkZeCrossRepresentation&) = delete;

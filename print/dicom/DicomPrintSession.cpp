@@ -5,8 +5,6 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 #include <dcmtk/dcmnet/cond.h>
-#include <dcmtk/dcmnet/dcmlayer.h>
-#include <dcmtk/dcmnet/dcmtrans.h>
 #include <dcmtk/dcmnet/dul.h>
 #include <dcmtk/dcmpstat/dvpsdef.h>
 #include <dcmtk/dcmpstat/dvpshlp.h>
@@ -24,6 +22,7 @@
 #include <new>
 #include <string>
 
+#include "print/dicom/PrintConnection.h"
 #include "print/dicom/ZeDVInterface.h"
 
 using zect::zpu::ZeDVInterface;
@@ -82,46 +81,6 @@ DVPSTrimMode TrimOf(int value) {
     default: return DVPSH_default;
   }
 }
-
-// The association's TCP connection, known to the job's cancel while it is open, and written
-// without SIGPIPE once a cancel has shut it down.
-class CancellableConnection : public DcmTCPConnection {
- public:
-  CancellableConnection(DcmNativeSocketType socket, DicomPrintCancel& cancel)
-      : DcmTCPConnection(socket), socket_(socket), cancel_(cancel) {
-    cancel_.Attach(socket_);
-  }
-  ~CancellableConnection() override { cancel_.Detach(socket_); }
-  ssize_t write(void* buffer, size_t bytes) override {
-    return ::send(socket_, buffer, bytes, MSG_NOSIGNAL);
-  }
-  void close() override {
-    cancel_.Detach(socket_);
-    DcmTCPConnection::close();
-  }
-  void closeTransportConnection() override {
-    cancel_.Detach(socket_);
-    DcmTCPConnection::closeTransportConnection();
-  }
-
- private:
-  DcmNativeSocketType socket_;
-  DicomPrintCancel& cancel_;
-};
-
-// Makes the connections of the job's associations cancellable. DCMTK makes each connection
-// through the network's transport layer; the print handler calls a layer it is given a
-// secure one, which to a plain TCP connection (its handshake does nothing) makes no odds.
-class CancellableTransport : public DcmTransportLayer {
- public:
-  explicit CancellableTransport(DicomPrintCancel& cancel) : cancel_(cancel) {}
-  DcmTransportConnection* createConnection(DcmNativeSocketType socket, OFBool) override {
-    return new CancellableConnection(socket, cancel_);
-  }
-
- private:
-  DicomPrintCancel& cancel_;
-};
 
 // Connecting waits in slices of this many seconds, so that a cancel is seen within one
 // while an unreachable printer is waited for; all slices together take the time-out.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <vtkActor.h>
@@ -29,6 +30,7 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
+#include <vtkGenericOpenGLRenderWindow.h>
 
 #include "app/mainwindow/ProjectSolution.h"
 #include "data/archive/SolutionPlace.h"
@@ -326,6 +328,116 @@ TEST_F(CtPagePlanInMainWindow, AWheelFloodNeverShowsASliceWithAnotherPlanesCut) 
     EXPECT_TRUE(done) << Mismatch(window, page, ctslices::kAxial);
     EXPECT_EQ(mixed, 0) << "of " << turns << " turns; first: " << first;
   });
+}
+
+// A drag of a view's cross made while wheel notches over the axial view are still queued
+// (they land between the moves of the drag): the cross ends where the pointer let go of it
+// and the marker is drawn there, and the axial view shows the cuts of the plane it shows.
+// Dragged along the axial view's normal (the coronal cross moved up), the notches must not
+// add their steps to the drag's.
+TEST_F(CtPagePlanInMainWindow, ACrossDragAmidAWheelFloodEndsUnderThePointer) {
+  const struct {
+    int slice;
+    QPoint step;  // pixels per move of the drag
+  } cases[] = {{ctslices::kAxial, {10, 0}}, {ctslices::kCoronal, {0, -10}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slice == ctslices::kAxial ? "axial cross" : "coronal cross");
+    RunWithRamp(false, [&](CTolvaneDlg& window, C3DDialog& page) {
+      Plant(window);
+      Trace(window);
+      ExpectCutsOfShownPlanes(window, page, "planted");
+      vtkMFCWindowZE* view = page.GetViewWindow(ctslices::ViewIdOfSlice(c.slice));
+      vtkMFCWindowZE* axial = page.GetViewWindow(IDC_VIEW_AXIAL);
+      const double ratio = view->devicePixelRatioF();
+      const auto height = [&] { return view->GetRenderWindow()->GetSize()[1]; };
+      // The widget pixel of a world point of the view's plane, and the world point under a
+      // pixel.
+      const auto pixelOf = [&](const Point3& world) {
+        const double w[3] = {world[0], world[1], world[2]};
+        double shown[3], d[4];
+        ctslices::WorldToDisplay(page.Slices().Frame(c.slice), w, shown);
+        vtkInteractorObserver::ComputeWorldToDisplay(view->GetRenderer(), shown[0], shown[1], 0,
+                                                     d);
+        return QPoint(static_cast<int>(std::lround(d[0] / ratio)),
+                      static_cast<int>(std::lround((height() - 1 - d[1]) / ratio)));
+      };
+      const auto worldUnder = [&](QPoint at) {
+        double shown[4], world[3];
+        vtkInteractorObserver::ComputeDisplayToWorld(
+            view->GetRenderer(), at.x() * ratio, height() - 1 - at.y() * ratio, 0, shown);
+        shown[2] = 0;
+        ctslices::DisplayToWorld(page.Slices().Frame(c.slice), shown, world);
+        return Point3{world[0], world[1], world[2]};
+      };
+      const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                             Qt::MouseButtons held) {
+        QCoreApplication::postEvent(view, new QMouseEvent(type, QPointF(at),
+                                                          QPointF(view->mapToGlobal(at)), button,
+                                                          held, Qt::NoModifier));
+      };
+      const auto notches = [&](int count) {
+        const QPoint at(axial->width() / 2, axial->height() / 2);
+        for (int i = 0; i < count; ++i)
+          QCoreApplication::postEvent(
+              axial, new QWheelEvent(QPointF(at), QPointF(axial->mapToGlobal(at)), QPoint(),
+                                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                                     Qt::NoScrollPhase, false));
+      };
+
+      // The press on the marker's inner ring, 5 mm right of the crossing.
+      const Point3 start = page.GetCrossPoint();
+      const double* x = page.GetViewAxes(c.slice).x;
+      const QPoint press =
+          pixelOf({start[0] + 5 * x[0], start[1] + 5 * x[1], start[2] + 5 * x[2]});
+      constexpr int kMoves = 5;
+      const QPoint release = press + kMoves * c.step;
+      const Point3 pressed = worldUnder(press);
+      const Point3 released = worldUnder(release);
+      Point3 wanted;
+      for (int k = 0; k < 3; ++k) wanted[k] = start[k] + released[k] - pressed[k];
+      const double dragged = std::hypot(released[0] - pressed[0], released[1] - pressed[1],
+                                        released[2] - pressed[2]);
+      const double mmPerPixel = dragged / (kMoves * std::hypot(c.step.x(), c.step.y()));
+      ASSERT_GT(mmPerPixel, 0);
+      // A notch queued before the press and one between every two moves of the drag.
+      notches(1);
+      mouse(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+      for (int move = 1; move <= kMoves; ++move) {
+        notches(1);
+        // The notch's refreshes run before the next move arrives, as when the hand is slower
+        // than the page.
+        plat::test::PumpEventsFor(50);
+        mouse(QEvent::MouseMove, press + move * c.step, Qt::NoButton, Qt::LeftButton);
+      }
+      mouse(QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton);
+      plat::test::PumpEventsFor(300);
+      // Along the axial normal only the drag counts when it moves the axial plane; else the
+      // notches step it.
+      if (c.slice == ctslices::kAxial) wanted[2] = start[2] - (kMoves + 1);
+      const bool done = plat::test::WaitUntil([&] {
+        const Point3 now = page.GetCrossPoint();
+        return std::hypot(now[0] - wanted[0], now[1] - wanted[1], now[2] - wanted[2]) <
+                   mmPerPixel &&
+               Mismatch(window, page, ctslices::kAxial).empty();
+      });
+      const Point3 now = page.GetCrossPoint();
+      EXPECT_TRUE(done) << "the cross is at (" << now[0] << ", " << now[1] << ", " << now[2]
+                        << "), the pointer let go at (" << wanted[0] << ", " << wanted[1] << ", "
+                        << wanted[2] << "): "
+                        << std::hypot(now[0] - wanted[0], now[1] - wanted[1], now[2] - wanted[2]) /
+                               mmPerPixel
+                        << " pixels away after a drag of " << kMoves * c.step.manhattanLength()
+                        << "; " << Mismatch(window, page, ctslices::kAxial);
+      // The marker is drawn where the cross is.
+      double centre[3];
+      page.GetCrossRepresentation(c.slice)->GetHandleCenter(centre);
+      centre[2] = 0;
+      double world[3];
+      ctslices::DisplayToWorld(page.Slices().Frame(c.slice), centre, world);
+      EXPECT_LT(std::hypot(world[0] - now[0], world[1] - now[1], world[2] - now[2]), 1e-6);
+      ExpectCutsOfShownPlanes(window, page, "the cross dragged amid a wheel flood");
+    });
+  }
 }
 
 TEST_F(CtPagePlanInMainWindow, LayoutSwitchesKeepEveryViewsCuts) {

@@ -15,6 +15,7 @@
 #include <vtkPlaneCollection.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
+#include <vtkPolyDataConnectivityFilter.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkTriangleFilter.h>
 
@@ -26,6 +27,7 @@
 
 #include "OcclusionTestVolumes.h"
 #include "implant/OcclusionScene.h"
+#include "implant/SurfacePieces.h"
 #include "widgets/vtkZeImpToothRepresentation3D.h"
 #include "widgets/vtkZeImplant3DHandleWidget.h"
 
@@ -244,4 +246,80 @@ TEST(OcclusionDistances, SharedAmongThreadsEqualsOneLocatorLoop) {
     near += expected < OcclusionScene::kFarDistance2;
   }
   EXPECT_GT(near, 0);
+}
+
+// The pieces of the two-jaw contour: the lower jaw (with its pillar) first, every triangle in
+// exactly one piece, with its points' normals and scalars, no point left unused.
+TEST(OcclusionSurface, ConnectedPiecesSplitTheSurfaceWithItsPointData) {
+  vtkSmartPointer<vtkPolyData> surface =
+      OcclusionScene::ContourVolume(Phantom(48, 48, 32, TwoJaws), kIso, nullptr);
+  const std::vector<vtkSmartPointer<vtkPolyData>> pieces = ConnectedPieces(surface);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_GT(pieces[0]->GetNumberOfPolys(), pieces[1]->GetNumberOfPolys());
+  double lowerBounds[6];
+  pieces[0]->GetBounds(lowerBounds);
+  EXPECT_LT(lowerBounds[5], 0.5);
+
+  std::vector<std::array<long, 9>> together;
+  for (const auto& piece : pieces) {
+    const std::vector<std::array<long, 9>> set = TriangleSet(piece);
+    together.insert(together.end(), set.begin(), set.end());
+    std::vector<bool> used(static_cast<std::size_t>(piece->GetNumberOfPoints()));
+    vtkIdType n = 0;
+    const vtkIdType* ids = nullptr;
+    for (piece->GetPolys()->InitTraversal(); piece->GetPolys()->GetNextCell(n, ids);)
+      for (vtkIdType k = 0; k < n; ++k) used[ids[k]] = true;
+    EXPECT_TRUE(std::all_of(used.begin(), used.end(), [](bool u) { return u; }));
+    for (int a = 0; a < 2; ++a) {
+      const auto kind = [a](vtkPolyData* data) {
+        return a ? data->GetPointData()->GetScalars() : data->GetPointData()->GetNormals();
+      };
+      ASSERT_NE(kind(surface), nullptr) << a;
+      ASSERT_NE(kind(piece), nullptr) << a;
+      ASSERT_EQ(kind(piece)->GetNumberOfTuples(), piece->GetNumberOfPoints()) << a;
+    }
+    // Each point's normal is the one of the surface's point at the same place.
+    for (vtkIdType i = 0; i < piece->GetNumberOfPoints(); i += 97) {
+      const vtkIdType j = surface->FindPoint(piece->GetPoint(i));
+      double a[3], b[3];
+      piece->GetPointData()->GetNormals()->GetTuple(i, a);
+      surface->GetPointData()->GetNormals()->GetTuple(j, b);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(a[k], b[k]) << i;
+    }
+  }
+  std::sort(together.begin(), together.end());
+  EXPECT_TRUE(together == TriangleSet(surface));
+  EXPECT_TRUE(ConnectedPieces(vtkNew<vtkPolyData>()).empty());
+}
+
+// Jaws five times as wide: two pieces large enough to be decimated apart. Each loses its own
+// share, the whole the same count as decimated whole, and the distance map keeps the contact
+// under the pillar and the far side.
+TEST(OcclusionSurface, LargePiecesAreDecimatedApartByTheSameShare) {
+  const auto wide = [](double x, double y, double z) { return TwoJaws(x / 5, y / 5, z); };
+  vtkSmartPointer<vtkImageData> volume = Phantom(220, 220, 32, wide);
+  vtkSmartPointer<vtkPolyData> contour = OcclusionScene::ContourVolume(volume, 500, nullptr);
+  const std::vector<vtkSmartPointer<vtkPolyData>> pieces = ConnectedPieces(contour);
+  ASSERT_EQ(pieces.size(), 2u);
+  ASSERT_GE(pieces[1]->GetNumberOfPolys(), OcclusionScene::kPieceDecimationFrom);
+  const vtkIdType whole = OcclusionScene::Decimate(contour)->GetNumberOfPolys();
+
+  NoView view;
+  OcclusionScene scene(view);
+  scene.BuildSurfaceModel(volume, 500, 200);
+  EXPECT_NEAR(scene.Surface->GetNumberOfPolys(), whole, 4);
+  const double upper[3] = {0, 0, 6}, lower[3] = {0, 0, -6};
+  for (int j = 0; j < 2; ++j) {
+    const double* pick = j ? upper : lower;
+    const auto before = static_cast<double>(pieces[j]->GetNumberOfPolys());
+    const auto after =
+        static_cast<double>(OcclusionScene::JawRegion(scene.Surface, pick)->GetNumberOfPolys());
+    EXPECT_NEAR(after / before, 0.7, 0.001) << j;
+  }
+  scene.SplitJaws(upper, lower);
+  scene.ComputeDistanceMap();
+  double range[2];
+  scene.Distances->GetRange(range);
+  EXPECT_LT(range[0], 1.0);
+  EXPECT_EQ(range[1], 49.0);
 }

@@ -165,11 +165,22 @@ void vtkMFCWindowCW::SetImage(vtkImageData* img, double window, double level, in
   imageActor_->SetPosition(0, 0, kImageZ);
   renderer_->AddActor(imageActor_);
 
-  SetIndexText(std::to_wstring(sectionNumber_));
-  SetLeftLabel(L"B");
-  SetRightLabel(L"L");
+  SetCellTexts();
   Render();
   update();
+}
+
+void vtkMFCWindowCW::SetCellTexts() {
+  // One frame for the image and its texts: a grid refill renders every cell once.
+  if (!HasUsableSize()) return;
+  if (indexText_) {
+    const double ratio = devicePixelRatioF();
+    indexText_->SetDisplayPosition(5, static_cast<int>(height() * ratio) - 14);
+    indexText_->GetTextProperty()->SetColor(1, 0, 1);
+    viewinput::SetActorText(indexText_, std::to_wstring(sectionNumber_));
+  }
+  viewinput::SetActorText(leftLabel_, L"B");
+  viewinput::SetActorText(rightLabel_, L"L");
 }
 
 bool vtkMFCWindowCW::HasUsableSize() const {

@@ -85,6 +85,8 @@ class vtkMFCWindowCW : public plat::VtkViewHost {
   void OnMouseWheel(int delta);
   void FillPick(int x, int y, vtkRenderer* poked);
   bool HasUsableSize() const;
+  /// The section number and side letters of SetImage, set without a frame of their own.
+  void SetCellTexts();
   ChildWnd* GetPane() const;
   HWND PageHandle() const;
   HWND MainHandle() const;

@@ -41,6 +41,7 @@
 #include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
+#include "platform/ui/VtkViewHost.h"
 #include "platform/ui/Window.h"
 #include "tests/support/VtkEventWindow.h"
 #include "tests/workspaces/ct/CtPageFixture.h"
@@ -183,6 +184,44 @@ TEST_F(CtPagePanoramaTest, EndingACurveShowsTheWaitCursorUntilItsWorkIsDone) {
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
   EXPECT_TRUE(plat::test::WaitUntil([] { return QApplication::overrideCursor() == nullptr; }));
+}
+
+// A new curve fills every view of the panorama layout: each is drawn once with all of it (its
+// image, letters, markers and cells), not once per part, and a 2D view at most once more as
+// the layout shows it at its size; the 3D view (a full-resolution ray cast) once. The second
+// curve counts: the first also sets up the views' windows.
+TEST_F(CtPagePanoramaTest, EndingACurveDrawsEachViewOfThePanoramaLayoutOnce) {
+  NewCurve();
+  Settle();
+  Send(UM_PAN_DELETE);
+  Settle();
+  struct Counted {
+    const char* name;
+    plat::VtkViewHost* view;
+    int before;
+  };
+  std::vector<Counted> views = {{"pan slice", View(IDC_VIEW_PAN_SLICE), 0},
+                                {"panorama", View(IDC_VIEW_PANORAMA), 0},
+                                {"3D", View3DWindow.data(), 0}};
+  for (int i = 0; i < page_->CrossCellCount(); ++i)
+    views.push_back({"cell", page_->GetCrossSectionWindow(i), 0});
+  for (Counted& counted : views) {
+    ASSERT_NE(counted.view, nullptr) << counted.name;
+    counted.before = counted.view->FramesRendered();
+  }
+  Send(UM_PAN_DRAW_START);
+  DrawArch(kArch.size(), false);
+  Send(UM_PAN_DRAW_STOP, IDC_VIEW_AXIAL);
+  ASSERT_TRUE(page_->IsPanoramaLayoutShown());
+  ASSERT_TRUE(plat::test::WaitUntil([] { return QApplication::overrideCursor() == nullptr; }));
+  Settle();
+  for (const Counted& counted : views) {
+    const int frames = counted.view->FramesRendered() - counted.before;
+    if (counted.view == View3DWindow.data())
+      EXPECT_EQ(frames, 1) << counted.name;
+    else
+      EXPECT_LE(frames, 2) << counted.name;
+  }
 }
 
 TEST_F(CtPagePanoramaTest, ACurveDrawnOnTheAxialViewBecomesThePanorama) {

@@ -362,6 +362,13 @@ void C3DDialog::UpdateOrientationLabels(const double xAxis[3], vtkMFCWindowZE* v
     view->SetLeftLabel(letters.left, labelFlag);
 }
 
+void C3DDialog::SetOrientationLetters(const double xAxis[3], vtkMFCWindowZE* view) {
+  if (!view) return;
+  const SideLetters letters = SideLettersForView(xAxis, view->GetActiveCamera()->GetViewUp());
+  viewinput::SetActorText(view->GetRightLabelActor(), letters.right);
+  viewinput::SetActorText(view->GetLeftLabelActor(), letters.left);
+}
+
 void C3DDialog::SetDefaultSideLetters() {
   // The texts only: the views render with their next slice or camera, not once per letter.
   vtkMFCWindowZE* views[3] = {axial_, sagittal_, coronal_};

@@ -117,6 +117,8 @@ class C3DDialog : public TabPageDialog,
   /// The side letters of a slice view whose reslice x axis is xAxis, from the view's camera
   /// roll; labelFlag is passed on to the view (callers pass -1).
   void UpdateOrientationLabels(const double xAxis[3], vtkMFCWindowZE* view, int labelFlag);
+  /// The same letters set without a frame, for a caller that renders the view afterwards.
+  void SetOrientationLetters(const double xAxis[3], vtkMFCWindowZE* view);
   /// Side letters of the three slice views before any turn.
   void SetDefaultSideLetters();
   /// True for a message the page keeps from its controls: Enter pressed anywhere on the page.
@@ -189,6 +191,9 @@ class C3DDialog : public TabPageDialog,
   /// Switches between the slice and the panorama layout and inverts *flag (null: the page's
   /// own panorama-layout flag). Going to the panorama layout needs a curve.
   void TogglePanoramaLayout(bool* flag = nullptr);
+  /// TogglePanoramaLayout without asking the 3D view for a frame: for a caller that asks for
+  /// one after what it goes on to post. False when nothing switched (no curve).
+  bool SwitchPanoramaLayout(bool* flag = nullptr);
   bool IsPanoramaLayoutShown() const { return panoramaLayout_; }
   /// Everything of the current curve from the curve the widget holds: the curve in the model,
   /// band, panoramic image, side letters, cross-section count and (updateCrossSections) grid.
@@ -263,6 +268,8 @@ class C3DDialog : public TabPageDialog,
   /// Shows the panoramic image of mode 0 (image) or 1 (maximum image), processed when
   /// PAN_PROCESSED is on; other modes are kept.
   LRESULT OnSlabMode(int mode);
+  /// OnSlabMode without the panoramic view's frame, for a caller that renders it afterwards.
+  void ShowSlabModeImage(int mode);
   /// Shows a contrast-processed copy of image (thicker than 8 mm); image itself is left as it
   /// is. False only for a null image.
   bool EnhancePanoramaImage(vtkImageData* image);

@@ -227,6 +227,12 @@ void C3DDialog::ClearCrossSectionImplants() {
 // ---- panoramic image ----
 
 LRESULT C3DDialog::OnSlabMode(int mode) {
+  ShowSlabModeImage(mode);
+  if (panorama_) panorama_->Render();
+  return 0;
+}
+
+void C3DDialog::ShowSlabModeImage(int mode) {
   panoramaMode_ = mode;
   PanCurveModel* model = GetPanCurveModel();
   if (model && (mode == 0 || mode == 1)) {
@@ -236,8 +242,6 @@ LRESULT C3DDialog::OnSlabMode(int mode) {
     // Every panorama shown after a generation or a mode change is the processed one.
     if (StudyInfo.Settings.PAN_PROCESSED) EnhancePanoramaImage(image);
   }
-  if (panorama_) panorama_->Render();
-  return 0;
 }
 
 void C3DDialog::ShowPanoramaImage(vtkImageData* image, int window, int level) {

@@ -349,8 +349,13 @@ void C3DDialog::SetSavedCrossScroll(int position, int maximum) {
 }
 
 void C3DDialog::TogglePanoramaLayout(bool* flag) {
+  // The curve surface shown or hidden: one frame with whatever follows the switch.
+  if (SwitchPanoramaLayout(flag) && View3DWindow) View3DWindow->RequestRender();
+}
+
+bool C3DDialog::SwitchPanoramaLayout(bool* flag) {
   bool& shown = flag ? *flag : panoramaLayout_;
-  if (!shown && panModel_->totalPanCount == 0 && panModel_->currentIndex == -1) return;
+  if (!shown && panModel_->totalPanCount == 0 && panModel_->currentIndex == -1) return false;
   shown = !shown;
   QWidget* panoramaTools =
       GetMainWindow() ? GetMainWindow()->GetDlgItem(kCheckBoxPanoramaTools) : nullptr;
@@ -377,7 +382,7 @@ void C3DDialog::TogglePanoramaLayout(bool* flag) {
     if (panoramaTools) panoramaTools->setEnabled(false);
   }
   for (auto& pane : panes_) FitViewsToPane(*pane);
-  if (View3DWindow) View3DWindow->Render();
+  return true;
 }
 
 // ---- drawing a curve ----
@@ -449,7 +454,8 @@ bool C3DDialog::MakePanFromCurveWidget(int drawing) {
 
   panModel_->currentIndex = panModel_->totalPanCount;
   ++panModel_->totalPanCount;
-  if (!panoramaLayout_) TogglePanoramaLayout();
+  // The 3D frame of the switch waits for the generation's, after the plan's redraw it posts.
+  if (!panoramaLayout_) SwitchPanoramaLayout();
   PanNode* node = panModel_->AddPan();
   rep->GetNodePolyData(node->nodes);
 
@@ -477,9 +483,10 @@ bool C3DDialog::MakePanFromCurveWidget(int drawing) {
   EnableCurveWidget(kPanSliceCurveWidget, true);
   curveWidgets_[kPanSliceCurveWidget]->Initialize(node->nodes, 1);
   SetPanoramaSlab(kNewPanoramaSlabMm);
-  GeneratePanorama(curveWidgets_[kPanSliceCurveWidget], false, true, true);
+  // The pan slice's plan is redrawn with the panorama's, before the one 3D frame they share.
   PostToWindow(GetMainWindow(), UM_NERVES_CHANGED, IDC_VIEW_PAN_SLICE);
   PostToWindow(GetMainWindow(), UM_NERVE_HANDLES_CHANGED, IDC_VIEW_PAN_SLICE);
+  GeneratePanorama(curveWidgets_[kPanSliceCurveWidget], false, true, true);
   if (panorama_) panAcrossWidget_->SetCurrentRenderer(panorama_->GetRenderer());
   if (panAcrossWidget_->GetInteractor()) panAcrossWidget_->SetEnabled(1);
   PlacePanAcrossHandle();
@@ -523,7 +530,8 @@ void C3DDialog::GeneratePanorama(vtkZeFinalPointActionContourWidget* widget, boo
   panModel_->SetCurve(contour->GetPoints(), panSliceReslice_);
   panModel_->UpdateCurveOutline(panModel_->ResampledCurve());
   panModel_->GeneratePanImage(slices_.Volume(), fast ? 1 : 0);
-  OnSlabMode(panoramaMode_);
+  // The letters, image and cells go into the views' frames at the end, one frame each.
+  ShowSlabModeImage(panoramaMode_);
 
   vtkPoints* world = panModel_->WorldCurve();
   if (world->GetNumberOfPoints() > 0) {
@@ -532,13 +540,13 @@ void C3DDialog::GeneratePanorama(vtkZeFinalPointActionContourWidget* widget, boo
     world->GetPoint(world->GetNumberOfPoints() - 1, last);
     vtkMath::Subtract(last, first, direction);
     if (vtkMath::Norm(direction) > 0) vtkMath::Normalize(direction);
-    UpdateOrientationLabels(direction, panorama_, -1);
+    SetOrientationLetters(direction, panorama_);
   }
   vtkMatrix4x4* panAxes = panSliceReslice_->GetResliceAxes();
   if (panAxes) {
     const double xAxis[3] = {panAxes->GetElement(0, 0), panAxes->GetElement(1, 0),
                              panAxes->GetElement(2, 0)};
-    UpdateOrientationLabels(xAxis, panSlice_, -1);
+    SetOrientationLetters(xAxis, panSlice_);
   }
 
   CrossSectionPaneAdapter crossPane(*panes_[2], gridColumns_ * gridRows_);
@@ -556,9 +564,13 @@ void C3DDialog::GeneratePanorama(vtkZeFinalPointActionContourWidget* widget, boo
   PostToWindow(GetMainWindow(), UM_NERVES_CHANGED, IDC_VIEW_PANORAMA);
   PostToWindow(GetMainWindow(), UM_NERVE_HANDLES_CHANGED, IDC_VIEW_PANORAMA);
   PostToWindow(GetMainWindow(), UM_IMPLANTS_CHANGED, 0);
-  for (vtkMFCWindowZE* view :
-       {panSlice_.data(), panorama_.data(), static_cast<vtkMFCWindowZE*>(View3DWindow)})
-    if (view) view->Render();
+  // Filling the cells rendered the two panorama views with their new markers.
+  if (!updateCrossSections)
+    for (vtkMFCWindowZE* view : {panSlice_.data(), panorama_.data()})
+      if (view) view->Render();
+  // The curve surface: one 3D frame (a full-resolution ray cast) for it and for the plan
+  // redrawn by the messages posted above.
+  if (View3DWindow) View3DWindow->RequestRender();
 }
 
 void C3DDialog::OnPanCurveEdited(vtkObject* caller, unsigned long, void* client, void*) {
@@ -581,7 +593,8 @@ void C3DDialog::PlacePanAcrossHandle() {
                         0};
   panAcrossRep_->SetWorldPosition(position);
   UpdatePanScrollBar();
-  if (panorama_) panorama_->Render();
+  // Called after a generation that rendered the view: the line joins the plan's redraw.
+  if (panorama_) panorama_->RequestRender();
 }
 
 void C3DDialog::OnPanAcrossHandleEvent(vtkObject*, unsigned long event, void* client, void*) {
