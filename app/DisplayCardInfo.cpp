@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/AppSettings.h"
+#include "basics/AppSettings.h"
 
 namespace fs = std::filesystem;
 

@@ -12,11 +12,12 @@
 
 #include <memory>
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "app/mainwindow/CTolvaneDlg.h"
-#include "app/ports/CtRegionViews.h"
-#include "app/ports/PostedRecordCopy.h"
+#include "ports/CtRegionViews.h"
+#include "ports/PostedRecordCopy.h"
 #include "measure/RegionCut.h"
+#include "measure/ui/CMeasureListDlg.h"
 #include "measure/ui/COperListDlg.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/MessageBox.h"
@@ -177,6 +178,10 @@ void MeasureToolsPort::CloseHistogramWindow() { delete histogram_.data(); }
 void MeasureToolsPort::HideBoneDensityWindow() {
   if (regionWindow_) regionWindow_->ShowWindow(SW_HIDE);
 }
+
+CMeasureListDlg* MeasureToolsPort::MeasureList() const { return measureList_.data(); }
+
+void MeasureToolsPort::MeasureListClosed() { measureList_ = nullptr; }
 
 void MeasureToolsPort::RefreshMeasureList() {
   if (measureList_) measureList_->RefreshList();

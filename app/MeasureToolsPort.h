@@ -2,15 +2,16 @@
 // The main window's measurement tools: the manager behind IMeasureTools with its modal
 // dialogs, the main window's answers to it, and the route of a view's first tool click
 // (UM_MEASURE_CLICK) to the manager's creation operation of CurrentTool.
-#include "app/ports/MainWindowParts.h"
+#include "ports/MeasurePort.h"
 #include "measure/MeasureToolManager.h"
 #include "measure/ui/CCROIBoneDensityDlg.h"
-#include "measure/ui/CMeasureListDlg.h"
+#include "measure/ui/MeasureListHost.h"
 #include "measure/ui/MeasureDialogsUi.h"
 #include "workspaces/slab/ui/CHistDlg.h"
 
 #include <QPointer>
 
+class CMeasureListDlg;
 class CTolvaneDlg;
 
 class MeasureToolsPort : public IMeasureTools, public MeasureOwner, public MeasureListHost {
@@ -60,14 +61,14 @@ class MeasureToolsPort : public IMeasureTools, public MeasureOwner, public Measu
   void ShowMeasurement(const MeasurementNode* node) override;
   void DeleteMeasurementAt(int index) override;
   void InitializeMeasurements() override;
-  void MeasureListClosed() override { measureList_ = nullptr; }
+  void MeasureListClosed() override;
 
   /// The region grey-level window; null before the first region.
   CCROIBoneDensityDlg* RegionWindow() const { return regionWindow_.data(); }
   /// The histogram tool's window; null when none is open.
   CHistDlg* HistogramWindow() const { return histogram_.data(); }
   /// The open measurement list; null when none.
-  CMeasureListDlg* MeasureList() const { return measureList_.data(); }
+  CMeasureListDlg* MeasureList() const;
 
   /// wParam: the view's pick record copy (taken here); lParam: 1 from a view window, 0 from
   /// a cross-section cell.

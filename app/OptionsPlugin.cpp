@@ -1,6 +1,6 @@
 #include "app/OptionsPlugin.h"
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "app/options/OptionsDialog.h"
 #include "app/ui/CScenePropertyDlg.h"
 

@@ -10,8 +10,8 @@
 
 #include <vtkImageData.h>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "bench/BenchMain.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "panorama/CurvedImageSampler.h"
 #include "panorama/PanCurveModel.h"
 #include "panorama/PanGeometry.h"

@@ -3,8 +3,8 @@
 // DICOM reader; then the same for a JPEG-lossless copy (VTK's reader cannot decode it).
 // Data: generated once into a temp folder, or taken from TOLVANE_BENCH_SERIES_DIR
 // (subfolders "plain" and "jpeg" holding the two series).
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "data/CurrentVolume.h"
 #include "data/DataReadJob.h"
 #include "data/DicomCodecs.h"

@@ -38,8 +38,8 @@
 #include <vtkVolume.h>
 #include <vtkVolumeProperty.h>
 
-#include "app/core/AppConfig.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppConfig.h"
+#include "basics/StudyInfo.h"
 #include "bench/BenchMain.h"
 #include "tools/ParallelFor.h"
 #include "tools/PhantomModel.h"

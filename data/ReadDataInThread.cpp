@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "data/CodePageText.h"
 #include "data/CurrentVolume.h"
 #include "data/DataReadJob.h"

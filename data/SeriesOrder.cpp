@@ -1,6 +1,6 @@
 #include "data/SeriesOrder.h"
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "data/CZeDcm.h"
 #include "data/CodePageText.h"
 #include "data/DcmCodes.h"

@@ -1,7 +1,7 @@
 #include "data/SliceReader.h"
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "data/CZeDcm.h"
 #include "data/CodePageText.h"
 #include "data/CurrentVolume.h"

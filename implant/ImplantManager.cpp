@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "implant/ImplantFrame.h"
 #include "implant/ImplantViewHost.h"
 #include "panorama/PanGeometry.h"

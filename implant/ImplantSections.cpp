@@ -20,7 +20,7 @@
 #include <vtkRenderWindowInteractor.h>
 #include <vtkTransform.h>
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "implant/ImplantFrame.h"
 #include "implant/ImplantManager.h"
 #include "implant/ImplantSectionGeometry.h"

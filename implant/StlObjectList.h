@@ -10,7 +10,7 @@
 
 #include <vtkSmartPointer.h>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/SurfacePorts.h"
 #include "platform/core/ObjectSerial.h"
 
 class vtkActor;

@@ -5,7 +5,7 @@
 // elsewhere. Runs on the calling thread; the per-slice level set uses the worker threads.
 #include <vtkSmartPointer.h>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/SurfacePorts.h"
 
 class vtkImageData;
 class vtkImageMedian3D;

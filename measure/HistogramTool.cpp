@@ -13,7 +13,7 @@
 #include <vtkRenderWindowInteractor.h>
 #include <vtkSplineWidget.h>
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "measure/MeasureToolPorts.h"
 #include "widgets/vtkZeMeasuredWidget.h"
 

@@ -14,8 +14,8 @@
 
 #include <algorithm>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/LanguageText.h"
+#include "basics/AppGlobals.h"
+#include "basics/LanguageText.h"
 #include "measure/ContourStyles.h"
 #include "platform/core/TextCodec.h"
 #include "views/text/vtkZeTextRepresentation.h"

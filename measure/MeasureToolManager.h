@@ -15,8 +15,8 @@
 #include "measure/ContourStyles.h"
 #include "measure/HistogramTool.h"
 #include "measure/MeasureToolPorts.h"
-#include "workspaces/ct/CtToolPorts.h"
-#include "workspaces/ct/PageMeasurementList.h"
+#include "ports/CtToolPorts.h"
+#include "ports/PageMeasurementList.h"
 
 class vtkAbstractWidget;
 class vtkCallbackCommand;

@@ -3,7 +3,7 @@
 // modal dialogs, and the main window's answers. The main window and tests supply them.
 #include <string>
 
-#include "app/ports/CtViewImage.h"
+#include "ports/CtViewImage.h"
 
 class vtkMatrix4x4;
 class vtkImageData;

@@ -15,7 +15,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/core/LanguageText.h"
+#include "basics/LanguageText.h"
 #include "measure/ContourStyles.h"
 #include "measure/MeasureToolManager.h"
 #include "platform/core/TextCodec.h"

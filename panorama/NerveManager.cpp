@@ -11,7 +11,7 @@
 #include <vtkRegularPolygonSource.h>
 #include <vtkStripper.h>
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "panorama/NerveOverlays.h"
 #include "panorama/PanGeometry.h"
 #include "panorama/PanViewPorts.h"

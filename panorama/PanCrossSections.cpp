@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "panorama/CurvedImageSampler.h"
 #include "panorama/PanCurveModel.h"
 #include "panorama/PanGeometry.h"

@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "panorama/PanGeometry.h"
 
 namespace {

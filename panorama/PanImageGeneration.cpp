@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "panorama/CurvedImageSampler.h"
 #include "panorama/PanCurveModel.h"
 #include "panorama/PanGeometry.h"

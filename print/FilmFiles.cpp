@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
-#include "app/shell/BmpFile.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
+#include "data/shell/BmpFile.h"
 #include "data/CZeDcm.h"
 #include "data/CodePageText.h"
 #include "data/DcmCodes.h"

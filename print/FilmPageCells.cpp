@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "print/FilmPage.h"

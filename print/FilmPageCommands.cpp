@@ -2,9 +2,9 @@
 
 #include <cwctype>
 
-#include "app/core/FilmPrintSettings.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
+#include "basics/FilmPrintSettings.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
 #include "platform/core/PrivateMessages.h"
 #include "print/FilmDicomImport.h"
 #include "print/FilmImageItem.h"

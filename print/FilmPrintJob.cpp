@@ -5,8 +5,8 @@
 #include <mutex>
 #include <system_error>
 
-#include "app/core/FilmPrintSettings.h"
-#include "app/core/LanguageText.h"
+#include "basics/FilmPrintSettings.h"
+#include "basics/LanguageText.h"
 #include "print/DicomPrintModule.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/TextCodec.h"

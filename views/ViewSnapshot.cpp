@@ -9,10 +9,10 @@
 #include <chrono>
 #include <ctime>
 
-#include "app/core/AppPaths.h"
-#include "app/core/StudyInfo.h"
-#include "app/shell/ImageIndex.h"
-#include "app/shell/ShellFolders.h"
+#include "basics/AppPaths.h"
+#include "basics/StudyInfo.h"
+#include "data/shell/ImageIndex.h"
+#include "data/shell/ShellFolders.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 

@@ -5,7 +5,7 @@
 #include <vtkNew.h>
 #include <vtkObjectFactory.h>
 
-#include "app/core/AppPaths.h"
+#include "basics/AppPaths.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"

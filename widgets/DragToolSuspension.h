@@ -6,7 +6,7 @@
 // restores the tool only if it is still the one suspended, so a tool chosen during the drag
 // stays as chosen. Widgets ignore a press while their drag runs, so a doubled press cannot
 // flip the tool back either.
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 
 class DragToolSuspension {
  public:

@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#ifdef TOLVANE_CRASH_USES_APP_SHELL
-#include "app/shell/ScreenCapture.h"
+#ifdef TOLVANE_CRASH_USES_DATA_SHELL
+#include "data/shell/ScreenCapture.h"
 #include "platform/core/TextCodec.h"
 #endif
 
@@ -20,7 +20,7 @@ bool SaveCrashScreenshot(const std::string& bmpPath) {
   char* argv[] = {name, nullptr};
   // Only the helper process runs this; the crashed process keeps its windows on screen.
   QGuiApplication app(argc, argv);
-#ifdef TOLVANE_CRASH_USES_APP_SHELL
+#ifdef TOLVANE_CRASH_USES_DATA_SHELL
   return SaveScreenToBmp(plat::Utf8ToWide(bmpPath));
 #else
   QScreen* screen = QGuiApplication::primaryScreen();

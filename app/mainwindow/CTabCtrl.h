@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/ports/TabPageDialog.h"
+#include "ports/TabPageDialog.h"
 #include "platform/ui/Window.h"
 
 class QTabBar;

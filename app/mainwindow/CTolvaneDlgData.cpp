@@ -11,18 +11,20 @@
 #include <vtkRenderer.h>
 #include <vtkVolume.h>
 
-#include "app/core/AppConfig.h"
-#include "app/core/AppGlobals.h"
-#include "app/core/CfgFile.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppConfig.h"
+#include "basics/AppGlobals.h"
+#include "basics/CfgFile.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/MainMenu.h"
-#include "app/ports/MainWindowParts.h"
+#include "ports/CtPagePort.h"
+#include "ports/FilmPort.h"
+#include "ports/XrayPagePort.h"
 #include "app/mainwindow/ReadSplash.h"
-#include "app/ports/TabPageDialog.h"
+#include "ports/TabPageDialog.h"
 #include "app/mainwindow/WindowLevelParams.h"
-#include "app/ui/CTextProgressCtrl.h"
+#include "basics/ui/CTextProgressCtrl.h"
 #include "data/CurrentVolume.h"
 #include "implant/ImplantManager.h"
 #include "panorama/NerveManager.h"
@@ -31,7 +33,7 @@
 #include "platform/core/Threads.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/MessageBox.h"
-#include "app/ports/IsoSurfaceValues.h"
+#include "ports/IsoSurfaceValues.h"
 
 namespace {
 

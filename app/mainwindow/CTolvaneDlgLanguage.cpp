@@ -1,16 +1,18 @@
 // The main window's language switch and its mouse-move handling.
 #include <QMouseEvent>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/AppPaths.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppPaths.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/MainMenu.h"
-#include "app/ports/MainWindowParts.h"
-#include "app/ports/TabPageDialog.h"
-#include "app/ui/DialogLanguage.h"
+#include "ports/CtPagePort.h"
+#include "ports/FilmPort.h"
+#include "ports/XrayPagePort.h"
+#include "ports/TabPageDialog.h"
+#include "basics/ui/DialogLanguage.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 

@@ -6,13 +6,13 @@
 #include <ctime>
 #include <cwchar>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/ToolPanel.h"
-#include "app/ports/PostedRecordCopy.h"
-#include "app/ports/TabPageDialog.h"
+#include "ports/PostedRecordCopy.h"
+#include "ports/TabPageDialog.h"
 #include "implant/ImplantManager.h"
 #include "implant/ui/CImplantLibDlg.h"
 #include "implant/ui/ImplantDialogs.h"

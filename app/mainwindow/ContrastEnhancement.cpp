@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/AppPaths.h"
-#include "app/core/CfgFile.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppPaths.h"
+#include "basics/CfgFile.h"
+#include "basics/StudyInfo.h"
 #include "data/CurrentVolume.h"
 #include "data/XrayEnhancement.h"
 #include "platform/core/PrivateMessages.h"

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowPort.h"
+#include "ports/XrayPagePort.h"
 #include "platform/core/WinTypes.h"
 
 class I2DPage;

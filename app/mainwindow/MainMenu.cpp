@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "app/core/AppPaths.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppPaths.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/MenuTemplate.h"
 

@@ -1,8 +1,8 @@
 #include "app/mainwindow/MainWindowContrastLinks.h"
 
 #include "app/mainwindow/CTolvaneDlg.h"
-#include "app/ports/MainWindowParts.h"
-#include "app/ports/TabPageDialog.h"
+#include "ports/XrayPagePort.h"
+#include "ports/TabPageDialog.h"
 #include "app/mainwindow/ToolPanel.h"
 #include "platform/ui/CRangeSlider.h"
 

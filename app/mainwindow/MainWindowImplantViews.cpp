@@ -3,12 +3,13 @@
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
-#include "app/core/LanguageText.h"
+#include "basics/LanguageText.h"
 #include "app/mainwindow/CTolvaneDlg.h"
-#include "app/ports/MainWindowParts.h"
+#include "ports/CtPagePort.h"
+#include "ports/View3DPort.h"
 #include "implant/ui/CImplantLibDlg.h"
 #include "implant/ui/ImplantDialogs.h"
-#include "app/ports/TabPageDialog.h"
+#include "ports/TabPageDialog.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/MessageBox.h"

@@ -3,8 +3,9 @@
 #include <vtkRenderer.h>
 
 #include "app/mainwindow/CTolvaneDlg.h"
-#include "app/core/AppGlobals.h"
-#include "app/ports/MainWindowParts.h"
+#include "basics/AppGlobals.h"
+#include "ports/CtPagePort.h"
+#include "ports/View3DPort.h"
 #include "platform/core/MessageBus.h"
 
 void MainWindowNerveViews::AddTo3DView(vtkProp* prop) {

@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "implant/ImplantManager.h"
 #include "app/mainwindow/CTolvaneDlg.h"
-#include "app/ports/MainWindowParts.h"
+#include "ports/CtPagePort.h"
+#include "ports/MainWindowPort.h"
+#include "ports/View3DPort.h"
+#include "ports/XrayPagePort.h"
 #include "panorama/NerveManager.h"
 #include "panorama/PanCurveModel.h"
 #include "platform/core/MessageBus.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/core/AppPaths.h"
-#include "app/ports/TabPageDialog.h"
+#include "basics/AppPaths.h"
+#include "ports/TabPageDialog.h"
 #include "app/ui/CCQuitDlg.h"
 #include "data/DataReadJob.h"
 #include "data/ReadDataInThread.h"

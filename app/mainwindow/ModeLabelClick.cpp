@@ -1,6 +1,6 @@
 #include "app/mainwindow/ModeLabelClick.h"
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/text/vtkZeTextRepresentation.h"

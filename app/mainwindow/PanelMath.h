@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <map>
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 
 /// Control rectangles of the panel in client coordinates for a client area of width x
 /// height pixels: the seven group boxes, the 42 tool buttons, the four sliders.

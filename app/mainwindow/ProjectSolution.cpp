@@ -4,12 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "app/core/AppPaths.h"
-#include "app/core/AppSettings.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppPaths.h"
+#include "basics/AppSettings.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
 #include "app/mainwindow/CTolvaneDlg.h"
-#include "app/ports/MainWindowParts.h"
+#include "ports/CtPagePort.h"
+#include "ports/MeasurePort.h"
 #include "app/ui/CSimpleSplashWnd.h"
 #include "data/archive/SolutionLoader.h"
 #include "data/archive/SolutionModels.h"

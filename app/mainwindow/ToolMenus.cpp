@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/core/LanguageText.h"
+#include "basics/LanguageText.h"
 #include "platform/ui/MenuTemplate.h"
 
 namespace {

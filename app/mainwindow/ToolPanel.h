@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowPort.h"
 #include "platform/core/WinTypes.h"
 
 class CGroup;

@@ -26,11 +26,11 @@
 #include <vtkVolume.h>
 #include <vtkVolumeProperty.h>
 
-#include "app/core/AppConfig.h"
-#include "app/core/AppPaths.h"
-#include "app/core/CfgFile.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppConfig.h"
+#include "basics/AppPaths.h"
+#include "basics/CfgFile.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/ui/CConfirmDlg.h"
 #include "platform/core/MessageBus.h"
@@ -39,7 +39,7 @@
 #include "platform/core/Trace.h"
 #include "views/text/vtkZeTextRepresentation.h"
 #include "views/text/vtkZeTextWidget.h"
-#include "app/ports/IsoSurfaceValues.h"
+#include "ports/IsoSurfaceValues.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "views/volume/AppearanceFile.h"
 #include "views/volume/VolumeTransferFunctions.h"

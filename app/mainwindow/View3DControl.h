@@ -15,7 +15,8 @@
 
 #include <vtkSmartPointer.h>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/CtPagePort.h"
+#include "ports/View3DPort.h"
 #include "views/volume/vtkZeVOICallback.h"
 
 class CTolvaneDlg;

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "app/core/AppSettings.h"
+#include "basics/AppSettings.h"
 #include "app/options/OptionValues.h"
 #include "app/options/PageControls.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "platform/core/PrivateMessages.h"
 
 namespace {

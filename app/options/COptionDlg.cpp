@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "app/core/AppSettings.h"
-#include "app/core/LanguageText.h"
+#include "basics/AppSettings.h"
+#include "basics/LanguageText.h"
 #include "app/options/COption3DRenderDlg.h"
 #include "app/options/COptionGeneralDlg.h"
 #include "app/options/COptionImplantDlg.h"
@@ -16,8 +16,8 @@
 #include "app/options/COptionSliceDlg.h"
 #include "app/options/OptionValues.h"
 #include "app/ui/CCPasswordDlg.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "platform/ui/ControlId.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QSlider>
 
-#include "app/core/AppSettings.h"
+#include "basics/AppSettings.h"
 #include "app/options/OptionValues.h"
 #include "app/options/PageControls.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 
 namespace {
 constexpr int kStepSlider = 4266, kStepLabel = 1318;

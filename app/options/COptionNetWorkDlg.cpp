@@ -7,15 +7,15 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-#include "app/core/AppSettings.h"
-#include "app/core/LanguageText.h"
+#include "basics/AppSettings.h"
+#include "basics/LanguageText.h"
 #include "app/options/ConnectionTests.h"
 #include "app/options/OptionValues.h"
 #include "app/options/PageControls.h"
 #include "data/clientlibs/MariaDbClient.h"
 #include "data/clientlibs/SmbClient.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "platform/ui/CIPAddressCtrl.h"
 #include "platform/ui/MessageBox.h"
 

@@ -8,11 +8,11 @@
 #include <QIntValidator>
 #include <QLineEdit>
 
-#include "app/core/AppSettings.h"
-#include "app/core/LanguageText.h"
+#include "basics/AppSettings.h"
+#include "basics/LanguageText.h"
 #include "app/options/PageControls.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {

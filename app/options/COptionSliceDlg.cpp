@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QSlider>
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "app/options/OptionValues.h"
 #include "app/options/PageControls.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 
 namespace {
 constexpr int kLengthSlider = 1107, kLengthLabel = 1168;

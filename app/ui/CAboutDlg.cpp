@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "app/core/LanguageText.h"
-#include "app/ui/DialogLanguage.h"
-#include "app/ui/DialogControls.h"
+#include "basics/LanguageText.h"
+#include "basics/ui/DialogLanguage.h"
+#include "basics/ui/DialogControls.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/core/LanguageText.h"
-#include "app/ui/DialogControls.h"
+#include "basics/LanguageText.h"
+#include "basics/ui/DialogControls.h"
 
 namespace {
 

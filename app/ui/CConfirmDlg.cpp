@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/ui/DialogLanguage.h"
-#include "app/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
+#include "basics/ui/DialogControls.h"
 
 namespace {
 constexpr int kQuestionStatic = 1402;

@@ -8,9 +8,9 @@
 
 #include <cmath>
 
-#include "app/core/AppSettings.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/AppSettings.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/CXColourPicker.h"
 #include "platform/ui/ControlId.h"

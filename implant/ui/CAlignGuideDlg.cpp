@@ -11,10 +11,10 @@
 #include <vtkProp.h>
 #include <vtkRenderWindowInteractor.h>
 
-#include "app/core/LanguageText.h"
-#include "app/ui/CZeAlignEdit.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/LanguageText.h"
+#include "basics/ui/CZeAlignEdit.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "implant/StlObjectList.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/ControlId.h"

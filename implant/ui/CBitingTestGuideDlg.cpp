@@ -9,10 +9,10 @@
 #include <vtkRenderer.h>
 #include <vtkSphereSource.h>
 
-#include "app/core/LanguageText.h"
-#include "app/ui/CZeAlignEdit.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/LanguageText.h"
+#include "basics/ui/CZeAlignEdit.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "implant/ui/BiteGuidePictures.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"

@@ -12,10 +12,10 @@
 
 #include <cmath>
 
-#include "app/core/LanguageText.h"
-#include "app/ports/MainWindowParts.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/LanguageText.h"
+#include "ports/MainWindowPort.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "implant/ImplantManager.h"
 #include "implant/ui/CImplantBoneDensityDisplay.h"
 #include "platform/core/TextCodec.h"

@@ -7,9 +7,9 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "app/ports/IsoSurfaceValues.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "ports/IsoSurfaceValues.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "platform/ui/CXColourPicker.h"
 #include "platform/ui/ControlId.h"
 

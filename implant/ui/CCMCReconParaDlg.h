@@ -7,7 +7,7 @@
 // main window still builds a surface is dropped.
 #include <functional>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/SurfacePorts.h"
 #include "platform/ui/Dialog.h"
 
 class QCheckBox;

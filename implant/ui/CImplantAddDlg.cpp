@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/core/LanguageText.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/LanguageText.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "implant/CImplantLib.h"
 #include "implant/ui/DialogKeys.h"
 #include "platform/ui/CXColourPicker.h"

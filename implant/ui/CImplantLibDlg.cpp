@@ -23,11 +23,11 @@
 
 #include <filesystem>
 
-#include "app/core/CfgFile.h"
-#include "app/core/LanguageText.h"
-#include "app/ports/MainWindowParts.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/CfgFile.h"
+#include "basics/LanguageText.h"
+#include "ports/MainWindowPort.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "implant/ImplantManager.h"
 #include "implant/ui/CImplantAddDlg.h"
 #include "implant/ui/CImplantReplaceDlg.h"

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
 #include "data/archive/SevenZipArchiver.h"
 #include "implant/ui/CImplantLibDlg.h"
 #include "platform/core/MessageBus.h"

@@ -18,11 +18,12 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
-#include "app/ports/MainWindowParts.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
+#include "ports/MainWindowPort.h"
+#include "ports/View3DPort.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "implant/ImplantManager.h"
 #include "implant/ui/CImplantLibDlg.h"
 #include "platform/core/MessageBus.h"

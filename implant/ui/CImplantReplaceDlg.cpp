@@ -3,9 +3,9 @@
 #include <QGroupBox>
 #include <QPushButton>
 
-#include "app/core/LanguageText.h"
-#include "app/ports/MainWindowParts.h"
-#include "app/ui/DialogControls.h"
+#include "basics/LanguageText.h"
+#include "ports/MainWindowPort.h"
+#include "basics/ui/DialogControls.h"
 #include "implant/ImplantManager.h"
 #include "implant/ui/CImplantLibDlg.h"
 #include "implant/ui/CZeDataGrid.h"

@@ -9,7 +9,7 @@
 #include <vtkActor.h>
 #include <vtkProperty.h>
 
-#include "app/ui/DialogControls.h"
+#include "basics/ui/DialogControls.h"
 #include "implant/OcclusionScene.h"
 #include "implant/ui/ColourRefs.h"
 #include "platform/core/PrivateMessages.h"

@@ -10,9 +10,9 @@
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
 
-#include "app/core/LanguageText.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/LanguageText.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "implant/StlFileIO.h"
 #include "implant/StlObjectList.h"
 #include "implant/ui/CSTLObjectPropertyDlg.h"

@@ -9,8 +9,8 @@
 #include <vtkProperty.h>
 #include <vtkSmartPointer.h>
 
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "implant/StlObjectList.h"
 #include "implant/ui/ColourRefs.h"
 #include "platform/core/MessageBus.h"

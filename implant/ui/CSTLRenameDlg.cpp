@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/ui/DialogControls.h"
+#include "basics/ui/DialogControls.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
 

@@ -1,6 +1,6 @@
 #include "implant/ui/ImplantDialogs.h"
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowPort.h"
 #include "implant/ui/CBoneDensityDlg.h"
 #include "implant/ui/CImplantLibDlg.h"
 #include "implant/ui/CImplantListDlg.h"

@@ -7,6 +7,7 @@
 
 #include "implant/ui/CBitingTestGuideDlg.h"
 #include "platform/ui/WindowBase.h"
+#include "ports/View3DPort.h"
 #include "widgets/vtkZeImplant3DHandleWidget.h"
 
 OcclusionTest::OcclusionTest(Links links) : links_(std::move(links)) {}

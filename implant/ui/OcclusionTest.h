@@ -5,7 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowPort.h"
+#include "ports/SurfacePorts.h"
 #include "implant/OcclusionScene.h"
 
 class CBitingTestGuideDlg;

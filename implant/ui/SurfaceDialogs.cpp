@@ -1,6 +1,8 @@
 #include "implant/ui/SurfaceDialogs.h"
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowPlugins.h"
+#include "ports/MainWindowPort.h"
+#include "ports/View3DPort.h"
 #include "implant/StlObjectList.h"
 #include "implant/ui/CAlignGuideDlg.h"
 #include "implant/ui/CSTLImpExpDlg.h"

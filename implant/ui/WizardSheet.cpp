@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include "app/core/LanguageText.h"
-#include "app/ui/DialogControls.h"
+#include "basics/LanguageText.h"
+#include "basics/ui/DialogControls.h"
 #include "platform/ui/Window.h"
 
 WizardSheet::WizardSheet(UINT idd, plat::WindowBase* parent) : plat::Dialog(idd, parent) {

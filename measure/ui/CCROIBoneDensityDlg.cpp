@@ -6,13 +6,13 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "app/core/AppPaths.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
-#include "app/shell/ImageIndex.h"
-#include "app/shell/ScreenCapture.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/AppPaths.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
+#include "data/shell/ImageIndex.h"
+#include "data/shell/ScreenCapture.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/CXColourPicker.h"
 #include "platform/ui/ControlId.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "measure/MeasureToolManager.h"
 #include "measure/ui/ReportList.h"
 #include "platform/core/TextCodec.h"

@@ -3,25 +3,11 @@
 // active measurement, newest first. It refills whenever the manager's list changes, so a row
 // always stands for the measurement at its index. OK and a double-click show a measurement in
 // its view; the delete buttons go through the main window.
+#include "measure/ui/MeasureListHost.h"
 #include "platform/ui/Dialog.h"
 
-struct MeasurementNode;
 class MeasureToolManager;
 class QTableWidget;
-
-/// What the list reaches outside itself (the main window and the CT page).
-class MeasureListHost {
- public:
-  virtual ~MeasureListHost() = default;
-  /// Jumps to the measurement and blinks it; null: nothing.
-  virtual void ShowMeasurement(const MeasurementNode* node) = 0;
-  /// Deletes the measurement at index and renders its view.
-  virtual void DeleteMeasurementAt(int index) = 0;
-  /// The main window's "initialise" command: every measurement goes.
-  virtual void InitializeMeasurements() = 0;
-  /// The dialog is closing: whoever keeps its pointer lets go.
-  virtual void MeasureListClosed() = 0;
-};
 
 class CMeasureListDlg : public plat::Dialog {
  public:

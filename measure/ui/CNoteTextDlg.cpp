@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "platform/ui/ControlId.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
-#include "app/core/LanguageText.h"
+#include "basics/LanguageText.h"
 #include "platform/ui/ControlId.h"
 
 QTableWidget* MakeReportList(QWidget* parent, int controlId, int columnCount) {

@@ -11,8 +11,8 @@
 #include <vtkActor.h>
 #include <vtkProperty.h>
 
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "panorama/NerveManager.h"
 #include "panorama/ui/ListDialogControls.h"
 #include "platform/core/PrivateMessages.h"

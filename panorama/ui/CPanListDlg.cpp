@@ -9,9 +9,9 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-#include "app/core/StudyInfo.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/StudyInfo.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "panorama/PanCurveModel.h"
 #include "panorama/ui/ListDialogControls.h"
 #include "platform/core/PrivateMessages.h"

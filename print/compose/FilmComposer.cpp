@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
 #include "data/CodePageText.h"
 #include "print/FilmCompose.h"
 #include "print/FilmPage.h"

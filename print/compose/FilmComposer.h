@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/CtPagePort.h"
+#include "ports/FilmPort.h"
+#include "ports/XrayPagePort.h"
 #include "print/FilmImageItem.h"
 
 class MeasureToolManager;

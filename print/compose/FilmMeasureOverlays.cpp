@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "measure/MeasureToolManager.h"
 #include "panorama/PanGeometry.h"
 #include "print/OverlayLabels.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/AppPaths.h"
-#include "app/core/StudyInfo.h"
-#include "app/shell/ImageIndex.h"
-#include "app/shell/ScreenCapture.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppPaths.h"
+#include "basics/StudyInfo.h"
+#include "data/shell/ImageIndex.h"
+#include "data/shell/ScreenCapture.h"
 #include "views/ViewSnapshot.h"
 
 std::wstring CaptureScreenTo(const std::wstring& dataFolder, const std::wstring& patientId,

@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/AppSettings.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppSettings.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
 #include "data/CImgInDB.h"
 #include "data/CZeDcm.h"
 #include "data/DcmCodes.h"

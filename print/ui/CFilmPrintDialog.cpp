@@ -15,14 +15,14 @@
 #include <chrono>
 #include <cwchar>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/AppPaths.h"
-#include "app/core/CfgFile.h"
-#include "app/core/FilmPrintSettings.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppPaths.h"
+#include "basics/CfgFile.h"
+#include "basics/FilmPrintSettings.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/ControlId.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/ports/MainWindowParts.h"
-#include "app/ports/TabPageDialog.h"
+#include "ports/FilmPort.h"
+#include "ports/TabPageDialog.h"
 #include "print/FilmSetup.h"
 #include "print/ui/FilmFileDialogs.h"
 

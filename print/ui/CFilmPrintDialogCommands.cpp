@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "app/core/FilmPrintSettings.h"
-#include "app/core/LanguageText.h"
+#include "basics/FilmPrintSettings.h"
+#include "basics/LanguageText.h"
 #include "platform/core/Process.h"
 #include "platform/ui/MessageBox.h"
 #include "print/FilmPageCommands.h"

@@ -7,11 +7,11 @@
 
 #include "app/CTolvaneApp.h"
 #include "app/FileAssociation.h"
-#include "app/core/AppGlobals.h"
-#include "app/core/AppPaths.h"
-#include "app/core/AppTestFolder.h"
-#include "app/core/CfgFile.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppPaths.h"
+#include "basics/AppTestFolder.h"
+#include "basics/CfgFile.h"
+#include "basics/StudyInfo.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/Trace.h"
 

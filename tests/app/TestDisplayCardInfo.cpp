@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/DisplayCardInfo.h"
-#include "app/core/AppSettings.h"
-#include "app/core/AppTestFolder.h"
+#include "basics/AppSettings.h"
+#include "basics/AppTestFolder.h"
 
 namespace {
 

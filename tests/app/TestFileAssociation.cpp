@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/FileAssociation.h"
-#include "app/core/AppTestFolder.h"
+#include "basics/AppTestFolder.h"
 #include "platform/core/PrivateProfile.h"
 
 namespace {

@@ -21,12 +21,12 @@
 #include <memory>
 
 #include "app/MeasureToolsPort.h"
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "app/mainwindow/MainWindowHarness.h"
 #include "app/mainwindow/MainWindowTestEnv.h"
-#include "app/ports/CtRegionViews.h"
-#include "app/ports/PostedRecordCopy.h"
+#include "ports/CtRegionViews.h"
+#include "ports/PostedRecordCopy.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "support/ScratchFolder.h"
@@ -37,7 +37,7 @@
 #include "views/ui/vtkMFCWindowZE.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
-#include "tests/workspaces/ProgramWindowRig.h"
+#include "tests/app/ProgramWindowRig.h"
 
 namespace {
 

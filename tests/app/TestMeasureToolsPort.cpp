@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "app/MeasureToolsPort.h"
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "app/mainwindow/MainWindowHarness.h"
 #include "app/mainwindow/MainWindowTestEnv.h"
-#include "app/ports/PostedRecordCopy.h"
+#include "ports/PostedRecordCopy.h"
 #include "data/CurrentVolume.h"
 #include "data/archive/SMeaData.h"
 #include "panorama/PanCurveModel.h"
@@ -38,7 +38,7 @@
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ct/ui/View3DWindow.h"
 #include "workspaces/ui/C2DDialog.h"
-#include "tests/workspaces/ProgramWindowRig.h"
+#include "tests/app/ProgramWindowRig.h"
 
 namespace {
 

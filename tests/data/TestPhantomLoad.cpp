@@ -1,8 +1,8 @@
 // The demo phantom series (plain and JPEG lossless, both instance orders) and its
 // panoramic image load with the model's own values, slice index growing with z.
 #include "DicomTestFiles.h"
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "data/CurrentVolume.h"
 #include "data/DataReadJob.h"
 #include "data/ReadDataInThread.h"

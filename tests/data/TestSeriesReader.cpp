@@ -1,8 +1,8 @@
 // The series reader: series choice, slice order, pixel types and rescale, the
 // scanner correction, multi-frame files, messages and failures.
 #include "DicomTestFiles.h"
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "data/CZeDcm.h"
 #include "data/CodePageText.h"
 #include "data/CurrentVolume.h"

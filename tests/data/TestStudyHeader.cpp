@@ -1,7 +1,7 @@
 // The study header: data kind, spacing rules, texts and formats, result codes.
 #include "DicomTestFiles.h"
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "data/CZeDcm.h"
 #include "data/StudyHeader.h"
 

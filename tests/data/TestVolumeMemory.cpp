@@ -1,7 +1,7 @@
 // Memory made ready for the volume of a folder before its read: the size from the folder's files,
 // handed over once and only when it fits, and taken by the series reader.
 #include "DicomTestFiles.h"
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "data/CurrentVolume.h"
 #include "data/DataReadJob.h"
 #include "data/ReadDataInThread.h"

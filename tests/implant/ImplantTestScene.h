@@ -15,7 +15,7 @@
 
 #include <optional>
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "implant/ImplantManager.h"
 #include "implant/ImplantViewHost.h"
 

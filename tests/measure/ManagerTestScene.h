@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/LanguageText.h"
+#include "basics/AppGlobals.h"
+#include "basics/LanguageText.h"
 #include "measure/MeasureToolManager.h"
 #include "tests/widgets/ContourTestScene.h"
 #include "widgets/vtkZeMeasurementFields.h"

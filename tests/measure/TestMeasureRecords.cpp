@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "data/archive/ArchiveTestTools.h"
 #include "data/archive/ByteWriter.h"
 #include "data/archive/FakeSolutionModels.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "measure/MeasureToolManager.h"
 #include "tests/measure/ManagerTestScene.h"
 #include "tests/widgets/ContourTestScene.h"

@@ -1,5 +1,5 @@
 #include "PanTestTools.h"
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 
 struct StudyScope::Saved {
   StudyInfoRecord record;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "PanTestTools.h"
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "panorama/NerveManager.h"
 #include "panorama/NerveOverlays.h"
 #include "panorama/PanCurveModel.h"

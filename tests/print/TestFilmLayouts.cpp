@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FilmPageFixture.h"
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "print/FilmLayoutFile.h"
 #include "support/ScratchFolder.h"
 

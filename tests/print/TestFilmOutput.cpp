@@ -19,8 +19,8 @@
 #include <sstream>
 
 #include "FilmPageFixture.h"
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "data/CZeDcm.h"
 #include "print/FilmFiles.h"
 #include "print/FilmGrey.h"

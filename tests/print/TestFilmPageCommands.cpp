@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "FilmPageFixture.h"
-#include "app/core/AppGlobals.h"
-#include "app/core/FilmPrintSettings.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/FilmPrintSettings.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
 #include "data/DicomTestFiles.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/Paths.h"

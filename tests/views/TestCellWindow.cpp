@@ -17,8 +17,8 @@
 #include <vtkWindowLevelLookupTable.h>
 
 #include "ViewTestRig.h"
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "support/VtkEventWindow.h"
 #include "views/ViewMouseMode.h"
 #include "views/ui/vtkMFCWindowCW.h"

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/AppPaths.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppPaths.h"
+#include "basics/StudyInfo.h"
 #include "support/ScratchFolder.h"
 #include "views/ViewSnapshot.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ports/PostedRecordCopy.h"
+#include "ports/PostedRecordCopy.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"

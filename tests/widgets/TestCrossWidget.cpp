@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "tests/widgets/SliceViewFixture.h"
 #include "widgets/vtkZeCrossEvents.h"
 #include "widgets/vtkZeCrossRepresentation.h"

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "tests/widgets/SliceViewFixture.h"
 #include "widgets/vtkRoundSource.h"
 #include "widgets/vtkZePolygonalHandleRepresentation3D.h"

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "app/core/LanguageText.h"
+#include "basics/LanguageText.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
 #include "views/ui/PaneIcons.h"

@@ -17,7 +17,7 @@
 #include <vtkTextActor.h>
 #include <vtkTextProperty.h>
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "platform/core/TextCodec.h"
 #include "views/ViewMouseMode.h"
 #include "views/ViewPickInfo.h"

@@ -22,10 +22,10 @@
 #include <vtkTextProperty.h>
 #include <vtkWindowLevelLookupTable.h>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
-#include "app/core/WorldCoordinate.h"
-#include "app/ports/PostedRecordCopy.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
+#include "basics/WorldCoordinate.h"
+#include "ports/PostedRecordCopy.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/CellGreyValue.h"
 #include "views/IViewPage.h"

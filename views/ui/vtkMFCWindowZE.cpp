@@ -26,10 +26,10 @@
 #include <vtkTextActor.h>
 #include <vtkTextProperty.h>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
-#include "app/core/WorldCoordinate.h"
-#include "app/ports/PostedRecordCopy.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
+#include "basics/WorldCoordinate.h"
+#include "ports/PostedRecordCopy.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/IViewPage.h"
 #include "views/ScaleBarSettings.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/AppSettings.h"
+#include "basics/AppSettings.h"
 
 namespace volume3d {
 

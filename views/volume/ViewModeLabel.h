@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/core/AppSettings.h"
+#include "basics/AppSettings.h"
 #include "platform/core/WinTypes.h"
 
 namespace volume3d {

@@ -11,7 +11,7 @@
 #include <vtkNew.h>
 #include <vtkPointData.h>
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "platform/core/Threads.h"
 
 namespace volume3d {

@@ -1,7 +1,7 @@
 #pragma once
 // The soft-tissue and bone thresholds of a CT volume: Otsu's method on a shrunk copy, first over
 // the whole grey range, then over the range above the first threshold. A one-shot worker per
-// loaded volume stores them in SoftTissueThreshold and BoneThreshold (app/core/AppGlobals.h).
+// loaded volume stores them in SoftTissueThreshold and BoneThreshold (basics/AppGlobals.h).
 #include <array>
 #include <thread>
 

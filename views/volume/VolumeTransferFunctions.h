@@ -3,7 +3,7 @@
 // settings. Headless: they fill VTK objects the caller owns.
 #include <array>
 
-#include "app/core/AppSettings.h"
+#include "basics/AppSettings.h"
 
 class vtkColorTransferFunction;
 class vtkPiecewiseFunction;

@@ -20,7 +20,7 @@
 #include "panorama/PanCurveModel.h"
 #include "views/ViewIds.h"
 #include "widgets/vtkZeMeasurementFields.h"
-#include "workspaces/ct/PageMeasurementList.h"
+#include "ports/PageMeasurementList.h"
 
 namespace crossgrid {
 

@@ -3,7 +3,7 @@
 // 1001 takes the highlight off, each 100 ms, 11 highlighted phases in all. The blink keeps a
 // copy of the list node (counted references), so a widget deleted from the list meanwhile
 // stays alive until the blink lets it go. A new blink switches the running one off first.
-#include "workspaces/ct/CtToolPorts.h"
+#include "ports/CtToolPorts.h"
 
 namespace ctslices {
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/ports/MainWindowParts.h"
-#include "app/ports/TabPageDialog.h"
+#include "ports/XrayPagePort.h"
+#include "ports/TabPageDialog.h"
 #include "workspaces/XrayLens.h"
 
 class ChildWnd;

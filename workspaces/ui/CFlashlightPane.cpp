@@ -8,8 +8,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/ControlId.h"
 #include "workspaces/XrayLens.h"

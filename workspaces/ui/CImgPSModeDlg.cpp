@@ -8,9 +8,9 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-#include "app/core/LanguageText.h"
-#include "app/ui/DialogControls.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/LanguageText.h"
+#include "basics/ui/DialogControls.h"
+#include "basics/ui/DialogLanguage.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/ControlId.h"
 

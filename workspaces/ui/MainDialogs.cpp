@@ -3,6 +3,7 @@
 #include "implant/ui/SurfaceDialogs.h"
 #include "panorama/ui/CNerveListDlg.h"
 #include "panorama/ui/CPanListDlg.h"
+#include "ports/CtPagePort.h"
 #include "workspaces/slab/ui/CLightBoxDlg.h"
 
 MainDialogs::MainDialogs(IMainWindow& main)

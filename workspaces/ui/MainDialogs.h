@@ -4,7 +4,8 @@
 // dialogs (32910, 32912).
 #include <memory>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainDialogsPort.h"
+#include "ports/MainWindowPort.h"
 
 class SurfaceDialogs;
 

@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowPort.h"
+#include "ports/SurfacePorts.h"
+#include "ports/View3DPort.h"
 #include "platform/ui/Menu.h"
 #include "workspaces/ui/ToothOutlineTool.h"
 

@@ -1,6 +1,8 @@
 #include "workspaces/ui/WorkspaceToolFactory.h"
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/MainWindowPlugins.h"
+#include "ports/MainWindowPort.h"
+#include "ports/View3DPort.h"
 #include "implant/ui/CCMCReconParaDlg.h"
 #include "implant/ui/CJawPropertyDlg.h"
 #include "implant/ui/OcclusionTest.h"

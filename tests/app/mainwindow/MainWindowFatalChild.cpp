@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/ui/CCQuitDlg.h"
 #include "platform/core/MessageBus.h"

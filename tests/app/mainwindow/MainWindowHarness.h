@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/AppConfig.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppConfig.h"
+#include "basics/StudyInfo.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/ui/CCQuitDlg.h"
 #include "data/DataReadJob.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "platform/core/TextCodec.h"
 
 inline void UseSourceLanguageFile() {

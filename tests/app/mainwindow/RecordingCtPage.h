@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "MainWindowHarness.h"
-#include "app/ports/MainWindowParts.h"
-#include "app/ports/TabPageDialog.h"
+#include "ports/CtPagePort.h"
+#include "ports/TabPageDialog.h"
 
 class RecordingCtPage final : public TabPageDialog, public ICtPage {
  public:

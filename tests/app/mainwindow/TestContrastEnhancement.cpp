@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/AppTestFolder.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppTestFolder.h"
+#include "basics/StudyInfo.h"
 #include "app/mainwindow/ContrastEnhancement.h"
 #include "data/CurrentVolume.h"
 #include "data/DataReadJob.h"

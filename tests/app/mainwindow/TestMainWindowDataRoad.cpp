@@ -12,7 +12,7 @@
 #include "MainWindowHarness.h"
 #include "MainWindowTestEnv.h"
 #include "app/mainwindow/MainWindowServices.h"
-#include "app/ports/TabPageDialog.h"
+#include "ports/TabPageDialog.h"
 #include "support/ScratchFolder.h"
 #include "tools/PhantomModel.h"
 #include "tools/PhantomOptions.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "MainWindowTestEnv.h"
-#include "app/core/CfgFile.h"
+#include "basics/CfgFile.h"
 #include "platform/core/PrivateMessages.h"
 #include "support/ScratchFolder.h"
 

@@ -8,7 +8,7 @@
 
 #include <vtkCommand.h>
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "app/mainwindow/ModeLabelClick.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewTestRig.h"

@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "app/core/LanguageText.h"
+#include "basics/LanguageText.h"
 #include "app/mainwindow/MainWindowToolTips.h"
 #include "app/mainwindow/PanelMath.h"
 

@@ -27,12 +27,14 @@
 #include <vtkVolume.h>
 #include <vtkVolumeProperty.h>
 
-#include "app/core/AppConfig.h"
-#include "app/core/AppPaths.h"
-#include "app/core/CfgFile.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppConfig.h"
+#include "basics/AppPaths.h"
+#include "basics/CfgFile.h"
+#include "basics/StudyInfo.h"
 #include "app/mainwindow/CTolvaneDlg.h"
-#include "app/ports/MainWindowParts.h"
+#include "ports/CtPagePort.h"
+#include "ports/MainWindowPlugins.h"
+#include "ports/SurfacePorts.h"
 #include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/ToolPanel.h"
 #include "app/mainwindow/View3DControl.h"
@@ -40,7 +42,7 @@
 #include "implant/ui/OcclusionTest.h"
 #include "support/ScratchFolder.h"
 #include "support/VtkEventWindow.h"
-#include "app/ports/IsoSurfaceValues.h"
+#include "ports/IsoSurfaceValues.h"
 #include "views/ViewTestRig.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"

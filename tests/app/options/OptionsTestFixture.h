@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/AppSettings.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppSettings.h"
 #include "app/options/COptionChildDlg.h"
 #include "app/options/COptionDlg.h"
 #include "app/ui/CCPasswordDlg.h"

@@ -1,6 +1,6 @@
 // The Network page's test buttons against a real mariadbd and smbd on 127.0.0.1.
 #include "OptionsTestFixture.h"
-#include "app/core/LanguageText.h"
+#include "basics/LanguageText.h"
 #include "app/options/ConnectionTests.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/CIPAddressCtrl.h"

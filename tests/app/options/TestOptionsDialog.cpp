@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "OptionsTestFixture.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
 #include "app/options/COptionPrintDlg.h"
 #include "app/options/OptionsDialog.h"
 #include "platform/ui/CIPAddressCtrl.h"

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "app/core/AppSettings.h"
+#include "basics/AppSettings.h"
 #include "app/ui/CScenePropertyDlg.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/CXColourPicker.h"

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/AppTestFolder.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppTestFolder.h"
 #include "app/ui/CAboutDlg.h"
 #include "app/ui/CCPasswordDlg.h"
 #include "app/ui/CCQuitDlg.h"

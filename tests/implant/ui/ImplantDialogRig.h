@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/core/AppGlobals.h"
-#include "app/ports/MainWindowParts.h"
+#include "basics/AppGlobals.h"
+#include "ports/CtPagePort.h"
+#include "ports/MainWindowPlugins.h"
+#include "ports/MainWindowPort.h"
+#include "ports/View3DPort.h"
 #include "implant/ImplantManager.h"
 #include "implant/ImplantTestScene.h"
 #include "platform/core/PrivateMessages.h"

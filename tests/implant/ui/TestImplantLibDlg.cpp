@@ -17,9 +17,9 @@
 #include <functional>
 
 #include "ImplantDialogRig.h"
-#include "app/core/CfgFile.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
+#include "basics/CfgFile.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
 #include "data/archive/SevenZipArchiver.h"
 #include "data/mdb/SqliteHandles.h"
 #include "implant/ImplantLibSchema.h"

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "app/ui/CZeAlignEdit.h"
+#include "basics/ui/CZeAlignEdit.h"
 #include "implant/OcclusionScene.h"
 #include "implant/ui/BiteGuidePictures.h"
 #include "implant/ui/CBitingTestGuideDlg.h"

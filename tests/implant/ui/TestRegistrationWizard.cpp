@@ -14,7 +14,7 @@
 #include <vtkRenderer.h>
 #include <vtkSphereSource.h>
 
-#include "app/ui/CZeAlignEdit.h"
+#include "basics/ui/CZeAlignEdit.h"
 #include "implant/StlObjectList.h"
 #include "implant/ui/CAlignGuideDlg.h"
 #include "platform/ui/GuiTestApp.h"

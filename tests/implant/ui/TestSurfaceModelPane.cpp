@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/ports/IsoSurfaceValues.h"
+#include "ports/IsoSurfaceValues.h"
 #include "implant/ui/CCMCReconParaDlg.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/CXColourPicker.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "measure/ui/MeasureDialogsUi.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/GuiTestApp.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "measure/ui/COperListDlg.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/ModalAnswerer.h"

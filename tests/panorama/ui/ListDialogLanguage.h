@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/LanguageText.h"
+#include "basics/AppGlobals.h"
+#include "basics/LanguageText.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/Dialog.h"

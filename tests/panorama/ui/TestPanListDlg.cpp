@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ListDialogLanguage.h"
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "panorama/PanCurveModel.h"
 #include "panorama/ui/CPanListDlg.h"
 #include "platform/core/PrivateMessages.h"

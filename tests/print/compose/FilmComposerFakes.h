@@ -14,7 +14,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/ports/MainWindowParts.h"
+#include "ports/CtPagePort.h"
+#include "ports/FilmPort.h"
 #include "panorama/PanCurveModel.h"
 #include "print/FilmImageItem.h"
 #include "print/FilmPage.h"

@@ -16,9 +16,9 @@
 
 #include <filesystem>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/AppPaths.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppPaths.h"
+#include "basics/StudyInfo.h"
 #include "print/FilmPage.h"
 #include "print/FilmSetup.h"
 #include "print/compose/FilmComposer.h"

@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "FilmComposerFakes.h"
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "panorama/PanCurveModel.h"
 #include "print/compose/FilmComposer.h"
 #include "views/ViewIds.h"

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "measure/MeasureToolManager.h"
 #include "print/compose/FilmComposer.h"
 #include "views/ViewIds.h"

@@ -16,9 +16,9 @@
 #include <memory>
 
 #include "FilmComposerFakes.h"
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
-#include "app/ports/PostedRecordCopy.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
+#include "ports/PostedRecordCopy.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"

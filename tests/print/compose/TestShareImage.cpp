@@ -22,9 +22,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/AppSettings.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppSettings.h"
+#include "basics/StudyInfo.h"
 #include "data/CZeDcm.h"
 #include "data/DicomTestFiles.h"
 #include "print/compose/ShareImage.h"

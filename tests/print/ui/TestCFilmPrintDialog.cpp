@@ -20,11 +20,11 @@
 #include <sstream>
 #include <vector>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/AppPaths.h"
-#include "app/core/FilmPrintSettings.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppPaths.h"
+#include "basics/FilmPrintSettings.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
 #include "platform/core/Paths.h"
 #include "data/DicomTestFiles.h"
 #include "platform/core/PrivateMessages.h"

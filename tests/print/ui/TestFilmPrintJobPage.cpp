@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/AppPaths.h"
-#include "app/core/CfgFile.h"
-#include "app/core/FilmPrintSettings.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppPaths.h"
+#include "basics/CfgFile.h"
+#include "basics/FilmPrintSettings.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/GuiTestApp.h"

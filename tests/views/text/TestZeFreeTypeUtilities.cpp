@@ -8,7 +8,7 @@
 
 #include "ErrorRecorder.h"
 #include "FontTestSupport.h"
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "views/text/vtkZeFreeTypeUtilities.h"
 
 #include "vtkImageData.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FontTestSupport.h"
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "views/text/vtkZeFreeTypeUtilities.h"
 
 #include "vtkCallbackCommand.h"

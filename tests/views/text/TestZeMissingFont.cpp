@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "ErrorRecorder.h"
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "views/text/vtkZeFreeTypeUtilities.h"

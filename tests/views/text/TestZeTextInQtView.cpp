@@ -7,7 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "platform/ui/VtkViewHost.h"
 #include "views/text/vtkZeFreeTypeUtilities.h"
 #include "views/text/vtkZeTextActorChinese.h"

@@ -12,8 +12,8 @@
 #include <vtkPiecewiseFunction.h>
 #include <vtkVolumeProperty.h>
 
-#include "app/core/AppConfig.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppConfig.h"
+#include "basics/StudyInfo.h"
 #include "platform/core/FileBytes.h"
 #include "support/ScratchFolder.h"
 #include "views/volume/AppearanceFile.h"

@@ -7,7 +7,7 @@
 #include <vtkImageData.h>
 #include <vtkSmartPointer.h>
 
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "views/volume/VolumeThresholds.h"
 
 namespace {

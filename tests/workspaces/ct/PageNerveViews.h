@@ -1,7 +1,7 @@
 #pragma once
 // The CT page's views as the nerve manager reaches them through the main window, for tests
 // and benchmarks that give a page a nerve manager of their own.
-#include "app/core/AppGlobals.h"
+#include "basics/AppGlobals.h"
 #include "panorama/PanViewPorts.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 

@@ -24,7 +24,7 @@
 #include "views/ViewIds.h"
 #include "widgets/vtkZeMeasuredWidget.h"
 #include "workspaces/ct/CrossSectionGrid.h"
-#include "workspaces/ct/PageMeasurementList.h"
+#include "ports/PageMeasurementList.h"
 #include "workspaces/ct/PanoramaEnhancement.h"
 
 namespace {

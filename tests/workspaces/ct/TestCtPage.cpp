@@ -23,10 +23,10 @@
 #include <vtkTextActor.h>
 #include <vtkTextProperty.h>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
-#include "app/mainwindow/MainWindowServices.h"
+#include "basics/AppGlobals.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
+#include "ports/CtPagePort.h"
 #include "platform/core/TextCodec.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"

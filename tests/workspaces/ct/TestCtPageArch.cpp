@@ -11,7 +11,7 @@
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
 
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "panorama/ArchDetection.h"
 #include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"

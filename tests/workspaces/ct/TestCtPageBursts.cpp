@@ -30,8 +30,8 @@
 #include <vtkTextActor.h>
 #include <vtkSmartPointer.h>
 
-#include "app/core/StudyInfo.h"
-#include "app/ports/PostedRecordCopy.h"
+#include "basics/StudyInfo.h"
+#include "ports/PostedRecordCopy.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "support/ViewsOnScreen.h"

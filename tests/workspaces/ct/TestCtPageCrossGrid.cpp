@@ -33,8 +33,8 @@
 #include <vtkRenderer.h>
 #include <vtkWeakPointer.h>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "data/CurrentVolume.h"
 #include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"
@@ -52,7 +52,7 @@
 #include "widgets/vtkZeCrossWidget.h"
 #include "widgets/vtkZeFinalPointActionContourWidget.h"
 #include "widgets/vtkZeMeasuredWidget.h"
-#include "workspaces/ct/PageMeasurementList.h"
+#include "ports/PageMeasurementList.h"
 #include "workspaces/ct/SliceGeometry.h"
 #include "workspaces/ct/SlicePipelines.h"
 #include "workspaces/ct/ui/C3DDialog.h"

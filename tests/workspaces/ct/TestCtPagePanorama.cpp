@@ -35,8 +35,8 @@
 #include <vtkRenderer.h>
 #include <vtkWindowLevelLookupTable.h>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "data/CurrentVolume.h"
 #include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"

@@ -26,8 +26,8 @@
 #include <vtkTransform.h>
 #include <vtkWindowLevelLookupTable.h>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "data/CurrentVolume.h"
 #include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"

@@ -32,9 +32,9 @@
 #include <vtkTextActor.h>
 #include <vtkTransform.h>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
-#include "app/ports/PostedRecordCopy.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
+#include "ports/PostedRecordCopy.h"
 #include "panorama/NerveManager.h"
 #include "panorama/PanCurveModel.h"
 #include "panorama/PanGeometry.h"

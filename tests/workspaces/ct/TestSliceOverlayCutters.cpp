@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "RampVolume.h"
-#include "app/core/StudyInfo.h"
+#include "basics/StudyInfo.h"
 #include "implant/ImplantManager.h"
 #include "implant/ImplantTestScene.h"
 #include "implant/ImplantViewHost.h"

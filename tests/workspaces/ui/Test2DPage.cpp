@@ -27,10 +27,10 @@
 #include <vector>
 #include <utility>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/LanguageText.h"
-#include "app/core/StudyInfo.h"
-#include "app/ports/PostedRecordCopy.h"
+#include "basics/AppGlobals.h"
+#include "basics/LanguageText.h"
+#include "basics/StudyInfo.h"
+#include "ports/PostedRecordCopy.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/PrivateMessages.h"

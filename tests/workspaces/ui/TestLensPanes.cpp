@@ -12,8 +12,8 @@
 
 #include <vector>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/AppTestFolder.h"
+#include "basics/AppGlobals.h"
+#include "basics/AppTestFolder.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/Window.h"

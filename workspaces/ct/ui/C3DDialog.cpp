@@ -34,10 +34,10 @@
 
 #include <QMetaObject>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
-#include "app/ports/PostedRecordCopy.h"
-#include "app/ui/DialogLanguage.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
+#include "ports/PostedRecordCopy.h"
+#include "basics/ui/DialogLanguage.h"
 #include "data/CurrentVolume.h"
 #include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"

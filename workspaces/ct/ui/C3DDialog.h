@@ -15,15 +15,15 @@
 #include <opencv2/core/types.hpp>
 #include <vtkSmartPointer.h>
 
-#include "app/ports/MainWindowParts.h"
-#include "app/ports/TabPageDialog.h"
+#include "ports/CtPagePort.h"
+#include "ports/TabPageDialog.h"
 #include "panorama/PanViewPorts.h"
 #include "data/archive/PositionRecords.h"
 #include "views/IViewPage.h"
 #include "workspaces/ct/CrossSectionGrid.h"
 #include "workspaces/ct/CtPageGeometry.h"
-#include "workspaces/ct/PageMeasurementList.h"
-#include "workspaces/ct/CtToolPorts.h"
+#include "ports/PageMeasurementList.h"
+#include "ports/CtToolPorts.h"
 #include "workspaces/ct/MeasurementBlink.h"
 #include "workspaces/ct/NerveSliceOverlays.h"
 #include "workspaces/ct/ObliquePipelines.h"

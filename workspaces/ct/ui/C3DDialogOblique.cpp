@@ -6,9 +6,9 @@
 #include <vtkMatrix4x4.h>
 #include <vtkRenderer.h>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
-#include "app/ports/PostedRecordCopy.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
+#include "ports/PostedRecordCopy.h"
 #include "panorama/PanGeometry.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"

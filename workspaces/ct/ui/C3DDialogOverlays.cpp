@@ -14,8 +14,8 @@
 #include <vtkRenderer.h>
 #include <vtkImageActor.h>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "implant/ImplantManager.h"
 #include "panorama/NerveManager.h"
 #include "platform/core/MessageBus.h"

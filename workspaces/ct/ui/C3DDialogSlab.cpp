@@ -16,8 +16,8 @@
 #include <vtkRenderer.h>
 #include <vtkWindowLevelLookupTable.h>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"

@@ -8,7 +8,7 @@
 #include <vtkNew.h>
 #include <vtkRenderWindowInteractor.h>
 
-#include "app/ports/PostedRecordCopy.h"
+#include "ports/PostedRecordCopy.h"
 #include "implant/ImplantManager.h"
 #include "panorama/NerveManager.h"
 #include "panorama/PanCurveModel.h"

@@ -23,10 +23,12 @@
 #include <vtkScalarsToColors.h>
 #include <vtkWindowLevelLookupTable.h>
 
-#include "app/core/AppGlobals.h"
-#include "app/core/StudyInfo.h"
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "panorama/NerveManager.h"
 #include "platform/core/PrivateMessages.h"
+#include "ports/MainWindowPort.h"
+#include "ports/View3DPort.h"
 #include "views/ViewIds.h"
 #include "views/ui/vtkMFCWindowCW.h"
 #include "views/ui/vtkMFCWindowZE.h"

@@ -14,8 +14,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "app/core/LanguageText.h"
-#include "app/ui/DialogControls.h"
+#include "basics/LanguageText.h"
+#include "basics/ui/DialogControls.h"
 #include "platform/ui/VtkViewHost.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/DialogControls.h"
+#include "basics/ui/DialogControls.h"
 #include "platform/ui/ControlId.h"
 #include "workspaces/slab/ui/CLayoutBtn.h"
 

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/core/StudyInfo.h"
-#include "app/ui/DialogControls.h"
+#include "basics/StudyInfo.h"
+#include "basics/ui/DialogControls.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/ControlId.h"
 

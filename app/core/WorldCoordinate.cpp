@@ -1,9 +1,0 @@
-#include "app/core/WorldCoordinate.h"
-
-#include <vtkCoordinate.h>
-#include <vtkSmartPointer.h>
-
-vtkCoordinate* WorldCoordinate() {
-  static vtkSmartPointer<vtkCoordinate> coordinate = vtkSmartPointer<vtkCoordinate>::New();
-  return coordinate;
-}

@@ -1,0 +1,75 @@
+#pragma once
+// The main window with the program's own pages (the workspaces' pages) in a GUI test, and a
+// run of it with a volume shown on its CT page.
+#include <vtkImageData.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "basics/AppGlobals.h"
+#include "app/mainwindow/MainWindowHarness.h"
+#include "app/mainwindow/MainWindowTestEnv.h"
+#include "ports/TabPageDialog.h"
+#include "data/CurrentVolume.h"
+#include "platform/core/PrivateMessages.h"
+#include "platform/ui/GuiTestApp.h"
+#include "support/ScratchFolder.h"
+#include "workspaces/ct/ui/C3DDialog.h"
+#include "workspaces/ui/WorkspacePages.h"
+
+namespace programwindow {
+
+/// Recording services whose pages are the program's own.
+inline MainWindowServices ProgramPageServices(ServiceLog& log,
+                                              const std::filesystem::path& configFile) {
+  MainWindowServices services = RecordingServices(log, configFile);
+  services.makePage = [](UINT idd, plat::WindowBase* tab) {
+    std::unique_ptr<TabPageDialog> page = MakeWorkspacePage(idd, tab);
+    return page ? std::move(page) : std::make_unique<TabPageDialog>(idd, tab);
+  };
+  return services;
+}
+
+/// Runs window modally; script runs once its CT page shows volume as the main window sends
+/// it. The window is closed afterwards without saving.
+inline void RunWithVolumeShown(CTolvaneDlg& window, ServiceLog& log, vtkImageData* volume,
+                               const std::function<void(C3DDialog&)>& script) {
+  RunModal(window, [&] {
+    auto* page = dynamic_cast<C3DDialog*>(window.GetCtPage());
+    ASSERT_TRUE(page);
+    plat::SendMessage(page->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(volume),
+                      0);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return page->Slices().FirstSlicesShown(); }));
+    script(*page);
+    log.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+}
+
+/// CT data in the program's window: a clean study and no tool before and after each test.
+class ProgramWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+    ResetStudy();
+    UseSourceLanguageFile();
+    StudyInfo.DataKind = kDataKindCT;
+    CurrentTool.store(0);
+  }
+  void TearDown() override {
+    CurrentTool.store(0);
+    zect::zd::SetCurrentVolume(nullptr);
+    ResetStudy();
+  }
+  /// The window as the program makes it, its services recording into log.
+  std::unique_ptr<CTolvaneDlg> MakeWindow(ServiceLog& log) {
+    auto window = std::make_unique<CTolvaneDlg>(ProgramPageServices(log, scratch_.Path() / "Tolvane.cfg"));
+    window->SetRole(plat::WindowRole::Main);
+    return window;
+  }
+
+  ScratchFolder scratch_{"tolvane-program-window"};
+};
+
+}  // namespace programwindow

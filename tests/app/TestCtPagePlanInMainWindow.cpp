@@ -1,0 +1,530 @@
+// The plan in the program's window: a planted implant and a traced nerve are drawn in each slice
+// view of the CT page as the cut of the plane the view shows now: after wheel steps, a cross
+// drag, a switch to the panorama layout and back, and a project saved and loaded again. The
+// drawn sections are compared with the cut of the implant's surface and of the nerve's tube
+// with that plane.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <vtkActor.h>
+#include <vtkCollection.h>
+#include <vtkCommand.h>
+#include <vtkCutter.h>
+#include <vtkInteractorObserver.h>
+#include <vtkMapper.h>
+#include <vtkNew.h>
+#include <vtkPlane.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkProperty.h>
+#include <vtkGenericOpenGLRenderWindow.h>
+
+#include "app/mainwindow/ProjectSolution.h"
+#include "data/archive/SolutionPlace.h"
+#include "implant/ImplantManager.h"
+#include "implant/ImplantTestScene.h"
+#include "panorama/NerveManager.h"
+#include "panorama/PanCurveModel.h"
+#include "platform/core/Paths.h"
+#include "platform/core/PrivateMessages.h"
+#include "support/VtkEventWindow.h"
+#include "tests/app/ProgramWindowRig.h"
+#include "tests/workspaces/ct/RampVolume.h"
+#include "views/ViewIds.h"
+#include "views/ui/vtkMFCWindowCW.h"
+#include "views/ui/vtkMFCWindowZE.h"
+#include "widgets/vtkZeCrossRepresentation.h"
+#include "widgets/vtkZeCrossWidget.h"
+#include "widgets/vtkZePolygonalHandleRepresentation3D.h"
+#include "widgets/vtkZeSectionHandleWidget.h"
+#include "workspaces/ct/SliceGeometry.h"
+
+namespace {
+
+// The implant: a cylinder of radius 2 and length 10 standing on (1.5, -1, -5); the nerve: a
+// canal of diameter 2 rising across the volume at z = 2 (both in the ramp's 21 mm cube).
+constexpr double kImplantFoot[3] = {1.5, -1, -5};
+constexpr double kNerveEnds[2][3] = {{-8, -6, 2}, {8, 6, 2}};
+
+/// The range of a polydata's points along the world direction w; the points are in a slice
+/// view's own coordinates when axes is given (in-plane, measured from the foot of the world
+/// origin), else world points. Nothing for no points.
+std::optional<std::pair<double, double>> RangeAlong(vtkPolyData* points, const double w[3],
+                                                    const double* axes) {
+  if (!points || points->GetNumberOfPoints() == 0) return std::nullopt;
+  double low = 1e300, high = -1e300;
+  for (vtkIdType i = 0; i < points->GetNumberOfPoints(); ++i) {
+    double p[3];
+    points->GetPoint(i, p);
+    double along = 0;
+    for (int k = 0; k < 3; ++k)
+      along += axes ? (p[0] * axes[4 * k] + p[1] * axes[4 * k + 1]) * w[k] : p[k] * w[k];
+    low = std::min(low, along);
+    high = std::max(high, along);
+  }
+  return std::make_pair(low, high);
+}
+
+/// The cut of a world surface with the plane of the reslice axes (null when fewer than 2
+/// points).
+vtkSmartPointer<vtkPolyData> CutWith(vtkPolyData* surface, const double axes[16]) {
+  vtkNew<vtkPlane> plane;
+  plane->SetOrigin(axes[3], axes[7], axes[11]);
+  plane->SetNormal(axes[2], axes[6], axes[10]);
+  vtkNew<vtkCutter> cutter;
+  cutter->SetCutFunction(plane);
+  cutter->SetInputData(surface);
+  cutter->Update();
+  if (cutter->GetOutput()->GetNumberOfPoints() < 2) return nullptr;
+  auto cut = vtkSmartPointer<vtkPolyData>::New();
+  cut->DeepCopy(cutter->GetOutput());
+  return cut;
+}
+
+bool SameRange(const std::optional<std::pair<double, double>>& drawn,
+               const std::optional<std::pair<double, double>>& cut) {
+  if (drawn.has_value() != cut.has_value()) return false;
+  return !drawn || (std::abs(drawn->first - cut->first) < 0.05 &&
+                    std::abs(drawn->second - cut->second) < 0.05);
+}
+
+class CtPagePlanInMainWindow : public programwindow::ProgramWindowTest {
+ protected:
+  /// Runs script in the program's window once its CT page shows the ramp; loadSolution runs
+  /// the project loader as the program does.
+  void RunWithRamp(bool loadSolution, const std::function<void(CTolvaneDlg&, C3DDialog&)>& script) {
+    ServiceLog log;
+    MainWindowServices services =
+        programwindow::ProgramPageServices(log, scratch_.Path() / "Tolvane.cfg");
+    CTolvaneDlg* shown = nullptr;
+    if (loadSolution) services.loadSolution = [&shown] { LoadProjectSolution(*shown); };
+    // A grid of five cross-sections in a row, some of them through the implant.
+    StudyInfo.Settings.CROSS_WINDOW_COL = 5;
+    StudyInfo.Settings.CROSS_WINDOW_ROW = 1;
+    CTolvaneDlg window(std::move(services));
+    shown = &window;
+    window.SetRole(plat::WindowRole::Main);
+    StudyInfo.DataKind = kDataKindCT;
+    StudyInfo.Settings.SLICE_STEP_VALUE = 1;
+    StudyInfo.Settings.IMPLANT_LINE_LENGTH = 2;
+    StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 1;
+    CurrentWindowLevel = {500, 2000};
+    vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
+    programwindow::RunWithVolumeShown(window, log, ramp,
+                                      [&](C3DDialog& page) { script(window, page); });
+  }
+
+  static void Plant(CTolvaneDlg& window) {
+    ImplantManager& implants = *window.GetImplantManager();
+    implants.ModelPolyData = CylinderModel(2, 10, 64);
+    ImplantManager::AddAxisLine(implants.ModelPolyData);
+    implants.CurrentImplant = LibraryRow(10);
+    implants.AddImplant(kImplantFoot);
+  }
+  static void Trace(CTolvaneDlg& window) {
+    NerveManager& nerves = *window.GetNerveManager();
+    NerveNode* nerve = nerves.AddNerve();
+    nerve->record.DiameterMm = 2;
+    for (const auto& end : kNerveEnds) nerve->points->InsertNextPoint(end);
+    ++nerves.nerveCount;
+    nerves.UpdateTube(nerves.ListLength() - 1);
+    plat::PostMessage(window.GetSafeHwnd(), UM_NERVES_CHANGED, 0, 0);
+  }
+
+  /// A direction in the slice's plane across the implant's axis (z).
+  static void Across(const C3DDialog& page, int slice, double w[3]) {
+    const double* n = page.GetViewAxes(slice).normal;
+    if (std::abs(n[2]) > 0.9) {
+      w[0] = 1, w[1] = 0, w[2] = 0;
+      return;
+    }
+    const double length = std::hypot(n[0], n[1]);
+    w[0] = -n[1] / length, w[1] = n[0] / length, w[2] = 0;
+  }
+
+  /// Why the slice view does not show the cut of the plane it shows now; empty when it does.
+  /// shownOnly: the plane of the slice the view shows, whether or not it is the current one.
+  static std::string Mismatch(CTolvaneDlg& window, C3DDialog& page, int slice,
+                              bool shownOnly = false) {
+    ctslices::SlicePipelines& slices = page.Slices();
+    const double* shown = slices.ShownAxes(slice);
+    double now[16];
+    ctslices::ResliceAxesMatrix(slices.State().axes[slice], slices.State().cross, now);
+    if (!slices.ShownImage(slice)) return "no slice is shown";
+    if (!shownOnly && !ctslices::SameSlicePlane(shown, now))
+      return "the slice of the current plane is not shown";
+    vtkMFCWindowZE* view = page.GetViewWindow(ctslices::ViewIdOfSlice(slice));
+    double w[3];
+    Across(page, slice, w);
+
+    ImplantNode* implant = window.GetImplantManager()->GetNode(0);
+    std::optional<std::pair<double, double>> drawn;
+    vtkCollection* handles = view->GetHandleWidgets();
+    if (handles->GetNumberOfItems() > 1) return "more than one implant section";
+    if (handles->GetNumberOfItems() == 1) {
+      auto* widget = vtkZeSectionHandleWidget::SafeDownCast(handles->GetItemAsObject(0));
+      auto* rep = vtkZePolygonalHandleRepresentation3D::SafeDownCast(widget->GetRepresentation());
+      drawn = RangeAlong(rep->GetHandle(), w, shown);
+    }
+    if (!SameRange(drawn, RangeAlong(CutWith(implant->Surface, shown), w, nullptr)))
+      return "the implant section is not the cut of the plane";
+
+    std::optional<std::pair<double, double>> drawnNerve;
+    auto* line = vtkActor::SafeDownCast(view->GetLineActors()->GetItemAsObject(0));
+    if (line && line->GetVisibility() && line->GetMapper())
+      drawnNerve = RangeAlong(vtkPolyData::SafeDownCast(line->GetMapper()->GetInput()), w, shown);
+    NerveNode* nerve = window.GetNerveManager()->GetNerve(0);
+    if (!SameRange(drawnNerve, RangeAlong(CutWith(nerve->tube, shown), w, nullptr)))
+      return "the nerve section is not the cut of the plane";
+    return {};
+  }
+  /// Waits until the three slice views show the cuts of their current planes.
+  static void ExpectCutsOfShownPlanes(CTolvaneDlg& window, C3DDialog& page, const char* after) {
+    for (int slice = 0; slice < 3; ++slice) {
+      const bool matched = plat::test::WaitUntil(
+          [&] { return Mismatch(window, page, slice).empty(); }, 8000);
+      EXPECT_TRUE(matched) << after << ", view " << slice << ": "
+                           << Mismatch(window, page, slice);
+    }
+  }
+
+  /// Turns the wheel notches times (negative: backwards) over the slice's view and waits until
+  /// CrossPoint has moved by one step per notch.
+  static void Wheel(C3DDialog& page, int slice, int notches) {
+    vtkMFCWindowZE* view = page.GetViewWindow(ctslices::ViewIdOfSlice(slice));
+    const Point3 before = page.GetCrossPoint();
+    const QPoint at(view->width() / 2, view->height() / 2);
+    for (int notch = 0; notch < std::abs(notches); ++notch)
+      QCoreApplication::postEvent(
+          view, new QWheelEvent(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(),
+                                QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                                Qt::NoScrollPhase, false));
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      const Point3 now = page.GetCrossPoint();
+      const double moved =
+          std::hypot(now[0] - before[0], now[1] - before[1], now[2] - before[2]);
+      return std::abs(moved - std::abs(notches)) < 1e-6;
+    }));
+  }
+
+  /// Drags the axial cross to the world point (x, y) of its plane as its widget does.
+  static void DragAxialCross(C3DDialog& page, double x, double y) {
+    vtkZeCrossWidget* widget = page.GetCrossWidget(ctslices::kAxial);
+    const double world[3] = {x, y, page.GetCrossPoint()[2]};
+    double display[3];
+    ctslices::WorldToDisplay(page.Slices().Frame(ctslices::kAxial), world, display);
+    widget->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
+    page.GetCrossRepresentation(ctslices::kAxial)->SetWorldPosition(display);
+    widget->InvokeEvent(vtkCommand::InteractionEvent, nullptr);
+    widget->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+  }
+
+  /// A panoramic curve drawn on the axial view: the page goes to the panorama layout.
+  static void DrawCurve(C3DDialog& page) {
+    StudyInfo.Settings.SLICE_SPACEBETWEEN = 4;
+    StudyInfo.Settings.SLICE_LENGTH = 30;
+    vtkMFCWindowZE* axial = page.GetViewWindow(IDC_VIEW_AXIAL);
+    const auto mouse = [&](unsigned long event, double x, double y) {
+      double d[4];
+      vtkInteractorObserver::ComputeWorldToDisplay(axial->GetRenderer(), x, y, 0, d);
+      testsupport::SendMouse(axial->GetInteractor(), event, static_cast<int>(std::lround(d[0])),
+                             static_cast<int>(std::lround(d[1])));
+    };
+    plat::SendMessage(page.GetSafeHwnd(), UM_PAN_DRAW_START, 0, 0);
+    const double arch[][2] = {{-7, -4}, {-4, 3}, {0, 5}, {4, 3}, {7, -4}};
+    for (const auto& p : arch) {
+      mouse(vtkCommand::MouseMoveEvent, p[0], p[1]);
+      mouse(vtkCommand::LeftButtonPressEvent, p[0], p[1]);
+      mouse(vtkCommand::LeftButtonReleaseEvent, p[0], p[1]);
+    }
+    mouse(vtkCommand::RightButtonPressEvent, 7, -4);
+    mouse(vtkCommand::RightButtonReleaseEvent, 7, -4);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return page.IsPanoramaLayoutShown(); }));
+  }
+
+  /// What the cross-section cells draw of the plan: per cell the ranges of its implant
+  /// sections and nerve lines along the cell's x axis (view coordinates).
+  static std::vector<std::vector<std::pair<double, double>>> CellSections(C3DDialog& page) {
+    std::vector<std::vector<std::pair<double, double>>> cells;
+    const double x[3] = {1, 0, 0};
+    for (int i = 0; i < page.CrossCellCount(); ++i) {
+      vtkMFCWindowCW* cell = page.GetCrossSectionWindow(i);
+      std::vector<std::pair<double, double>> drawn;
+      for (int k = 0; cell && k < cell->GetHandleWidgets()->GetNumberOfItems(); ++k) {
+        auto* widget =
+            vtkZeSectionHandleWidget::SafeDownCast(cell->GetHandleWidgets()->GetItemAsObject(k));
+        auto* rep =
+            vtkZePolygonalHandleRepresentation3D::SafeDownCast(widget->GetRepresentation());
+        if (auto range = RangeAlong(rep->GetHandle(), x, nullptr)) drawn.push_back(*range);
+      }
+      for (int k = 0; cell && k < cell->GetLineActors()->GetNumberOfItems(); ++k) {
+        auto* line = vtkActor::SafeDownCast(cell->GetLineActors()->GetItemAsObject(k));
+        if (!line || !line->GetVisibility() || !line->GetMapper()) continue;
+        if (auto range =
+                RangeAlong(vtkPolyData::SafeDownCast(line->GetMapper()->GetInput()), x, nullptr))
+          drawn.push_back(*range);
+      }
+      cells.push_back(drawn);
+    }
+    return cells;
+  }
+};
+
+TEST_F(CtPagePlanInMainWindow, SliceViewsCutThePlanAtEveryNewPlane) {
+  RunWithRamp(false, [&](CTolvaneDlg& window, C3DDialog& page) {
+    Plant(window);
+    Trace(window);
+    ExpectCutsOfShownPlanes(window, page, "planted");
+    Wheel(page, ctslices::kSagittal, 2);
+    ExpectCutsOfShownPlanes(window, page, "two notches over the sagittal view");
+    Wheel(page, ctslices::kAxial, -2);
+    ExpectCutsOfShownPlanes(window, page, "two notches back over the axial view");
+    Wheel(page, ctslices::kAxial, 8);
+    ExpectCutsOfShownPlanes(window, page, "eight notches over the axial view");
+    DragAxialCross(page, -0.5, 1.5);
+    ExpectCutsOfShownPlanes(window, page, "the axial cross dragged");
+  });
+}
+
+// While a flood of wheel notches runs, the views show old planes for a while, but each with
+// its own cuts: never a slice with the cut of another plane.
+TEST_F(CtPagePlanInMainWindow, AWheelFloodNeverShowsASliceWithAnotherPlanesCut) {
+  RunWithRamp(false, [&](CTolvaneDlg& window, C3DDialog& page) {
+    Plant(window);
+    Trace(window);
+    ExpectCutsOfShownPlanes(window, page, "planted");
+    vtkMFCWindowZE* axial = page.GetViewWindow(IDC_VIEW_AXIAL);
+    const QPoint at(axial->width() / 2, axial->height() / 2);
+    const double start = page.GetCrossPoint()[2];
+    constexpr int kNotches = 6;
+    int mixed = 0, turns = 0;
+    std::string first;
+    for (int notch = 0; notch < kNotches; ++notch)
+      QCoreApplication::postEvent(
+          axial, new QWheelEvent(QPointF(at), QPointF(axial->mapToGlobal(at)), QPoint(),
+                                 QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                                 Qt::NoScrollPhase, false));
+    const bool done = plat::test::WaitUntil([&] {
+      ++turns;
+      const std::string why = Mismatch(window, page, ctslices::kAxial, true);
+      if (!why.empty() && first.empty()) first = why;
+      mixed += why.empty() ? 0 : 1;
+      return std::abs(std::abs(page.GetCrossPoint()[2] - start) - kNotches) < 1e-6 &&
+             Mismatch(window, page, ctslices::kAxial).empty();
+    });
+    EXPECT_TRUE(done) << Mismatch(window, page, ctslices::kAxial);
+    EXPECT_EQ(mixed, 0) << "of " << turns << " turns; first: " << first;
+  });
+}
+
+// A drag of a view's cross made while wheel notches over the axial view are still queued
+// (they land between the moves of the drag): the cross ends where the pointer let go of it
+// and the marker is drawn there, and the axial view shows the cuts of the plane it shows.
+// Dragged along the axial view's normal (the coronal cross moved up), the notches must not
+// add their steps to the drag's.
+TEST_F(CtPagePlanInMainWindow, ACrossDragAmidAWheelFloodEndsUnderThePointer) {
+  const struct {
+    int slice;
+    QPoint step;  // pixels per move of the drag
+  } cases[] = {{ctslices::kAxial, {10, 0}}, {ctslices::kCoronal, {0, -10}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slice == ctslices::kAxial ? "axial cross" : "coronal cross");
+    RunWithRamp(false, [&](CTolvaneDlg& window, C3DDialog& page) {
+      Plant(window);
+      Trace(window);
+      ExpectCutsOfShownPlanes(window, page, "planted");
+      vtkMFCWindowZE* view = page.GetViewWindow(ctslices::ViewIdOfSlice(c.slice));
+      vtkMFCWindowZE* axial = page.GetViewWindow(IDC_VIEW_AXIAL);
+      const double ratio = view->devicePixelRatioF();
+      const auto height = [&] { return view->GetRenderWindow()->GetSize()[1]; };
+      // The widget pixel of a world point of the view's plane, and the world point under a
+      // pixel.
+      const auto pixelOf = [&](const Point3& world) {
+        const double w[3] = {world[0], world[1], world[2]};
+        double shown[3], d[4];
+        ctslices::WorldToDisplay(page.Slices().Frame(c.slice), w, shown);
+        vtkInteractorObserver::ComputeWorldToDisplay(view->GetRenderer(), shown[0], shown[1], 0,
+                                                     d);
+        return QPoint(static_cast<int>(std::lround(d[0] / ratio)),
+                      static_cast<int>(std::lround((height() - 1 - d[1]) / ratio)));
+      };
+      const auto worldUnder = [&](QPoint at) {
+        double shown[4], world[3];
+        vtkInteractorObserver::ComputeDisplayToWorld(
+            view->GetRenderer(), at.x() * ratio, height() - 1 - at.y() * ratio, 0, shown);
+        shown[2] = 0;
+        ctslices::DisplayToWorld(page.Slices().Frame(c.slice), shown, world);
+        return Point3{world[0], world[1], world[2]};
+      };
+      const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                             Qt::MouseButtons held) {
+        QCoreApplication::postEvent(view, new QMouseEvent(type, QPointF(at),
+                                                          QPointF(view->mapToGlobal(at)), button,
+                                                          held, Qt::NoModifier));
+      };
+      const auto notches = [&](int count) {
+        const QPoint at(axial->width() / 2, axial->height() / 2);
+        for (int i = 0; i < count; ++i)
+          QCoreApplication::postEvent(
+              axial, new QWheelEvent(QPointF(at), QPointF(axial->mapToGlobal(at)), QPoint(),
+                                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                                     Qt::NoScrollPhase, false));
+      };
+
+      // The press on the marker's inner ring, 5 mm right of the crossing.
+      const Point3 start = page.GetCrossPoint();
+      const double* x = page.GetViewAxes(c.slice).x;
+      const QPoint press =
+          pixelOf({start[0] + 5 * x[0], start[1] + 5 * x[1], start[2] + 5 * x[2]});
+      constexpr int kMoves = 5;
+      const QPoint release = press + kMoves * c.step;
+      const Point3 pressed = worldUnder(press);
+      const Point3 released = worldUnder(release);
+      Point3 wanted;
+      for (int k = 0; k < 3; ++k) wanted[k] = start[k] + released[k] - pressed[k];
+      const double dragged = std::hypot(released[0] - pressed[0], released[1] - pressed[1],
+                                        released[2] - pressed[2]);
+      const double mmPerPixel = dragged / (kMoves * std::hypot(c.step.x(), c.step.y()));
+      ASSERT_GT(mmPerPixel, 0);
+      // A notch queued before the press and one between every two moves of the drag.
+      notches(1);
+      mouse(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+      for (int move = 1; move <= kMoves; ++move) {
+        notches(1);
+        // The notch's refreshes run before the next move arrives, as when the hand is slower
+        // than the page.
+        plat::test::PumpEventsFor(50);
+        mouse(QEvent::MouseMove, press + move * c.step, Qt::NoButton, Qt::LeftButton);
+      }
+      mouse(QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton);
+      plat::test::PumpEventsFor(300);
+      // Along the axial normal only the drag counts when it moves the axial plane; else the
+      // notches step it.
+      if (c.slice == ctslices::kAxial) wanted[2] = start[2] - (kMoves + 1);
+      const bool done = plat::test::WaitUntil([&] {
+        const Point3 now = page.GetCrossPoint();
+        return std::hypot(now[0] - wanted[0], now[1] - wanted[1], now[2] - wanted[2]) <
+                   mmPerPixel &&
+               Mismatch(window, page, ctslices::kAxial).empty();
+      });
+      const Point3 now = page.GetCrossPoint();
+      EXPECT_TRUE(done) << "the cross is at (" << now[0] << ", " << now[1] << ", " << now[2]
+                        << "), the pointer let go at (" << wanted[0] << ", " << wanted[1] << ", "
+                        << wanted[2] << "): "
+                        << std::hypot(now[0] - wanted[0], now[1] - wanted[1], now[2] - wanted[2]) /
+                               mmPerPixel
+                        << " pixels away after a drag of " << kMoves * c.step.manhattanLength()
+                        << "; " << Mismatch(window, page, ctslices::kAxial);
+      // The marker is drawn where the cross is.
+      double centre[3];
+      page.GetCrossRepresentation(c.slice)->GetHandleCenter(centre);
+      centre[2] = 0;
+      double world[3];
+      ctslices::DisplayToWorld(page.Slices().Frame(c.slice), centre, world);
+      EXPECT_LT(std::hypot(world[0] - now[0], world[1] - now[1], world[2] - now[2]), 1e-6);
+      ExpectCutsOfShownPlanes(window, page, "the cross dragged amid a wheel flood");
+    });
+  }
+}
+
+TEST_F(CtPagePlanInMainWindow, LayoutSwitchesKeepEveryViewsCuts) {
+  RunWithRamp(false, [&](CTolvaneDlg& window, C3DDialog& page) {
+    Plant(window);
+    Trace(window);
+    DrawCurve(page);
+    // The panorama layout's cells as they were drawn for the new curve.
+    std::vector<std::vector<std::pair<double, double>>> cells;
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      cells = CellSections(page);
+      int drawn = 0;
+      for (const auto& cell : cells) drawn += static_cast<int>(cell.size());
+      return drawn >= 2;
+    })) << "the cells show neither implant nor nerve";
+    plat::test::PumpEventsFor(200);
+    cells = CellSections(page);
+
+    plat::SendMessage(page.GetSafeHwnd(), UM_PAN_ADJUST, 0, 0);  // to the slice layout
+    ASSERT_FALSE(page.IsPanoramaLayoutShown());
+    ExpectCutsOfShownPlanes(window, page, "back in the slice layout");
+    Wheel(page, ctslices::kCoronal, 1);  // the third pane's scroll bar is the coronal one now
+    ExpectCutsOfShownPlanes(window, page, "a notch over the coronal view");
+    // The plan redrawn meanwhile (as after any change of it) is drawn for the grid's sections.
+    plat::PostMessage(window.GetSafeHwnd(), UM_IMPLANTS_CHANGED, 0, 0);
+    plat::PostMessage(window.GetSafeHwnd(), UM_NERVES_CHANGED, 0, 0);
+    plat::test::PumpEventsFor(200);
+
+    plat::SendMessage(page.GetSafeHwnd(), UM_PAN_ADJUST, 0, 0);  // to the panorama layout again
+    ASSERT_TRUE(page.IsPanoramaLayoutShown());
+    const bool same = plat::test::WaitUntil([&] { return CellSections(page) == cells; }, 8000);
+    EXPECT_TRUE(same) << "the cells lost their implant and nerve sections";
+  });
+}
+
+class CtPagePlanProject : public CtPagePlanInMainWindow {
+ protected:
+  void SetUp() override {
+    CtPagePlanInMainWindow::SetUp();
+    place_.installRoot = std::filesystem::path(plat::InstallRoot());
+    StudyInfo.SeriesInstanceUID = L"1.2.826.0.1.79." + std::to_wstring(::getpid());
+    StudyInfo.PatientName = L"Plan^Reload";
+    StudyInfo.Settings.SAVE_SOLUTION_IN_SERVER = 0;
+    place_.seriesInstanceUid = StudyInfo.SeriesInstanceUID;
+    place_.patientName = StudyInfo.PatientName;
+    std::filesystem::remove(place_.ArchivePath());
+  }
+  void TearDown() override {
+    std::filesystem::remove(place_.ArchivePath());
+    CtPagePlanInMainWindow::TearDown();
+  }
+  SolutionPlace place_;
+};
+
+TEST_F(CtPagePlanProject, ALoadedPlanIsCutIntoEverySliceView) {
+  const std::wstring series = StudyInfo.SeriesInstanceUID;
+  const std::wstring patient = StudyInfo.PatientName;
+  const auto keepPlace = [&] {
+    StudyInfo.SeriesInstanceUID = series;
+    StudyInfo.PatientName = patient;
+    StudyInfo.Settings.SAVE_SOLUTION_IN_SERVER = 0;
+  };
+  std::vector<std::vector<std::pair<double, double>>> cells;
+  RunWithRamp(false, [&](CTolvaneDlg& window, C3DDialog& page) {
+    keepPlace();
+    Plant(window);
+    Trace(window);
+    DrawCurve(page);
+    plat::test::PumpEventsFor(300);
+    cells = CellSections(page);
+    SaveProjectSolution(window);
+  });
+  int drawn = 0;
+  for (const auto& cell : cells) drawn += static_cast<int>(cell.size());
+  ASSERT_GE(drawn, 2) << "the cells showed neither implant nor nerve before the save";
+  ASSERT_TRUE(std::filesystem::exists(place_.ArchivePath()));
+  keepPlace();
+  RunWithRamp(true, [&](CTolvaneDlg& window, C3DDialog& page) {
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      return window.GetImplantManager()->Count == 1 && window.GetNerveManager()->nerveCount == 1;
+    }));
+    ExpectCutsOfShownPlanes(window, page, "loaded");
+    plat::SendMessage(page.GetSafeHwnd(), UM_PAN_ADJUST, 0, 0);  // to the panorama layout
+    ASSERT_TRUE(page.IsPanoramaLayoutShown());
+    const bool same = plat::test::WaitUntil([&] { return CellSections(page) == cells; }, 8000);
+    EXPECT_TRUE(same) << "the cells do not show the loaded implant and nerve";
+  });
+}
+
+}  // namespace

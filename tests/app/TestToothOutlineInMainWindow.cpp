@@ -1,0 +1,165 @@
+// The tooth-outline implant tool in the program's main window and CT page: the button arms a
+// rectangle on the panoramic view; the finished rectangle lets the button go and becomes a
+// generic implant as wide as it and as long as it is high, planted at its centre.
+#include <gtest/gtest.h>
+
+#include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
+
+#include <cmath>
+
+#include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
+#include "app/mainwindow/MainWindowHarness.h"
+#include "app/mainwindow/MainWindowTestEnv.h"
+#include "app/mainwindow/ToolPanel.h"
+#include "data/CurrentVolume.h"
+#include "implant/ImplantManager.h"
+#include "implant/ui/CImplantLibDlg.h"
+#include "implant/ui/ImplantDialogs.h"
+#include "panorama/PanCurveModel.h"
+#include "platform/core/PrivateMessages.h"
+#include "platform/ui/CButtonST.h"
+#include "support/ScratchFolder.h"
+#include "support/VtkEventWindow.h"
+#include "tests/workspaces/ct/ArchVolume.h"
+#include "views/ViewIds.h"
+#include "views/ViewPickInfo.h"
+#include "views/ui/vtkMFCWindowZE.h"
+#include "widgets/vtkZeDrawTheethRepresentation2D.h"
+#include "widgets/vtkZeDrawTheethWidget.h"
+#include "workspaces/ct/ui/C3DDialog.h"
+#include "workspaces/ui/ViewTools.h"
+#include "tests/app/ProgramWindowRig.h"
+
+namespace {
+
+class ToothOutlineInMainWindow : public programwindow::ProgramWindowTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    StudyInfo.Settings.CROSS_WINDOW_COL = 5;
+    StudyInfo.Settings.SLICE_LENGTH = 30;
+    StudyInfo.Settings.SLICE_SPACEBETWEEN = 4;
+    StudyInfo.Settings.PAN_PROCESSED = false;
+    StudyInfo.Settings.IMPLANT_LINE_LENGTH = 2;
+    StudyInfo.Settings.IMPLANT_TOOTH_COLOR = RGB(0, 255, 0);
+    StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = ctpagetest::kSpacing;
+    CurrentWindowLevel = {1000, 2000};
+  }
+
+  /// Runs script in the program's main window once its CT page shows a panoramic curve.
+  void Run(const std::function<void(CTolvaneDlg&, C3DDialog&, ViewTools&)>& script) {
+    if (IsSkipped()) return;
+    ServiceLog log;
+    std::unique_ptr<CTolvaneDlg> madeWindow = MakeWindow(log);
+    CTolvaneDlg& window = *madeWindow;
+    std::unique_ptr<ViewTools> made = MakeViewTools(window);
+    ViewTools& tools = *made;
+    window.Plugins().viewTools = std::move(made);
+    vtkSmartPointer<vtkImageData> volume = ctpagetest::ArchVolume();
+    programwindow::RunWithVolumeShown(window, log, volume, [&](C3DDialog& page) {
+      page.AutoDetectArchCurve();
+      ASSERT_EQ(page.GetPanCurveModel()->currentIndex, 0);
+      vtkMFCWindowZE* panorama = page.GetViewWindow(IDC_VIEW_PANORAMA);
+      ASSERT_TRUE(panorama);
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return panorama->IsSetupDone(); }));
+      script(window, page, tools);
+    });
+  }
+
+};
+
+TEST_F(ToothOutlineInMainWindow, TheOutlineDrawnOnThePanoramaBecomesAPlantedGenericImplant) {
+  Run([](CTolvaneDlg& window, C3DDialog& page, ViewTools& tools) {
+    auto* panel = dynamic_cast<ToolPanel*>(window.GetToolPanel());
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->Button(1056)->isEnabled());
+    ImplantManager& implants = *window.GetImplantManager();
+    vtkRenderWindowInteractor* interactor =
+        page.GetViewWindow(IDC_VIEW_PANORAMA)->GetInteractor();
+
+    // A measurement tool armed before lets go when the button arms the outline.
+    CurrentTool.store(1031);
+    panel->SetButtonPressed(1031, true);
+    panel->SetButtonPressed(1056, true);
+    plat::SendMessage(window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(1056, BN_CLICKED), 0);
+    EXPECT_EQ(CurrentTool.load(), 0);
+    EXPECT_FALSE(panel->IsPressed(1031));
+    EXPECT_TRUE(panel->IsPressed(1056));
+    vtkZeDrawTheethWidget* widget = tools.GetToothOutline().GetWidget();
+    ASSERT_TRUE(widget);
+    EXPECT_TRUE(widget->GetEnabled());
+    EXPECT_EQ(widget->GetInteractor(), interactor);
+
+    // Two clicks with a move between, as a user draws over a tooth.
+    const int* size = interactor->GetRenderWindow()->GetSize();
+    const int x0 = size[0] / 2 - 20, y0 = size[1] / 2 + 40;
+    const int x1 = size[0] / 2 + 10, y1 = size[1] / 2 - 30;
+    using testsupport::SendMouse;
+    SendMouse(interactor, vtkCommand::MouseMoveEvent, x0, y0);
+    SendMouse(interactor, vtkCommand::LeftButtonPressEvent, x0, y0);
+    SendMouse(interactor, vtkCommand::LeftButtonReleaseEvent, x0, y0);
+    SendMouse(interactor, vtkCommand::MouseMoveEvent, x1, y1);
+    SendMouse(interactor, vtkCommand::LeftButtonPressEvent, x1, y1);
+    SendMouse(interactor, vtkCommand::LeftButtonReleaseEvent, x1, y1);
+    EXPECT_FALSE(widget->GetEnabled());
+    EXPECT_FALSE(panel->IsPressed(1056));
+
+    auto* rep = vtkZeDrawTheethRepresentation2D::SafeDownCast(widget->GetRepresentation());
+    ASSERT_TRUE(rep);
+    double p1[3], p2[3];
+    rep->GetPoint1WorldPosition(p1);
+    rep->GetPoint2WorldPosition(p2);
+    const double width = std::abs(p1[0] - p2[0]), height = std::abs(p1[1] - p2[1]);
+    ASSERT_GT(width, 1);
+    ASSERT_GT(height, width) << "drawn taller than wide";
+    const zect::zil::ImplantRecord& chosen =
+        *window.GetImplantDialogs()->Library().GetSelectedImplant();
+    EXPECT_EQ(chosen.ImplantID, -1);
+    EXPECT_FLOAT_EQ(chosen.OcclusalDiameter, static_cast<float>(width));
+    EXPECT_FLOAT_EQ(chosen.ApicalDiameter, static_cast<float>(width));
+    EXPECT_FLOAT_EQ(chosen.ImplantLength, static_cast<float>(height));
+
+    // Planted through the CT page at the outline's centre on the panoramic curve.
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return implants.Count == 1; }));
+    const ImplantNode& planted = *implants.GetNode(0);
+    EXPECT_FLOAT_EQ(planted.record.ImplantLength, static_cast<float>(height));
+    ViewPickInfo centre;
+    centre.viewId = IDC_VIEW_PANORAMA;
+    centre.worldX = (p1[0] + p2[0]) / 2;
+    centre.worldY = (p1[1] + p2[1]) / 2;
+    double world[3];
+    ASSERT_TRUE(page.PickToWorld(centre, world));
+    EXPECT_NEAR(planted.record.Center[0], world[0], 1e-6);
+    EXPECT_NEAR(planted.record.Center[1], world[1], 1e-6);
+  });
+}
+
+TEST_F(ToothOutlineInMainWindow, ReleasingTheButtonOrArmingAnotherDrawingToolStopsTheOutline) {
+  Run([](CTolvaneDlg& window, C3DDialog&, ViewTools& tools) {
+    auto* panel = dynamic_cast<ToolPanel*>(window.GetToolPanel());
+    ASSERT_TRUE(panel);
+    const auto click = [&](int id, bool pressed) {
+      panel->SetButtonPressed(id, pressed);
+      plat::SendMessage(window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    };
+    click(1056, true);
+    ASSERT_TRUE(tools.GetToothOutline().GetWidget()->GetEnabled());
+    click(1056, false);
+    EXPECT_FALSE(tools.GetToothOutline().GetWidget()->GetEnabled());
+
+    click(1056, true);
+    ASSERT_TRUE(tools.GetToothOutline().GetWidget()->GetEnabled());
+    click(1052, true);  // the implant tool
+    EXPECT_FALSE(tools.GetToothOutline().GetWidget()->GetEnabled());
+    EXPECT_FALSE(panel->IsPressed(1056));
+    EXPECT_EQ(CurrentTool.load(), kToolImplantPlace);
+    EXPECT_EQ(window.GetImplantManager()->Count, 0) << "nothing drawn, nothing planted";
+    // The window closes with the tool armed: the widget goes before the view it draws on.
+    click(1056, true);
+    EXPECT_TRUE(tools.GetToothOutline().GetWidget()->GetEnabled());
+  });
+}
+
+}  // namespace

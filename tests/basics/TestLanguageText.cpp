@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "basics/AppGlobals.h"
+#include "basics/AppTestFolder.h"
+#include "basics/LanguageText.h"
+
+namespace {
+
+class LanguageTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppTestFolder::WriteFile(folder_ / "Tolvane_en.ini",
+                             "[String]\nID_QUIT=Quit\nTWO=first\\nsecond\nEMPTY=\n"
+                             "IDD215_Title=Password\nIDD215_1373=Enter\\nit\nIDD215_-1=Minus\n"
+                             "IDD231_Title=\n");
+    AppTestFolder::WriteFile(folder_ / "Tolvane_cn.ini", "[String]\nID_QUIT=退出\n");
+    LanguageFilePath = (folder_ / "Tolvane_en.ini").wstring();
+  }
+  void TearDown() override { LanguageFilePath.clear(); }
+  std::wstring Folder() const { return folder_.Path().wstring() + L"/"; }
+  AppTestFolder folder_;
+};
+
+TEST_F(LanguageTextTest, LoadLangString) {
+  struct {
+    const wchar_t* id;
+    const wchar_t* text;
+  } cases[] = {{L"ID_QUIT", L"Quit"},
+               {L"TWO", L"first\nsecond"},
+               {L"EMPTY", L""},
+               {L"ID_MISSING", L"Not found"}};
+  for (auto c : cases) EXPECT_EQ(LoadLangString(c.id), c.text) << c.id;
+  LanguageFilePath = Folder() + L"Tolvane_none.ini";
+  EXPECT_EQ(LoadLangString(L"ID_QUIT"), L"Not found");
+}
+
+TEST_F(LanguageTextTest, DialogKeysAreRawAndEmptyWhenMissing) {
+  EXPECT_EQ(DialogTitleText(215), L"Password");
+  EXPECT_EQ(DialogControlText(215, 1373), L"Enter\\nit");
+  EXPECT_EQ(DialogControlText(215, -1), L"Minus");
+  EXPECT_EQ(DialogControlText(215, 1), L"");
+  EXPECT_EQ(DialogTitleText(231), L"");
+  EXPECT_EQ(DialogTitleText(999), L"");
+}
+
+TEST_F(LanguageTextTest, FileChoiceFallsBackToEnglish) {
+  struct {
+    int index;
+    const wchar_t* file;
+  } cases[] = {
+      {0, L"Tolvane_cn.ini"}, {1, L"Tolvane_en.ini"},  {2, L"Tolvane_en.ini"},  // no jp file
+      {3, L"Tolvane_en.ini"}, {-1, L"Tolvane_en.ini"}, {7, L"Tolvane_en.ini"}};
+  for (auto c : cases)
+    EXPECT_EQ(ChooseLanguageFile(Folder(), c.index), Folder() + c.file) << c.index;
+  EXPECT_EQ(LanguageFileName(2), L"Tolvane_jp.ini");
+  EXPECT_EQ(LanguageFileName(3), L"Tolvane_tw.ini");
+  EXPECT_EQ(LanguageFileName(4), L"Tolvane_en.ini");
+}
+
+TEST(InstalledLanguageFiles, EveryFileHoldsTheShellKeysTranslated) {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  if (!source) GTEST_SKIP() << "TOLVANE_SOURCE_DIR not set";
+  const wchar_t* keys[] = {L"ID_MESSAGE_INSTANCE_ALREADY_RUN",
+                           L"ID_ABOUT_A",
+                           L"ID_ABOUT_RIGHTS",
+                           L"ID_ABOUT_VERSION",
+                           L"ID_ABOUT_QUEDING",
+                           L"ID_TEXT_IN_3DAP_CONFIRMDLG",
+                           L"ID_QUIT",
+                           L"ID_QUIT_CONFIRM",
+                           L"ID_QUIT_YES",
+                           L"ID_QUIT_NO",
+                           L"ID_QUIT_CANCEL",
+                           L"IDD100_Title",
+                           L"IDD100_1",
+                           L"IDD231_Title",
+                           L"IDD231_1",
+                           L"IDD231_2",
+                           L"IDD215_Title",
+                           L"IDD215_1373",
+                           L"IDD215_1",
+                           L"IDD215_2"};
+  const std::string folder = std::string(source) + "/res/Config/Language/";
+  for (const char* name :
+       {"Tolvane_cn.ini", "Tolvane_en.ini", "Tolvane_jp.ini", "Tolvane_tw.ini"}) {
+    const bool english = std::string(name) == "Tolvane_en.ini";
+    LanguageFilePath = std::filesystem::path(folder + name).wstring();
+    for (const wchar_t* key : keys) {
+      const std::wstring text = LoadLangString(key);
+      EXPECT_NE(text, L"Not found") << name << " " << key;
+      EXPECT_FALSE(text.empty()) << name << " " << key;
+      // A translated text has letters of its language; only the OK button may stay "OK".
+      const bool hasNonAscii =
+          std::any_of(text.begin(), text.end(), [](wchar_t c) { return c > 0x7F; });
+      if (!english && text != L"OK") EXPECT_TRUE(hasNonAscii) << name << " " << key;
+    }
+  }
+  LanguageFilePath.clear();
+}
+
+}  // namespace
