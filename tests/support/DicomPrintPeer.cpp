@@ -3,12 +3,35 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Whether a socket of this network namespace listens on the TCP port (IPv4 or IPv6).
+bool ListensOn(int port) {
+  char local[8];
+  std::snprintf(local, sizeof local, ":%04X", port);
+  for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+    std::ifstream in(table);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream fields(line);
+      std::string slot, address, remote, state;
+      fields >> slot >> address >> remote >> state;
+      if (state == "0A" && address.size() > 5 && address.compare(address.size() - 5, 5, local) == 0)
+        return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 DicomPrintPeer::DicomPrintPeer() = default;
 
@@ -93,8 +116,10 @@ bool DicomPrintPeer::Run(const std::vector<std::string>& arguments) {
   argv.insert(argv.end(), {"-v", "+d"});
   const fs::path root = folder_.Path();
   if (!process_.Start(argv, root / "dcmprscp.log", root)) return false;
-  // Its log says when it listens; a probe connection would count as a broken association.
-  return WaitUntil([this] { return Dump().find("started") != std::string::npos || !process_.Running(); },
+  // It logs "started" before it binds its port: a job or a freeze right after the log line
+  // would meet no listener. The kernel's socket table says when it listens; a probe connection
+  // would count as a broken association.
+  return WaitUntil([this] { return ListensOn(options_.port) || !process_.Running(); },
                    std::chrono::seconds(20)) &&
          process_.Running();
 }
