@@ -29,25 +29,31 @@ int ExitCodeOf(int status) {
   return -1;
 }
 
-// Waits for the child up to waitMs; true with the status when it ended, false
-// when the time ran out or the child cannot be waited for.
-bool WaitFor(pid_t pid, int waitMs, int& status) {
+enum class WaitEnd { Ended, TimeUp, Unwaitable };
+
+// Waits for the child up to waitMs; Ended with the status when it ended. An unwaitable
+// child (reaped elsewhere) has no status, and its id may be another process's by now.
+WaitEnd WaitFor(pid_t pid, int waitMs, int& status) {
   if (waitMs == kWaitForever) {
     while (::waitpid(pid, &status, 0) < 0)
-      if (errno != EINTR) return false;
-    return true;
+      if (errno != EINTR) return WaitEnd::Unwaitable;
+    return WaitEnd::Ended;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  WaitEnd end = WaitEnd::Ended;
   for (;;) {
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    // A child that cannot be waited for (reaped elsewhere) has no status to report.
-    if ((done < 0 && errno != EINTR) || left.count() <= 0) {
-      if (pidFd >= 0) ::close(pidFd);
-      return false;
+    if (done < 0 && errno != EINTR) {
+      end = WaitEnd::Unwaitable;
+      break;
+    }
+    if (left.count() <= 0) {
+      end = WaitEnd::TimeUp;
+      break;
     }
     if (pidFd >= 0) {
       pollfd ready{pidFd, POLLIN, 0};
@@ -57,7 +63,7 @@ bool WaitFor(pid_t pid, int waitMs, int& status) {
     }
   }
   if (pidFd >= 0) ::close(pidFd);
-  return true;
+  return end;
 }
 
 // Reads a pipe until its writer closes it.
@@ -152,9 +158,12 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
     ::close(output[0]);
   }
   int status = 0;
-  if (waitMs != 0 && WaitFor(pid, waitMs, status)) {
+  const WaitEnd end = waitMs != 0 ? WaitFor(pid, waitMs, status) : WaitEnd::TimeUp;
+  if (end == WaitEnd::Ended) {
     result.finished = true;
     result.exitCode = ExitCodeOf(status);
+  } else if (end == WaitEnd::Unwaitable) {
+    // Already gone and reaped: nothing of ours is left to end or reap.
   } else if (options.endAtTimeout && waitMs > 0) {
     // Not reaped yet, so the id is still this child's.
     ::kill(pid, SIGKILL);

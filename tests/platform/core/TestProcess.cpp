@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,15 @@
 #include <csignal>
 #include <filesystem>
 #include <thread>
+#include <vector>
+
+// The ids this program sends SIGKILL to. Stands before the C library's kill, as
+// RunProcess is linked into this program.
+std::vector<pid_t> killedIds;
+extern "C" int kill(pid_t pid, int signal) noexcept {
+  if (signal == SIGKILL) killedIds.push_back(pid);
+  return static_cast<int>(::syscall(SYS_kill, pid, signal));
+}
 
 namespace {
 
@@ -56,6 +66,30 @@ TEST(Process, AnUnwaitableChildIsNotReportedAsFinished) {
     EXPECT_FALSE(result.finished) << waitMs;
   }
   sigaction(SIGCHLD, &previous, nullptr);
+}
+
+// A child reaped elsewhere leaves its id free for another process: ending it at the time-out
+// would kill whatever took that id.
+TEST(Process, AChildReapedElsewhereIsNotKilled) {
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGCHLD, &ignore, &previous), 0);
+  ProcessOptions options;
+  options.endAtTimeout = true;
+  killedIds.clear();
+  const auto result = RunProcess(kHelper, {L"exit", L"0"}, options, 20000);
+  sigaction(SIGCHLD, &previous, nullptr);
+  ASSERT_TRUE(result.started);
+  EXPECT_FALSE(result.finished);
+  EXPECT_TRUE(killedIds.empty()) << "killed id " << killedIds.front();
+
+  // A child still running at the time-out is ended as before.
+  killedIds.clear();
+  const auto running = RunProcess(kHelper, {L"sleep", L"20000"}, options, 100);
+  EXPECT_FALSE(running.finished);
+  EXPECT_EQ(killedIds, std::vector<pid_t>{running.processId});
+  EXPECT_NE(kill(running.processId, 0), 0) << "ended and reaped";
 }
 
 // What a shell would split, expand or unquote must arrive untouched.
