@@ -1,5 +1,6 @@
 #include "data/CodePageText.h"
 
+#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 
 namespace zect::zd {
@@ -16,23 +17,6 @@ std::string IconvName(int codePage) {
   }
 }
 
-// File names are bytes on Linux and need not be UTF-8 (a folder copied from a GBK
-// system). A byte that is not part of valid UTF-8 travels as U+DC80 + byte, a lone
-// surrogate that no decoded name contains, so every name converts back to its bytes.
-constexpr wchar_t kEscapedByteBase = 0xDC00;
-
-bool IsEscapedByte(wchar_t c) {
-  return c >= kEscapedByteBase + 0x80 && c <= kEscapedByteBase + 0xFF;
-}
-
-size_t Utf8SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 }  // namespace
 
 std::wstring NarrowToWide(std::string_view text, int codePage) {
@@ -43,42 +27,8 @@ std::string WideToNarrow(std::wstring_view text, int codePage) {
   return plat::ConvertToCodePage(text, IconvName(codePage).c_str()).value_or(std::string());
 }
 
-std::string PathToFileSystem(std::wstring_view path) {
-  std::string bytes;
-  size_t runStart = 0;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i < path.size() && !IsEscapedByte(path[i])) continue;
-    bytes += plat::WideToUtf8(path.substr(runStart, i - runStart));
-    if (i < path.size()) bytes += static_cast<char>(path[i] - kEscapedByteBase);
-    runStart = i + 1;
-  }
-  return bytes;
-}
+std::string PathToFileSystem(std::wstring_view path) { return plat::NativePath(path); }
 
-std::wstring PathFromFileSystem(std::string_view path) {
-  std::wstring wide;
-  for (size_t pos = 0; pos < path.size();) {
-    const auto lead = static_cast<unsigned char>(path[pos]);
-    if (lead < 0x80) {
-      wide += static_cast<wchar_t>(lead);
-      ++pos;
-      continue;
-    }
-    // Only a sequence that decodes to one character and encodes back to itself counts.
-    const size_t length = Utf8SequenceLength(lead);
-    const std::string_view sequence = path.substr(pos, length);
-    const std::wstring decoded =
-        length > 0 && sequence.size() == length ? plat::Utf8ToWide(sequence) : std::wstring();
-    if (decoded.size() == 1 && (decoded[0] < 0xD800 || decoded[0] > 0xDFFF) &&
-        plat::WideToUtf8(decoded) == sequence) {
-      wide += decoded;
-      pos += length;
-    } else {
-      wide += static_cast<wchar_t>(kEscapedByteBase + lead);
-      ++pos;
-    }
-  }
-  return wide;
-}
+std::wstring PathFromFileSystem(std::string_view path) { return plat::WidePath(path); }
 
 }  // namespace zect::zd

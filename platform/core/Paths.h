@@ -1,6 +1,7 @@
 #pragma once
 // Where the program lives, and path text helpers. Paths are wide text in memory
-// with '/' separators and UTF-8 on the file system.
+// with '/' separators and UTF-8 on the file system; names that are not UTF-8 keep
+// their bytes.
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,8 @@ std::wstring InstallRootOf(std::wstring_view executablePath);
 
 /// Joins two parts with exactly one '/' between them; an empty part adds nothing.
 std::wstring JoinPath(std::wstring_view first, std::wstring_view second);
-/// The path text the file system takes (UTF-8), and back.
+/// The path text the file system takes (UTF-8), and back. Bytes of a name that are not
+/// valid UTF-8 survive the round trip (as the code points U+DC80 to U+DCFF).
 std::string NativePath(std::wstring_view path);
 std::wstring WidePath(std::string_view nativePath);
 

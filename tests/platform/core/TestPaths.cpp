@@ -1,6 +1,11 @@
 #include "platform/core/Paths.h"
 
+#include "platform/core/TempFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -43,6 +48,29 @@ TEST(Paths, JoinPath) {
 TEST(Paths, NativePathsAreUtf8) {
   EXPECT_EQ(NativePath(L"/tmp/\u5F20"), "/tmp/\xE5\xBC\xA0");
   EXPECT_EQ(WidePath("/tmp/\xE5\xBC\xA0"), L"/tmp/\u5F20");
+}
+
+// Folders named on old media carry their code page's bytes, not UTF-8: the path text keeps
+// them, so such a folder opens and lists like any other.
+TEST(Paths, FolderNamesThatAreNotUtf8OpenAndList) {
+  TempFolder root;
+  const std::string names[] = {
+      "\xC4\xE3\xBA\xC3",                         // GBK
+      "M\xFCller Caf\xE9",                        // Latin-1
+      "\xE7\x8E\x8B \xCD\xF5 \xED\xA0\x80 \xFF",  // UTF-8, GBK, an encoded surrogate, a stray byte
+  };
+  for (const std::string& name : names) {
+    const std::string bytes = root.Path() + "/" + name;
+    ASSERT_TRUE(std::filesystem::create_directory(bytes));
+    std::ofstream(bytes + "/slice.dcm") << "x";
+
+    const std::wstring wide = WidePath(bytes);
+    EXPECT_EQ(NativePath(wide), bytes) << "round trip";
+    std::vector<std::wstring> listed;
+    for (const auto& entry : std::filesystem::directory_iterator(NativePath(wide)))
+      listed.push_back(WidePath(entry.path().string()));
+    EXPECT_EQ(listed, std::vector<std::wstring>{JoinPath(wide, L"slice.dcm")});
+  }
 }
 
 }  // namespace
