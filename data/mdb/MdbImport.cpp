@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "data/mdb/MdbReaderExit.h"
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr wchar_t kReaderName[] = L"tolvane-mdbread";
+// Names the reader a test built, which lives in no program's folder.
+constexpr char kReaderVariable[] = "TOLVANE_MDBREAD";
 
 bool IsProgram(const std::wstring& path) {
   return !path.empty() && ::access(plat::NativePath(path).c_str(), X_OK) == 0;
@@ -26,13 +29,13 @@ void Trace(const std::wstring& mdbPath, const std::wstring& why) {
 }  // namespace
 
 std::wstring MdbReaderProgram() {
-  // Installed beside the program; a build tree runs the one it built.
+  if (const char* named = std::getenv(kReaderVariable); named && *named) {
+    const std::wstring program = plat::WidePath(named);
+    return IsProgram(program) ? program : std::wstring();
+  }
+  // Installed beside the program, and nowhere else.
   if (std::wstring beside = plat::ExecutableFolder() + kReaderName; IsProgram(beside))
     return beside;
-#ifdef TOLVANE_MDBREAD_BUILD_PATH
-  if (std::wstring built = plat::WidePath(TOLVANE_MDBREAD_BUILD_PATH); IsProgram(built))
-    return built;
-#endif
   return {};
 }
 
@@ -45,9 +48,10 @@ MdbImportResult ImportMdbTables(const std::wstring& mdbPath,
     Trace(mdbPath, L"not read: the reader program is missing");
     return MdbImportResult::ReadFailed;
   }
-  std::vector<std::wstring> arguments{std::to_wstring(bounds.memoryBytes),
-                                      keys == MdbKeyNumbers::NeverReuse ? L"never" : L"next",
-                                      mdbPath, storePath};
+  // The reader ends with this process: it checks that its parent is still the one named.
+  std::vector<std::wstring> arguments{
+      std::to_wstring(::getpid()), std::to_wstring(bounds.memoryBytes),
+      keys == MdbKeyNumbers::NeverReuse ? L"never" : L"next", mdbPath, storePath};
   for (const std::string& table : tableNames) arguments.push_back(plat::Utf8ToWide(table));
   plat::ProcessOptions options;
   options.hidden = true;

@@ -3,7 +3,8 @@
 // Access side. libmdb reads one table at a time and knows no joins: stores that join copy
 // their tables here and join in SQLite. The reading runs in a child process (the reader
 // program "tolvane-mdbread" beside the executable) with a memory limit and a time-out: a
-// damaged file that makes libmdb loop, allocate without end or crash is refused instead.
+// damaged file that makes libmdb loop, allocate without end or crash is refused instead. The
+// reader ends when the importing process does.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,5 +36,7 @@ struct MdbImportBounds {
                                               MdbKeyNumbers keys = MdbKeyNumbers::NextFree,
                                               const MdbImportBounds& bounds = {});
 
-/// The reader program ImportMdbTables runs; empty when it is not found.
+/// The reader program ImportMdbTables runs: the one beside the executable, or the one the
+/// environment variable TOLVANE_MDBREAD names (tests run the one they built); empty when it
+/// is not found.
 std::wstring MdbReaderProgram();

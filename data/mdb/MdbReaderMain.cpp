@@ -1,8 +1,14 @@
 // The Access reader program: imports tables of an Access file into a new SQLite file, as
-// ImportMdbTables asks, within the memory limit it is given.
-//   tolvane-mdbread <memory-limit-bytes> <next|never> <mdb-file> <sqlite-file> <table>...
+// ImportMdbTables asks, within the memory limit it is given, for as long as the process
+// that started it lives.
+//   tolvane-mdbread <parent-pid> <memory-limit-bytes> <next|never> <mdb-file> <sqlite-file>
+//                   <table>...
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,21 +25,40 @@ extern "C" const char* __asan_default_options() { return TOLVANE_SANITIZER_LIMIT
 extern "C" const char* __tsan_default_options() { return TOLVANE_SANITIZER_LIMITS; }
 #endif
 
-int main(int argc, char** argv) {
-  if (argc < 6) return kMdbReaderBadArguments;
+namespace {
+
+bool ParseCount(const char* text, unsigned long long& value) {
   char* end = nullptr;
-  const unsigned long long limit = std::strtoull(argv[1], &end, 10);
-  if (!end || *end != '\0' || limit == 0) return kMdbReaderBadArguments;
+  value = std::strtoull(text, &end, 10);
+  return end && end != text && *end == '\0' && value != 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 7) return kMdbReaderBadArguments;
+  unsigned long long parent = 0;
+  unsigned long long limit = 0;
+  if (!ParseCount(argv[1], parent) || !ParseCount(argv[2], limit)) return kMdbReaderBadArguments;
+  // A looping read must not outlive the importer. Armed first, then checked: a parent that
+  // died before the arming has left this process to another one.
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 ||
+      static_cast<unsigned long long>(::getppid()) != parent)
+    return kMdbReaderBadArguments;
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  const rlimit memory{limit, limit};
+  // A lower limit already in force (ulimit -v) cannot be raised: it bounds the reading too.
+  rlimit inForce{};
+  if (getrlimit(RLIMIT_AS, &inForce) != 0) return kMdbReaderBadArguments;
+  const rlim_t bound = std::min<rlim_t>(limit, inForce.rlim_cur);
+  const rlimit memory{bound, bound};
   if (setrlimit(RLIMIT_AS, &memory) != 0) return kMdbReaderBadArguments;
 #endif
-  const std::string keys = argv[2];
+  const std::string keys = argv[3];
   if (keys != "next" && keys != "never") return kMdbReaderBadArguments;
-  std::vector<std::string> tables(argv + 5, argv + argc);
-  switch (ImportMdbTablesHere(plat::WidePath(argv[3]), tables, plat::WidePath(argv[4]),
-                              keys == "never" ? MdbKeyNumbers::NeverReuse
-                                              : MdbKeyNumbers::NextFree)) {
+  std::vector<std::string> tables(argv + 6, argv + argc);
+  switch (
+      ImportMdbTablesHere(plat::WidePath(argv[4]), tables, plat::WidePath(argv[5]),
+                          keys == "never" ? MdbKeyNumbers::NeverReuse : MdbKeyNumbers::NextFree)) {
     case MdbImportResult::Ok: return kMdbReaderOk;
     case MdbImportResult::WriteFailed: return kMdbReaderWriteFailed;
     default: return kMdbReaderReadFailed;

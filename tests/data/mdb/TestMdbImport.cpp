@@ -1,15 +1,26 @@
 // Copying Access tables into an SQLite file: IDs kept, all or nothing, key numbering, and
-// damaged files refused within the time-out and the memory limit.
+// damaged files refused within the time-out and the memory limit; the reader never outlives
+// the importer.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <sstream>
+#include <thread>
 
 #include "data/mdb/MdbImport.h"
+#include "data/mdb/MdbReaderExit.h"
 #include "data/mdb/SqliteHandles.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Process.h"
 #include "support/AccessFixture.h"
 #include "support/ScratchFolder.h"
 
@@ -24,6 +35,55 @@ std::vector<std::pair<long long, std::string>> Users(sqlite3* db) {
     rows.emplace_back(sqlite3_column_int64(s.get(), 0),
                       reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1)));
   return rows;
+}
+
+// The Access file that makes libmdb loop for ever.
+fs::path LoopingCopy(const fs::path& mdb) {
+  const fs::path loops = mdb.parent_path() / "loops.mdb";
+  fs::copy_file(mdb, loops);
+  fs::resize_file(loops, 42736);
+  return loops;
+}
+
+struct ProcessState {
+  std::string name;
+  char state = '?';
+  pid_t parent = 0;
+};
+
+// From /proc/<pid>/stat; nullopt once the process is gone.
+std::optional<ProcessState> StateOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(in, text)) return std::nullopt;
+  const auto open = text.find('('), close = text.rfind(')');
+  if (open == std::string::npos || close == std::string::npos) return std::nullopt;
+  ProcessState process;
+  process.name = text.substr(open + 1, close - open - 1);
+  std::istringstream(text.substr(close + 1)) >> process.state >> process.parent;
+  return process;
+}
+
+bool IsReaderRunning(pid_t pid) {
+  const auto process = StateOf(pid);
+  return process && process->name == "tolvane-mdbread" && process->state != 'Z' &&
+         process->state != 'X';
+}
+
+// The reader that `importer` started, once it runs; 0 when none shows up in time.
+pid_t ReaderStartedBy(pid_t importer) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const pid_t pid = std::stoi(name);
+      const auto process = StateOf(pid);
+      if (process && process->parent == importer && IsReaderRunning(pid)) return pid;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
 }
 
 }  // namespace
@@ -130,3 +190,110 @@ TEST(MdbImport, NonAsciiFileNames) {
   ASSERT_TRUE(db);
   EXPECT_GE(Users(db.get()).size(), 4u);
 }
+
+// A killed importer leaves no reader behind: the reader of a file that makes libmdb loop
+// would otherwise take a core for ever.
+TEST(MdbImport, TheReaderEndsWithTheImporter) {
+  ScratchFolder scratch("tolvane-mdb");
+  const fs::path mdb = UnpackAccessFixture(scratch.Path(), "testodbc.mdb");
+  if (mdb.empty()) GTEST_SKIP() << "no Access fixture (package fp-units-db)";
+  const fs::path loops = LoopingCopy(mdb);
+  const fs::path store = scratch.Path() / "store.sqlite";
+
+  const pid_t importer = fork();
+  ASSERT_GE(importer, 0);
+  if (importer == 0) {
+    const auto result = ImportMdbTables(loops.wstring(), {"FPdev"}, store.wstring(),
+                                        MdbKeyNumbers::NextFree, {600000});
+    _exit(static_cast<int>(result));
+  }
+  const pid_t reader = ReaderStartedBy(importer);
+  kill(importer, SIGKILL);
+  waitpid(importer, nullptr, 0);
+  ASSERT_NE(reader, 0) << "the reader never started";
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (IsReaderRunning(reader) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const bool outlived = IsReaderRunning(reader);
+  if (outlived) kill(reader, SIGKILL);
+  EXPECT_FALSE(outlived) << "the reader runs on without its importer";
+}
+
+// A parent that died before the reader armed its end left the reader to another process:
+// the reader checks that its parent is the importer that named itself, and reads only then.
+TEST(MdbImport, TheReaderReadsOnlyForTheImporterThatStartedIt) {
+  ScratchFolder scratch("tolvane-mdb");
+  const fs::path mdb = UnpackAccessFixture(scratch.Path(), "testodbc.mdb");
+  if (mdb.empty()) GTEST_SKIP() << "no Access fixture (package fp-units-db)";
+  const fs::path loops = LoopingCopy(mdb);
+  plat::ProcessOptions options;
+  options.hidden = true;
+  options.endAtTimeout = true;
+  struct Case {
+    pid_t parent;
+    const fs::path& file;
+    int exitCode;
+  } cases[] = {{getpid(), mdb, kMdbReaderOk}, {getppid(), loops, kMdbReaderBadArguments}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parent);
+    const fs::path store = scratch.Path() / ("store" + std::to_string(n++) + ".sqlite");
+    const auto run = plat::RunProcess(MdbReaderProgram(),
+                                      {std::to_wstring(c.parent), L"2147483648", L"next",
+                                       c.file.wstring(), store.wstring(), L"FPdev"},
+                                      options, 20000);
+    ASSERT_TRUE(run.finished) << "still reading at the time-out";
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(fs::exists(store), c.exitCode == kMdbReaderOk);
+  }
+}
+
+// The installed program runs the reader beside it and nothing else; tests name the one they
+// built through the environment.
+TEST(MdbImport, TheReaderIsTheOneBesideTheProgramOrTheOneNamed) {
+  const char* named = std::getenv("TOLVANE_MDBREAD");
+  ASSERT_NE(named, nullptr) << "the test environment names the reader";
+  const std::string built = named;
+  EXPECT_EQ(MdbReaderProgram(), plat::WidePath(built));
+
+  ScratchFolder scratch("tolvane-mdb");
+  const fs::path notAProgram = scratch.Path() / "tolvane-mdbread";
+  std::ofstream(notAProgram) << "#!/bin/sh\n";
+  setenv("TOLVANE_MDBREAD", notAProgram.c_str(), 1);
+  EXPECT_EQ(MdbReaderProgram(), L"") << "not executable";
+
+  // No reader beside this test program: none at all, wherever the build put one.
+  unsetenv("TOLVANE_MDBREAD");
+  EXPECT_EQ(MdbReaderProgram(), L"");
+  EXPECT_EQ(ImportMdbTables((scratch.Path() / "any.mdb").wstring(), {"FPdev"},
+                            (scratch.Path() / "store.sqlite").wstring()),
+            MdbImportResult::ReadFailed);
+  setenv("TOLVANE_MDBREAD", built.c_str(), 1);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Under a hard address-space limit below the reader's own bound (ulimit -v 2000000) the
+// reader takes the lower one and reads a sound file.
+TEST(MdbImport, ALowerAddressSpaceLimitInForceBoundsTheReader) {
+  ScratchFolder scratch("tolvane-mdb");
+  const fs::path mdb = UnpackAccessFixture(scratch.Path(), "testodbc.mdb");
+  if (mdb.empty()) GTEST_SKIP() << "no Access fixture (package fp-units-db)";
+  const fs::path store = scratch.Path() / "store.sqlite";
+  const pid_t importer = fork();
+  ASSERT_GE(importer, 0);
+  if (importer == 0) {
+    const rlimit lower{2000000ull * 1024, 2000000ull * 1024};
+    const bool read =
+        setrlimit(RLIMIT_AS, &lower) == 0 &&
+        ImportMdbTables(mdb.wstring(), {"FPdev"}, store.wstring()) == MdbImportResult::Ok;
+    _exit(read ? 0 : 1);
+  }
+  int status = -1;
+  waitpid(importer, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "refused: status " << status;
+  sqlite::Database db = sqlite::Open(store.string(), SQLITE_OPEN_READWRITE);
+  ASSERT_TRUE(db);
+  EXPECT_GE(Users(db.get()).size(), 4u);
+}
+#endif
