@@ -317,7 +317,8 @@ TEST_F(RecordsTest, ARebuiltPolygonAreaKeepsItsClosingSide) {
   for (int reload = 1; reload <= 2; ++reload) {
     ASSERT_TRUE(manager_->RestoreFromRecords(record, saved));
     const MeasurementNode& back = manager_->Active().back();
-    auto* rep = vtkZeOrientedGlyphContourRepresentation::SafeDownCast(back.widget->GetRepresentation());
+    auto* rep =
+        vtkZeOrientedGlyphContourRepresentation::SafeDownCast(back.widget->GetRepresentation());
     EXPECT_TRUE(rep->GetClosedLoop()) << reload;
     EXPECT_NEAR(MeasureToolManager::GetValue(back), MeasureToolManager::GetValue(drawn), 1e-9);
     saved = MeasureToolManager::GetGeometry(back, 0);
@@ -407,7 +408,8 @@ TEST_F(RecordsTest, EveryKindSavesTheSameMembersAfterALoad) {
     EXPECT_EQ(SolutionSaver(box.place, {}, ui).Save(sources), SolutionSaveResult::Saved);
     const std::filesystem::path out = box.root.Path() / "members";
     std::filesystem::create_directories(out);
-    EXPECT_TRUE(RunSevenZip({"x", "-y", "-o" + out.string(), box.place.ArchivePath().string()}, out));
+    EXPECT_TRUE(
+        RunSevenZip({"x", "-y", "-o" + out.string(), box.place.ArchivePath().string()}, out));
     Members members;
     std::ifstream records(out / SolutionMembers::kMeaData, std::ios::binary);
     members.records.assign(std::istreambuf_iterator<char>(records), {});

@@ -296,10 +296,9 @@ TEST_F(AngleWidgetTest, RestoreIsSilentAndRestoresTheAngle) {
 
 // Points between pixels (stored at another zoom) stay where they are, depth included.
 TEST_F(AngleWidgetTest, RestoreKeepsPointsBetweenPixels) {
-  const double points[3][3] = {{-40.75, 20.625, 0.375}, {14.25, 20.625, 0.375}, {-13.25, 48.125, 0.375}};
-  widget_->InitializeFromPolyData(PointsOf({{points[0][0], points[0][1], points[0][2]},
-                                            {points[1][0], points[1][1], points[1][2]},
-                                            {points[2][0], points[2][1], points[2][2]}}));
+  const std::vector<std::vector<double>> points = {
+      {-40.75, 20.625, 0.375}, {14.25, 20.625, 0.375}, {-13.25, 48.125, 0.375}};
+  widget_->InitializeFromPolyData(PointsOf(points));
   double back[3][3];
   rep_->GetPoint1WorldPosition(back[0]);
   rep_->GetCenterWorldPosition(back[1]);
