@@ -97,6 +97,16 @@ vtkSmartPointer<vtkPolyData> ContourNodes(vtkPolyData* geometry) {
   return nodes;
 }
 
+/// Whether the first line ends on the point it starts from, as a closed contour is stored.
+bool LoopClosed(vtkPolyData* nodes) {
+  vtkCellArray* lines = nodes->GetLines();
+  if (!lines || lines->GetNumberOfCells() == 0) return false;
+  vtkNew<vtkIdList> ids;
+  lines->GetCellAtId(0, ids);
+  const vtkIdType count = ids->GetNumberOfIds();
+  return count > 3 && ids->GetId(0) == ids->GetId(count - 1);
+}
+
 vtkSmartPointer<vtkAbstractWidget> ContourWidget(const ContourStyle& style, vtkPolyData* geometry,
                                                  const MeasureView& view) {
   auto rep = MakeContourRepresentation(style);
@@ -105,8 +115,11 @@ vtkSmartPointer<vtkAbstractWidget> ContourWidget(const ContourStyle& style, vtkP
   Attach(widget, view);
   widget->FollowCursorOn();
   widget->SetEnabled(1);
-  widget->InitializeFromPolyData(ContourNodes(geometry));
-  if (style.typeCode == 4) rep->ClosedLoopOff();
+  vtkSmartPointer<vtkPolyData> nodes = ContourNodes(geometry);
+  widget->InitializeFromPolyData(nodes);
+  // The area's label closed the loop: a polygon keeps the loop it was stored with, so a
+  // stored closing side is saved again.
+  if (style.typeCode == 4) rep->SetClosedLoop(LoopClosed(nodes));
   return widget;
 }
 

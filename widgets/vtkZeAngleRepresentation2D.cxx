@@ -93,6 +93,9 @@ void vtkZeAngleRepresentation2D::SetWorld(vtkHandleRepresentation* handle, doubl
   double display[3];
   handle->GetDisplayPosition(display);
   handle->SetDisplayPosition(display);
+  // The display position is whole pixels and the placer puts it on the focal plane: the
+  // point stays where it was put (a restored angle came back a pixel off).
+  handle->SetWorldPosition(pos);
 }
 
 void vtkZeAngleRepresentation2D::SetPoint1DisplayPosition(double pos[3]) {

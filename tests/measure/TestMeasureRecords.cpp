@@ -3,13 +3,19 @@
 // be rebuilt.
 #include <gtest/gtest.h>
 
+#include <vtkCamera.h>
 #include <vtkCellArray.h>
+#include <vtkCellArrayIterator.h>
+#include <vtkIdList.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkTextActor3D.h>
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,6 +24,8 @@
 #include "data/archive/ArchiveTestTools.h"
 #include "data/archive/ByteWriter.h"
 #include "data/archive/FakeSolutionModels.h"
+#include "data/archive/PolyDataFile.h"
+#include "data/archive/SolutionMembers.h"
 #include "data/archive/SolutionLoader.h"
 #include "data/archive/SolutionModels.h"
 #include "data/archive/SolutionSaver.h"
@@ -57,6 +65,40 @@ class RecordsTest : public measuretest::ManagerScene {
   static SMeaData NonFiniteMatrix(SMeaData record) {
     record.ViewMatrix[7] = std::numeric_limits<double>::quiet_NaN();
     return record;
+  }
+  /// A polygon area through the nodes, closed by a last click on its first node.
+  void PolygonArea(const std::vector<std::array<double, 2>>& nodes) {
+    manager_->CreatePolygonArea(ClickAt(nodes[0][0], nodes[0][1]));
+    for (size_t i = 1; i < nodes.size(); ++i) Click(nodes[i][0], nodes[i][1]);
+    Click(nodes[0][0], nodes[0][1]);
+  }
+  /// A right click at (x, y) ends the contour being drawn there.
+  void FinalClick(double x, double y) {
+    window_->Move(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
+    window_->RightPress(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
+    window_->RightRelease(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
+  }
+  /// The view centred on (x, y) with `scale` world units a pixel.
+  void ShowAt(double x, double y, double scale) {
+    vtkCamera* camera = window_->Renderer->GetActiveCamera();
+    camera->SetFocalPoint(x, y, 0);
+    camera->SetPosition(x, y, 100);
+    camera->SetParallelScale(150 * scale);
+    window_->Render();
+  }
+  /// The view as a project opened later may show it: another zoom, the origin off a pixel.
+  void ShowAtAnotherZoom() { ShowAt(0.3719, -0.2213, 0.8137); }
+  /// The point ids of each line.
+  static std::vector<std::vector<vtkIdType>> Lines(vtkPolyData* data) {
+    std::vector<std::vector<vtkIdType>> lines;
+    if (!data || !data->GetLines()) return lines;
+    vtkNew<vtkIdList> cell;
+    auto it = vtk::TakeSmartPointer(data->GetLines()->NewIterator());
+    for (it->GoToFirstCell(); !it->IsDoneWithTraversal(); it->GoToNextCell()) {
+      it->GetCurrentCell(cell);
+      lines.emplace_back(cell->begin(), cell->end());
+    }
+    return lines;
   }
   static SMeaData Record(int typeCode, int viewId, const std::string& name = "m") {
     SMeaData record;
@@ -244,6 +286,168 @@ TEST_F(RecordsTest, ARebuiltAreaReportsItsChanges) {
   // Completing it again (its loop closed) neither names nor lists it twice.
   widget->InvokeEvent(vtkZeWidgetEvents::MeasureCompletedEvent, nullptr);
   EXPECT_EQ(manager_->Count(), 1);
+}
+
+// A project saved at another zoom puts the points between this view's pixels: the rebuilt
+// angle keeps them and its value (it came back a pixel off, 45.00 read 44.71).
+TEST_F(RecordsTest, ARebuiltAngleKeepsPointsThatLieBetweenPixels) {
+  // Exact in the file's single precision; a quarter pixel off the grid.
+  const std::vector<std::array<double, 3>> points = {
+      {-40.75, 20.625, 0.375}, {14.25, 20.625, 0.375}, {-13.25, 48.125, 0.375}};
+  ASSERT_TRUE(manager_->RestoreFromRecords(Record(1, 3048), Points(points)));
+  const MeasurementNode& node = manager_->Active().back();
+  EXPECT_NEAR(MeasureToolManager::GetValue(node), 45, 1e-9);
+  vtkSmartPointer<vtkPolyData> back = MeasureToolManager::GetGeometry(node, 0);
+  ASSERT_EQ(back->GetNumberOfPoints(), 3);
+  for (vtkIdType i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(back->GetPoint(i)[k], points[i][k], 1e-9) << i;
+}
+
+// Reloaded twice, a polygon area keeps its closing side and its area.
+TEST_F(RecordsTest, ARebuiltPolygonAreaKeepsItsClosingSide) {
+  PolygonArea({{-60, -40}, {40, -50}, {70, 20}, {0, 60}, {-50, 30}});
+  ASSERT_EQ(manager_->Count(), 1);
+  const MeasurementNode& drawn = manager_->Active().front();
+  const SMeaData record = manager_->ToRecord(drawn);
+  vtkSmartPointer<vtkPolyData> saved = MeasureToolManager::GetGeometry(drawn, 0);
+  const auto lines = Lines(saved);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_GT(lines[0].size(), 3u);
+  ASSERT_EQ(lines[0].front(), lines[0].back()) << "drawn closed";
+  for (int reload = 1; reload <= 2; ++reload) {
+    ASSERT_TRUE(manager_->RestoreFromRecords(record, saved));
+    const MeasurementNode& back = manager_->Active().back();
+    auto* rep =
+        vtkZeOrientedGlyphContourRepresentation::SafeDownCast(back.widget->GetRepresentation());
+    EXPECT_TRUE(rep->GetClosedLoop()) << reload;
+    EXPECT_NEAR(MeasureToolManager::GetValue(back), MeasureToolManager::GetValue(drawn), 1e-9);
+    saved = MeasureToolManager::GetGeometry(back, 0);
+    EXPECT_EQ(Lines(saved), lines) << "saved after reload " << reload;
+  }
+}
+
+// Every kind drawn, saved, loaded into a view shown at another zoom (as after a restart) and
+// saved again writes the same member files: the same records, points and lines.
+TEST_F(RecordsTest, EveryKindSavesTheSameMembersAfterALoad) {
+  if (SevenZipArchiver::FindProgram({}).empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+  struct Kind {
+    const char* name;
+    std::function<void()> draw;
+  };
+  const Kind kinds[] = {
+      {"line distance", [&] { Distance(-61, 47); }},
+      {"angle",
+       [&] {
+         manager_->CreateAngle(ClickAt(-50, -20));
+         Click(30, -20);
+         Click(-10, 20);
+       }},
+      {"polyline length",
+       [&] {
+         manager_->CreatePolylineLength(ClickAt(-60, 0));
+         Click(-20, 40);
+         Click(20, -40);
+         FinalClick(60, 3);
+       }},
+      {"curve length",
+       [&] {
+         manager_->CreateCurveLength(ClickAt(-60, 0));
+         Click(-20, 40);
+         Click(20, -40);
+         FinalClick(60, 3);
+       }},
+      {"curve note", [&] { CurveNote(); }},
+      {"polygon area", [&] { PolygonArea({{-60, -40}, {40, -50}, {70, 20}, {0, 60}, {-50, 30}}); }},
+      {"curved area",
+       [&] {
+         manager_->CreateCurvedArea(ClickAt(-60, -30));
+         Click(10, -50);
+         Click(60, 20);
+         FinalClick(-10, 50);
+       }},
+      {"arrow note",
+       [&] {
+         manager_->CreateArrowNote(ClickAt(3, 97));
+         window_->LeftDrag(PixelWorldWindow::X(3), PixelWorldWindow::Y(97), PixelWorldWindow::X(41),
+                           PixelWorldWindow::Y(112));
+       }},
+      {"circle note",
+       [&] {
+         manager_->CreateCircleNote(ClickAt(-120, -100));
+         window_->LeftDrag(PixelWorldWindow::X(-120), PixelWorldWindow::Y(-100),
+                           PixelWorldWindow::X(-107), PixelWorldWindow::Y(-93));
+       }},
+      {"text note",
+       [&] {
+         dialogs_.noteText = L"Apex";
+         manager_->CreateTextNote(ClickAt(-100, 75));
+       }},
+      {"3D distance",
+       [&] {
+         manager_->Create3DDistance();
+         Click(-33, 12);
+         Click(41, -7);
+       }},
+      {"3D angle",
+       [&] {
+         manager_->Create3DAngle();
+         Click(-50, -20);
+         Click(30, -20);
+         Click(-10, 20);
+       }},
+  };
+  // The member files of a save: the records and each measurement's geometry.
+  struct Members {
+    std::string records;
+    std::vector<vtkSmartPointer<vtkPolyData>> nodes;
+  };
+  const auto save = [](const MeasureToolManager& manager, const ArchiveSandbox& box) {
+    RecordingUi ui;
+    SolutionSources sources;
+    sources.measurements = &manager;
+    EXPECT_EQ(SolutionSaver(box.place, {}, ui).Save(sources), SolutionSaveResult::Saved);
+    const std::filesystem::path out = box.root.Path() / "members";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(
+        RunSevenZip({"x", "-y", "-o" + out.string(), box.place.ArchivePath().string()}, out));
+    Members members;
+    std::ifstream records(out / SolutionMembers::kMeaData, std::ios::binary);
+    members.records.assign(std::istreambuf_iterator<char>(records), {});
+    for (int i = 0; i < manager.MeasurementCount(); ++i)
+      members.nodes.push_back(ReadPolyDataFile(out / SolutionMembers::MeaNode(i)));
+    return members;
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    manager_->RemoveAll();
+    ShowAt(0, 0, 1);
+    kind.draw();
+    ASSERT_EQ(manager_->Count(), 1);
+    ArchiveSandbox first;
+    const Members saved = save(*manager_, first);
+
+    ShowAtAnotherZoom();
+    MeasureToolManager loaded(owner_, dialogs_);
+    RecordingUi ui;
+    SolutionSinks sinks;
+    sinks.measurements = &loaded;
+    SolutionLoader(first.place, {}, ui).Load(sinks, kDataKindCT);
+    ASSERT_EQ(loaded.Count(), 1);
+    ArchiveSandbox second;
+    const Members again = save(loaded, second);
+
+    EXPECT_EQ(again.records.size(), SMeaData::kSize);
+    EXPECT_TRUE(again.records == saved.records) << "the same record";
+    ASSERT_EQ(again.nodes.size(), 1u);
+    vtkPolyData* before = saved.nodes[0];
+    vtkPolyData* after = again.nodes[0];
+    ASSERT_TRUE(before && after);
+    ASSERT_EQ(after->GetNumberOfPoints(), before->GetNumberOfPoints());
+    for (vtkIdType i = 0; i < before->GetNumberOfPoints(); ++i)
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(after->GetPoint(i)[k], before->GetPoint(i)[k], 1e-9) << "point " << i;
+    EXPECT_EQ(Lines(after), Lines(before));
+  }
 }
 
 }  // namespace

@@ -294,6 +294,20 @@ TEST_F(AngleWidgetTest, RestoreIsSilentAndRestoresTheAngle) {
   EXPECT_NEAR(rep_->GetAngle(), 90, 1e-9) << "two points change nothing";
 }
 
+// Points between pixels (stored at another zoom) stay where they are, depth included.
+TEST_F(AngleWidgetTest, RestoreKeepsPointsBetweenPixels) {
+  const std::vector<std::vector<double>> points = {
+      {-40.75, 20.625, 0.375}, {14.25, 20.625, 0.375}, {-13.25, 48.125, 0.375}};
+  widget_->InitializeFromPolyData(PointsOf(points));
+  double back[3][3];
+  rep_->GetPoint1WorldPosition(back[0]);
+  rep_->GetCenterWorldPosition(back[1]);
+  rep_->GetPoint2WorldPosition(back[2]);
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(back[i][k], points[i][k]) << i << " " << k;
+  EXPECT_NEAR(rep_->GetAngle(), 45, 1e-9);
+}
+
 TEST_F(AngleWidgetTest, DraggingTheVertexChangesTheAngle) {
   Draw(100, 0, 0, 0, 0, 100);
   window_->LeftDrag(X(0), Y(0), X(100), Y(100), 5);
