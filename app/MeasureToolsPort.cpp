@@ -247,18 +247,9 @@ LRESULT MeasureToolsPort::OnMeasureClick(WPARAM wParam, LPARAM lParam) {
   // A matrix of this click's own: every copy of the view's record shares the view's matrix,
   // and a measurement still being drawn refers to the one of its click.
   vtkSmartPointer<vtkMatrix4x4> axes;
-  switch (pick->viewId) {
-    case IDC_VIEW_AXIAL:
-    case IDC_VIEW_SAGITTAL:
-    case IDC_VIEW_CORONAL:
-    case IDC_VIEW_OBLIQUE1:
-    case IDC_VIEW_OBLIQUE2:
-    case IDC_VIEW_OBLIQUE3:
-    case IDC_VIEW_PAN_SLICE:
-      axes = vtkSmartPointer<vtkMatrix4x4>::New();
-      if (!page || !page->GetViewResliceAxes(pick->viewId, axes)) axes = nullptr;
-      break;
-    default: break;
+  if (HasSlicePlane(pick->viewId)) {
+    axes = vtkSmartPointer<vtkMatrix4x4>::New();
+    if (!page || !page->GetViewResliceAxes(pick->viewId, axes)) axes = nullptr;
   }
   if (pick->viewId == IDC_VIEW_PAN_SLICE || pick->viewId == IDC_VIEW_PANORAMA)
     pick->sectionValue = page ? page->CurrentPanCurveIndex() : -1;

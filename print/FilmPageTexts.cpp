@@ -84,8 +84,11 @@ bool FilmPage::DrawCellTexts(const FilmRect& area, const std::wstring& topLeft,
   }
   for (const SMeasureInfo& label : measureLabels) {
     const FilmTextSize size = raster_->MeasureText(label.text, labelHeight);
-    raster_->DrawText(FilmRect{label.x, label.y, label.x + size.width, label.y + size.height},
-                      label.text, labelHeight, FilmTextAlign::TopLeft);
+    // A value near the cell's edge moves inside the cell rather than being cut there.
+    const int x = std::max(0, std::min(label.x, wt - size.width));
+    const int y = std::max(0, std::min(label.y, ht - size.height));
+    raster_->DrawText(FilmRect{x, y, x + size.width, y + size.height}, label.text, labelHeight,
+                      FilmTextAlign::TopLeft);
   }
   if (!topLeft.empty() || !topRight.empty() || !bottomLeft.empty() || !bottomRight.empty()) {
     const FilmRect textRect{2, 2, wt - 2, ht - 2};

@@ -39,6 +39,22 @@ constexpr bool IsSliceView(int viewId) {
   return viewId == IDC_VIEW_AXIAL || viewId == IDC_VIEW_SAGITTAL || viewId == IDC_VIEW_CORONAL;
 }
 
+/// True for the views that show one plane through the volume: the three slice views, the
+/// three oblique views and the pan base slice. A measurement drawn in one carries the plane,
+/// and the film burns only those of the plane it shows.
+constexpr bool HasSlicePlane(int viewId) {
+  switch (viewId) {
+    case IDC_VIEW_AXIAL:
+    case IDC_VIEW_SAGITTAL:
+    case IDC_VIEW_CORONAL:
+    case IDC_VIEW_OBLIQUE1:
+    case IDC_VIEW_OBLIQUE2:
+    case IDC_VIEW_OBLIQUE3:
+    case IDC_VIEW_PAN_SLICE: return true;
+    default: return false;
+  }
+}
+
 /// Index 0..2 of a slice view (axial, sagittal, coronal), -1 for any other id.
 constexpr int SliceViewIndex(int viewId) {
   return IsSliceView(viewId) ? viewId - IDC_VIEW_AXIAL : -1;

@@ -83,16 +83,13 @@ void FilmComposer::SendViewToFilm(int viewId, bool share) {
   FilmLinkedCells* linked = film->LinkedCells();
   if (viewId == IDC_VIEW_PAN_SLICE || viewId == IDC_VIEW_PANORAMA || viewId == IDC_VIEW_CROSS_CELL)
     PrepareLinkedViews();
+  // A plane other than the pan base slice starts the linked images again.
+  if (HasSlicePlane(viewId) && viewId != IDC_VIEW_PAN_SLICE) {
+    ResetFilmComposer();
+    ComposeCtView(viewId, share);
+    return;
+  }
   switch (viewId) {
-    case IDC_VIEW_AXIAL:
-    case IDC_VIEW_SAGITTAL:
-    case IDC_VIEW_CORONAL:
-    case IDC_VIEW_OBLIQUE1:
-    case IDC_VIEW_OBLIQUE2:
-    case IDC_VIEW_OBLIQUE3:
-      ResetFilmComposer();
-      ComposeCtView(viewId, share);
-      return;
     case IDC_VIEW_3D: Compose3DViewForFilm(share); return;
     case IDC_VIEW_PAN_SLICE:
       if (linked) linked->PanBasePending = true;

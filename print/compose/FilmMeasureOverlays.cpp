@@ -108,16 +108,9 @@ void DensifyOverlayCurve(vtkPoints* points, double spacing) {
 bool FilmComposer::IsOnCurrentSlice(int viewId, const double* sliceAxes,
                                     const double* measureMatrix) {
   if (!sliceAxes || !measureMatrix) return false;
+  // The page's own rule: what it shows on this slice is what the film gets.
+  if (HasSlicePlane(viewId)) return ctslices::SamePlane(measureMatrix, sliceAxes);
   switch (viewId) {
-    case IDC_VIEW_AXIAL:
-    case IDC_VIEW_SAGITTAL:
-    case IDC_VIEW_CORONAL:
-    case IDC_VIEW_OBLIQUE1:
-    case IDC_VIEW_OBLIQUE2:
-    case IDC_VIEW_OBLIQUE3:
-    case IDC_VIEW_PAN_SLICE:
-      // The page's own rule: what it shows on this slice is what the film gets.
-      return ctslices::SamePlane(measureMatrix, sliceAxes);
     case IDC_VIEW_3D:
     case IDC_VIEW_PANORAMA:
     case IDC_VIEW_CROSS_CELL:

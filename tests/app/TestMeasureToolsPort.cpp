@@ -1,8 +1,9 @@
 // The main window's answers to the measurement tools, in the program's window and pages: the
-// view a measurement goes into, deleting one from the list with its view redrawn, and the
-// route of a view's first tool click.
+// view a measurement goes into, deleting one from the list with its view redrawn, the route
+// of a view's first tool click and quitting with a measurement in the cross-section grid.
 #include <gtest/gtest.h>
 
+#include <vtkAbstractWidget.h>
 #include <vtkCallbackCommand.h>
 #include <vtkContourWidget.h>
 #include <vtkOrientedGlyphContourRepresentation.h>
@@ -12,6 +13,7 @@
 #include <vtkPolyData.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
+#include <vtkSmartPointer.h>
 
 #include <array>
 #include <functional>
@@ -209,9 +211,24 @@ TEST_F(MeasureToolsPortTest, AToolClickStartsTheToolsMeasurementWithTheViewsPlan
 
 // Quitting the program's window with a measurement in the cross-section grid: the CT page
 // borrows the tools' list as the program wires it and lets go of it before the tools go (a
-// walk of the freed list ended the program here).
+// walk of the freed list ended the program here). Letting go releases the grid's widgets
+// from their cells while the list is still there; a page that walks the list only after the
+// tools went releases nothing, and the widget is still on its cell when the cell goes.
 TEST_F(MeasureToolsPortTest, QuittingWithAMeasurementInTheGrid) {
   if (IsSkipped()) return;
+  // The listed widget, kept past its tools, and what it sat on when the cell's interactor went.
+  struct CellWatch {
+    vtkSmartPointer<vtkAbstractWidget> widget;
+    bool interactorWent = false;
+    bool widgetOnIt = false;
+  } watch;
+  vtkNew<vtkCallbackCommand> interactorGoes;
+  interactorGoes->SetClientData(&watch);
+  interactorGoes->SetCallback([](vtkObject*, unsigned long, void* data, void*) {
+    auto* seen = static_cast<CellWatch*>(data);
+    seen->interactorWent = true;
+    seen->widgetOnIt = seen->widget && seen->widget->GetInteractor() != nullptr;
+  });
   ServiceLog log;
   std::unique_ptr<CTolvaneDlg> window = MakeWindow(log);
   auto made = std::make_unique<MeasureToolsPort>(*window);
@@ -247,10 +264,17 @@ TEST_F(MeasureToolsPortTest, QuittingWithAMeasurementInTheGrid) {
     ASSERT_EQ(port.Manager().Count(), 1);
     page.UpdateCrossSections(&grid, true, true);
     ASSERT_TRUE(page.GetCrossSectionWindow(1));
-    EXPECT_EQ(port.Manager().Widget(0)->GetInteractor(),
-              page.GetCrossSectionWindow(1)->GetInteractor());
+    vtkRenderWindowInteractor* cellInteractor = page.GetCrossSectionWindow(1)->GetInteractor();
+    watch.widget = port.Manager().Widget(0);
+    ASSERT_EQ(watch.widget->GetInteractor(), cellInteractor);
+    // Ahead of the widget's own observer, which lets go of the interactor as it goes.
+    cellInteractor->AddObserver(vtkCommand::DeleteEvent, interactorGoes, 1.0f);
   });
+  ASSERT_TRUE(watch.widget);
   window.reset();  // its tools and pages go, the measurement still listed
+  EXPECT_FALSE(watch.widgetOnIt) << "the page let go of the list only after its tools went";
+  EXPECT_EQ(watch.widget->GetInteractor(), nullptr);
+  EXPECT_TRUE(watch.interactorWent);
 }
 
 TEST_F(MeasureToolsPortTest, AnObliqueViewsMeasurementCarriesItsPlane) {

@@ -279,6 +279,39 @@ TEST_F(FilmPlacementTest, ReducedImagesAndCropsDecideWhichLabelsAreDrawn) {
   EXPECT_FALSE(FindText(*texts, L"skipped"));
 }
 
+TEST_F(FilmPlacementTest, MeasureLabelsAtTheAreasEdgeMoveInsideIt) {
+  MakePage(1000, 1000);
+  const FilmRect area{100, 100, 1000, 500};  // 900 x 400: labels 7 high, 7 per character
+  const std::wstring tooWide(140, L'8');     // 980 wide
+  struct {
+    std::wstring text;
+    int x, y;
+    FilmRect drawn;
+  } cases[] = {
+      {L"1.00", 300, 200, {300, 200, 328, 207}},       // inside: where it was
+      {L"D:49.90", 890, 100, {851, 100, 900, 107}},    // past the right edge
+      {L"12.34", 10, 398, {10, 393, 45, 400}},         // past the bottom
+      {L"A:1.00", 899, 399, {858, 393, 900, 400}},     // past the corner
+      {tooWide, 50, 20, {0, 20, 980, 27}},             // wider than the area: from its left
+  };
+  std::vector<SMeasureInfo> labels;
+  for (const auto& c : cases) {
+    SMeasureInfo label;
+    label.text = c.text;
+    label.x = c.x;
+    label.y = c.y;
+    labels.push_back(label);
+  }
+  ASSERT_TRUE(page.DrawCellTexts(area, L"", L"", L"", L"", 0, false, {}, 0, 0, {}, FilmRect{},
+                                 labels, {}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
+    const DrawnText* drawn = FindText(*texts, c.text);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->rect, c.drawn);
+  }
+}
+
 TEST_F(FilmPlacementTest, BottomCornerTextsStackUpFromTheBottom) {
   MakePage(1000, 1000);
   const FilmRect area{100, 100, 1000, 500};  // 900 x 400

@@ -73,3 +73,19 @@ TEST(ViewIdTable, WidthInPane) {
   EXPECT_EQ(ViewWidthInPane(6052, 500), 500);
   EXPECT_EQ(ViewWidthInPane(3048, 10), 0);
 }
+
+TEST(ViewIdTable, ViewsShowingOnePlaneThroughTheVolume) {
+  // Their measurements carry the plane and reach the film only on it: a view missing here
+  // draws measurements the film never burns.
+  struct Case {
+    int id;
+    bool plane;
+  } cases[] = {
+      {IDC_VIEW_AXIAL, true},        {IDC_VIEW_SAGITTAL, true},     {IDC_VIEW_CORONAL, true},
+      {IDC_VIEW_OBLIQUE1, true},     {IDC_VIEW_OBLIQUE2, true},     {IDC_VIEW_OBLIQUE3, true},
+      {IDC_VIEW_PAN_SLICE, true},    {IDC_VIEW_3D, false},          {IDC_VIEW_PANORAMA, false},
+      {IDC_VIEW_CROSS_SECTION, false}, {IDC_VIEW_CROSS_CELL, false}, {IDC_VIEW_XRAY, false},
+      {3055, false},                 {3058, false},                 {0, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HasSlicePlane(c.id), c.plane) << c.id;
+}
