@@ -215,8 +215,11 @@ SevenZipResult SevenZipArchiver::UnpackTree(const fs::path& archive, const fs::p
                                             const std::string& password, int waitMs) const {
   if (program_.empty()) return SevenZipResult::NotStarted;
   // The listing and the extraction share the wait: either may hang on a damaged archive.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
-  const auto waitLeft = [&] { return waitMs == plat::kWaitForever ? waitMs : MillisecondsLeft(deadline); };
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+  const auto waitLeft = [&] {
+    return waitMs == plat::kWaitForever ? waitMs : MillisecondsLeft(deadline);
+  };
   const auto listing =
       RunWithPassword({"l", "-slt", "-ba", "--", archive.string()}, {}, true, password, waitLeft());
   if (!listing.started) return SevenZipResult::NotStarted;

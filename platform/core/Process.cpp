@@ -72,7 +72,7 @@ bool ReadAll(int fd, std::string& text, const Clock::time_point* deadline) {
           std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
       if (left <= 0) return false;
       pollfd ready{fd, POLLIN, 0};
-      if (::poll(&ready, 1, static_cast<int>(left)) == 0) continue;
+      if (::poll(&ready, 1, static_cast<int>(left)) <= 0) continue;
     }
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
@@ -201,10 +201,11 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
     outputEnded = ReadAll(output[0], result.output, limited ? &deadline : nullptr);
     ::close(output[0]);
   }
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  const int waitLeft = !limited ? waitMs
-                       : outputEnded ? static_cast<int>(std::max<std::chrono::milliseconds::rep>(1, left.count()))
-                                     : 1;
+  int waitLeft = waitMs;
+  if (limited) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    waitLeft = outputEnded ? static_cast<int>(std::max<std::chrono::milliseconds::rep>(1, left.count())) : 1;
+  }
   int status = 0;
   if (waitMs != 0 && WaitFor(pid, waitLeft, status)) {
     result.finished = true;
