@@ -78,11 +78,13 @@ class CImplantLib {
   bool ClearTempFolder();
 
   /// Imports a library package (a password-protected 7-Zip archive of a library folder): a
-  /// copy of it is extracted into a private folder under "temp" in the work folder, waiting at
-  /// most timeoutMs for 7-Zip, and merged with MergeFrom. 3 for a missing program or package or
-  /// a closed library; 1 when the copy fails or 7-Zip does not start, fails, refuses the
-  /// archive or is still running at the time-out (it is ended; nothing is merged); else the
-  /// code of ImportLibraryFolder. "temp" is emptied afterwards whatever the result.
+  /// copy of it is listed and extracted into a private folder under "temp" in the work folder
+  /// (the password on 7-Zip's standard input), the listing, the extraction and the reading of
+  /// the package's store together waiting at most timeoutMs, and merged with MergeFrom. 3 for
+  /// a missing program or package or a closed library; 1 when the copy fails or 7-Zip does
+  /// not start, fails, refuses the archive or is still running at the time-out (it is ended;
+  /// nothing is merged); else the code of ImportLibraryFolder (LastMerge tells what a merge
+  /// left out). "temp" is emptied afterwards whatever the result.
   int ImportPackage(const std::wstring& sevenZip, const std::wstring& package, int timeoutMs,
                     const std::string& password);
   /// Opens the library folder as a second library and merges it into this one: 3 for an empty
