@@ -63,7 +63,7 @@ void CImplantLibDlg::ImportPackageThread() {
     timeoutMs += kWaitStepMs;
     const int result = Library.ImportPackage(plat::WidePath(sevenZip.string()), PackagePath,
                                              timeoutMs, password);
-    // Implants left out were saved without: a longer wait would bring nothing more.
+    // A merge that left implants out saved the others: a longer wait would bring no more.
     const bool partial = result == 3 && Library.LastMerge().LeftOut() > 0;
     if (result == 0 || partial) {
       plat::SendMessage(dialog, UM_IMPLANT_LIB_IMPORTED, 0, 0);
