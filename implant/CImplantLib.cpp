@@ -7,8 +7,10 @@
 #include <functional>
 #include <optional>
 
+#include "data/archive/PrivateFolder.h"
 #include "data/mdb/MdbImport.h"
 #include "implant/ImplantLibSchema.h"
+#include "platform/core/HeldFolder.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 
@@ -209,7 +211,28 @@ int CImplantLib::Open(const std::wstring& libraryFolder, const std::wstring& use
   fs::create_directories(Native(DataFolder), error);
   // Only a store that opened soundly replaces the backup.
   (void)BackupDatabase();
+  if (!OutsideDeadline) {
+    RemoveAbandonedStagedModels();
+    if (!WorkFolder.empty()) PrivateFolder::RemoveAbandoned(Native(WorkFolder + L"temp"));
+  }
   return 0;
+}
+
+void CImplantLib::RemoveAbandonedStagedModels() const {
+  // A running merge (here or in another process) holds the data folder shared.
+  const plat::FolderLock noMerge(Native(DataFolder), plat::FolderLock::Kind::ExclusiveIfFree);
+  if (!noMerge.Held()) return;
+  const std::string suffix = plat::WideToUtf8(kStagedSuffix);
+  std::vector<fs::path> staged;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(Native(DataFolder), error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+        it->is_regular_file(error))
+      staged.push_back(it->path());
+  }
+  for (const fs::path& file : staged) fs::remove(file, error);
 }
 
 int CImplantLib::BackupDatabase() {
@@ -508,9 +531,22 @@ bool CImplantLib::ClearTempFolder() {
   if (WorkFolder.empty()) return false;  // never a "temp" of whatever folder is current
   const fs::path temp = Native(WorkFolder + L"temp");
   std::error_code error;
-  fs::remove_all(temp, error);
+  fs::create_directories(temp, error);
+  if (error || !fs::is_directory(temp, error)) return false;
+  bool cleared = true;
+  std::vector<fs::path> entries;
+  for (fs::directory_iterator it(temp, error), end; !error && it != end; it.increment(error))
+    entries.push_back(it->path());
   if (error) return false;
-  return fs::create_directory(temp, error) && !error;
+  for (const fs::path& entry : entries) {
+    // A folder held by a running import stays; the lock is kept while the folder goes.
+    const bool folder = fs::is_directory(fs::symlink_status(entry, error));
+    const plat::FolderLock free(entry, plat::FolderLock::Kind::ExclusiveIfFree);
+    if (folder && !free.Held()) continue;
+    fs::remove_all(entry, error);
+    if (error) cleared = false;
+  }
+  return cleared;
 }
 
 }  // namespace zect::zil

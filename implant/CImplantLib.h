@@ -37,7 +37,9 @@ class CImplantLib {
   /// Opens the store of the library folder. 3 for an empty or missing folder; 0 at once when
   /// already open; 1 when there is no store (an Access file without a store is imported once,
   /// IDs kept) or it is damaged, or its three tables are not plain tables with the library's
-  /// columns. On success makes the data folder and backs the store up.
+  /// columns. On success makes the data folder, backs the store up and removes what a killed
+  /// import left: staged model files of a merge no longer running, and the import folders
+  /// under the work folder's "temp" that no running import holds.
   /// The store has no accounts: user and password are accepted and not used.
   int Open(const std::wstring& libraryFolder, const std::wstring& userId = {},
            const std::wstring& password = {});
@@ -71,15 +73,18 @@ class CImplantLib {
   /// matches any model), then its product line and manufacturer when they become empty, then
   /// the model file of the deleted row. No match: 0, nothing changed.
   int DeleteImplant(const ImplantRecord* record);
-  /// Removes "temp" in the work folder with everything in it and makes it again.
+  /// Empties "temp" in the work folder (making it when missing), keeping only the folders
+  /// of imports still running (in this or another process).
   bool ClearTempFolder();
 
   /// Imports a library package (a password-protected 7-Zip archive of a library folder): a
-  /// copy of it is extracted into a private folder under "temp" in the work folder, waiting at
-  /// most timeoutMs for 7-Zip, and merged with MergeFrom. 3 for a missing program or package or
-  /// a closed library; 1 when the copy fails or 7-Zip does not start, fails, refuses the
-  /// archive or is still running at the time-out (it is ended; nothing is merged); else the
-  /// code of ImportLibraryFolder. "temp" is emptied afterwards whatever the result.
+  /// copy of it is listed and extracted into a private folder under "temp" in the work folder
+  /// (the password on 7-Zip's standard input), the listing, the extraction and the reading of
+  /// the package's store together waiting at most timeoutMs, and merged with MergeFrom. 3 for
+  /// a missing program or package or a closed library; 1 when the copy fails or 7-Zip does
+  /// not start, fails, refuses the archive or is still running at the time-out (it is ended;
+  /// nothing is merged); else the code of ImportLibraryFolder (LastMerge tells what a merge
+  /// left out). "temp" is emptied afterwards whatever the result.
   int ImportPackage(const std::wstring& sevenZip, const std::wstring& package, int timeoutMs,
                     const std::string& password);
   /// Opens the library folder as a second library and merges it into this one: 3 for an empty
@@ -95,6 +100,16 @@ class CImplantLib {
   /// model files included, and gives its code. Model files are moved into place only once
   /// the rows are committed.
   int MergeFrom(CImplantLib* other);
+
+  /// What the last merge (MergeFrom, or an import through it) did with the other library's
+  /// implants; all 0 when it did not get to them.
+  struct MergeCounts {
+    int imported = 0;
+    int withoutModel = 0;  ///< left out: no model file
+    int badSizes = 0;      ///< left out: a diameter or length that is no length
+    int LeftOut() const { return withoutModel + badSizes; }
+  };
+  const MergeCounts& LastMerge() const { return LastMergeCounts; }
 
   /// The model file of an implant: DataFolder + "M/P/I".
   std::wstring ModelFilePath(int manufacturerId, int productLineId, int implantId) const;
@@ -118,6 +133,9 @@ class CImplantLib {
   std::optional<std::chrono::steady_clock::time_point> OutsideDeadline;
   /// During MergeFrom: the model files copied beside their targets, to be moved in.
   std::vector<std::wstring>* StagedModels = nullptr;
+  MergeCounts LastMergeCounts;
+  /// Removes the staged model files a killed merge left in the data folder.
+  void RemoveAbandonedStagedModels() const;
 };
 
 }  // namespace zect::zil

@@ -9,6 +9,7 @@
 #include "data/archive/PrivateFolder.h"
 #include "data/archive/SevenZipArchiver.h"
 #include "implant/CImplantLib.h"
+#include "platform/core/HeldFolder.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Trace.h"
 
@@ -35,8 +36,9 @@ int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
 
 int CImplantLib::ImportPackage(const std::wstring& sevenZip, const std::wstring& package,
                                int timeoutMs, const std::string& password) {
+  LastMergeCounts = {};
   if (!IsFile(sevenZip) || !IsFile(package) || !IsOpenFlag || WorkFolder.empty()) return 3;
-  // The extraction and the reading of the package's store share the time-out.
+  // The listing, the extraction and the reading of the package's store share the time-out.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   int result = 1;
   {
@@ -50,7 +52,8 @@ int CImplantLib::ImportPackage(const std::wstring& sevenZip, const std::wstring&
       if (tree.Valid() &&
           fs::copy_file(Native(package), copy, fs::copy_options::overwrite_existing, error) && !error) {
         const SevenZipResult unpacked =
-            SevenZipArchiver(Native(sevenZip)).UnpackTree(copy, tree.Path(), password, timeoutMs);
+            SevenZipArchiver(Native(sevenZip)).UnpackTree(copy, tree.Path(), password,
+                                                           MillisecondsLeft(deadline));
         if (unpacked == SevenZipResult::Ok)
           result = ImportLibraryFolder(plat::WidePath(tree.Path().string()) + L"/", {}, {},
                                        MillisecondsLeft(deadline));
@@ -76,8 +79,11 @@ int CImplantLib::ImportLibraryFolder(const std::wstring& folder, const std::wstr
 }
 
 int CImplantLib::MergeFrom(CImplantLib* other) {
+  LastMergeCounts = {};
   if (!other) return 3;
   if (!IsOpenFlag) return 3;
+  // Held while staged model files exist, so that no opening takes them for a killed merge's.
+  const plat::FolderLock merging(Native(DataFolder), plat::FolderLock::Kind::Shared);
   int count = 0;
   ImplantRecord* first = nullptr;
   // A package that cannot be listed (damaged, or stopped at its deadline) is refused.
@@ -90,6 +96,7 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
     for (const std::wstring& target : staged) fs::remove(Native(target + kStagedSuffix), ignored);
   };
   int result = 0;
+  MergeCounts counts;
   {
     // One transaction: a merge is kept whole or not at all, and commits once.
     sqlite::Transaction transaction(Connection.get(), "implant library merge");
@@ -108,18 +115,21 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
       if (!IsFile(row.DataFilepath) || !usable(row.OcclusalDiameter) ||
           !usable(row.ApicalDiameter) || !usable(row.ImplantLength)) {
         if (result == 0) result = 3;
+        ++(IsFile(row.DataFilepath) ? counts.badSizes : counts.withoutModel);
         continue;
       }
       if (const int added = AddImplant(&row); added != 0) {
         discardStaged();
         return added;
       }
+      ++counts.imported;
     }
     if (!transaction.Commit()) {
       discardStaged();
       return StoreError("MergeFrom");
     }
   }
+  LastMergeCounts = counts;
   std::error_code error;
   for (const std::wstring& target : staged) {
     fs::rename(Native(target + kStagedSuffix), Native(target), error);

@@ -1,9 +1,10 @@
 #include "data/archive/SevenZipArchiver.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <system_error>
@@ -182,25 +183,56 @@ bool OnlyFoldersAndFiles(const fs::path& root) {
 
 }  // namespace
 
+plat::ProcessResult SevenZipArchiver::RunWithPassword(const std::vector<std::string>& arguments,
+                                                      const fs::path& workFolder,
+                                                      bool captureOutput,
+                                                      const std::string& password,
+                                                      int waitMs) const {
+  std::vector<std::wstring> wide;
+  for (const auto& a : arguments) wide.push_back(plat::WidePath(a));
+  plat::ProcessOptions options;
+  options.hidden = true;
+  options.captureOutput = captureOutput;
+  options.workingFolder = plat::WidePath(workFolder.string());
+  // Without -p 7-Zip asks for the password on its standard input: a command line can be
+  // read by every user of the machine, a pipe cannot.
+  options.input = password;
+  options.endAtTimeout = true;
+  return plat::RunProcess(plat::WidePath(program_.string()), wide, options, waitMs);
+}
+
+namespace {
+
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(1, left.count()));
+}
+
+}  // namespace
+
 SevenZipResult SevenZipArchiver::UnpackTree(const fs::path& archive, const fs::path& into,
                                             const std::string& password, int waitMs) const {
   if (program_.empty()) return SevenZipResult::NotStarted;
-  const std::string passwordSwitch = "-p" + password;
-  const auto listing = Run({"l", "-slt", "-ba", passwordSwitch, "--", archive.string()}, {}, true);
+  // The listing and the extraction share the wait: either may hang on a damaged archive.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+  const auto waitLeft = [&] {
+    return waitMs == plat::kWaitForever ? waitMs : MillisecondsLeft(deadline);
+  };
+  const auto listing =
+      RunWithPassword({"l", "-slt", "-ba", "--", archive.string()}, {}, true, password, waitLeft());
   if (!listing.started) return SevenZipResult::NotStarted;
-  if (listing.exitCode != 0) return SevenZipResult::Failed;
+  if (!listing.finished || listing.exitCode != 0) return SevenZipResult::Failed;
   for (const auto& entry : ParseListing(listing.output))
     if (IsLink(entry) || Escapes(entry.path)) return SevenZipResult::Refused;
 
-  const auto run = Run({"x", passwordSwitch, "-y", "-bd", "-o" + into.string(), "--", archive.string()},
-                       into, false, waitMs);
+  // Half an extraction is no library: a 7-Zip still running at the time-out is ended and
+  // nothing is merged.
+  const auto run = RunWithPassword({"x", "-y", "-bd", "-o" + into.string(), "--", archive.string()},
+                                   into, false, password, waitLeft());
   if (!run.started) return SevenZipResult::NotStarted;
-  if (!run.finished) {
-    // Half an extraction is no library: the program ends here and nothing is merged.
-    if (run.processId > 0) ::kill(run.processId, SIGKILL);
-    return SevenZipResult::Failed;
-  }
-  if (run.exitCode != 0) return SevenZipResult::Failed;
+  if (!run.finished || run.exitCode != 0) return SevenZipResult::Failed;
   if (!OnlyFoldersAndFiles(into)) return SevenZipResult::Refused;
   return SplitBackslashNames(into) ? SevenZipResult::Ok : SevenZipResult::Refused;
 }

@@ -36,9 +36,10 @@ class SevenZipArchiver {
       const std::filesystem::path& archive, const std::filesystem::path& into,
       const std::function<bool(const std::string&)>& isExpected) const;
 
-  /// Extracts the whole tree of a password-protected archive ("x -p<password> -y") into the
-  /// (empty, private) folder `into`, waiting at most waitMs (plat::kWaitForever: no limit).
-  /// A 7-Zip still running then is ended and the unpack fails. An entry that is a link, an
+  /// Extracts the whole tree of a password-protected archive ("x -y") into the (empty,
+  /// private) folder `into`, the listing and the extraction together waiting at most waitMs
+  /// (plat::kWaitForever: no limit). A 7-Zip still running then is ended and the unpack
+  /// fails. The password goes to 7-Zip's standard input, never on its command line. An entry that is a link, an
   /// absolute path or has a ".." part refuses the archive whole, and so does anything but a
   /// folder or a regular file found afterwards; a '\' in an entry's name separates folders.
   /// The password is never traced.
@@ -54,5 +55,12 @@ class SevenZipArchiver {
                                         int waitMs = plat::kWaitForever) const;
 
  private:
+  /// Run, hidden, with the password on the program's standard input; a program still
+  /// running when waitMs ends is ended.
+  [[nodiscard]] plat::ProcessResult RunWithPassword(const std::vector<std::string>& arguments,
+                                                    const std::filesystem::path& workFolder,
+                                                    bool captureOutput, const std::string& password,
+                                                    int waitMs) const;
+
   std::filesystem::path program_;
 };

@@ -2,6 +2,7 @@
 // import runs every library action of the dialog is disabled: the worker uses the library.
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QString>
 
 #include "basics/LanguageText.h"
 #include "basics/StudyInfo.h"
@@ -18,6 +19,16 @@
 namespace {
 
 constexpr int kWaitStepMs = 2000;
+
+/// What a merge that left implants out imported, what it left out and why.
+std::wstring PartialImportText(const zect::zil::CImplantLib::MergeCounts& merge) {
+  return QString::fromStdWString(LoadLangString(L"ID_MSG_IMPORT_LIB_PARTIAL"))
+      .arg(merge.imported)
+      .arg(merge.LeftOut())
+      .arg(merge.withoutModel)
+      .arg(merge.badSizes)
+      .toStdWString();
+}
 
 }  // namespace
 
@@ -52,13 +63,18 @@ void CImplantLibDlg::ImportPackageThread() {
     timeoutMs += kWaitStepMs;
     const int result = Library.ImportPackage(plat::WidePath(sevenZip.string()), PackagePath,
                                              timeoutMs, password);
-    if (result == 0) {
+    // A merge that left implants out saved the others: a longer wait would bring no more.
+    const bool partial = result == 3 && Library.LastMerge().LeftOut() > 0;
+    if (result == 0 || partial) {
       plat::SendMessage(dialog, UM_IMPLANT_LIB_IMPORTED, 0, 0);
       plat::RunOnUiThread([this] {
         importing_ = false;
         EnableLibraryActions(true);
       });
-      plat::MessageBox(dialog, LoadLangString(L"ID_MSG_IMPORT_LIB_OK"), std::wstring(), MB_OK);
+      plat::MessageBox(dialog,
+                       partial ? PartialImportText(Library.LastMerge())
+                               : LoadLangString(L"ID_MSG_IMPORT_LIB_OK"),
+                       std::wstring(), MB_OK);
       return;
     }
     if (plat::MessageBox(dialog, LoadLangString(L"ID_MSG_IMPORT_LIB_FAILURE"), std::wstring(),

@@ -66,18 +66,54 @@ WaitEnd WaitFor(pid_t pid, int waitMs, int& status) {
   return end;
 }
 
-// Reads a pipe until its writer closes it.
-std::string ReadAll(int fd) {
-  std::string text;
+using Clock = std::chrono::steady_clock;
+
+// Reads a pipe until its writer closes it, or until the deadline when there is one;
+// false when the deadline came first.
+bool ReadAll(int fd, std::string& text, const Clock::time_point* deadline) {
   char buffer[4096];
   for (;;) {
+    if (deadline) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      if (left <= 0) return false;
+      pollfd ready{fd, POLLIN, 0};
+      if (::poll(&ready, 1, static_cast<int>(left)) <= 0) continue;
+    }
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
       text.append(buffer, static_cast<size_t>(n));
     } else if (n == 0 || errno != EINTR) {
-      return text;
+      return true;
     }
   }
+}
+
+// A pipe whose read end holds text, for a child's standard input; the write end is closed.
+// The text is written before the child starts, so it must fit the pipe.
+int InputPipe(const std::string& text, int& error) {
+  int ends[2] = {-1, -1};
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    error = errno;
+    return -1;
+  }
+  if (text.size() > static_cast<size_t>(::fcntl(ends[1], F_GETPIPE_SZ)))
+    (void)::fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(std::min<size_t>(text.size(), 1 << 16)));
+  ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+  size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(ends[1], text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  ::close(ends[1]);
+  if (written < text.size()) {
+    ::close(ends[0]);
+    error = E2BIG;
+    return -1;
+  }
+  return ends[0];
 }
 
 struct SpawnAttributes {
@@ -109,6 +145,7 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
   for (auto& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
 
+  const auto start = Clock::now();
   SpawnAttributes spawn;
   // The child starts with default signal handling and nothing blocked, whatever
   // handlers (crash handler) this process has installed.
@@ -120,8 +157,15 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
   sigdelset(&signals, SIGSTOP);
   posix_spawnattr_setsigdefault(&spawn.attributes, &signals);
   posix_spawnattr_setflags(&spawn.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  int input = -1;
+  if (options.input) {
+    input = InputPipe(*options.input, result.startError);
+    if (input < 0) return result;
+    posix_spawn_file_actions_adddup2(&spawn.actions, input, STDIN_FILENO);
+  }
   if (options.hidden) {
-    posix_spawn_file_actions_addopen(&spawn.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (input < 0)
+      posix_spawn_file_actions_addopen(&spawn.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&spawn.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&spawn.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   }
@@ -129,6 +173,7 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
   if (options.captureOutput) {
     if (::pipe2(output, O_CLOEXEC) != 0) {
       result.startError = errno;
+      if (input >= 0) ::close(input);
       return result;
     }
     posix_spawn_file_actions_adddup2(&spawn.actions, output[1], STDOUT_FILENO);
@@ -146,6 +191,7 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
                                : ::posix_spawn(&pid, texts[0].c_str(), &spawn.actions,
                                                &spawn.attributes, argv.data(), environ);
   if (options.captureOutput) ::close(output[1]);
+  if (input >= 0) ::close(input);
   if (error != 0) {
     if (options.captureOutput) ::close(output[0]);
     result.startError = error;
@@ -153,12 +199,22 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
   }
   result.started = true;
   result.processId = pid;
+  // A limited wait counts from the start, the reading of the output included.
+  const auto deadline = start + std::chrono::milliseconds(std::max(waitMs, 0));
+  const bool limited = waitMs > 0;
+  bool outputEnded = true;
   if (options.captureOutput) {
-    result.output = ReadAll(output[0]);
+    outputEnded = ReadAll(output[0], result.output, limited ? &deadline : nullptr);
     ::close(output[0]);
   }
+  int waitLeft = waitMs;
+  if (limited) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    waitLeft = outputEnded ? static_cast<int>(std::max<decltype(left)>(1, left)) : 1;
+  }
   int status = 0;
-  const WaitEnd end = waitMs != 0 ? WaitFor(pid, waitMs, status) : WaitEnd::TimeUp;
+  const WaitEnd end = waitMs != 0 ? WaitFor(pid, waitLeft, status) : WaitEnd::TimeUp;
   if (end == WaitEnd::Ended) {
     result.finished = true;
     result.exitCode = ExitCodeOf(status);

@@ -1,6 +1,7 @@
 #pragma once
 // Starting other programs with an argument vector (never through a shell), in
 // place of CreateProcessW.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct ProcessOptions {
   /// A program still running when a limited wait ends is killed (SIGKILL) and reaped
   /// before RunProcess returns, instead of being left running.
   bool endAtTimeout = false;
+  /// When set, the program's standard input is a pipe holding this text and then closed:
+  /// a secret given this way is not in the argument list other users can read. At most the
+  /// pipe's capacity (64 KiB); more fails the start with E2BIG.
+  std::optional<std::string> input;
 };
 
 struct ProcessResult {
@@ -30,10 +35,11 @@ struct ProcessResult {
 
 /// Starts program with the given arguments (argv[0] is the program itself; a
 /// program name without '/' is searched in PATH) and waits up to waitMs
-/// (kWaitForever: until it ends; 0: not at all). Arguments reach the program
-/// exactly as given. A missing program fails at once. A process still running
-/// when the wait ends keeps running and is reaped in the background, unless
-/// ProcessOptions::endAtTimeout ends it.
+/// (kWaitForever: until it ends; 0: not at all); a limited wait includes the
+/// reading of captured output, so output that never ends does not hold the
+/// caller. Arguments reach the program exactly as given. A missing program
+/// fails at once. A process still running when the wait ends keeps running and
+/// is reaped in the background, unless ProcessOptions::endAtTimeout ends it.
 [[nodiscard]] ProcessResult RunProcess(const std::wstring& program,
                                        const std::vector<std::wstring>& arguments,
                                        const ProcessOptions& options = {},

@@ -18,10 +18,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "platform/core/HeldFolder.h"
 #include "print/dicom/PrintConnection.h"
 #include "print/dicom/ZeDVInterface.h"
 
@@ -86,29 +88,26 @@ DVPSTrimMode TrimOf(int value) {
 // while an unreachable printer is waited for; all slices together take the time-out.
 constexpr int kConnectSliceSeconds = 2;
 
-// A folder of its own for the working files of one job, removed with them.
+// A folder of its own for the working files of one job (the film image among them), removed
+// with them. It is held while the job runs: the folders of jobs killed midway are removed when
+// the next job starts.
 class SpoolFolder {
  public:
-  SpoolFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tolvane-print-XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~SpoolFolder() {
-    if (path_.empty()) return;
-    unlink(HardcopyFile().c_str());
-    unlink(StoredPrintFile().c_str());
-    rmdir(path_.c_str());
-  }
-  SpoolFolder(const SpoolFolder&) = delete;
-  SpoolFolder& operator=(const SpoolFolder&) = delete;
+  SpoolFolder() : folder_(Parent(), kPrefix) {}
 
-  bool Ready() const { return !path_.empty(); }
-  std::string HardcopyFile() const { return path_ + "/PrtHG"; }
-  std::string StoredPrintFile() const { return path_ + "/PrtSP"; }
+  bool Ready() const { return !folder_.Path().empty(); }
+  std::string HardcopyFile() const { return (folder_.Path() / "PrtHG").string(); }
+  std::string StoredPrintFile() const { return (folder_.Path() / "PrtSP").string(); }
 
  private:
-  std::string path_;
+  static constexpr const char* kPrefix = "tolvane-print-";
+  static std::filesystem::path Parent() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::filesystem::path parent = tmp && *tmp ? tmp : "/tmp";
+    plat::RemoveAbandonedFolders(parent, kPrefix);
+    return parent;
+  }
+  plat::HeldFolder folder_;
 };
 
 // The Requested Resolution ID has two defined terms. The page's own names ("200 DPI") say how

@@ -7,18 +7,24 @@
 #include <sqlite3.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
 
+#include "data/archive/PrivateFolder.h"
 #include "data/archive/SevenZipArchiver.h"
 #include "data/mdb/SqliteHandles.h"
 #include "implant/CImplantLib.h"
 #include "implant/ImplantLibSchema.h"
+#include "platform/core/HeldFolder.h"
 #include "platform/core/Paths.h"
 #include "support/AccessFixture.h"
 #include "support/ScratchFolder.h"
@@ -67,10 +73,10 @@ void MakeLibrary(const fs::path& folder, const std::vector<Row>& rows, size_t mo
 /// Packs the library folder's store (or the named file) and data tree as a package with the
 /// password.
 fs::path Pack(const fs::path& library, const fs::path& package, const std::string& password = kPassword,
-              const std::string& store = kLibraryStoreName) {
+              const std::string& store = kLibraryStoreName, bool encryptNames = true) {
   const auto run = SevenZipArchiver(SevenZip()).Run(
-      {"a", "-t7z", "-mx0", "-mhe=on", "-p" + password, "-bd", "--", package.string(), store,
-       "data"},
+      {"a", "-t7z", "-mx0", encryptNames ? "-mhe=on" : "-mhe=off", "-p" + password, "-bd", "--",
+       package.string(), store, "data"},
       library);
   EXPECT_EQ(run.exitCode, 0);
   return package;
@@ -96,8 +102,16 @@ class PackageImportTest : public ::testing::Test {
     library_.SetWorkFolder(target_.wstring());
     ASSERT_TRUE(library_.ClearTempFolder());
   }
-  int Import(const fs::path& package, int timeoutMs = 60000, const std::string& password = kPassword) {
-    return library_.ImportPackage(SevenZip().wstring(), package.wstring(), timeoutMs, password);
+  int Import(const fs::path& package, int timeoutMs = 60000, const std::string& password = kPassword,
+             const fs::path& sevenZip = SevenZip()) {
+    return library_.ImportPackage(sevenZip.wstring(), package.wstring(), timeoutMs, password);
+  }
+  /// A stand-in for 7-Zip: a shell script of these lines, made executable.
+  fs::path Script(const std::string& name, const std::string& body) const {
+    const fs::path script = scratch_.Path() / name;
+    std::ofstream(script) << "#!/bin/sh\n" << body;
+    fs::permissions(script, fs::perms::owner_all);
+    return script;
   }
   bool ScratchRootEmpty() const { return fs::is_empty(target_ / "temp"); }
 
@@ -139,6 +153,125 @@ TEST_F(PackageImportTest, AWrongPasswordOrAMissingFileMergesNothing) {
   EXPECT_TRUE(ScratchRootEmpty());
 }
 
+/// True while some process's command line names `text`.
+bool ProcessMentions(const std::string& text) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+/// Every argument the stand-in logged, one a line.
+std::string ReadLog(const fs::path& log) {
+  std::ifstream in(log);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The package password is no argument of any program the import starts (other users of the
+// machine can read those): checked by a 7-Zip stand-in that logs its arguments and runs the
+// real one, and by watching every command line while the import runs. With names encrypted
+// the listing needs the password too.
+TEST_F(PackageImportTest, ThePasswordIsOnNoCommandLine) {
+  const std::string password = "Trace-Z9q4-" + std::to_string(getpid());
+  const fs::path log = scratch_.Path() / "args.log";
+  const fs::path recording =
+      Script("7zz-recording", "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log.string() +
+                                  "'; done\nexec '" + SevenZip().string() + "' \"$@\"\n");
+  MakeLibrary(scratch_.Path() / "pkg", {{L"Beta", L"3.5", L"B-1", 8}});
+  for (const bool encryptNames : {true, false}) {
+    SCOPED_TRACE(encryptNames ? "names encrypted" : "names plain");
+    const fs::path package = Pack(scratch_.Path() / "pkg", scratch_.Path() / "lib.ilp", password,
+                                  kLibraryStoreName, encryptNames);
+    fs::remove(log);
+    std::atomic<bool> done{false};
+    std::atomic<bool> seen{false};
+    std::thread watcher([&] {
+      while (!done)
+        if (ProcessMentions(password)) seen = true;
+    });
+    const int wrong = Import(package, 60000, password + "x", recording);
+    const int right = Import(package, 60000, password, recording);
+    done = true;
+    watcher.join();
+    EXPECT_EQ(wrong, 1);
+    EXPECT_EQ(right, 0);
+    EXPECT_FALSE(seen);
+    const std::string arguments = ReadLog(log);
+    EXPECT_NE(arguments.find("\nx\n"), std::string::npos) << "7-Zip extracted";
+    EXPECT_EQ(arguments.find(password), std::string::npos) << arguments;
+    EXPECT_EQ(Models(library_), (std::vector<std::wstring>{L"ACME/A-1", L"Beta/B-1"}));
+    EXPECT_TRUE(ScratchRootEmpty());
+  }
+}
+
+// A 7-Zip that hangs at the listing (a damaged package, a stuck disk) is ended at the import's
+// time-out, and nothing is merged.
+TEST_F(PackageImportTest, A7ZipThatHangsIsEndedAtTheTimeOut) {
+  MakeLibrary(scratch_.Path() / "pkg", {{L"Beta", L"3.5", L"B-1", 8}});
+  const fs::path package = Pack(scratch_.Path() / "pkg", scratch_.Path() / "lib.ilp");
+  const fs::path pidFile = scratch_.Path() / "hanging.pid";
+  const fs::path hanging = Script("7zz-hanging", "echo $$ > '" + pidFile.string() + "'\nexec sleep 60\n");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Import(package, 1000, kPassword, hanging), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  std::ifstream in(pidFile);
+  pid_t pid = 0;
+  ASSERT_TRUE(in >> pid);
+  EXPECT_NE(kill(pid, 0), 0) << "still running";
+  EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
+  EXPECT_TRUE(ScratchRootEmpty());
+}
+
+// What an import killed midway leaves: model files staged beside their targets and the
+// import's private folders under "temp". The next opening removes them, and only them: a
+// running import's folder, a running merge's staged files and anything else stay.
+TEST_F(PackageImportTest, TheNextOpeningRemovesWhatAKilledImportLeft) {
+  int count = 0;
+  ImplantRecord* first = nullptr;
+  ASSERT_EQ(library_.SearchImplants(count, first, 0, 0, 0, 0, 0, 0), 0);
+  ASSERT_EQ(count, 1);
+  const fs::path model = first[0].DataFilepath;
+  const fs::path temp = target_ / "temp";
+  const std::vector<fs::path> killedRun = {
+      model.string() + ".merging", model.parent_path().parent_path() / "9" / "12.merging",
+      temp / ".tolvane-Ab12Cd" / "tmp.ilp", temp / ".tolvane-Ab12Cd" / ".tolvane-Ef34Gh" / "data" / "1"};
+  for (const fs::path& file : killedRun) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "left";
+  }
+  const PrivateFolder running(temp);
+  ASSERT_TRUE(running.Valid());
+  const std::vector<fs::path> kept = {model, running.Path() / "tmp.ilp", temp / "notes.txt",
+                                      temp / ".tolvane-longer-name" / "file"};
+  for (const fs::path& file : kept) {
+    fs::create_directories(file.parent_path());
+    if (file != model) std::ofstream(file) << "kept";
+  }
+  const auto reopen = [&] {
+    CImplantLib next;
+    next.SetWorkFolder(target_.wstring());
+    return next.Open(target_.wstring() + L"/");
+  };
+  {
+    // While a merge runs its staged files are no leftovers.
+    const plat::FolderLock merging(target_ / "data", plat::FolderLock::Kind::Shared);
+    ASSERT_TRUE(merging.Held());
+    ASSERT_EQ(reopen(), 0);
+    EXPECT_TRUE(fs::exists(killedRun[0]));
+    EXPECT_FALSE(fs::exists(temp / ".tolvane-Ab12Cd"));
+  }
+  ASSERT_EQ(reopen(), 0);
+  for (const fs::path& file : killedRun) EXPECT_FALSE(fs::exists(file)) << file;
+  for (const fs::path& file : kept) EXPECT_TRUE(fs::is_regular_file(file)) << file;
+  EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
+  // Emptying "temp" spares the running import's folder too.
+  EXPECT_TRUE(library_.ClearTempFolder());
+  EXPECT_TRUE(fs::is_regular_file(running.Path() / "tmp.ilp"));
+  EXPECT_FALSE(fs::exists(temp / "notes.txt"));
+}
+
 TEST_F(PackageImportTest, AMissingModelFailsThatImplantAndAddsTheRest) {
   const fs::path folder = scratch_.Path() / "pkg";
   MakeLibrary(folder, {{L"Beta", L"3.5", L"B-1", 8}, {L"Beta", L"3.5", L"B-2", 10},
@@ -147,6 +280,9 @@ TEST_F(PackageImportTest, AMissingModelFailsThatImplantAndAddsTheRest) {
   const fs::path package = Pack(folder, scratch_.Path() / "lib.ilp");
   EXPECT_EQ(Import(package), 3);
   EXPECT_EQ(Models(library_), (std::vector<std::wstring>{L"ACME/A-1", L"Beta/B-1", L"Beta/B-2", L"Gamma/G-1"}));
+  EXPECT_EQ(library_.LastMerge().imported, 3);
+  EXPECT_EQ(library_.LastMerge().withoutModel, 1);
+  EXPECT_EQ(library_.LastMerge().badSizes, 0);
 }
 
 TEST_F(PackageImportTest, SizesThatAreNotFiniteFailTheirImplantsAndAddTheRest) {
@@ -167,16 +303,9 @@ TEST_F(PackageImportTest, SizesThatAreNotFiniteFailTheirImplantsAndAddTheRest) {
   const fs::path package = Pack(folder, scratch_.Path() / "lib.ilp");
   EXPECT_EQ(Import(package), 3);
   EXPECT_EQ(Models(library_), (std::vector<std::wstring>{L"ACME/A-1", L"Beta/B-1"}));
-}
-
-/// True while some process's command line names `text`.
-bool ProcessMentions(const std::string& text) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (line.find(text) != std::string::npos) return true;
-  }
-  return false;
+  EXPECT_EQ(library_.LastMerge().imported, 1);
+  EXPECT_EQ(library_.LastMerge().LeftOut(), 3);
+  EXPECT_EQ(library_.LastMerge().badSizes, 3);
 }
 
 TEST_F(PackageImportTest, AnExtractionPastItsTimeOutIsEndedAndMergesNothingUntilARetry) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/HeldFolder.h"
 #include "print/DicomPrintClient.h"
 #include "print/FilmFiles.h"
 #include "support/DicomPrintPeer.h"
@@ -184,6 +185,26 @@ TEST_F(DicomPrintClientTest, WorkingFilesGoToAPrivateFolderThatIsRemoved) {
   setenv("TMPDIR", (scratch.Path() / "no-such-folder").c_str(), 1);
   EXPECT_EQ(PrintDicomFile(film.c_str(), &s), kPrintWriteHardcopy);
   unsetenv("TMPDIR");
+}
+
+// A job killed midway leaves its folder with the film image in it: the next job removes that,
+// and nothing else (not the folder of a job still running, here or in another process).
+TEST_F(DicomPrintClientTest, TheNextJobRemovesTheFolderOfAKilledJob) {
+  const fs::path tmp = scratch.Path() / "tmp";
+  fs::create_directories(tmp / "tolvane-print-Ab12Cd");
+  std::ofstream(tmp / "tolvane-print-Ab12Cd" / "PrtHG") << "film";
+  const plat::HeldFolder running(tmp, "tolvane-print-");
+  ASSERT_FALSE(running.Path().empty());
+  std::ofstream(running.Path() / "PrtHG") << "film";
+  std::ofstream(tmp / "other.txt") << "kept";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  const PrintSettings s = Settings();  // no peer: the association fails after both files
+  const int code = PrintDicomFile(film.c_str(), &s);
+  unsetenv("TMPDIR");
+  EXPECT_EQ(code, kPrintSpool);
+  EXPECT_FALSE(fs::exists(tmp / "tolvane-print-Ab12Cd"));
+  EXPECT_TRUE(fs::is_regular_file(running.Path() / "PrtHG"));
+  EXPECT_TRUE(fs::is_regular_file(tmp / "other.txt"));
 }
 
 TEST_F(DicomPrintClientTest, ASilentPrinterEndsTheJobWithinTheTimeOut) {

@@ -431,6 +431,56 @@ TEST_F(ImplantLibDlgTest, AnImportRunsOnItsWorkerWithTheLibraryActionsDisabledAn
   EXPECT_TRUE(std::filesystem::is_empty(install_.folder.Path() / "Implant" / "temp"));
 }
 
+// A package with an implant whose model file is missing: the others are imported and saved,
+// and the box says how many were imported, how many were left out and why, instead of asking
+// to try again with a longer wait (which would leave the same implant out).
+TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
+  const std::filesystem::path sevenZip = SevenZipArchiver::FindProgram({});
+  if (sevenZip.empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+  const std::filesystem::path source = install_.folder.Path() / "pkg";
+  std::filesystem::create_directories(source);
+  ASSERT_TRUE(zect::zil::CreateEmptyLibraryStore(source.wstring()));
+  {
+    zect::zil::CImplantLib library;
+    ASSERT_EQ(library.Open(source.wstring()), 0);
+    for (const wchar_t* model : {L"Z-1", L"Z-2", L"Z-3"}) {
+      std::ofstream(source / "model.stl") << "solid none\nendsolid none\n";
+      ImplantRecord row;
+      row.ProductLine.Manufacturer.ManufacturerName = L"Zeta";
+      row.ProductLine.ProductLineName = L"3.3";
+      row.ModelNumber = model;
+      row.ImplantLength = 9;
+      row.DataFilepath = (source / "model.stl").wstring();
+      ASSERT_EQ(library.AddImplant(&row), 0);
+      if (row.ModelNumber == L"Z-2") std::filesystem::remove(row.DataFilepath);
+    }
+  }
+  const std::filesystem::path package = install_.folder.Path() / "zeta.ilp";
+  const std::string password = plat::WideToUtf8(StudyInfo.Settings.IMPLANT_PACKAGE_PASSWORD);
+  ASSERT_EQ(SevenZipArchiver(sevenZip)
+                .Run({"a", "-t7z", "-mhe=on", "-p" + password, "-bd", "--", package.string(),
+                      zect::zil::kLibraryStoreName, "data"},
+                     source)
+                .exitCode,
+            0);
+
+  WriteDefault(install_.Config(), L"Atlas Dental", L"4.0", L"AD-4010");
+  auto dialog = MakeDialog();
+  BoxAnswerer boxes(QMessageBox::Cancel);  // a box asking to retry is declined
+  RunOpen(*dialog, [&] {
+    ASSERT_TRUE(dialog->StartImport(package.wstring()));
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return !dialog->IsImporting(); }));
+    // The implants that were saved are listed.
+    EXPECT_EQ(Items(*dialog, CImplantLibDlg::kBrandId),
+              (std::vector<std::wstring>{L"Atlas Dental", L"Nordic Implant", L"Zeta"}));
+  });
+  dialog->WaitForImport();
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0].toStdWString(),
+            L"Implants imported from the package: 2. Left out: 1 (1 without a model file, 0 with a "
+            L"diameter or length that is not a valid size).");
+}
+
 // An installation under a folder named beyond ASCII: the library opens there and the chosen
 // row shows its own model file, not a stand-in.
 TEST(ImplantLibDlgPaths, ALibraryUnderANonAsciiInstallRootShowsItsModels) {

@@ -166,3 +166,34 @@ TEST(Process, CapturedOutput) {
   EXPECT_TRUE(RunProcess(kHelper, {L"print", L"x", L"1"}).output.empty());  // not asked for
   EXPECT_FALSE(RunProcess(L"/no/such/program", {}, options).started);
 }
+
+// A secret handed to the program on its standard input, not among its arguments.
+TEST(Process, InputArrivesOnStandardInputAndEnds) {
+  ProcessOptions options;
+  options.hidden = true;
+  options.captureOutput = true;
+  options.input = std::string("KQWP 7395\nsecond line");
+  const auto result = RunProcess(L"cat", {}, options, 10000);
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, "KQWP 7395\nsecond line");
+
+  options.input = std::string(1 << 20, 'x');  // beyond what a pipe holds
+  const auto tooLong = RunProcess(L"cat", {}, options, 10000);
+  EXPECT_FALSE(tooLong.started);
+  EXPECT_EQ(tooLong.startError, E2BIG);
+}
+
+// A program that keeps its output open without writing does not hold a limited wait.
+TEST(Process, ALimitedWaitEndsTheReadingOfOutputThatDoesNotEnd) {
+  ProcessOptions options;
+  options.hidden = true;
+  options.captureOutput = true;
+  options.endAtTimeout = true;
+  const auto start = Clock::now();
+  const auto result = RunProcess(kHelper, {L"sleep", L"20000"}, options, 300);
+  EXPECT_TRUE(result.started);
+  EXPECT_FALSE(result.finished);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  EXPECT_NE(kill(result.processId, 0), 0) << "ended at the time-out";
+}
