@@ -19,6 +19,7 @@
 #include "platform/core/SingleInstanceLock.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/MessageBox.h"
+#include "print/dicom/PrintSpoolFolders.h"
 #include "views/text/vtkZeFreeTypeUtilities.h"
 
 namespace {
@@ -98,6 +99,8 @@ int CTolvaneApp::InitInstance(const std::wstring& commandLine) {
     return kExitAlreadyRunning;
   }
   InitDataFolder();
+  // What a print killed midway left; running jobs hold theirs.
+  print_spool::RemoveAbandoned();
 
   if (commandLine.empty())
     Trace(L"读取路径共享内存，并加载语言文件");

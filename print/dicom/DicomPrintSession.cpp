@@ -25,6 +25,7 @@
 
 #include "platform/core/HeldFolder.h"
 #include "print/dicom/PrintConnection.h"
+#include "print/dicom/PrintSpoolFolders.h"
 #include "print/dicom/ZeDVInterface.h"
 
 using zect::zpu::ZeDVInterface;
@@ -93,19 +94,16 @@ constexpr int kConnectSliceSeconds = 2;
 // the next job starts.
 class SpoolFolder {
  public:
-  SpoolFolder() : folder_(Parent(), kPrefix) {}
+  SpoolFolder() : folder_(Parent(), print_spool::kPrefix) {}
 
   bool Ready() const { return !folder_.Path().empty(); }
   std::string HardcopyFile() const { return (folder_.Path() / "PrtHG").string(); }
   std::string StoredPrintFile() const { return (folder_.Path() / "PrtSP").string(); }
 
  private:
-  static constexpr const char* kPrefix = "tolvane-print-";
   static std::filesystem::path Parent() {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::filesystem::path parent = tmp && *tmp ? tmp : "/tmp";
-    plat::RemoveAbandonedFolders(parent, kPrefix);
-    return parent;
+    print_spool::RemoveAbandoned();
+    return print_spool::Parent();
   }
   plat::HeldFolder folder_;
 };

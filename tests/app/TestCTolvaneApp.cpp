@@ -12,6 +12,7 @@
 #include "basics/AppTestFolder.h"
 #include "basics/CfgFile.h"
 #include "basics/StudyInfo.h"
+#include "platform/core/HeldFolder.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/Trace.h"
 
@@ -245,6 +246,26 @@ TEST_F(CTolvaneAppTest, SecondInstanceShowsTheMessageAndEndsWithZero) {
     EXPECT_EQ(second.exitCode, 0) << c.onlyOne;
     EXPECT_EQ(second.report, c.refused ? "message:running jp;" : "window;") << c.onlyOne;
   }
+}
+
+// A print killed midway leaves its film image in a spool folder: the next start removes it,
+// and keeps a running job's folder and everything else.
+TEST_F(CTolvaneAppTest, AStartRemovesWhatAKilledPrintLeft) {
+  WriteConfig("[Initialize]\nLANGUAGE=1\n[CT3DView]\nDISPLAY_MEMORY=0\n");
+  const fs::path tmp = temp_ / "tmp";
+  fs::create_directories(tmp / "tolvane-print-Ab12Cd");
+  AppTestFolder::WriteFile(tmp / "tolvane-print-Ab12Cd" / "PrtHG", "film");
+  const plat::HeldFolder running(tmp, "tolvane-print-");
+  ASSERT_FALSE(running.Path().empty());
+  AppTestFolder::WriteFile(running.Path() / "PrtHG", "film");
+  AppTestFolder::WriteFile(tmp / "tolvane-print-notes.txt", "kept");
+  setenv("TMPDIR", tmp.c_str(), 1);
+  CTolvaneApp app(Services());
+  EXPECT_EQ(app.InitInstance(L""), 0);
+  unsetenv("TMPDIR");
+  EXPECT_FALSE(fs::exists(tmp / "tolvane-print-Ab12Cd"));
+  EXPECT_TRUE(fs::is_regular_file(running.Path() / "PrtHG"));
+  EXPECT_TRUE(fs::is_regular_file(tmp / "tolvane-print-notes.txt"));
 }
 
 }  // namespace
