@@ -39,6 +39,16 @@
 
 namespace {
 
+/// Counts the mouse releases a widget is given; the widget has handled each by the next turn
+/// of the event loop.
+struct ReleaseCounter : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonRelease) ++count;
+    return false;
+  }
+};
+
 class View3DInMainWindow : public programwindow::ProgramWindowTest {
  protected:
   /// Runs script in the program's window, with its measurement tools and 3D view control,
@@ -104,14 +114,13 @@ class View3DInMainWindow : public programwindow::ProgramWindowTest {
     Mouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
   }
 
-  /// Counts the frames of the view's render window.
-  static vtkSmartPointer<vtkCallbackCommand> CountFrames(vtkMFCWindowZE& view, int& frames) {
-    auto counter = vtkSmartPointer<vtkCallbackCommand>::New();
-    counter->SetClientData(&frames);
-    counter->SetCallback(
-        [](vtkObject*, unsigned long, void* data, void*) { ++*static_cast<int*>(data); });
-    view.GetRenderWindow()->AddObserver(vtkCommand::EndEvent, counter);
-    return counter;
+  /// Clicks times at the pixel and waits until the view has handled the clicks.
+  static void ClickAndWait(vtkMFCWindowZE& view, QPoint at, int times) {
+    ReleaseCounter releases;
+    view.installEventFilter(&releases);
+    for (int i = 0; i < times; ++i) Click(view, at);
+    EXPECT_TRUE(plat::test::WaitUntil([&] { return releases.count == times; }));
+    view.removeEventFilter(&releases);
   }
 };
 
@@ -166,7 +175,8 @@ TEST_F(View3DInMainWindow, TheDistanceLabelShowsTheKeptLengthWhileItIsNamed) {
 }
 
 // Hidden from the planted list, then a click in the 3D view: on the crown, beside it and a
-// double click on it. The 3D view and the list keep it hidden.
+// double click on it. The 3D view and the list keep it hidden and unselected; shown again, the
+// same double click selects it.
 TEST_F(View3DInMainWindow, AHiddenImplantStaysHiddenInThe3DViewAfterClicks) {
   Run([](CTolvaneDlg& window, MeasureToolsPort&, vtkMFCWindowZE& view) {
     ImplantManager& implants = *window.GetImplantManager();
@@ -199,18 +209,17 @@ TEST_F(View3DInMainWindow, AHiddenImplantStaysHiddenInThe3DViewAfterClicks) {
                  {"a double click on the crown", middle, 2}};
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
-      int frames = 0;
-      vtkSmartPointer<vtkCallbackCommand> counter = CountFrames(view, frames);
-      for (int i = 0; i < c.clicks; ++i) Click(view, c.at);
-      view.Render();
-      ASSERT_TRUE(plat::test::WaitUntil([&] { return frames > 0; }));
-      plat::test::PumpEventsFor(50);
-      view.GetRenderWindow()->RemoveObserver(counter);
+      ClickAndWait(view, c.at, c.clicks);
       EXPECT_FALSE(node->CrownRep->GetVisibility()) << "the 3D view draws it again";
       EXPECT_EQ(node->record.Visible, 0) << "the list says Show";
       EXPECT_TRUE(list.GetDlgItem(CImplantListDlg::kHideId)->property("checked").toBool());
-      EXPECT_FALSE(node->CrownWidget->Selected);
+      EXPECT_FALSE(node->CrownWidget->Selected) << "a hidden implant was selected";
     }
+    // Shown again from the list, the same double click lands on the crown and selects it.
+    qobject_cast<QAbstractButton*>(list.GetDlgItem(CImplantListDlg::kShowId))->click();
+    ASSERT_TRUE(node->CrownRep->GetVisibility());
+    ClickAndWait(view, middle, 2);
+    EXPECT_TRUE(node->CrownWidget->Selected);
   });
 }
 
