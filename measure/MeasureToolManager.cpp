@@ -275,6 +275,10 @@ void MeasureToolManager::Complete(vtkAbstractWidget* widget) {
   if (!fields) return;
   // Keep the widget alive through the nested dialog whatever the user does meanwhile.
   vtkSmartPointer<vtkAbstractWidget> keep = widget;
+  // The view keeps its last frame while the dialog is open, and that frame was drawn before
+  // the completing click (a 3D point snaps to the surface only at the click): draw the
+  // measurement as it is kept before asking its name.
+  if (vtkRenderWindowInteractor* interactor = widget->GetInteractor()) interactor->Render();
   std::wstring name = plat::AnsiToWide(fields->GetName());
   std::wstring remark = plat::AnsiToWide(fields->GetRemark());
   const unsigned generation = generation_;

@@ -54,6 +54,11 @@ void vtkZeImplant3DHandleWidget::ClickAction(vtkAbstractWidget* widget) {
   auto* self = static_cast<vtkZeImplant3DHandleWidget*>(widget);
   const int x = self->Interactor->GetEventPosition()[0];
   const int y = self->Interactor->GetEventPosition()[1];
+  // A hidden implant is not there to be clicked; VTK's polygonal handle would also show
+  // itself again to be picked.
+  if (!self->WidgetRep->GetVisibility()) {
+    return;
+  }
   if (self->WidgetRep->ComputeInteractionState(x, y) == 0) {
     return;
   }

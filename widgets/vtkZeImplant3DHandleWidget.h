@@ -2,7 +2,7 @@
 // Picks a planned implant in the 3D view by its crown handle; it never drags. Bindings:
 //   left press on the handle: arms; a second press on it within 0.5 s starts an interaction
 //     (StartInteractionEvent, handle highlighted), a later one re-arms. Presses beside the
-//     handle leave the armed click as it is.
+//     handle leave the armed click as it is. A hidden crown takes no clicks.
 //   release of any button after that start: `Selected` toggles (the highlight stays while
 //     selected), EndInteractionEvent.
 // Clicks are timed by a monotonic clock, so a busy or idle processor cannot make or break a

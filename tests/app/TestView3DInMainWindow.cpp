@@ -1,0 +1,226 @@
+// The 3D view of the program's window under real mouse events: a 3D distance shows the length
+// it keeps from the frame drawn while its name is asked for, and an implant hidden from the
+// planted list stays hidden in the 3D view whatever is clicked there.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <vtkCallbackCommand.h>
+#include <vtkCommand.h>
+#include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkRenderer.h>
+#include <vtkVolumeCollection.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/MeasureToolsPort.h"
+#include "app/mainwindow/View3DControl.h"
+#include "implant/ImplantManager.h"
+#include "implant/ImplantTestScene.h"
+#include "implant/ui/CImplantListDlg.h"
+#include "implant/ui/ImplantDialogs.h"
+#include "platform/core/Paths.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ModalAnswerer.h"
+#include "tests/app/ProgramWindowRig.h"
+#include "tests/workspaces/ct/RampVolume.h"
+#include "views/ui/vtkMFCWindowZE.h"
+#include "widgets/vtkZeDistanceRepresentation3D.h"
+#include "widgets/vtkZeImpToothRepresentation3D.h"
+#include "widgets/vtkZeImplant3DHandleWidget.h"
+#include "workspaces/ct/ui/View3DWindow.h"
+
+namespace {
+
+/// Counts the mouse releases a widget is given; the widget has handled each by the next turn
+/// of the event loop.
+struct ReleaseCounter : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonRelease) ++count;
+    return false;
+  }
+};
+
+class View3DInMainWindow : public programwindow::ProgramWindowTest {
+ protected:
+  /// Runs script in the program's window, with its measurement tools and 3D view control,
+  /// once the CT page shows the ramp and the 3D view renders it.
+  void Run(const std::function<void(CTolvaneDlg&, MeasureToolsPort&, vtkMFCWindowZE&)>& script) {
+    if (IsSkipped()) return;
+    StudyInfo.Settings.IMPLANT_LINE_LENGTH = 2;
+    StudyInfo.Settings.SHOW_3D_MODEL = 1;  // volume rendering
+    StudyInfo.Settings.MODEL_TYPE_3D = 0;
+    // Opaque from the ramp's value 50 up, as a preset makes bone opaque: the ramp's front face
+    // is a surface a 3D point can snap to.
+    const float positions[4] = {0, 40, 50, 3000};
+    const float opacities[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+      StudyInfo.Settings.MODEL_POSITION_VR_3D[i] = positions[i];
+      StudyInfo.Settings.MODEL_OPACITY_3D[i] = opacities[i];
+      StudyInfo.Settings.MODEL_COLOR_3D[i] = 0x00C0C0C0;
+    }
+    CurrentWindowLevel = {500, 2000};
+    ServiceLog log;
+    std::unique_ptr<CTolvaneDlg> window = MakeWindow(log);
+    auto made = std::make_unique<MeasureToolsPort>(*window);
+    MeasureToolsPort& port = *made;
+    window->SetMeasureTools(std::move(made));
+    // The 3D view's control as the program gives it.
+    View3DControl::Links view3D;
+    view3D.window = window.get();
+    view3D.view = [] { return View3DWindow.data(); };
+    view3D.configFile = [this] { return plat::WidePath((scratch_.Path() / "Tolvane.cfg").string()); };
+    view3D.showMessage = [](const wchar_t*) {};
+    ASSERT_TRUE(window->Set3DViewControl(std::make_unique<View3DControl>(view3D)));
+    vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
+    RunModal(*window, [&] {
+      // The volume as the reader hands it to the window: the CT page and the 3D scene.
+      plat::PostMessage(window->GetSafeHwnd(), UM_DATA_LOADED,
+                        zect::zd::VolumeToMessageParam(ramp), 0);
+      auto* page = dynamic_cast<C3DDialog*>(window->GetCtPage());
+      ASSERT_TRUE(page);
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return page->Slices().FirstSlicesShown(); }));
+      ASSERT_TRUE(View3DWindow);
+      vtkRenderer* renderer = window->Get3DViewControl()->Renderer();
+      ASSERT_TRUE(renderer);
+      ASSERT_TRUE(plat::test::WaitUntil(
+          [&] { return renderer->GetVolumes()->GetNumberOfItems() > 0; }));
+      script(*window, port, *View3DWindow);
+      port.Manager().RemoveAll();
+      log.quitAnswer = kQuitDiscard;
+      window->close();
+    });
+  }
+
+  /// Posts a mouse event at the widget pixel as the window system delivers it.
+  static void Mouse(vtkMFCWindowZE& view, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                    Qt::MouseButtons held) {
+    QCoreApplication::postEvent(&view, new QMouseEvent(type, QPointF(at),
+                                                       QPointF(view.mapToGlobal(at)), button,
+                                                       held, Qt::NoModifier));
+  }
+  /// The pointer moves to the pixel, presses and lets go there.
+  static void Click(vtkMFCWindowZE& view, QPoint at) {
+    Mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Mouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  }
+
+  /// Clicks times at the pixel and waits until the view has handled the clicks.
+  static void ClickAndWait(vtkMFCWindowZE& view, QPoint at, int times) {
+    ReleaseCounter releases;
+    view.installEventFilter(&releases);
+    for (int i = 0; i < times; ++i) Click(view, at);
+    EXPECT_TRUE(plat::test::WaitUntil([&] { return releases.count == times; }));
+    view.removeEventFilter(&releases);
+  }
+};
+
+// The label text of each frame, the one drawn while the name dialog is open, and the value
+// kept: a point that snaps to the surface at the click must not leave the frame of the move
+// before it on the screen.
+TEST_F(View3DInMainWindow, TheDistanceLabelShowsTheKeptLengthWhileItIsNamed) {
+  Run([](CTolvaneDlg& window, MeasureToolsPort& port, vtkMFCWindowZE& view) {
+    MeasureToolManager& manager = port.Manager();
+    plat::SendMessage(window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(32859, 0), 0);
+    ASSERT_TRUE(manager.Drawing()) << "Measure > 3D > 3D distance starts a distance";
+    auto* rep = vtkZeDistanceRepresentation3D::SafeDownCast(manager.Drawing()->GetRepresentation());
+    ASSERT_TRUE(rep);
+
+    struct Drawn {
+      vtkZeDistanceRepresentation3D* rep;
+      std::string label;
+    } drawn{rep, {}};
+    vtkNew<vtkCallbackCommand> recorder;
+    recorder->SetClientData(&drawn);
+    recorder->SetCallback([](vtkObject*, unsigned long, void* data, void*) {
+      auto* d = static_cast<Drawn*>(data);
+      const char* text = d->rep->GetLabelText();
+      d->label = text ? text : "";
+    });
+    view.GetRenderWindow()->AddObserver(vtkCommand::EndEvent, recorder);
+
+    std::string shownWhileNamed;
+    plat::test::ModalAnswerer answerer([&](QWidget* modal) {
+      auto* dialog = dynamic_cast<plat::Dialog*>(modal);
+      if (!dialog) return false;
+      shownWhileNamed = drawn.label;
+      qobject_cast<QPushButton*>(dialog->GetDlgItem(IDOK))->click();  // Return
+      return true;
+    });
+    // Both ends on the ramp's cube, which fills the middle of the view.
+    const QPoint middle(view.width() / 2, view.height() / 2);
+    const QPoint step(view.width() / 12, view.height() / 16);
+    Click(view, middle - step);
+    Mouse(view, QEvent::MouseMove, middle, Qt::NoButton, Qt::NoButton);
+    Click(view, middle + step);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return answerer.Finished() && manager.Count() == 1; }));
+    const double kept = MeasureToolManager::GetValue(manager.Active().front());
+    char text[64];
+    std::snprintf(text, sizeof text, "%-.2f", kept);
+    EXPECT_GT(kept, 0);
+    EXPECT_EQ(shownWhileNamed, text) << "the frame under the name dialog";
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return drawn.label == text; }))
+        << "the frame after the dialog shows " << drawn.label << ", kept: " << text;
+    view.GetRenderWindow()->RemoveObserver(recorder);
+  });
+}
+
+// Hidden from the planted list, then a click in the 3D view: on the crown, beside it and a
+// double click on it. The 3D view and the list keep it hidden and unselected; shown again, the
+// same double click selects it.
+TEST_F(View3DInMainWindow, AHiddenImplantStaysHiddenInThe3DViewAfterClicks) {
+  Run([](CTolvaneDlg& window, MeasureToolsPort&, vtkMFCWindowZE& view) {
+    ImplantManager& implants = *window.GetImplantManager();
+    implants.ModelPolyData = CylinderModel(2, 10, 64);
+    ImplantManager::AddAxisLine(implants.ModelPolyData);
+    implants.CurrentImplant = LibraryRow(10);
+    const double foot[3] = {0, 0, -5};
+    implants.AddImplant(foot);
+    ASSERT_EQ(implants.Count, 1);
+    ImplantNode* node = implants.GetNode(0);
+    ASSERT_TRUE(node->CrownRep->GetVisibility());
+
+    // Implant list > Hide.
+    CImplantListDlg& list = window.GetImplantDialogs()->List();
+    auto* rows = static_cast<QListWidget*>(list.GetDlgItem(CImplantListDlg::kListId));
+    ASSERT_TRUE(rows);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return rows->count() == 1; }));
+    rows->setCurrentRow(0);
+    qobject_cast<QAbstractButton*>(list.GetDlgItem(CImplantListDlg::kHideId))->click();
+    ASSERT_EQ(node->record.Visible, 0);
+    ASSERT_FALSE(node->CrownRep->GetVisibility());
+
+    const QPoint middle(view.width() / 2, view.height() / 2);
+    const struct {
+      const char* what;
+      QPoint at;
+      int clicks;
+    } cases[] = {{"a click on the crown", middle, 1},
+                 {"a click beside the ramp", QPoint(4, 4), 1},
+                 {"a double click on the crown", middle, 2}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      ClickAndWait(view, c.at, c.clicks);
+      EXPECT_FALSE(node->CrownRep->GetVisibility()) << "the 3D view draws it again";
+      EXPECT_EQ(node->record.Visible, 0) << "the list says Show";
+      EXPECT_TRUE(list.GetDlgItem(CImplantListDlg::kHideId)->property("checked").toBool());
+      EXPECT_FALSE(node->CrownWidget->Selected) << "a hidden implant was selected";
+    }
+    // Shown again from the list, the same double click lands on the crown and selects it.
+    qobject_cast<QAbstractButton*>(list.GetDlgItem(CImplantListDlg::kShowId))->click();
+    ASSERT_TRUE(node->CrownRep->GetVisibility());
+    ClickAndWait(view, middle, 2);
+    EXPECT_TRUE(node->CrownWidget->Selected);
+  });
+}
+
+}  // namespace
