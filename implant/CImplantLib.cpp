@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "basics/ImplantSize.h"
 #include "data/archive/PrivateFolder.h"
 #include "data/mdb/MdbImport.h"
 #include "implant/ImplantLibSchema.h"
@@ -392,9 +393,10 @@ int CImplantLib::FindOrAddProductLine(ProductLineRecord* record) {
 
 int CImplantLib::AddImplant(ImplantRecord* record) {
   if (!record || !IsOpenFlag) return 3;
-  // NaN and the infinities would be planted as nothing and break every project that holds one.
+  // NaN and the infinities would be planted as nothing and break every project that holds one;
+  // the store keeps the range the user-implant dialog takes.
   for (const double size : {record->OcclusalDiameter, record->ApicalDiameter, record->ImplantLength})
-    if (!std::isfinite(size) || size < 0) return 3;
+    if (!implant_size::InRange(size)) return 3;
   const std::wstring source = record->DataFilepath;
   std::error_code error;
   if (!source.empty() && !fs::is_regular_file(Native(source), error)) return 3;

@@ -66,8 +66,8 @@ class CImplantLib {
   int FindOrAddProductLine(ProductLineRecord* record);
   /// Adds the implant, or overwrites the one with the same manufacturer, product line and
   /// model number; copies the model file named by DataFilepath (when not empty) into the tree
-  /// and writes back all IDs and the new DataFilepath. A diameter or length that is negative
-  /// or not finite is refused with 3 before anything is stored.
+  /// and writes back all IDs and the new DataFilepath. A diameter or length outside 0 to 30
+  /// mm (or not finite) is refused with 3 before anything is stored.
   int AddImplant(ImplantRecord* record);
   /// Deletes the first matching implant row (an empty model number with a non-zero ImplantID
   /// matches any model), then its product line and manufacturer when they become empty, then

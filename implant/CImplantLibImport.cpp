@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "basics/ImplantSize.h"
 #include "data/archive/PrivateFolder.h"
 #include "data/archive/SevenZipArchiver.h"
 #include "implant/CImplantLib.h"
@@ -109,11 +110,10 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
     for (ImplantRecord row : rows) {
       row.DataFilepath = other->ModelFilePath(row.ProductLine.Manufacturer.ManufacturerID,
                                               row.ProductLine.ProductLineID, row.ImplantID);
-      // An implant without its model file, or with sizes that are no lengths (NaN, infinite,
-      // negative), is left out; the others are still added.
-      const auto usable = [](double size) { return std::isfinite(size) && size >= 0; };
-      if (!IsFile(row.DataFilepath) || !usable(row.OcclusalDiameter) ||
-          !usable(row.ApicalDiameter) || !usable(row.ImplantLength)) {
+      // An implant without its model file, or with sizes that make no body (NaN, infinite,
+      // 0 or less, beyond the user-implant range), is left out; the others are still added.
+      if (!IsFile(row.DataFilepath) ||
+          !implant_size::MakesBody(row.OcclusalDiameter, row.ApicalDiameter, row.ImplantLength)) {
         if (result == 0) result = 3;
         ++(IsFile(row.DataFilepath) ? counts.badSizes : counts.withoutModel);
         continue;

@@ -39,7 +39,7 @@ void CTolvaneDlg::RefreshImplantList() {
 LRESULT CTolvaneDlg::OnImplantChosen(WPARAM, LPARAM) {
   if (!implantDialogs_ || !implants_) return 1;
   CImplantLibDlg& library = implantDialogs_->Library();
-  implants_->ModelPolyData = ImplantManager::PlantingModel(library.GetPreviewPolyData());
+  implants_->ModelPolyData = ImplantManager::PlantingModel(library.GetSelectedModel());
   const zect::zil::ImplantRecord* chosen = library.GetSelectedImplant();
   CImplantLibDlg::CopyImplantRecord(&implants_->CurrentImplant, chosen);
   const COLORREF colour = static_cast<COLORREF>(chosen->ImplantColor);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "basics/ImplantSize.h"
 #include "data/archive/ByteReader.h"
 #include "data/archive/ByteWriter.h"
 
@@ -55,8 +56,12 @@ std::optional<SImplantData> SImplantData::Read(ByteReader& r) {
   for (const double* v : {implant.Center, implant.AxisX, implant.AxisY, implant.AxisZ,
                           implant.CrossViewX, implant.CrossViewY})
     if (!AllFinite(v, 3)) return std::nullopt;
-  if (!AllFinite(implant.HandleMatrix, 16) || !std::isfinite(implant.OcclusalDiameter) ||
-      !std::isfinite(implant.ApicalDiameter) || !std::isfinite(implant.ImplantLength))
+  if (!AllFinite(implant.HandleMatrix, 16) ||
+      !implant_size::MakesBody(implant.OcclusalDiameter, implant.ApicalDiameter,
+                               implant.ImplantLength))
     return std::nullopt;
+  // A frame axis of zero length turns the implant into nothing (or NaN) when it is drawn.
+  for (const double* axis : {implant.AxisX, implant.AxisY, implant.AxisZ})
+    if (!(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2] > 0)) return std::nullopt;
   return implant;
 }

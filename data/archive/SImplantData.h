@@ -34,7 +34,8 @@ struct SImplantData {
   std::u16string ManufacturerName;
 
   void Write(ByteWriter& w) const;
-  /// nullopt when short, when a text field holds no terminating 0, or when a coordinate, the
-  /// matrix, a diameter or the length is not finite.
+  /// nullopt when short, when a text field holds no terminating 0, when a coordinate or the
+  /// matrix is not finite, when a diameter or the length makes no body (implant_size::MakesBody)
+  /// or when a frame axis has zero length.
   static std::optional<SImplantData> Read(ByteReader& r);
 };

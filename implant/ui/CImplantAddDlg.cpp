@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "basics/ImplantSize.h"
 #include "basics/LanguageText.h"
 #include "basics/ui/DialogControls.h"
 #include "basics/ui/DialogLanguage.h"
@@ -129,8 +130,8 @@ void CImplantAddDlg::OnAdd() {
   ApicalDiameter = apical;
   ImplantLength = length;
   // "nan" and "inf" read as numbers; neither is inside the range.
-  const auto outside = [](double value) { return !(value >= 0 && value <= 30); };
-  if (outside(apical) || outside(occlusal) || outside(length)) return ShowBox(L"ID_MSG_IMPLANT_DEM");
+  using implant_size::InRange;
+  if (!InRange(apical) || !InRange(occlusal) || !InRange(length)) return ShowBox(L"ID_MSG_IMPLANT_DEM");
   if (!Library || !Result) return ShowBox(L"ID_MSG_ADD_IMPLANT_FAIL");
   Result->OcclusalDiameter = occlusal;
   Result->ApicalDiameter = apical;

@@ -24,6 +24,7 @@
 #include <filesystem>
 
 #include "basics/CfgFile.h"
+#include "basics/ImplantSize.h"
 #include "basics/LanguageText.h"
 #include "ports/MainWindowPort.h"
 #include "basics/ui/DialogControls.h"
@@ -92,6 +93,36 @@ void CopyRowFields(ImplantRecord& target, const ImplantRecord& row) {
   target.ProductLine.ProductLineName = row.ProductLine.ProductLineName;
   target.ProductLine.Manufacturer.ManufacturerName = row.ProductLine.Manufacturer.ManufacturerName;
   target.DataFilepath = row.DataFilepath;
+}
+
+/// The generic implant's tube: length along z, centred on the origin, the occlusal diameter.
+vtkSmartPointer<vtkPolyData> Tube(float occlusal, float apical, float length) {
+  vtkNew<vtkPoints> points;
+  points->InsertNextPoint(0, 0, -length / 2.0);
+  points->InsertNextPoint(0, 0, length / 2.0);
+  vtkNew<vtkCellArray> lines;
+  const vtkIdType ids[2] = {0, 1};
+  lines->InsertNextCell(2, ids);
+  vtkNew<vtkPolyData> line;
+  line->SetPoints(points);
+  line->SetLines(lines);
+  vtkNew<vtkTubeFilter> tube;
+  tube->SetInputData(line);
+  tube->SetRadius(occlusal / 2.0);
+  tube->SetRadiusFactor(apical / 2.0);
+  tube->SetVaryRadiusToVaryRadiusByAbsoluteScalar();
+  tube->SetNumberOfSides(15);
+  tube->CappingOn();
+  tube->SidesShareVerticesOn();
+  tube->Update();
+  auto surface = vtkSmartPointer<vtkPolyData>::New();
+  surface->DeepCopy(tube->GetOutput());
+  return surface;
+}
+
+bool MakesBody(const ImplantRecord& implant) {
+  return implant_size::MakesBody(implant.OcclusalDiameter, implant.ApicalDiameter,
+                                 implant.ImplantLength);
 }
 
 QGroupBox* AddGroup(QWidget* dialog, int controlId, const QString& text, const QRect& rect) {
@@ -200,8 +231,10 @@ void CImplantLibDlg::ReadDefaultImplant() {
     config.ReadStringBuffer(kDefaultSection, L"IMPLANT_POLYDATA_PATH", d.DataFilepath, 260);
   }
   DefaultAsRead = DefaultImplant;
-  LoadModelPreview(DefaultImplant.DataFilepath, static_cast<COLORREF>(DefaultImplant.ImplantColor));
   SelectedImplant = DefaultImplant;
+  SelectedModel = ModelOf(DefaultImplant);
+  PreviewColor = static_cast<COLORREF>(DefaultImplant.ImplantColor);
+  PreviewPolyData->DeepCopy(SelectedModel);
 }
 
 void CImplantLibDlg::WriteDefaultImplant() {
@@ -406,10 +439,9 @@ LRESULT CImplantLibDlg::OnGridNotify(WPARAM wParam, LPARAM lParam) {
 
 // --- preview --------------------------------------------------------------------------------
 
-void CImplantLibDlg::LoadModelPreview(const std::wstring& path, COLORREF colour) {
-  if (!FileExists(path)) return;
+vtkSmartPointer<vtkPolyData> CImplantLibDlg::ReadModelFile(const std::wstring& path) {
+  if (!FileExists(path)) return nullptr;
   ModelReader->SetFileName(plat::WideToUtf8(path).c_str());
-  PreviewColor = colour;
   vtkNew<vtkCallbackCommand> onError;
   bool failed = false;
   onError->SetClientData(&failed);
@@ -419,33 +451,24 @@ void CImplantLibDlg::LoadModelPreview(const std::wstring& path, COLORREF colour)
   ModelReader->RemoveObserver(observer);
   vtkPolyData* output = ModelReader->GetOutput();
   if (failed || ModelReader->GetErrorCode() != 0 || !output || output->GetNumberOfPoints() == 0)
-    return;  // the previous surface stays
-  PreviewPolyData->DeepCopy(output);
+    return nullptr;
+  auto model = vtkSmartPointer<vtkPolyData>::New();
+  model->DeepCopy(output);
+  return model;
+}
+
+vtkSmartPointer<vtkPolyData> CImplantLibDlg::ModelOf(const ImplantRecord& implant) {
+  if (!MakesBody(implant)) return vtkSmartPointer<vtkPolyData>::New();
+  if (vtkSmartPointer<vtkPolyData> model = ReadModelFile(implant.DataFilepath)) return model;
+  return Tube(static_cast<float>(implant.OcclusalDiameter), static_cast<float>(implant.ApicalDiameter),
+              static_cast<float>(implant.ImplantLength));
 }
 
 void CImplantLibDlg::SetGenericImplant(float occlusal, float apical, float length, COLORREF colour,
                                        bool update) {
   if (occlusal > 0 && apical > 0 && length > 0) {
     PreviewColor = colour;
-    vtkNew<vtkPoints> points;
-    points->InsertNextPoint(0, 0, -length / 2.0);
-    points->InsertNextPoint(0, 0, length / 2.0);
-    vtkNew<vtkCellArray> lines;
-    const vtkIdType ids[2] = {0, 1};
-    lines->InsertNextCell(2, ids);
-    vtkNew<vtkPolyData> line;
-    line->SetPoints(points);
-    line->SetLines(lines);
-    vtkNew<vtkTubeFilter> tube;
-    tube->SetInputData(line);
-    tube->SetRadius(occlusal / 2.0);
-    tube->SetRadiusFactor(apical / 2.0);
-    tube->SetVaryRadiusToVaryRadiusByAbsoluteScalar();
-    tube->SetNumberOfSides(15);
-    tube->CappingOn();
-    tube->SidesShareVerticesOn();
-    tube->Update();
-    PreviewPolyData->DeepCopy(tube->GetOutput());
+    PreviewPolyData->DeepCopy(Tube(occlusal, apical, length));
   }
   if (!update) return;
   SelectedImplant.ImplantID = -1;
@@ -458,19 +481,16 @@ void CImplantLibDlg::SetGenericImplant(float occlusal, float apical, float lengt
   SelectedImplant.ModelNumber.clear();
   SelectedImplant.DataFilepath.clear();
   SelectedImplant.ProductLine.Manufacturer.ManufacturerName.clear();
+  SelectedModel = ModelOf(SelectedImplant);
 }
 
 void CImplantLibDlg::UpdatePreview() {
   UpdateButtons();
   const std::optional<ImplantRecord> row = GetGridSelectedImplant();
-  if (row && FileExists(row->DataFilepath)) {
-    LoadModelPreview(row->DataFilepath, static_cast<COLORREF>(row->ImplantColor));
-    ShowPreview();
-  } else if (row) {
-    SetGenericImplant(static_cast<float>(row->OcclusalDiameter),
-                      static_cast<float>(row->ApicalDiameter),
-                      static_cast<float>(row->ImplantLength),
-                      static_cast<COLORREF>(row->ImplantColor), false);
+  if (row) {
+    // The row's own model or tube, or nothing: never the surface of a row shown before.
+    PreviewColor = static_cast<COLORREF>(row->ImplantColor);
+    PreviewPolyData->DeepCopy(ModelOf(*row));
     ShowPreview();
   } else if (PreviewActor->GetVisibility()) {
     PreviewActor->VisibilityOff();
@@ -563,7 +583,9 @@ void CImplantLibDlg::OnSetDefault() {
 void CImplantLibDlg::OnAddToPlan() {
   const std::optional<ImplantRecord> row = GetGridSelectedImplant();
   if (!row) return;
+  if (!MakesBody(*row)) return ShowBox(L"ID_MSG_IMPLANT_DEM");
   CopyRowFields(SelectedImplant, *row);
+  SelectedModel = ModelOf(*row);
   if (IToolPanel* panel = MainWindow ? MainWindow->GetToolPanel() : nullptr) {
     panel->SetButtonPressed(kImplantToolButton, true);
     // The pressed button's command arms the implant tool as a click on it would.
@@ -575,6 +597,9 @@ void CImplantLibDlg::OnAddToPlan() {
 
 void CImplantLibDlg::OnReplace() {
   if (importing_.load()) return;
+  // The replacement takes the row's sizes and the preview of it: an implant of no body.
+  const std::optional<ImplantRecord> row = GetGridSelectedImplant();
+  if (row && !MakesBody(*row)) return ShowBox(L"ID_MSG_IMPLANT_DEM");
   ReplaceDialog->MainWindow = MainWindow;
   if (ReplaceDialog->DoModal() == IDOK) Close(IDOK);
 }

@@ -2,8 +2,9 @@
 // The implant library (dialog 115): the library filtered by brand and diameter (product line)
 // in a grid with a 3D preview of the chosen implant; add to plan, replace a planted implant,
 // new user implant, delete, make default, import a package. Beyond its window it holds the
-// implant to plant next (SelectedImplant and PreviewPolyData), which the main window takes over
-// on every UM_IMPLANT_CHOSEN: the default implant, a chosen row, or a generic tube.
+// implant to plant next (SelectedImplant and SelectedModel, its own surface), which the main
+// window takes over on every UM_IMPLANT_CHOSEN: the default implant, a chosen row, or a generic
+// tube. An implant whose sizes make no body has an empty surface and is not planted.
 #include <vtkNew.h>
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
@@ -60,11 +61,14 @@ class CImplantLibDlg : public plat::Dialog {
   static bool CopyImplantRecord(zect::zil::ImplantRecord* destination,
                                 const zect::zil::ImplantRecord* source);
   /// The tube of the given sizes (mm) into PreviewPolyData when all three are above 0; with
-  /// update, SelectedImplant becomes the generic implant (ImplantID -1) of these values.
+  /// update, SelectedImplant becomes the generic implant (ImplantID -1) of these values and
+  /// SelectedModel its tube (empty when the sizes make no body).
   void SetGenericImplant(float occlusal, float apical, float length, COLORREF colour, bool update);
   /// The library row the grid's chosen row shows, or none.
   std::optional<zect::zil::ImplantRecord> GetGridSelectedImplant() const;
   vtkPolyData* GetPreviewPolyData() const { return PreviewPolyData; }
+  /// The surface of SelectedImplant: its model file, else its tube; empty when it makes no body.
+  vtkPolyData* GetSelectedModel() const { return SelectedModel; }
 
   const zect::zil::ImplantRecord& GetDefaultImplant() const { return DefaultImplant; }
   zect::zil::CImplantLib& GetLibrary() { return Library; }
@@ -105,7 +109,11 @@ class CImplantLibDlg : public plat::Dialog {
   void ClearGrid();
   void UpdateButtons();
   void UpdatePreview();
-  void LoadModelPreview(const std::wstring& path, COLORREF colour);
+  /// The model file's surface, or null when it is missing or cannot be read.
+  vtkSmartPointer<vtkPolyData> ReadModelFile(const std::wstring& path);
+  /// The implant's own surface: its model file, else the tube of its sizes; empty when its sizes
+  /// make no body.
+  vtkSmartPointer<vtkPolyData> ModelOf(const zect::zil::ImplantRecord& implant);
   void ShowPreview();
   void InitPreview();
   void ClosePreview();
@@ -137,6 +145,7 @@ class CImplantLibDlg : public plat::Dialog {
   std::unique_ptr<CImplantReplaceDlg> ReplaceDialog;
   bool DefaultRead = false;
   vtkSmartPointer<vtkPolyData> PreviewPolyData;
+  vtkSmartPointer<vtkPolyData> SelectedModel;
   vtkSmartPointer<vtkZeSTLReader> ModelReader;
   vtkSmartPointer<vtkActor> PreviewActor;
   vtkSmartPointer<vtkProperty> PreviewProperty;

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "basics/ImplantSize.h"
 #include "basics/LanguageText.h"
 #include "basics/StudyInfo.h"
 #include "ports/MainWindowPort.h"
@@ -249,9 +250,9 @@ void CImplantListDlg::OnChange() {
   bool numbers[2] = {false, false};
   const float d = GetDlgItemText(kDiameterId).toFloat(&numbers[0]);
   const float length = GetDlgItemText(kLengthId).toFloat(&numbers[1]);
-  // No tube can be made for a size that is not above 0: the implant would take whatever
-  // surface the library preview held last.
-  const auto usable = [](bool number, float value) { return number && std::isfinite(value) && value > 0; };
+  // The range every implant size keeps: no tube is made for a size that is not above 0, and
+  // a larger one would be drawn across the jaw.
+  const auto usable = [](bool number, float value) { return number && implant_size::MakesBody(value); };
   if (!usable(numbers[0], d) || !usable(numbers[1], length)) return ShowBox(L"ID_MSG_IMPLANT_DEM");
   const auto differs = [](double a, float b) { return std::fabs(static_cast<float>(a) - b) >= 0.001f; };
   const SImplantData& record = node->record;
@@ -259,7 +260,7 @@ void CImplantListDlg::OnChange() {
       !differs(record.ImplantLength, length))
     return;
   Library.SetGenericImplant(d, d, length, 0xFF0000, true);
-  const vtkSmartPointer<vtkPolyData> model = ImplantManager::PlantingModel(Library.GetPreviewPolyData());
+  const vtkSmartPointer<vtkPolyData> model = ImplantManager::PlantingModel(Library.GetSelectedModel());
   implants->ResizeImplant(index, model, d, length,
                           plat::WideToUtf16(GetDlgItemText(kDiameterId).toStdWString()));
   AfterAppearanceChange();

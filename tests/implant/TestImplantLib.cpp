@@ -165,7 +165,8 @@ TEST_F(ImplantLibTest, SizesThatAreNotFiniteOrBelowZeroAreRefused) {
   const struct {
     double occlusal, apical, length;
   } cases[] = {{4, 3.5, nan}, {4, 3.5, inf}, {4, 3.5, -inf}, {nan, 3.5, 10},
-               {4, inf, 10},  {4, 3.5, -0.01}};
+               {4, inf, 10},  {4, 3.5, -0.01}, {40, 3.5, 10}, {4, 30.01, 10},
+               {4, 3.5, 1e308}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.occlusal << " " << c.apical << " " << c.length);
     ImplantRecord r = Implant(L"A", L"4.1", L"M1");
@@ -177,6 +178,36 @@ TEST_F(ImplantLibTest, SizesThatAreNotFiniteOrBelowZeroAreRefused) {
   EXPECT_TRUE(Search().empty());
   ImplantRecord zero = Implant(L"A", L"4.1", L"M0", 0);
   EXPECT_EQ(lib_.AddImplant(&zero), 0);
+  ImplantRecord thirty = Implant(L"A", L"4.1", L"M30", 30);
+  EXPECT_EQ(lib_.AddImplant(&thirty), 0);
+}
+
+// A damaged store brought in: its implants of no body (a size 0 or less, beyond the 30 mm of
+// the user-implant dialog) are left out one by one (3) and the others come in.
+TEST_F(ImplantLibTest, AnImportedStoreLeavesOutImplantsOfNoBody) {
+  const fs::path other = scratch_.Path() / "other";
+  fs::create_directory(other);
+  ASSERT_TRUE(CreateEmptyLibraryStore(Wide(other)));
+  {
+    CImplantLib source;
+    ASSERT_EQ(source.Open(Wide(other) + L"/"), 0);
+    for (const wchar_t* model : {L"B-1", L"B-2", L"B-3", L"B-4"}) {
+      ImplantRecord r = Implant(L"Beta", L"4.1", model, 10, Model("model.stl", "solid m\nendsolid m\n"));
+      ASSERT_EQ(source.AddImplant(&r), 0);
+    }
+  }
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((other / kLibraryStoreName).string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE ImplantT SET ImplantLength=0, ApicalDiameter=0 WHERE ModelNumber='B-2';"
+                           "UPDATE ImplantT SET OcclusalDiameter=40 WHERE ModelNumber='B-3';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(lib_.ImportLibraryFolder(Wide(other) + L"/"), 3);
+  EXPECT_EQ(Models(Search()), (std::vector<std::wstring>{L"B-1", L"B-4"}));
 }
 
 TEST_F(ImplantLibTest, NamesAreTrimmedInTheCallersRecordAndFoundIgnoringCase) {

@@ -57,6 +57,7 @@ void Choose(ImplantManager& implants, double length) {
   model->SetPolys(cells);
   ImplantManager::AddAxisLine(model);
   implants.ModelPolyData = model;
+  implants.CurrentImplant.OcclusalDiameter = implants.CurrentImplant.ApicalDiameter = 4;
   implants.CurrentImplant.ImplantLength = length;
   implants.CurrentImplant.ModelNumber = L"BOX-" + std::to_wstring(static_cast<int>(length));
 }

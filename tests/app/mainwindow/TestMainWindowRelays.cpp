@@ -1,6 +1,13 @@
 // The main window's relays of the planning tools: the chosen implant taken over from the library
 // dialog, the implant tool armed and let go, a tooth outline made a generic implant, the history
 // names, and the nerve relays that have nothing to draw.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <vtkPolyData.h>
@@ -11,13 +18,85 @@
 #include "MainWindowTestEnv.h"
 #include "app/mainwindow/ToolPanel.h"
 #include "implant/ImplantManager.h"
+#include "basics/AppPaths.h"
+#include "basics/LanguageText.h"
+#include "implant/ui/CImplantAddDlg.h"
 #include "implant/ui/CImplantLibDlg.h"
+#include "implant/ui/CImplantListDlg.h"
+#include "implant/ui/CZeDataGrid.h"
 #include "implant/ui/ImplantDialogs.h"
+#include "platform/core/Paths.h"
+#include "platform/ui/ModalAnswerer.h"
+#include "tools/DemoImplantLibrary.h"
 #include "platform/core/PrivateMessages.h"
 #include "support/ScratchFolder.h"
 #include "views/ViewPickInfo.h"
 
 namespace {
+
+/// The install root holds the demo implant library while it lives.
+struct DemoLibraryInstall {
+  DemoLibraryInstall() {
+    std::string error;
+    EXPECT_TRUE(WriteImplantLibrary(folder.Path() / "Implant", true, error)) << error;
+    AppPaths::SetInstallRoot(plat::WidePath(folder.Path().string()));
+  }
+  ~DemoLibraryInstall() { AppPaths::SetInstallRoot(plat::InstallRoot()); }
+  ScratchFolder folder{"tolvane-relays-install"};
+};
+
+/// Answers the user-implant dialog once with these sizes (brand "User", model "U-1") and every
+/// message box with OK, keeping the box texts.
+struct NewImplantAnswerer {
+  NewImplantAnswerer(const char* occlusal, const char* apical, const char* length)
+      : answerer([this, occlusal, apical, length](QWidget* modal) {
+          if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes.push_back(box->text().toStdWString());
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            if (!ok) ok = box->buttons().value(0);
+            if (ok) ok->click();
+          } else if (auto* add = dynamic_cast<CImplantAddDlg*>(modal); add && !added) {
+            added = true;
+            static_cast<QComboBox*>(add->GetDlgItem(CImplantAddDlg::kBrandId))->setEditText("User");
+            static_cast<QComboBox*>(add->GetDlgItem(CImplantAddDlg::kDiameterId))->setEditText("4.0");
+            const std::pair<int, const char*> edits[] = {{CImplantAddDlg::kModelId, "U-1"},
+                                                         {CImplantAddDlg::kOcclusalId, occlusal},
+                                                         {CImplantAddDlg::kApicalId, apical},
+                                                         {CImplantAddDlg::kLengthId, length}};
+            for (const auto& [id, text] : edits)
+              static_cast<QLineEdit*>(add->GetDlgItem(id))->setText(QString::fromUtf8(text));
+            // Pressed from the event loop: the answerer must be free to answer its box.
+            QTimer::singleShot(0, add, [add] {
+              plat::SendMessage(add->GetSafeHwnd(), WM_COMMAND,
+                                MAKEWPARAM(CImplantAddDlg::kAddId, BN_CLICKED), 0);
+            });
+          }
+          return false;
+        }) {}
+  bool added = false;
+  std::vector<std::wstring> boxes;
+  plat::test::ModalAnswerer answerer;
+};
+
+void Command(plat::WindowBase& dialog, int id) {
+  plat::SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+/// Opens the window's implant library, runs inside in it, closes it when inside left it open
+/// and plants what the main window took over at the origin, as a click with the tool does.
+void ChooseInLibraryAndPlant(CTolvaneDlg& window, const std::function<void(CImplantLibDlg&)>& inside) {
+  ImplantManager& implants = *window.GetImplantManager();
+  CImplantLibDlg& library = window.GetImplantDialogs()->Library();
+  const vtkPolyData* before = implants.ModelPolyData;
+  QTimer::singleShot(0, &library, [&] {
+    inside(library);
+    if (library.isVisible()) plat::SendMessage(library.GetSafeHwnd(), WM_CLOSE, 0, 0);
+  });
+  window.GetImplantDialogs()->ShowLibrary();
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return implants.ModelPolyData.Get() != before; }));
+  const double origin[3] = {0, 0, 0};
+  implants.AddImplant(origin);
+}
 
 class MainWindowRelays : public ::testing::Test {
  protected:
@@ -106,3 +185,53 @@ TEST_F(MainWindowRelays, HistoryNamesAreLocalTimesAndNerveRelaysWithNothingToDra
 }
 
 }  // namespace
+
+// A user implant of length 0 has no body: Add to plan refuses it with the size message and
+// nothing is planted (it was planted as the 10 mm model previewed before it, listed as 0.00 mm).
+// A library row is planted with its own model, as long as the list says.
+TEST_F(MainWindowRelays, AddToPlanPlantsTheChosenImplantsOwnModelOrNothingForOneOfNoBody) {
+  DemoLibraryInstall install;
+  Run([](CTolvaneDlg& window) {
+    ImplantManager& implants = *window.GetImplantManager();
+    CImplantListDlg& list = window.GetImplantDialogs()->List();
+    NewImplantAnswerer answers("4", "4", "0");
+    ChooseInLibraryAndPlant(window, [&](CImplantLibDlg& library) {
+      ASSERT_GT(library.GetPreviewPolyData()->GetNumberOfPoints(), 0) << "a row's model previewed";
+      Command(library, CImplantLibDlg::kNewId);
+      ASSERT_TRUE(library.GetGridSelectedImplant());
+      ASSERT_EQ(library.GetGridSelectedImplant()->ModelNumber, L"U-1");
+      Command(library, CImplantLibDlg::kAddToPlanId);
+    });
+    EXPECT_EQ(answers.boxes, (std::vector<std::wstring>{LoadLangString(L"ID_MSG_ADD_IMPLANT_OK"),
+                                                        LoadLangString(L"ID_MSG_IMPLANT_DEM")}));
+    EXPECT_EQ(implants.Count, 0);
+    if (implants.Count > 0) {
+      EXPECT_EQ(list.GetDlgItemText(CImplantListDlg::kLengthId), QStringLiteral("0.00"));
+      double bounds[6];
+      implants.GetNode(0)->Surface->GetBounds(bounds);
+      ADD_FAILURE() << "planted " << bounds[5] - bounds[4] << " mm long";
+    }
+
+    // A row of 12 mm, chosen after the 10 mm first row was previewed.
+    ChooseInLibraryAndPlant(window, [&](CImplantLibDlg& library) {
+      auto* brand = static_cast<QComboBox*>(library.GetDlgItem(CImplantLibDlg::kBrandId));
+      brand->setCurrentIndex(brand->findText("Atlas Dental"));
+      emit brand->activated(brand->currentIndex());
+      auto* line = static_cast<QComboBox*>(library.GetDlgItem(CImplantLibDlg::kDiameterId));
+      line->setCurrentIndex(line->findText("5.0"));
+      emit line->activated(line->currentIndex());
+      QTableWidget* table = library.GetGrid()->GetGridWidget();
+      QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                        table->visualRect(table->model()->index(1, 0)).center());
+      ASSERT_TRUE(library.GetGridSelectedImplant());
+      ASSERT_EQ(library.GetGridSelectedImplant()->ModelNumber, L"AD-5012");
+      Command(library, CImplantLibDlg::kAddToPlanId);
+    });
+    ASSERT_EQ(implants.Count, 1);
+    list.RefreshList();
+    EXPECT_EQ(list.GetDlgItemText(CImplantListDlg::kLengthId), QStringLiteral("12.00"));
+    double bounds[6];
+    implants.GetNode(0)->Surface->GetBounds(bounds);
+    EXPECT_NEAR(bounds[5] - bounds[4], 12 + 2 * 2, 0.1);  // the axis line 2 mm past each end
+  });
+}

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/archive/SImplantData.h"
 #include "data/archive/SevenZipArchiver.h"
 #include "data/archive/SolutionPlace.h"
 #include "support/ScratchFolder.h"
@@ -29,6 +30,15 @@ inline std::vector<std::pair<std::string, long>> ListArchive(const std::filesyst
 inline bool RunSevenZip(const std::vector<std::string>& arguments,
                         const std::filesystem::path& folder) {
   return SevenZipArchiver(SevenZipArchiver::FindProgram({})).Run(arguments, folder).exitCode == 0;
+}
+
+/// An implant record of sizes that make a body (a default record's sizes are 0).
+inline SImplantData SoundImplant() {
+  SImplantData implant;
+  implant.OcclusalDiameter = 4.1;
+  implant.ApicalDiameter = 3.2;
+  implant.ImplantLength = 10;
+  return implant;
 }
 
 /// A scratch install root with the place of one data set in it.

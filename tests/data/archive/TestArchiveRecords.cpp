@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "ArchiveTestTools.h"
 #include "data/archive/ByteReader.h"
 #include "data/archive/ByteWriter.h"
 #include "data/archive/SImplantData.h"
@@ -273,11 +274,11 @@ TEST(ArchiveRecords, NonFiniteNumbersRefuseTheRecord) {
          ByteReader r(b.data(), b.size());
          return SNerveLineData::Read(r).has_value();
        }},
-      {"implant centre", Bytes(SImplantData()), 8 + 16, nan, nullptr},
-      {"implant axis", Bytes(SImplantData()), 128, -inf, nullptr},
-      {"implant matrix", Bytes(SImplantData()), 152 + 8 * 15, inf, nullptr},
-      {"implant apical diameter", Bytes(SImplantData()), 1336, nan, nullptr},
-      {"implant length", Bytes(SImplantData()), 1344, inf, nullptr},
+      {"implant centre", Bytes(SoundImplant()), 8 + 16, nan, nullptr},
+      {"implant axis", Bytes(SoundImplant()), 128, -inf, nullptr},
+      {"implant matrix", Bytes(SoundImplant()), 152 + 8 * 15, inf, nullptr},
+      {"implant apical diameter", Bytes(SoundImplant()), 1336, nan, nullptr},
+      {"implant length", Bytes(SoundImplant()), 1344, inf, nullptr},
       {"position axes", Bytes(SPosData()), 8 + 8 * 4, nan, nullptr},
       {"position cross point", Bytes(SPosData()), 224, inf, nullptr},
       {"position marker matrix", Bytes(SPosData()), 376 + 8 * 2, nan, nullptr},
@@ -297,6 +298,37 @@ TEST(ArchiveRecords, NonFiniteNumbersRefuseTheRecord) {
     EXPECT_TRUE(read(c.bytes)) << c.name << ": the sound record";
     std::memcpy(c.bytes.data() + c.offset, &c.value, 8);
     EXPECT_FALSE(read(c.bytes)) << c.name;
+  }
+}
+
+// Damaged implant records as found by fuzzing: sizes that make no body and a frame without
+// axes. Each would load as an implant of nothing (or of NaN once drawn).
+TEST(ArchiveRecords, ImplantRecordsThatMakeNoBodyAreRefused) {
+  const struct {
+    const char* what;
+    std::function<void(SImplantData&)> change;
+    bool read;
+  } cases[] = {
+      {"sound", [](SImplantData&) {}, true},
+      {"sizes of 30", [](SImplantData& r) { r.OcclusalDiameter = r.ApicalDiameter = r.ImplantLength = 30; }, true},
+      {"length -1.26e207", [](SImplantData& r) { r.ImplantLength = -1.26e207; }, false},
+      {"length 0", [](SImplantData& r) { r.ImplantLength = 0; }, false},
+      {"apical diameter 0", [](SImplantData& r) { r.ApicalDiameter = 0; }, false},
+      {"occlusal diameter 40", [](SImplantData& r) { r.OcclusalDiameter = 40; }, false},
+      {"length 1e308", [](SImplantData& r) { r.ImplantLength = 1e308; }, false},
+      {"all axes zero",
+       [](SImplantData& r) {
+         for (double* axis : {r.AxisX, r.AxisY, r.AxisZ}) axis[0] = axis[1] = axis[2] = 0;
+       },
+       false},
+      {"long axis zero", [](SImplantData& r) { r.AxisZ[2] = 0; }, false},
+  };
+  for (const auto& c : cases) {
+    SImplantData implant = SoundImplant();
+    c.change(implant);
+    const auto bytes = Bytes(implant);
+    ByteReader r(bytes.data(), bytes.size());
+    EXPECT_EQ(SImplantData::Read(r).has_value(), c.read) << c.what;
   }
 }
 

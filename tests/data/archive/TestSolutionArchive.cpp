@@ -48,7 +48,7 @@ void FillProject(FakeProject& p) {
     nerve.DiameterMm = 1.5 + i;
     p.nerves.nerves.push_back({nerve, MakePolyline(4 + i, 10 * i)->GetPoints()});
   }
-  SImplantData implant;
+  SImplantData implant = SoundImplant();
   implant.ImplantID = 12;
   implant.ModelNumber = u"BL-4.1";
   implant.HandleMatrix[3] = 5;
@@ -311,7 +311,7 @@ TEST_F(SolutionArchive, LegacyPanRecordsAreRead) {
 
 TEST_F(SolutionArchive, DamagedKindsAreLeftOutAndReported) {
   SNerveLineData nerve;
-  SImplantData implant;
+  const SImplantData implant = SoundImplant();
   SMeaData mea;
   mea.ViewId = 3048;
   SMeaData badMea = mea;
@@ -323,8 +323,13 @@ TEST_F(SolutionArchive, DamagedKindsAreLeftOutAndReported) {
   panMea.ViewMatrix[3] = std::nan("");
   std::string fullFieldsMea = RecordBytes(panMea);
   fullFieldsMea.replace(144, 256 + 512, 256 + 512, 'x');
-  SImplantData nonFiniteImplant;
+  SImplantData nonFiniteImplant = SoundImplant();
   nonFiniteImplant.ImplantLength = std::numeric_limits<double>::infinity();
+  SImplantData negativeImplant = SoundImplant();
+  negativeImplant.ImplantLength = -1.26e207;
+  SImplantData axislessImplant = SoundImplant();
+  for (double* axis : {axislessImplant.AxisX, axislessImplant.AxisY, axislessImplant.AxisZ})
+    axis[0] = axis[1] = axis[2] = 0;
   const auto LyingPolyData = [] {
     std::string text = PolyDataText(3);
     const size_t at = text.find("POINTS 3 float");
@@ -418,6 +423,17 @@ TEST_F(SolutionArchive, DamagedKindsAreLeftOutAndReported) {
         {"ImplantNode0.orvek", PolyDataText(5)},
         {"ImplantNode1.orvek", PolyDataText(5)},
         {"ImplantNode2.orvek", PolyDataText(5)}},
+       0,
+       2,
+       0},
+      // Implants of no body (a negative length, a frame without axes) are damaged ones too.
+      {"implants of no body between two good ones",
+       {{"ImplantData.data", RecordBytes(implant) + RecordBytes(negativeImplant) +
+                                 RecordBytes(axislessImplant) + RecordBytes(implant)},
+        {"ImplantNode0.orvek", PolyDataText(5)},
+        {"ImplantNode1.orvek", PolyDataText(5)},
+        {"ImplantNode2.orvek", PolyDataText(5)},
+        {"ImplantNode3.orvek", PolyDataText(5)}},
        0,
        2,
        0},

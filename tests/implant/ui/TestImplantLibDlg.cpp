@@ -399,6 +399,8 @@ TEST_F(ImplantLibDlgTest, AnImportRunsOnItsWorkerWithTheLibraryActionsDisabledAn
     row.ProductLine.Manufacturer.ManufacturerName = L"Zeta";
     row.ProductLine.ProductLineName = L"3.3";
     row.ModelNumber = L"Z-1";
+    row.OcclusalDiameter = 3.3;
+    row.ApicalDiameter = 3.0;
     row.ImplantLength = 9;
     row.DataFilepath = (source / "model.stl").wstring();
     ASSERT_EQ(library.AddImplant(&row), 0);

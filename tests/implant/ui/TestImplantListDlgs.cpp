@@ -11,6 +11,8 @@
 #include <vtkProperty.h>
 
 #include "ImplantDialogRig.h"
+#include "basics/LanguageText.h"
+#include "platform/core/TextCodec.h"
 #include "implant/ui/CImplantLibDlg.h"
 #include "implant/ui/CImplantListDlg.h"
 #include "implant/ui/CImplantReplaceDlg.h"
@@ -24,6 +26,9 @@ using zect::zil::ImplantRecord;
 class ImplantListTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+    LanguageFilePath =
+        plat::Utf8ToWide(std::string(source ? source : ".") + "/res/Config/Language/Tolvane_en.ini");
     // Implants 1 and 2 from the library, 3 generic (diameter 4, length 10).
     for (int i = 0; i < 3; ++i) {
       ImplantRecord row = LibraryRow(8 + 2 * i, 0x00102030 * (i + 1));
@@ -124,11 +129,13 @@ TEST_F(ImplantListTest, AGenericImplantResizesOnlyWhenTheSizeChanges) {
   EXPECT_EQ(library_.GetSelectedImplant()->ImplantID, -1);
   EXPECT_EQ(List()->count(), 3);
 
-  // A size not above 0 (or no number) has no tube: refused with a message, nothing changes.
+  // A size not above 0 (or no number) has no tube, one beyond 30 mm would be drawn across the
+  // jaw: refused with the size message, nothing changes.
   library_.SetGenericImplant(3, 3, 16, 0x00FF00, true);  // what the preview last held
   vtkPolyData* resized = main_.implants.GetNode(2)->Surface;
   const std::pair<const char*, const char*> refused[] = {
-      {"0", "14"}, {"5", "0"}, {"-2", "14"}, {"5", "-1"}, {"nan", "14"}, {"5", "inf"}, {"", "14"}};
+      {"0", "14"},  {"5", "0"},      {"-2", "14"}, {"5", "-1"},    {"nan", "14"}, {"5", "inf"},
+      {"", "14"},   {"5", "1e308"},  {"40", "14"}, {"5", "30.01"}};
   for (const auto& [diameter, length] : refused) {
     SCOPED_TRACE(std::string(diameter) + " x " + length);
     BoxAnswerer boxes;
@@ -136,7 +143,8 @@ TEST_F(ImplantListTest, AGenericImplantResizesOnlyWhenTheSizeChanges) {
     list_.SetDlgItemText(CImplantListDlg::kDiameterId, QString::fromUtf8(diameter));
     list_.SetDlgItemText(CImplantListDlg::kLengthId, QString::fromUtf8(length));
     plat::SendMessage(list_.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    EXPECT_EQ(boxes.texts.size(), 1u);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("Diameters and length must lie between 0 and 30 mm."));
     EXPECT_EQ(main_.implants.GetNode(2)->Surface.Get(), resized);
     EXPECT_DOUBLE_EQ(main_.implants.GetNode(2)->record.OcclusalDiameter, 5);
     EXPECT_DOUBLE_EQ(main_.implants.GetNode(2)->record.ImplantLength, 14);
