@@ -1,6 +1,5 @@
 // Importing library packages into the implant library: extract, open as a second library,
 // merge by names.
-#include <cmath>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
