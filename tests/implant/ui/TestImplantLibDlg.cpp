@@ -433,9 +433,9 @@ TEST_F(ImplantLibDlgTest, AnImportRunsOnItsWorkerWithTheLibraryActionsDisabledAn
   EXPECT_TRUE(std::filesystem::is_empty(install_.folder.Path() / "Implant" / "temp"));
 }
 
-// A package with an implant whose model file is missing: the others are imported and saved,
-// and the box says how many were imported, how many were left out and why, instead of asking
-// to try again with a longer wait (which would leave the same implant out).
+// A package with an implant whose model file is missing and one whose sizes make no body: the
+// third is imported and saved, and the box says how many were imported, how many were left out
+// and why, instead of asking to try again with a longer wait (which would leave them out again).
 TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
   const std::filesystem::path sevenZip = SevenZipArchiver::FindProgram({});
   if (sevenZip.empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
@@ -452,6 +452,10 @@ TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
       row.ProductLine.ProductLineName = L"3.3";
       row.ModelNumber = model;
       row.ImplantLength = 9;
+      // Z-3 has a model but its diameters make no body.
+      const double diameter = row.ModelNumber == L"Z-3" ? 0.0 : 3.3;
+      row.OcclusalDiameter = diameter;
+      row.ApicalDiameter = diameter;
       row.DataFilepath = (source / "model.stl").wstring();
       ASSERT_EQ(library.AddImplant(&row), 0);
       if (row.ModelNumber == L"Z-2") std::filesystem::remove(row.DataFilepath);
@@ -479,7 +483,7 @@ TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
   dialog->WaitForImport();
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0].toStdWString(),
-            L"Implants imported from the package: 2. Left out: 1 (1 without a model file, 0 with a "
+            L"Implants imported from the package: 1. Left out: 2 (1 without a model file, 1 with a "
             L"diameter or length that is not a valid size).");
 }
 
