@@ -6,6 +6,8 @@
 // restores the tool only if it is still the one suspended, so a tool chosen during the drag
 // stays as chosen. Widgets ignore a press while their drag runs, so a doubled press cannot
 // flip the tool back either.
+#include <functional>
+
 #include "basics/AppGlobals.h"
 
 class DragToolSuspension {
@@ -21,6 +23,16 @@ class DragToolSuspension {
       tool_ = tool;
       CurrentTool.store(-tool);
     }
+  }
+
+  /// The tools whose left press comes before the widget's drag (set by the widget's maker):
+  /// while one is in use the press goes on to the view untouched. Unset: none.
+  std::function<bool(int tool)> toolTakesPress;
+
+  /// True when the tool in use takes this left press.
+  bool PressIsTools() const {
+    const int tool = CurrentTool.load();
+    return tool > 0 && toolTakesPress && toolTakesPress(tool);
   }
 
   /// At the end of the drag.

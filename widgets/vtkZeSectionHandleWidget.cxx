@@ -80,6 +80,8 @@ void vtkZeSectionHandleWidget::SelectAction(vtkAbstractWidget* widget) {
   auto* self = static_cast<vtkZeSectionHandleWidget*>(widget);
   if (self->IgnorePressDuringDrag()) return;
   self->RotateMode = false;
+  // The press of the tool in use goes on to the view.
+  if (self->ToolSuspension.PressIsTools()) return;
   vtkZePolygonalHandleRepresentation3D* rep = self->HandleRepresentation();
   const int x = self->Interactor->GetEventPosition()[0];
   const int y = self->Interactor->GetEventPosition()[1];
