@@ -25,15 +25,13 @@ class DragToolSuspension {
     }
   }
 
-  /// The tools whose left press comes before the widget's drag (set by the widget's maker):
-  /// while one is in use the press goes on to the view untouched. Unset: none.
+  /// Given CurrentTool, whether a left press belongs to the tool in use rather than to the
+  /// widget's drag (set by the widget's maker): such a press goes on to the view untouched.
+  /// Unset: none.
   std::function<bool(int tool)> toolTakesPress;
 
   /// True when the tool in use takes this left press.
-  bool PressIsTools() const {
-    const int tool = CurrentTool.load();
-    return tool > 0 && toolTakesPress && toolTakesPress(tool);
-  }
+  bool PressIsTools() const { return toolTakesPress && toolTakesPress(CurrentTool.load()); }
 
   /// At the end of the drag.
   void Resume() {
