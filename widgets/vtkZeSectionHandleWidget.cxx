@@ -5,6 +5,7 @@
 #include <vtkObjectFactory.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
+#include <vtkSmartPointer.h>
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
@@ -142,6 +143,9 @@ void vtkZeSectionHandleWidget::EndAction(vtkAbstractWidget* widget) {
   self->RotationAngleChange = rep->RotationAngle - self->LastRotationAngle;
   self->LastRotationAngle = rep->RotationAngle;
   if (self->WidgetState != Active) return;
+  // The owner's end callback may open a box whose event loop lets the views make their
+  // sections anew, this one released: it lives to the end of its own action.
+  vtkSmartPointer<vtkZeSectionHandleWidget> alive = self;
 
   self->WidgetState = Start;
   rep->Highlight(0);

@@ -2,6 +2,7 @@
 // a planted implant's section, the handles of other tools and the cross marker. A curve being
 // drawn gets every point clicked, also on two overlapping implants (none is selected, no
 // collision box); the airway seed's click on the axial cross line or on an implant is a seed.
+// Without a tool the click is the section's, and the section lives through its collision box.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,11 +14,15 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
+#include <vtkCallbackCommand.h>
 #include <vtkCollection.h>
+#include <vtkCommand.h>
+#include <vtkNew.h>
 #include <vtkContourRepresentation.h>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkInteractorObserver.h>
 #include <vtkRenderWindowInteractor.h>
+#include <vtkWeakPointer.h>
 
 #include "implant/ImplantManager.h"
 #include "implant/ImplantTestScene.h"
@@ -42,7 +47,7 @@ using ctslices::kAxial;
 class CtPageClicksInMainWindow : public programwindow::ProgramWindowTest {
  protected:
   /// Runs script in the program's window once its CT page shows the ramp; every modal box
-  /// that opens meanwhile is closed and counted in boxes_.
+  /// that opens meanwhile is counted in boxes_ and closed (after whileBoxOpen_).
   void RunWithRamp(const std::function<void(CTolvaneDlg&, C3DDialog&)>& script) {
     ServiceLog log;
     std::unique_ptr<CTolvaneDlg> window = MakeWindow(log);
@@ -54,6 +59,7 @@ class CtPageClicksInMainWindow : public programwindow::ProgramWindowTest {
     CurrentWindowLevel = {500, 2000};
     plat::test::ModalAnswerer closer([this](QWidget* modal) {
       ++boxes_;
+      if (whileBoxOpen_) whileBoxOpen_();
       modal->close();
       return false;
     });
@@ -133,6 +139,7 @@ class CtPageClicksInMainWindow : public programwindow::ProgramWindowTest {
   }
 
   int boxes_ = 0;
+  std::function<void()> whileBoxOpen_;  ///< runs in each box's event loop before it closes
 };
 
 // Draw curve: five points, the middle one on the ring of the first of two overlapping implants.
@@ -209,6 +216,51 @@ TEST_F(CtPageClicksInMainWindow, TheAirwaySeedTakesClicksOnTheCrossLineAndOnImpl
       CurrentTool.store(0);
     });
   }
+}
+
+// No tool: a click on a section of two overlapping implants is the section's (the implant is
+// selected and the collision box warns). The views make their sections anew while the box is
+// open: the clicked section, whose release is still being handled, lives on to its end.
+TEST_F(CtPageClicksInMainWindow, ASectionClickOutlivesItsSectionRedrawnUnderTheCollisionBox) {
+  RunWithRamp([&](CTolvaneDlg& window, C3DDialog& page) {
+    Plant(window, page, {1.5, 2.5});
+    boxes_ = 0;
+    ImplantManager& implants = *window.GetImplantManager();
+    vtkCollection* handles = page.GetViewWindow(IDC_VIEW_AXIAL)->GetHandleWidgets();
+    // The section the press grabs (gone once nothing holds it).
+    struct Grab {
+      vtkWeakPointer<vtkObject> section;
+      bool taken = false;
+    } grab;
+    vtkWeakPointer<vtkObject>& clicked = grab.section;
+    vtkNew<vtkCallbackCommand> grabbed;
+    grabbed->SetClientData(&grab);
+    grabbed->SetCallback([](vtkObject* caller, unsigned long, void* client, void*) {
+      auto* grab = static_cast<Grab*>(client);
+      grab->section = caller;
+      grab->taken = true;
+    });
+    bool livedWhileOpen = false;
+    whileBoxOpen_ = [&] {
+      OverlayView view;
+      double axes[16];
+      ASSERT_TRUE(page.OverlayViewOf(IDC_VIEW_AXIAL, view) && page.ViewAxes(IDC_VIEW_AXIAL, axes));
+      implants.ShowSectionsInSliceView(view, axes);
+      livedWhileOpen = clicked != nullptr;
+    };
+    ASSERT_TRUE(OnAnImplantSection(page, 3.5, -1));
+    for (int i = 0; i < handles->GetNumberOfItems(); ++i)
+      handles->GetItemAsObject(i)->AddObserver(vtkCommand::StartInteractionEvent, grabbed);
+    Click(page, PixelOf(page, 3.5, -1));
+    ASSERT_TRUE(grab.taken) << "no section took the press";
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return boxes_ > 0; }, 5000));
+    plat::test::PumpEventsFor(100);
+    EXPECT_EQ(boxes_, 1);
+    EXPECT_TRUE(livedWhileOpen) << "the clicked section went while its release was handled";
+    EXPECT_NE(implants.SelectedIndex, -1);
+    EXPECT_EQ(handles->GetNumberOfItems(), 2);
+    whileBoxOpen_ = nullptr;
+  });
 }
 
 }  // namespace
