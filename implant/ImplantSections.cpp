@@ -30,6 +30,7 @@
 #include "panorama/PanGeometry.h"
 #include "panorama/PanViewPorts.h"
 #include "platform/core/PrivateMessages.h"
+#include "views/ViewPickInfo.h"
 #include "widgets/vtkRoundSource.h"
 #include "widgets/vtkZeImpToothRepresentation3D.h"
 #include "widgets/vtkZeImplant3DHandleWidget.h"
@@ -149,6 +150,12 @@ vtkZeSectionHandleWidget* ImplantManager::AddSectionWidget(const OverlayView& vi
   if (ambientColour) property->SetAmbientColor(colour[0], colour[1], colour[2]);
   vtkNew<vtkZeSectionHandleWidget> widget;
   widget->SetPriority(1.0);
+  // The click of the tool in use (a point, a seed, a measurement, a curve being drawn) is the
+  // tool's, also on an implant.
+  if (view.toolTakesPress)
+    widget->SetToolTakesPress(view.toolTakesPress);
+  else
+    widget->SetToolTakesPress(TakesViewPress);
   widget->SetRepresentation(rep);
   widget->OwnerIndex = index;
   widget->OwnerViewId = view.viewId;

@@ -87,3 +87,12 @@ constexpr int kToolNervePoint = 2245;
 constexpr int kToolImplantPlace = 2279;
 constexpr int kToolObliquePoint = 2374;
 constexpr int kToolAirwaySeed = 32920;
+
+/// True for the tools a view acts on at a left press (a point, a seed, a measurement's click,
+/// the magnifier, the capture): such a press is the tool's, whatever handle or marker lies
+/// under the pointer.
+constexpr bool TakesViewPress(int tool) {
+  return tool == kToolCaptureView || tool == kToolMagnifier || tool == kToolNervePoint ||
+         tool == kToolImplantPlace || tool == kToolObliquePoint || tool == kToolAirwaySeed ||
+         IsMeasureTool(tool);
+}

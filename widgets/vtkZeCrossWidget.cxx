@@ -62,8 +62,10 @@ void vtkZeCrossWidget::SelectAction(vtkAbstractWidget* widget) {
   vtkZeCrossRepresentation* rep = self->CrossRepresentation();
   const int x = self->Interactor->GetEventPosition()[0];
   const int y = self->Interactor->GetEventPosition()[1];
-  if (rep->ComputeInteractionState(x, y) == vtkHandleRepresentation::Outside) {
-    return;  // not on the cross: the press goes on to the other observers
+  // Not on the cross, or the press of the tool in use: it goes on to the other observers.
+  if (self->ToolSuspension.PressIsTools() ||
+      rep->ComputeInteractionState(x, y) == vtkHandleRepresentation::Outside) {
+    return;
   }
   self->ToolSuspension.Suspend(/*keepImplantTool=*/true);
   if (!self->Parent) self->GrabFocus(self->EventCallbackCommand);

@@ -2,8 +2,10 @@
 // The cross marker widget of a slice view. Event bindings:
 //   start state (0): mouse move         -> hover: PickMode picks the cursor (137 move, 168 turn)
 //                    left button press  -> on the cross: drag starts (state 1), moving from the
-//                                          inner ring, turning from the outer rings; else the
-//                                          press goes on to the other observers
+//                                          inner ring, turning from the outer rings; else, or
+//                                          while a tool that takes the press is in use
+//                                          (SetToolTakesPress), the press goes on to the other
+//                                          observers
 //   active state (1): mouse move         -> move or turn step: InteractionEvent, then
 //                                           CrossRotatedEvent (4081) when turning, then
 //                                           StartInteractionEvent
@@ -12,6 +14,9 @@
 // A positive CurrentTool is held negative during a drag (DragToolSuspension); the implant
 // placing tool 2279 is left untouched.
 #include <vtkAbstractWidget.h>
+
+#include <functional>
+#include <utility>
 
 #include "widgets/DragToolSuspension.h"
 #include "widgets/vtkZeMeasurementFields.h"
@@ -31,6 +36,11 @@ class vtkZeCrossWidget : public vtkAbstractWidget, public vtkZeMeasurementFields
   void CreateDefaultRepresentation() override;
   /// 0 waiting, 1 while a drag runs.
   virtual int GetWidgetState() { return this->WidgetState; }
+  /// The tools a left press belongs to even on the widget (DragToolSuspension::toolTakesPress):
+  /// with one of them in use the press goes on to the view and starts no drag.
+  void SetToolTakesPress(std::function<bool(int tool)> takes) {
+    this->ToolSuspension.toolTakesPress = std::move(takes);
+  }
 
  protected:
   vtkZeCrossWidget();

@@ -5,6 +5,7 @@
 #include <vtkObjectFactory.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
+#include <vtkSmartPointer.h>
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
@@ -80,6 +81,8 @@ void vtkZeSectionHandleWidget::SelectAction(vtkAbstractWidget* widget) {
   auto* self = static_cast<vtkZeSectionHandleWidget*>(widget);
   if (self->IgnorePressDuringDrag()) return;
   self->RotateMode = false;
+  // The press of the tool in use goes on to the view.
+  if (self->ToolSuspension.PressIsTools()) return;
   vtkZePolygonalHandleRepresentation3D* rep = self->HandleRepresentation();
   const int x = self->Interactor->GetEventPosition()[0];
   const int y = self->Interactor->GetEventPosition()[1];
@@ -140,6 +143,9 @@ void vtkZeSectionHandleWidget::EndAction(vtkAbstractWidget* widget) {
   self->RotationAngleChange = rep->RotationAngle - self->LastRotationAngle;
   self->LastRotationAngle = rep->RotationAngle;
   if (self->WidgetState != Active) return;
+  // The owner's end callback may open a box whose event loop lets the views make their
+  // sections anew, this one released: it lives to the end of its own action.
+  vtkSmartPointer<vtkZeSectionHandleWidget> alive = self;
 
   self->WidgetState = Start;
   rep->Highlight(0);

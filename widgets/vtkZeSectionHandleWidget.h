@@ -2,7 +2,8 @@
 // Drives a vtkZePolygonalHandleRepresentation3D in the 2D views (nerve points, implant axis
 // handles, the oblique slice handle). Event bindings:
 //   left button press   -> Select: RotateMode off; on the handle a drag (state 2) starts,
-//                          with Shift constrained to one axis
+//                          with Shift constrained to one axis, unless a tool that takes the
+//                          press is in use (SetToolTakesPress): then the press goes on
 //   middle button press -> Translate: on the handle a drag (state 3) starts
 //   right button press  -> Rotate: RotateMode on; with AllowHandleResize, on the handle a
 //                          turning drag (state 4) starts
@@ -12,6 +13,9 @@
 //   any press while a drag runs -> ignored, consumed
 // A positive CurrentTool is held negative while a drag runs (DragToolSuspension). The widget
 // never reads its owner tags.
+#include <functional>
+#include <utility>
+
 #include "widgets/DragToolSuspension.h"
 #include "widgets/vtkZeAbstractWidget.h"
 
@@ -39,6 +43,11 @@ class vtkZeSectionHandleWidget : public vtkZeAbstractWidget {
   vtkBooleanMacro(AllowHandleResize, int);
   /// 0 waiting, 1 while a drag runs.
   virtual int GetWidgetState() { return this->WidgetState; }
+  /// The tools a left press belongs to even on the widget (DragToolSuspension::toolTakesPress):
+  /// with one of them in use the press goes on to the view and starts no drag.
+  void SetToolTakesPress(std::function<bool(int tool)> takes) {
+    this->ToolSuspension.toolTakesPress = std::move(takes);
+  }
 
   /// Owner's tags, by convention: item index, view id, sub-item index.
   int OwnerIndex = 0;

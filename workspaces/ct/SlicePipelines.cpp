@@ -173,6 +173,14 @@ bool SlicePipelines::ShowsPlaneOfState(int slice) const {
   return std::abs(along) < 1e-9;
 }
 
+bool SlicePipelines::ShowsAnotherPlaneThanState(int slice) const {
+  const View& view = views_[slice];
+  if (!view.shown) return false;
+  double axes[16];
+  ResliceAxesMatrix(state_.axes[slice], state_.cross, axes);
+  return !SameSlicePlane(view.shownAxes, axes);
+}
+
 void SlicePipelines::TakePublishedWindowLevel(View& view) {
   view.table->SetWindow(TableWindow(window_));
   view.table->SetLevel(level_);
@@ -240,8 +248,9 @@ bool SlicePipelines::ShowOverlay(int slice, const SliceOverlaySection& section) 
   // brings its own cut.
   const View& view = views_[slice];
   if (view.shown && !SameSlicePlane(section.axes, view.shownAxes)) {
-    // A queued refresh brings the view's new plane with its cuts anyway.
-    if (!refreshQueued_[slice] && overlayStale_) overlayStale_(slice);
+    // Cut again even with a refresh queued: by the time it runs the plane may have come back,
+    // and a refresh that finds the view in its plane keeps the image and the cuts it has.
+    if (overlayStale_) overlayStale_(slice);
     return false;
   }
   TakeOverlay(slice, section.kind, section.section, section.axes);
@@ -326,6 +335,9 @@ LRESULT SlicePipelines::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (image->load != load_) return 0;
     Show(slice, *image);
     if (page_) plat::SendMessage(page_, UM_SLICE_UPDATED, wParam, 0);
+    // Cut for a plane the view has left since (a refresh that found the view back in its
+    // plane ran before it landed): the last position wins.
+    if (ShowsAnotherPlaneThanState(slice)) PostRefresh(slice);
     return 1;
   }
   if (message == UM_NERVES_CHANGED || message == UM_IMPLANTS_CHANGED) {

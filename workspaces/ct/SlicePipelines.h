@@ -105,7 +105,8 @@ class SlicePipelines : public plat::MessageTarget {
   void Show(int slice, const SliceImage& image);
   /// A worker's section of an overlay kind becomes the view's (UI thread), unless it was cut
   /// with another plane than the one of the slice the view shows: a view never shows a slice
-  /// with the cut of another plane. False when it was dropped.
+  /// with the cut of another plane. False when it was dropped; a dropped cut is always cut
+  /// again (SetOverlayStale).
   bool ShowOverlay(int slice, const SliceOverlaySection& section);
   /// The section the view shows of kind (null: none); the chain holds it until the next one.
   vtkPolyData* Overlay(int slice, int kind) const { return views_[slice].overlays[kind]; }
@@ -152,6 +153,9 @@ class SlicePipelines : public plat::MessageTarget {
   /// the published state gives the view (only CrossPoint moved within it): ResliceNow then
   /// keeps the image.
   bool ShowsPlaneOfState(int slice) const;
+  /// True when the view's shown slice lies in another plane than the published state gives
+  /// the view (a worker's slice that landed after the view moved on, or moved and came back).
+  bool ShowsAnotherPlaneThanState(int slice) const;
 
   /// Posts UM_VIEW_REFRESH (ViewId, 0) to the page unless one is already queued for that view;
   /// the page calls RefreshRan when it handles one. A refresh reads CrossPoint when it runs,
@@ -161,7 +165,8 @@ class SlicePipelines : public plat::MessageTarget {
 
   /// Worker results: UM_SLICE_UPDATED (wParam ViewId, lParam SliceImage*), UM_WINDOW_LEVEL
   /// (wParam ViewId, lParam WindowLevelValues*), UM_NERVES_CHANGED and UM_IMPLANTS_CHANGED
-  /// (wParam ViewId, lParam SliceOverlaySection*), all sent by the worker.
+  /// (wParam ViewId, lParam SliceOverlaySection*), all sent by the worker. A slice that lands
+  /// in another plane than the state's posts a refresh of its view.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:

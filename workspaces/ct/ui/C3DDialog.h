@@ -174,6 +174,10 @@ class C3DDialog : public TabPageDialog,
 
   // --- panorama ---
   static constexpr double kCurveWidgetPriority = 0.1;
+  /// While a curve is drawn its widgets come before the handles (0.5 and up) and the cross
+  /// marker: VTK's highest priority. Implant sections (1.0 too) leave the drawing's presses to
+  /// it (OverlayViewOf).
+  static constexpr double kCurveDrawingPriority = 1.0;
   /// The panoramic view's level line comes after every handle (0.5 and up): a handle of the
   /// tool in use lying on the line is the one a press grabs.
   static constexpr double kPanAcrossWidgetPriority = 0.05;

@@ -21,6 +21,7 @@
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
+#include "views/ViewPickInfo.h"
 #include "views/ui/ChildWnd.h"
 #include "views/ui/vtkMFCWindowCW.h"
 #include "views/ui/vtkMFCWindowZE.h"
@@ -240,6 +241,8 @@ bool C3DDialog::OverlayViewOf(int viewId, OverlayView& view) const {
   vtkMFCWindowZE* window = GetViewWindow(viewId);
   if (!window) return false;
   view = OverlayViewOfWindow(*window);
+  // A curve being drawn takes every click, also on an implant: the clicks are its points.
+  view.toolTakesPress = [this](int tool) { return drawingCurve_ || TakesViewPress(tool); };
   return true;
 }
 

@@ -390,6 +390,7 @@ bool C3DDialog::SwitchPanoramaLayout(bool* flag) {
 LRESULT C3DDialog::OnPanDrawStart() {
   drawingCurve_ = true;
   for (int i = 0; i < 3; ++i) {
+    if (curveWidgets_[i]) curveWidgets_[i]->SetPriority(kCurveDrawingPriority);
     EnableCurveWidget(i, true);
     if (curveWidgets_[i]) curveWidgets_[i]->Initialize(nullptr, 1);
   }
