@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "data/archive/PrivateFolder.h"
 #include "platform/core/Paths.h"
@@ -84,9 +85,14 @@ fs::path SevenZipArchiver::FindProgram(const fs::path& binFolder) {
 plat::ProcessResult SevenZipArchiver::Run(const std::vector<std::string>& arguments,
                                           const fs::path& workFolder, bool captureOutput,
                                           int waitMs) const {
+  return Launch(arguments, workFolder, captureOutput, {}, waitMs);
+}
+
+plat::ProcessResult SevenZipArchiver::Launch(const std::vector<std::string>& arguments,
+                                             const fs::path& workFolder, bool captureOutput,
+                                             plat::ProcessOptions options, int waitMs) const {
   std::vector<std::wstring> wide;
   for (const auto& a : arguments) wide.push_back(plat::WidePath(a));
-  plat::ProcessOptions options;
   options.hidden = true;
   options.captureOutput = captureOutput;
   options.workingFolder = plat::WidePath(workFolder.string());
@@ -188,17 +194,12 @@ plat::ProcessResult SevenZipArchiver::RunWithPassword(const std::vector<std::str
                                                       bool captureOutput,
                                                       const std::string& password,
                                                       int waitMs) const {
-  std::vector<std::wstring> wide;
-  for (const auto& a : arguments) wide.push_back(plat::WidePath(a));
   plat::ProcessOptions options;
-  options.hidden = true;
-  options.captureOutput = captureOutput;
-  options.workingFolder = plat::WidePath(workFolder.string());
   // Without -p 7-Zip asks for the password on its standard input: a command line can be
   // read by every user of the machine, a pipe cannot.
   options.input = password;
   options.endAtTimeout = true;
-  return plat::RunProcess(plat::WidePath(program_.string()), wide, options, waitMs);
+  return Launch(arguments, workFolder, captureOutput, std::move(options), waitMs);
 }
 
 namespace {

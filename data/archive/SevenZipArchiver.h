@@ -62,5 +62,11 @@ class SevenZipArchiver {
                                                     bool captureOutput, const std::string& password,
                                                     int waitMs) const;
 
+  /// Runs the program hidden with these arguments and the given options besides.
+  [[nodiscard]] plat::ProcessResult Launch(const std::vector<std::string>& arguments,
+                                           const std::filesystem::path& workFolder,
+                                           bool captureOutput, plat::ProcessOptions options,
+                                           int waitMs) const;
+
   std::filesystem::path program_;
 };
