@@ -76,6 +76,17 @@ void ClickRow(CImplantLibDlg& dialog, int row) {
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
+// Packs a library folder (its store and models) as the package an import reads.
+bool PackLibrary(const std::filesystem::path& sevenZip, const std::filesystem::path& source,
+                 const std::filesystem::path& package) {
+  const std::string password = plat::WideToUtf8(StudyInfo.Settings.IMPLANT_PACKAGE_PASSWORD);
+  return SevenZipArchiver(sevenZip)
+             .Run({"a", "-t7z", "-mhe=on", "-p" + password, "-bd", "--", package.string(),
+                   zect::zil::kLibraryStoreName, "data"},
+                  source)
+             .exitCode == 0;
+}
+
 class ImplantLibDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -406,13 +417,7 @@ TEST_F(ImplantLibDlgTest, AnImportRunsOnItsWorkerWithTheLibraryActionsDisabledAn
     ASSERT_EQ(library.AddImplant(&row), 0);
   }
   const std::filesystem::path package = install_.folder.Path() / "zeta.ilp";
-  const std::string password = plat::WideToUtf8(StudyInfo.Settings.IMPLANT_PACKAGE_PASSWORD);
-  ASSERT_EQ(SevenZipArchiver(sevenZip)
-                .Run({"a", "-t7z", "-mhe=on", "-p" + password, "-bd", "--", package.string(),
-                      zect::zil::kLibraryStoreName, "data"},
-                     source)
-                .exitCode,
-            0);
+  ASSERT_TRUE(PackLibrary(sevenZip, source, package));
 
   WriteDefault(install_.Config(), L"Atlas Dental", L"4.0", L"AD-4010");
   auto dialog = MakeDialog();
@@ -462,13 +467,7 @@ TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
     }
   }
   const std::filesystem::path package = install_.folder.Path() / "zeta.ilp";
-  const std::string password = plat::WideToUtf8(StudyInfo.Settings.IMPLANT_PACKAGE_PASSWORD);
-  ASSERT_EQ(SevenZipArchiver(sevenZip)
-                .Run({"a", "-t7z", "-mhe=on", "-p" + password, "-bd", "--", package.string(),
-                      zect::zil::kLibraryStoreName, "data"},
-                     source)
-                .exitCode,
-            0);
+  ASSERT_TRUE(PackLibrary(sevenZip, source, package));
 
   WriteDefault(install_.Config(), L"Atlas Dental", L"4.0", L"AD-4010");
   auto dialog = MakeDialog();
