@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -270,6 +271,45 @@ TEST_F(PackageImportTest, TheNextOpeningRemovesWhatAKilledImportLeft) {
   EXPECT_TRUE(library_.ClearTempFolder());
   EXPECT_TRUE(fs::is_regular_file(running.Path() / "tmp.ilp"));
   EXPECT_FALSE(fs::exists(temp / "notes.txt"));
+}
+
+// A merge killed while its model files are staged: the next opening finds no staged file and
+// the library as it was (the merge commits whole or not at all).
+TEST_F(PackageImportTest, AMergeKilledMidwayLeavesNoStagedFileAfterTheNextOpening) {
+  const fs::path folder = scratch_.Path() / "big";
+  std::vector<Row> rows;
+  for (int i = 0; i < 800; ++i) rows.push_back({L"Big", L"4.0", L"B-" + std::to_wstring(i), 10});
+  MakeLibrary(folder, rows);
+  const auto staged = [&] {
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(target_ / "data", error), end; !error && it != end;
+         it.increment(error))
+      if (it->path().extension() == ".merging") return true;
+    return false;
+  };
+  const pid_t merger = fork();
+  ASSERT_GE(merger, 0);
+  if (merger == 0) {
+    CImplantLib other;
+    other.SetWorkFolder(target_.wstring());
+    if (other.Open(target_.wstring() + L"/") != 0) _exit(2);
+    _exit(other.ImportLibraryFolder(plat::WidePath(folder.string()) + L"/"));
+  }
+  bool seen = false;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!seen && std::chrono::steady_clock::now() < deadline &&
+         waitpid(merger, &status, WNOHANG) == 0)
+    seen = staged();
+  kill(merger, SIGKILL);
+  waitpid(merger, &status, 0);
+  ASSERT_TRUE(seen) << "the merge ended before it staged a file";
+
+  CImplantLib next;
+  next.SetWorkFolder(target_.wstring());
+  ASSERT_EQ(next.Open(target_.wstring() + L"/"), 0);
+  EXPECT_FALSE(staged());
+  EXPECT_EQ(Models(next), std::vector<std::wstring>{L"ACME/A-1"});
 }
 
 TEST_F(PackageImportTest, AMissingModelFailsThatImplantAndAddsTheRest) {
