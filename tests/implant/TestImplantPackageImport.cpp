@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,13 +155,23 @@ TEST_F(PackageImportTest, AWrongPasswordOrAMissingFileMergesNothing) {
   EXPECT_TRUE(ScratchRootEmpty());
 }
 
+/// The command line of a process, empty when it has ended meanwhile (a stream's read of a
+/// vanished process's file throws through istreambuf_iterator).
+std::string CommandLineOf(const fs::path& process) {
+  std::string line;
+  const int fd = ::open((process / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return line;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) line.append(buffer, n);
+  ::close(fd);
+  return line;
+}
+
 /// True while some process's command line names `text`.
 bool ProcessMentions(const std::string& text) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (line.find(text) != std::string::npos) return true;
-  }
+  std::error_code error;
+  for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error))
+    if (CommandLineOf(it->path()).find(text) != std::string::npos) return true;
   return false;
 }
 
