@@ -1,10 +1,10 @@
 #include "data/CImgInDB.h"
 
-#include "data/CodePageText.h"
 #include "platform/core/FileBytes.h"
 #include "platform/core/TextCodec.h"
 
 #include "data/clientlibs/MariaDbClient.h"
+#include "platform/core/Paths.h"
 
 #include <cstring>
 #include <optional>
@@ -33,7 +33,7 @@ MYSQL_BIND Bind(enum_field_types type, const std::string& bytes, unsigned long* 
 
 // The file's bytes; nothing for a missing or unreadable file.
 std::optional<std::string> FileBytes(const wchar_t* path) {
-  return plat::ReadFileBytes(zect::zd::PathToFileSystem(path));
+  return plat::ReadFileBytes(plat::NativePath(path));
 }
 
 }  // namespace

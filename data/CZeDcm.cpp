@@ -5,6 +5,7 @@
 #include "data/DicomCharacterSet.h"
 #include "data/DicomCodecs.h"
 #include "data/DicomUserNotice.h"
+#include "platform/core/Paths.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -80,7 +81,7 @@ int CZeDcm::Load(const wchar_t* path, LoadMode mode) {
   Close();
   if (!FileFormat) return kDcmFileError;
   RegisterDicomCodecs();
-  const std::string fsPath = PathToFileSystem(path);
+  const std::string fsPath = plat::NativePath(path);
   const bool headerOnly = mode == LoadMode::HeaderOnly;
   const OFCondition loaded =
       headerOnly ? FileFormat->loadFileUntilTag(fsPath.c_str(), EXS_Unknown, EGL_noChange,
@@ -393,7 +394,7 @@ int CZeDcm::ChangeTransferSyntax(DcmFileFormat* file, const wchar_t* path, int t
   delete meta->remove(DCM_MediaStorageSOPClassUID);
   delete meta->remove(DCM_MediaStorageSOPInstanceUID);
 
-  const std::string fsPath = PathToFileSystem(path);
+  const std::string fsPath = plat::NativePath(path);
   const OFCondition saved =
       file->saveFile(fsPath.c_str(), target, EET_UndefinedLength, EGL_recalcGL, EPD_noChange);
   if (saved.bad()) {

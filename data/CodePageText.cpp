@@ -1,6 +1,5 @@
 #include "data/CodePageText.h"
 
-#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 
 namespace zect::zd {
@@ -26,9 +25,5 @@ std::wstring NarrowToWide(std::string_view text, int codePage) {
 std::string WideToNarrow(std::wstring_view text, int codePage) {
   return plat::ConvertToCodePage(text, IconvName(codePage).c_str()).value_or(std::string());
 }
-
-std::string PathToFileSystem(std::wstring_view path) { return plat::NativePath(path); }
-
-std::wstring PathFromFileSystem(std::string_view path) { return plat::WidePath(path); }
 
 }  // namespace zect::zd

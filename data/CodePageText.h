@@ -11,9 +11,4 @@ std::wstring NarrowToWide(std::string_view text, int codePage);
 /// Wide text to bytes in the code page; characters it lacks become '?'.
 std::string WideToNarrow(std::wstring_view text, int codePage);
 
-/// A path as the file system takes it, and back: plat::NativePath and plat::WidePath, so
-/// bytes of a name that are not valid UTF-8 survive the round trip.
-std::string PathToFileSystem(std::wstring_view path);
-std::wstring PathFromFileSystem(std::string_view path);
-
 }  // namespace zect::zd

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "basics/StudyInfo.h"
-#include "data/CodePageText.h"
 #include "data/CurrentVolume.h"
 #include "data/DataReadJob.h"
 #include "data/SeriesOrder.h"
@@ -13,6 +12,7 @@
 #include "data/vtkZeDirectory.h"
 #include "data/XImageSliceSharpener.h"
 #include "platform/core/MessageBus.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/Trace.h"
 
@@ -48,7 +48,7 @@ int ReadListedFolder(vtkZeDirectory* lister, const std::wstring& folder, DataRea
       result != kReadOk)
     return result;
   if (order.empty()) return kReadOrderEmpty;
-  firstFilePath = folder + PathFromFileSystem(lister->GetFile(order.front()));
+  firstFilePath = folder + plat::WidePath(lister->GetFile(order.front()));
   SetCurrentVolume(nullptr);  // holders of the previous volume keep their own reference
   void* firstScalar = nullptr;
   const int result = ReadDicomSlices(lister, folder, &firstScalar, order, partialFlag,
@@ -74,7 +74,7 @@ int ReadDataInThread(DataReadJob& job) {
   const std::wstring folder = WithFinalSeparator(job.ReadFolderPath);
 
   vtkNew<vtkZeDirectory> lister;
-  if (!lister->Open(PathToFileSystem(folder).c_str())) {
+  if (!lister->Open(plat::NativePath(folder).c_str())) {
     plat::PostMessage(job.MainWindow, UM_DATA_DIR_FAILED, 0, 0);
     plat::OutputDebugStringW(L"线程：ReadDataInThread（）读数据异常返回！");
     return kReadFolderNotListed;

@@ -2,11 +2,11 @@
 
 #include "basics/AppGlobals.h"
 #include "data/CZeDcm.h"
-#include "data/CodePageText.h"
 #include "data/DcmCodes.h"
 #include "data/ParallelItems.h"
 #include "data/SeriesReadError.h"
 #include "data/vtkZeDirectory.h"
+#include "platform/core/Paths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -87,7 +87,7 @@ int ReadDicomSeries(vtkZeDirectory* lister, const std::wstring& folderIn, std::v
   std::vector<EntryHeader> entries(static_cast<size_t>(count));
   std::vector<std::wstring> paths(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
-    paths[static_cast<size_t>(i)] = folder + PathFromFileSystem(lister->GetFile(i));
+    paths[static_cast<size_t>(i)] = folder + plat::WidePath(lister->GetFile(i));
   if (loaded) loaded->resize(static_cast<size_t>(count));
   ForEachItemInParallel(
       count, ReadThreadCount(count), [] { return std::make_unique<CZeDcm>(); },

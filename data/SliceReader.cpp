@@ -3,7 +3,6 @@
 #include "basics/AppGlobals.h"
 #include "basics/StudyInfo.h"
 #include "data/CZeDcm.h"
-#include "data/CodePageText.h"
 #include "data/CurrentVolume.h"
 #include "data/DcmCodes.h"
 #include "data/DicomImageTags.h"
@@ -15,6 +14,7 @@
 #include "data/VolumeMemory.h"
 #include "data/vtkZeDirectory.h"
 #include "platform/core/MessageBus.h"
+#include "platform/core/Paths.h"
 
 #include <vtkImageData.h>
 #include <vtkInformation.h>
@@ -368,7 +368,7 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
   if (fileCount < 1) return kReadEmptyOrder;
   const std::wstring folder = WithFinalSeparator(folderIn);
   auto pathOf = [&](int i) {
-    return folder + PathFromFileSystem(lister->GetFile(order[static_cast<size_t>(i)]));
+    return folder + plat::WidePath(lister->GetFile(order[static_cast<size_t>(i)]));
   };
 
   // The first file fixes the format of the data set.

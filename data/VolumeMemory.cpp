@@ -1,11 +1,11 @@
 #include "data/VolumeMemory.h"
 
 #include "data/CZeDcm.h"
-#include "data/CodePageText.h"
 #include "data/DcmCodes.h"
 #include "data/DicomImageTags.h"
 #include "data/SeriesOrder.h"
 #include "data/vtkZeDirectory.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Threads.h"
 
 #include <vtkNew.h>
@@ -107,11 +107,11 @@ class Preparation {
 std::size_t ExpectedVolumeBytes(const std::wstring& folderIn) {
   const std::wstring folder = WithFinalSeparator(folderIn);
   vtkNew<vtkZeDirectory> lister;
-  if (folderIn.empty() || !lister->Open(PathToFileSystem(folder).c_str())) return 0;
+  if (folderIn.empty() || !lister->Open(plat::NativePath(folder).c_str())) return 0;
   std::vector<std::wstring> names;
   for (vtkIdType i = 0; i < lister->GetNumberOfFiles(); ++i)
     if (const std::string name = lister->GetFile(i); name != "." && name != "..")
-      names.push_back(PathFromFileSystem(name));
+      names.push_back(plat::WidePath(name));
   const std::size_t files = names.size();
   CZeDcm file;
   for (std::size_t i = 0; i < std::min(files, kFilesAskedForAHeader); ++i) {

@@ -11,6 +11,7 @@
 #include "implant/CImplantLib.h"
 #include "platform/core/HeldFolder.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Process.h"
 #include "platform/core/Trace.h"
 
 namespace zect::zil {
@@ -24,12 +25,6 @@ fs::path Native(const std::wstring& path) { return fs::path(plat::NativePath(pat
 bool IsFile(const std::wstring& path) {
   std::error_code error;
   return !path.empty() && fs::is_regular_file(Native(path), error);
-}
-
-int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
-  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(1, left.count()));
 }
 
 }  // namespace
@@ -53,10 +48,10 @@ int CImplantLib::ImportPackage(const std::wstring& sevenZip, const std::wstring&
           fs::copy_file(Native(package), copy, fs::copy_options::overwrite_existing, error) && !error) {
         const SevenZipResult unpacked =
             SevenZipArchiver(Native(sevenZip)).UnpackTree(copy, tree.Path(), password,
-                                                           MillisecondsLeft(deadline));
+                                                           plat::MillisecondsLeft(deadline));
         if (unpacked == SevenZipResult::Ok)
           result = ImportLibraryFolder(plat::WidePath(tree.Path().string()) + L"/", {}, {},
-                                       MillisecondsLeft(deadline));
+                                       plat::MillisecondsLeft(deadline));
         else
           plat::OutputDebugStringW(L"ImportPackage: the package could not be extracted");
       }
@@ -111,10 +106,11 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
                                               row.ProductLine.ProductLineID, row.ImplantID);
       // An implant without its model file, or with sizes that make no body (NaN, infinite,
       // 0 or less, beyond the user-implant range), is left out; the others are still added.
-      if (!IsFile(row.DataFilepath) ||
+      const bool hasModel = IsFile(row.DataFilepath);
+      if (!hasModel ||
           !implant_size::MakesBody(row.OcclusalDiameter, row.ApicalDiameter, row.ImplantLength)) {
         if (result == 0) result = 3;
-        ++(IsFile(row.DataFilepath) ? counts.badSizes : counts.withoutModel);
+        ++(hasModel ? counts.badSizes : counts.withoutModel);
         continue;
       }
       if (const int added = AddImplant(&row); added != 0) {

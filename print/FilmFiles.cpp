@@ -16,8 +16,8 @@
 #include "basics/StudyInfo.h"
 #include "data/shell/BmpFile.h"
 #include "data/CZeDcm.h"
-#include "data/CodePageText.h"
 #include "data/DcmCodes.h"
+#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 
 using zect::zd::CZeDcm;
@@ -114,7 +114,7 @@ bool WriteStudyTemplate(const std::wstring& source, const std::wstring& target) 
       dcm.SaveFile(target.c_str(), zect::zd::kTsExplicitLittle) == zect::zd::kDcmOk)
     return true;
   std::error_code error;
-  std::filesystem::remove(std::filesystem::path(zect::zd::PathToFileSystem(target)), error);
+  std::filesystem::remove(std::filesystem::path(plat::NativePath(target)), error);
   return false;
 }
 

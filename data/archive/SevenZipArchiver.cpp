@@ -202,15 +202,6 @@ plat::ProcessResult SevenZipArchiver::RunWithPassword(const std::vector<std::str
   return Launch(arguments, workFolder, captureOutput, std::move(options), waitMs);
 }
 
-namespace {
-
-int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
-  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(1, left.count()));
-}
-
-}  // namespace
 
 SevenZipResult SevenZipArchiver::UnpackTree(const fs::path& archive, const fs::path& into,
                                             const std::string& password, int waitMs) const {
@@ -219,7 +210,7 @@ SevenZipResult SevenZipArchiver::UnpackTree(const fs::path& archive, const fs::p
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
   const auto waitLeft = [&] {
-    return waitMs == plat::kWaitForever ? waitMs : MillisecondsLeft(deadline);
+    return waitMs == plat::kWaitForever ? waitMs : plat::MillisecondsLeft(deadline);
   };
   const auto listing =
       RunWithPassword({"l", "-slt", "-ba", "--", archive.string()}, {}, true, password, waitLeft());

@@ -131,6 +131,12 @@ struct SpawnAttributes {
 
 }  // namespace
 
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::max<decltype(left)>(1, left));
+}
+
 ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wstring>& arguments,
                          const ProcessOptions& options, int waitMs) {
   ProcessResult result;
@@ -207,12 +213,7 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
     outputEnded = ReadAll(output[0], result.output, limited ? &deadline : nullptr);
     ::close(output[0]);
   }
-  int waitLeft = waitMs;
-  if (limited) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    waitLeft = outputEnded ? static_cast<int>(std::max<decltype(left)>(1, left)) : 1;
-  }
+  const int waitLeft = !limited ? waitMs : outputEnded ? MillisecondsLeft(deadline) : 1;
   int status = 0;
   const WaitEnd end = waitMs != 0 ? WaitFor(pid, waitLeft, status) : WaitEnd::TimeUp;
   if (end == WaitEnd::Ended) {

@@ -1,6 +1,7 @@
 #pragma once
 // Starting other programs with an argument vector (never through a shell), in
 // place of CreateProcessW.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,5 +45,9 @@ struct ProcessResult {
                                        const std::vector<std::wstring>& arguments,
                                        const ProcessOptions& options = {},
                                        int waitMs = kWaitForever);
+
+/// For a wait that ends at deadline: the milliseconds left, at least 1 (a wait of 0 would be
+/// no wait at all).
+[[nodiscard]] int MillisecondsLeft(std::chrono::steady_clock::time_point deadline);
 
 }  // namespace plat

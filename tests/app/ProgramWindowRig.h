@@ -9,13 +9,16 @@
 
 #include "basics/AppGlobals.h"
 #include "app/mainwindow/MainWindowHarness.h"
+#include "app/mainwindow/View3DControl.h"
 #include "app/mainwindow/MainWindowTestEnv.h"
 #include "ports/TabPageDialog.h"
 #include "data/CurrentVolume.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/GuiTestApp.h"
 #include "support/ScratchFolder.h"
 #include "workspaces/ct/ui/C3DDialog.h"
+#include "workspaces/ct/ui/View3DWindow.h"
 #include "workspaces/ui/WorkspacePages.h"
 
 namespace programwindow {
@@ -67,6 +70,16 @@ class ProgramWindowTest : public ::testing::Test {
     auto window = std::make_unique<CTolvaneDlg>(ProgramPageServices(log, scratch_.Path() / "Tolvane.cfg"));
     window->SetRole(plat::WindowRole::Main);
     return window;
+  }
+
+  /// Gives window the 3D view's control as the program does; false when it is refused.
+  bool Install3DViewControl(CTolvaneDlg& window) {
+    View3DControl::Links view3D;
+    view3D.window = &window;
+    view3D.view = [] { return View3DWindow.data(); };
+    view3D.configFile = [this] { return plat::WidePath((scratch_.Path() / "Tolvane.cfg").string()); };
+    view3D.showMessage = [](const wchar_t*) {};
+    return window.Set3DViewControl(std::make_unique<View3DControl>(view3D));
   }
 
   ScratchFolder scratch_{"tolvane-program-window"};

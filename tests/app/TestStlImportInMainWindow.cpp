@@ -15,11 +15,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/mainwindow/View3DControl.h"
 #include "implant/StlObjectList.h"
 #include "implant/ui/CSTLImpExpDlg.h"
 #include "implant/ui/SurfaceDialogs.h"
-#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "workspaces/ct/ui/View3DWindow.h"
@@ -78,12 +76,7 @@ TEST_F(StlImportInMainWindow, FilesNamedBeyondAsciiBecomeObjectsShownInThe3DView
   window->Plugins().stlObjects = std::make_unique<StlObjectList>();
   auto& objects = static_cast<StlObjectList&>(*window->Plugins().stlObjects);
   // The 3D view's control as the program gives it.
-  View3DControl::Links view3D;
-  view3D.window = window.get();
-  view3D.view = [] { return View3DWindow.data(); };
-  view3D.configFile = [this] { return plat::WidePath((scratch_.Path() / "Tolvane.cfg").string()); };
-  view3D.showMessage = [](const wchar_t*) {};
-  ASSERT_TRUE(window->Set3DViewControl(std::make_unique<View3DControl>(view3D)));
+  ASSERT_TRUE(Install3DViewControl(*window));
   RunModal(*window, [&] {
     plat::SendMessage(window->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(32910, 0), 0);
     CSTLImpExpDlg* list = dialogs.Surfaces().StlDialog();

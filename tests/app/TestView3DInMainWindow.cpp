@@ -21,12 +21,10 @@
 #include <string>
 
 #include "app/MeasureToolsPort.h"
-#include "app/mainwindow/View3DControl.h"
 #include "implant/ImplantManager.h"
 #include "implant/ImplantTestScene.h"
 #include "implant/ui/CImplantListDlg.h"
 #include "implant/ui/ImplantDialogs.h"
-#include "platform/core/Paths.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ModalAnswerer.h"
 #include "tests/app/ProgramWindowRig.h"
@@ -74,12 +72,7 @@ class View3DInMainWindow : public programwindow::ProgramWindowTest {
     MeasureToolsPort& port = *made;
     window->SetMeasureTools(std::move(made));
     // The 3D view's control as the program gives it.
-    View3DControl::Links view3D;
-    view3D.window = window.get();
-    view3D.view = [] { return View3DWindow.data(); };
-    view3D.configFile = [this] { return plat::WidePath((scratch_.Path() / "Tolvane.cfg").string()); };
-    view3D.showMessage = [](const wchar_t*) {};
-    ASSERT_TRUE(window->Set3DViewControl(std::make_unique<View3DControl>(view3D)));
+    ASSERT_TRUE(Install3DViewControl(*window));
     vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
     RunModal(*window, [&] {
       // The volume as the reader hands it to the window: the CT page and the 3D scene.

@@ -2,10 +2,10 @@
 // pixel data, saving, and its result codes.
 #include "DicomTestFiles.h"
 #include "data/CZeDcm.h"
-#include "data/CodePageText.h"
 #include "data/DcmCodes.h"
 #include "data/DicomCharacterSet.h"
 #include "data/DicomUserNotice.h"
+#include "platform/core/Paths.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcvr.h>
@@ -400,9 +400,9 @@ TEST(CZeDcm, FileNamesThatAreNotUtf8StillLoad) {
   };
   TempFolder folder;
   for (const Case& c : cases) {
-    const std::wstring wide = PathFromFileSystem(c.bytes);
+    const std::wstring wide = plat::WidePath(c.bytes);
     if (!c.wide.empty()) EXPECT_EQ(wide, c.wide);
-    EXPECT_EQ(PathToFileSystem(wide), c.bytes) << "round trip";
+    EXPECT_EQ(plat::NativePath(wide), c.bytes) << "round trip";
     ASSERT_TRUE(testfiles::WriteImage(folder.Path() / c.bytes, TestImage{}));
     CZeDcm file;
     EXPECT_EQ(file.LoadFile((folder.WidePath() + L"/" + wide).c_str()), kDcmOk);

@@ -4,7 +4,6 @@
 #include "basics/AppGlobals.h"
 #include "basics/StudyInfo.h"
 #include "data/CZeDcm.h"
-#include "data/CodePageText.h"
 #include "data/CurrentVolume.h"
 #include "data/DcmCodes.h"
 #include "data/DataReadJob.h"
@@ -16,6 +15,7 @@
 #include "data/SliceReader.h"
 #include "data/StudyHeader.h"
 #include "data/vtkZeDirectory.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/ThreadMessageBus.h"
 
@@ -107,7 +107,7 @@ class SeriesReader : public ::testing::Test {
 
   // Reads the folder on a worker thread as the main window does, then delivers the messages.
   int Read(const fs::path& folder) {
-    job.ReadFolderPath = PathFromFileSystem(folder.string());
+    job.ReadFolderPath = plat::WidePath(folder.string());
     job.MainWindow = window.GetSafeHwnd();
     int exitCode = -1;
     std::thread reader([&] { exitCode = ReadDataInThread(job); });
@@ -203,7 +203,7 @@ TEST_F(SeriesReader, FileNamesThatAreNotUtf8AreRead) {
   int dims[3];
   window.volume->GetDimensions(dims);
   EXPECT_EQ(dims[2], 3);
-  EXPECT_TRUE(fs::exists(PathToFileSystem(job.FirstSeriesFilePath)));
+  EXPECT_TRUE(fs::exists(plat::NativePath(job.FirstSeriesFilePath)));
 }
 
 // The data folder as a user names it: letters beyond ASCII in its own name.
@@ -219,7 +219,7 @@ TEST_F(SeriesReader, AFolderNamedBeyondAsciiIsRead) {
   ASSERT_EQ(Read(named), 1);
   ASSERT_EQ(LastMessage(), UM_DATA_LOADED);
   ASSERT_TRUE(window.volume);
-  EXPECT_TRUE(fs::exists(PathToFileSystem(job.FirstSeriesFilePath)));
+  EXPECT_TRUE(fs::exists(plat::NativePath(job.FirstSeriesFilePath)));
 }
 
 TEST_F(SeriesReader, TheLargestSeriesIsReadAndStrayFilesAreSkipped) {
