@@ -162,7 +162,14 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
   sigdelset(&signals, SIGKILL);
   sigdelset(&signals, SIGSTOP);
   posix_spawnattr_setsigdefault(&spawn.attributes, &signals);
-  posix_spawnattr_setflags(&spawn.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  // A group of its own (led by the child, id = its pid), so that the programs it starts can
+  // be ended with it.
+  if (options.endAtTimeout) {
+    flags |= POSIX_SPAWN_SETPGROUP;
+    posix_spawnattr_setpgroup(&spawn.attributes, 0);
+  }
+  posix_spawnattr_setflags(&spawn.attributes, flags);
   int input = -1;
   if (options.input) {
     input = InputPipe(*options.input, result.startError);
@@ -222,7 +229,9 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
   } else if (end == WaitEnd::Unwaitable) {
     // Already gone and reaped: nothing of ours is left to end or reap.
   } else if (options.endAtTimeout && waitMs > 0) {
-    // Not reaped yet, so the id is still this child's.
+    // Not reaped yet, so the id is still this child's and so is the group it leads; the
+    // child itself too, should it have moved to another group.
+    ::kill(-pid, SIGKILL);
     ::kill(pid, SIGKILL);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

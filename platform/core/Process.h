@@ -17,7 +17,10 @@ struct ProcessOptions {
   /// program closes it, before the wait begins).
   bool captureOutput = false;
   /// A program still running when a limited wait ends is killed (SIGKILL) and reaped
-  /// before RunProcess returns, instead of being left running.
+  /// before RunProcess returns, instead of being left running. The program then runs in a
+  /// process group of its own, and the whole group is killed: what it started goes with it.
+  /// (Out of the terminal's foreground group, it must not read the terminal: give it input or
+  /// hide it.)
   bool endAtTimeout = false;
   /// When set, the program's standard input is a pipe holding this text and then closed:
   /// a secret given this way is not in the argument list other users can read. At most the

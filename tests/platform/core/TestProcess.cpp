@@ -7,12 +7,14 @@
 
 #include <fcntl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -88,7 +90,7 @@ TEST(Process, AChildReapedElsewhereIsNotKilled) {
   killedIds.clear();
   const auto running = RunProcess(kHelper, {L"sleep", L"20000"}, options, 100);
   EXPECT_FALSE(running.finished);
-  EXPECT_EQ(killedIds, std::vector<pid_t>{running.processId});
+  EXPECT_EQ(killedIds, (std::vector<pid_t>{-running.processId, running.processId}));
   EXPECT_NE(kill(running.processId, 0), 0) << "ended and reaped";
 }
 
@@ -196,4 +198,40 @@ TEST(Process, ALimitedWaitEndsTheReadingOfOutputThatDoesNotEnd) {
   EXPECT_FALSE(result.finished);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
   EXPECT_NE(kill(result.processId, 0), 0) << "ended at the time-out";
+}
+
+namespace {
+
+/// True once the process is gone or only waits to be reaped (an orphan's zombie, whose
+/// reaping is the system's business).
+bool HasEnded(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const auto name = line.rfind(')');
+  return name != std::string::npos && line.compare(name, 3, ") Z") == 0;
+}
+
+}  // namespace
+
+// A program ended at the time-out takes along what it started (7-Zip runs helpers): a shell
+// that starts a sleeper and waits for it.
+TEST(Process, TheTimeOutEndsTheProgramWithWhatItStarted) {
+  TempFolder folder;
+  const std::string childFile = folder.File("child.pid");
+  ProcessOptions options;
+  options.hidden = true;
+  options.endAtTimeout = true;
+  const auto result = RunProcess(
+      L"/bin/sh", {L"-c", W("sleep 60 & echo $! > '" + childFile + "'; wait")}, options, 2000);
+  ASSERT_TRUE(result.started);
+  EXPECT_FALSE(result.finished);
+  pid_t child = 0;
+  ASSERT_TRUE(std::ifstream(childFile) >> child) << "the shell started no child in time";
+  EXPECT_NE(kill(result.processId, 0), 0) << "ended and reaped";
+  const auto limit = Clock::now() + std::chrono::seconds(10);
+  while (!HasEnded(child) && Clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(HasEnded(child)) << "the sleeper lives on";
+  kill(child, SIGKILL);
 }
