@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "basics/ImplantSize.h"
 #include "data/archive/PrivateFolder.h"
@@ -22,6 +23,13 @@ namespace zect::zil {
 namespace {
 
 constexpr const char* kContext = "implant library";
+
+/// The model files a merge staged (paths under the data folder, "M/P/I"), noted with its rows
+/// and dropped once they are moved in: what the store tells an opening after a kill. Made by
+/// the first merge.
+constexpr const char* kStagedNotesTable = "StagedModelT";
+constexpr const char* kStagedNotesSchema =
+    "CREATE TABLE IF NOT EXISTS StagedModelT (ModelPath TEXT NOT NULL)";
 
 std::wstring Trimmed(const std::wstring& text) {
   constexpr const wchar_t* kBlanks = L" \t\r\n\v\f";
@@ -213,27 +221,92 @@ int CImplantLib::Open(const std::wstring& libraryFolder, const std::wstring& use
   // Only a store that opened soundly replaces the backup.
   (void)BackupDatabase();
   if (!OutsideDeadline) {
-    RemoveAbandonedStagedModels();
+    FinishKilledMerges();
     if (!WorkFolder.empty()) PrivateFolder::RemoveAbandoned(Native(WorkFolder + L"temp"));
   }
   return 0;
 }
 
-void CImplantLib::RemoveAbandonedStagedModels() const {
+void CImplantLib::WatchMergeSteps(std::function<void(MergeStep, int)> watcher) {
+  MergeWatcher = std::move(watcher);
+}
+
+std::optional<std::pair<sqlite3_int64, sqlite3_int64>> CImplantLib::NoteStagedModels(
+    const std::vector<std::wstring>& targets) {
+  std::pair<sqlite3_int64, sqlite3_int64> rows{0, -1};
+  if (targets.empty()) return rows;
+  sqlite3* db = Connection.get();
+  if (!sqlite::Execute(db, kStagedNotesSchema, kContext)) return std::nullopt;
+  sqlite::Statement note = sqlite::Prepare(
+      db, std::string("INSERT INTO ") + kStagedNotesTable + " (ModelPath) VALUES (?)", kContext);
+  if (!note) return std::nullopt;
+  for (const std::wstring& target : targets) {
+    // Under the data folder, so that a library folder moved meanwhile still finds its files.
+    Bind(note.get(), 1, target.substr(DataFolder.size()));
+    if (sqlite3_step(note.get()) != SQLITE_DONE) return std::nullopt;
+    sqlite3_reset(note.get());
+    rows.second = sqlite3_last_insert_rowid(db);
+    if (rows.first == 0) rows.first = rows.second;
+  }
+  return rows;
+}
+
+void CImplantLib::DropStagedNotes(std::pair<sqlite3_int64, sqlite3_int64> notes) {
+  // The transaction that made them wrote alone, so their rowids run without a gap.
+  if (notes.second < notes.first) return;
+  const auto dropped = Change(Connection.get(), {std::string("DELETE FROM ") + kStagedNotesTable +
+                                                     " WHERE rowid BETWEEN ? AND ?",
+                                                 {BindInt(notes.first), BindInt(notes.second)}});
+  // Left over, the notes are dropped by the next opening.
+  if (!dropped) (void)StoreError("MergeFrom: the notes of the staged models stay");
+}
+
+void CImplantLib::FinishKilledMerges() {
   // A running merge (here or in another process) holds the data folder shared.
   const plat::FolderLock noMerge(Native(DataFolder), plat::FolderLock::Kind::ExclusiveIfFree);
   if (!noMerge.Held()) return;
-  const std::string suffix = plat::WideToUtf8(kStagedSuffix);
-  std::vector<fs::path> staged;
+  sqlite3* db = Connection.get();
+  // The targets of committed rows; no table: no merge ever committed here.
+  const auto tables =
+      Collect<int>(db,
+                   {"SELECT 1 FROM sqlite_master WHERE type='table' AND name=?",
+                    {[](sqlite3_stmt* s, int i) { sqlite::BindText(s, i, kStagedNotesTable); }}},
+                   [](sqlite3_stmt*) { return 1; });
+  if (!tables) return;  // the store cannot tell: every staged file stays for a later opening
+  std::set<std::wstring> committed;
+  if (!tables->empty()) {
+    const auto notes =
+        Collect<std::wstring>(db, {std::string("SELECT ModelPath FROM ") + kStagedNotesTable, {}},
+                              [](sqlite3_stmt* s) { return TextColumn(s, 0); });
+    if (!notes) return;
+    committed.insert(notes->begin(), notes->end());
+  }
+  const std::wstring suffix = kStagedSuffix;
+  std::vector<std::wstring> staged;
   std::error_code error;
   for (auto it = fs::recursive_directory_iterator(Native(DataFolder), error);
        !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+    const std::wstring path = plat::WidePath(it->path().string());
+    if (path.size() > DataFolder.size() + suffix.size() &&
+        path.compare(0, DataFolder.size(), DataFolder) == 0 &&
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0 &&
         it->is_regular_file(error))
-      staged.push_back(it->path());
+      staged.push_back(
+          path.substr(DataFolder.size(), path.size() - DataFolder.size() - suffix.size()));
   }
-  for (const fs::path& file : staged) fs::remove(file, error);
+  bool finished = true;
+  for (const std::wstring& target : staged) {
+    const fs::path file = Native(DataFolder + target + kStagedSuffix);
+    if (committed.count(target)) {
+      fs::rename(file, Native(DataFolder + target), error);
+      if (error) finished = false;  // noted still: tried again at the next opening
+    } else {
+      fs::remove(file, error);
+    }
+  }
+  if (finished && !committed.empty() &&
+      !Change(db, {std::string("DELETE FROM ") + kStagedNotesTable, {}}))
+    (void)StoreError("Open: the notes of a killed merge stay");
 }
 
 int CImplantLib::BackupDatabase() {

@@ -7,9 +7,11 @@
 // Names and model numbers are bound as parameters and compared as plain text ignoring (ASCII)
 // case: a quote is an ordinary character and "%" or "_" match only themselves.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/mdb/SqliteHandles.h"
@@ -37,9 +39,10 @@ class CImplantLib {
   /// Opens the store of the library folder. 3 for an empty or missing folder; 0 at once when
   /// already open; 1 when there is no store (an Access file without a store is imported once,
   /// IDs kept) or it is damaged, or its three tables are not plain tables with the library's
-  /// columns. On success makes the data folder, backs the store up and removes what a killed
-  /// import left: staged model files of a merge no longer running, and the import folders
-  /// under the work folder's "temp" that no running import holds.
+  /// columns. On success makes the data folder, backs the store up and finishes what a killed
+  /// import left: of the staged model files of a merge no longer running, those whose rows
+  /// were committed are moved into place and the others removed; and the import folders
+  /// under the work folder's "temp" that no running import holds are removed.
   /// The store has no accounts: user and password are accepted and not used.
   int Open(const std::wstring& libraryFolder, const std::wstring& userId = {},
            const std::wstring& password = {});
@@ -95,17 +98,24 @@ class CImplantLib {
                           const std::wstring& password = {}, int timeoutMs = 60000);
   /// Adds every implant of `other` (an open library) with its model file, matching
   /// manufacturers, product lines and implants by name, in one transaction: 3 for none;
-  /// 1 when the other library cannot be listed. An implant whose model file is missing is
-  /// left out (3, the others are still added); any other failure undoes the whole merge,
-  /// model files included, and gives its code. Model files are moved into place only once
-  /// the rows are committed.
+  /// 1 when the other library cannot be listed. An implant whose model file is missing or
+  /// no STL surface is left out (3, the others are still added); any other failure undoes
+  /// the whole merge, model files included, and gives its code. Model files are staged
+  /// beside their targets and moved into place only once the rows are committed; the store
+  /// notes them with the rows, so that an opening after a kill knows which to finish.
   int MergeFrom(CImplantLib* other);
+
+  /// A step of a merge: a model file staged (told with how many so far), the rows committed
+  /// (0), a staged file moved into place (how many so far).
+  enum class MergeStep { Staged, Committed, MovedIn };
+  /// Told every step of the merges that follow; for tests that stop a merge at a given step.
+  void WatchMergeSteps(std::function<void(MergeStep, int)> watcher);
 
   /// What the last merge (MergeFrom, or an import through it) did with the other library's
   /// implants; all 0 when it did not get to them.
   struct MergeCounts {
     int imported = 0;
-    int withoutModel = 0;  ///< left out: no model file
+    int withoutModel = 0;  ///< left out: no model file, or one that is no STL surface
     int badSizes = 0;      ///< left out: a diameter or length that is no length
     int LeftOut() const { return withoutModel + badSizes; }
   };
@@ -134,8 +144,19 @@ class CImplantLib {
   /// During MergeFrom: the model files copied beside their targets, to be moved in.
   std::vector<std::wstring>* StagedModels = nullptr;
   MergeCounts LastMergeCounts;
-  /// Removes the staged model files a killed merge left in the data folder.
-  void RemoveAbandonedStagedModels() const;
+  std::function<void(MergeStep, int)> MergeWatcher;
+  void Tell(MergeStep step, int count) const {
+    if (MergeWatcher) MergeWatcher(step, count);
+  }
+  /// Notes the staged targets in the store, within the merge's transaction: the rowids of the
+  /// notes, first and last; nothing on a store error.
+  std::optional<std::pair<sqlite3_int64, sqlite3_int64>> NoteStagedModels(
+      const std::vector<std::wstring>& targets);
+  /// Drops the notes of a merge whose staged files are all moved in.
+  void DropStagedNotes(std::pair<sqlite3_int64, sqlite3_int64> notes);
+  /// Finishes what a killed merge left in the data folder: a staged model file whose target
+  /// the store notes (its rows were committed) is moved into place, any other is removed.
+  void FinishKilledMerges();
 };
 
 }  // namespace zect::zil

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "basics/ImplantSize.h"
 #include "data/archive/PrivateFolder.h"
 #include "data/archive/SevenZipArchiver.h"
 #include "implant/CImplantLib.h"
+#include "implant/StlFileIO.h"
 #include "platform/core/HeldFolder.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
@@ -92,6 +95,7 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
   };
   int result = 0;
   MergeCounts counts;
+  std::optional<std::pair<sqlite3_int64, sqlite3_int64>> notes;
   {
     // One transaction: a merge is kept whole or not at all, and commits once.
     sqlite::Transaction transaction(Connection.get(), "implant library merge");
@@ -104,9 +108,11 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
     for (ImplantRecord row : rows) {
       row.DataFilepath = other->ModelFilePath(row.ProductLine.Manufacturer.ManufacturerID,
                                               row.ProductLine.ProductLineID, row.ImplantID);
-      // An implant without its model file, or with sizes that make no body (NaN, infinite,
-      // 0 or less, beyond the user-implant range), is left out; the others are still added.
-      const bool hasModel = IsFile(row.DataFilepath);
+      // An implant without its model file (or with one the STL reader makes no surface of:
+      // planted, it would be a tube), or with sizes that make no body (NaN, infinite, 0 or
+      // less, beyond the user-implant range), is left out; the others are still added.
+      const bool hasModel =
+          IsFile(row.DataFilepath) && IsStlSurfaceFile(plat::NativePath(row.DataFilepath));
       if (!hasModel ||
           !implant_size::MakesBody(row.OcclusalDiameter, row.ApicalDiameter, row.ImplantLength)) {
         if (result == 0) result = 3;
@@ -118,18 +124,29 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
         return added;
       }
       ++counts.imported;
+      Tell(MergeStep::Staged, static_cast<int>(staged.size()));
     }
-    if (!transaction.Commit()) {
+    // Committed with the rows: after a kill the next opening moves these files in.
+    notes = NoteStagedModels(staged);
+    if (!notes || !transaction.Commit()) {
       discardStaged();
       return StoreError("MergeFrom");
     }
   }
   LastMergeCounts = counts;
+  Tell(MergeStep::Committed, 0);
   std::error_code error;
-  for (const std::wstring& target : staged) {
-    fs::rename(Native(target + kStagedSuffix), Native(target), error);
-    if (error) result = StoreError("MergeFrom: cannot move a model file in");
+  bool movedIn = true;
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    fs::rename(Native(staged[i] + kStagedSuffix), Native(staged[i]), error);
+    if (error) {
+      movedIn = false;
+      result = StoreError("MergeFrom: cannot move a model file in");
+    }
+    Tell(MergeStep::MovedIn, static_cast<int>(i + 1));
   }
+  // A file not moved in keeps its note: the next opening tries again.
+  if (movedIn) DropStagedNotes(*notes);
   return result;
 }
 

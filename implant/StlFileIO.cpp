@@ -55,6 +55,23 @@ vtkSmartPointer<vtkPolyData> ImportStlSurface(vtkZeSTLReader* reader, const std:
   return copy;
 }
 
+bool IsStlSurfaceFile(const std::string& path) {
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
+  // Corners as read: merging them would only cost time.
+  vtkNew<vtkZeSTLReader> reader;
+  reader->MergingOff();
+  ErrorCount errors(reader);
+  // "File type not recognized" of a file that is no STL is the answer, not news for the log.
+  vtkNew<vtkCallbackCommand> quiet;
+  reader->AddObserver(vtkCommand::WarningEvent, quiet);
+  reader->SetFileName(path.c_str());
+  reader->Update();
+  vtkPolyData* output = reader->GetOutput();
+  return errors.Errors() == 0 && reader->GetErrorCode() == 0 && output &&
+         output->GetNumberOfPolys() > 0;
+}
+
 bool ExportStlSurface(vtkPolyData* surface, const std::string& path) {
   if (!surface || path.empty()) return false;
   std::error_code existsError;

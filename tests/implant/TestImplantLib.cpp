@@ -13,7 +13,9 @@
 #include "implant/CImplantLib.h"
 #include "implant/ImplantLibSchema.h"
 #include "support/AccessFixture.h"
+#include "StlTestFiles.h"
 #include "support/ScratchFolder.h"
+#include "tools/StlFacets.h"
 
 namespace fs = std::filesystem;
 using namespace zect::zil;
@@ -192,7 +194,8 @@ TEST_F(ImplantLibTest, AnImportedStoreLeavesOutImplantsOfNoBody) {
     CImplantLib source;
     ASSERT_EQ(source.Open(Wide(other) + L"/"), 0);
     for (const wchar_t* model : {L"B-1", L"B-2", L"B-3", L"B-4"}) {
-      ImplantRecord r = Implant(L"Beta", L"4.1", model, 10, Model("model.stl", "solid m\nendsolid m\n"));
+      ImplantRecord r = Implant(L"Beta", L"4.1", model, 10,
+                                Model("model.stl", AsciiStlText({UnitCubeFacets()[0]}, "m")));
       ASSERT_EQ(source.AddImplant(&r), 0);
     }
   }

@@ -17,6 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
@@ -28,8 +31,10 @@
 #include "implant/ImplantLibSchema.h"
 #include "platform/core/HeldFolder.h"
 #include "platform/core/Paths.h"
+#include "StlTestFiles.h"
 #include "support/AccessFixture.h"
 #include "support/ScratchFolder.h"
+#include "tools/StlFacets.h"
 
 namespace fs = std::filesystem;
 using namespace zect::zil;
@@ -45,7 +50,16 @@ struct Row {
 
 fs::path SevenZip() { return SevenZipArchiver::FindProgram({}); }
 
-/// A library folder with these implants, each with a small model file (or a large random one).
+/// A binary STL model of random triangles, `bytes` long or a little shorter (whole facets).
+std::string RandomModel(size_t bytes, std::mt19937& random) {
+  std::uniform_real_distribution<float> coordinate(-5, 5);
+  std::vector<StlFacet> facets(std::max<size_t>(1, (std::max<size_t>(bytes, 84) - 84) / 50));
+  for (StlFacet& facet : facets)
+    for (float& value : facet) value = coordinate(random);
+  return BinaryStlBytes(facets, static_cast<uint32_t>(facets.size()));
+}
+
+/// A library folder with these implants, each with a small model file (or a large one).
 void MakeLibrary(const fs::path& folder, const std::vector<Row>& rows, size_t modelBytes = 200) {
   fs::create_directories(folder);
   ASSERT_TRUE(CreateEmptyLibraryStore(plat::WidePath(folder.string())));
@@ -54,10 +68,7 @@ void MakeLibrary(const fs::path& folder, const std::vector<Row>& rows, size_t mo
   std::mt19937 random(7);
   for (const Row& row : rows) {
     const fs::path model = folder / "model.stl";
-    {
-      std::ofstream out(model, std::ios::binary);
-      for (size_t i = 0; i < modelBytes; ++i) out.put(static_cast<char>(random()));
-    }
+    ASSERT_TRUE(WriteBytes(model, RandomModel(modelBytes, random)));
     ImplantRecord record;
     record.ProductLine.Manufacturer.ManufacturerName = row.brand;
     record.ProductLine.ProductLineName = row.line;
@@ -82,6 +93,47 @@ fs::path Pack(const fs::path& library, const fs::path& package, const std::strin
       library);
   EXPECT_EQ(run.exitCode, 0);
   return package;
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Fingerprint(const std::string& bytes) {
+  return std::to_string(bytes.size()) + " bytes #" +
+         std::to_string(std::hash<std::string>{}(bytes));
+}
+
+/// Every implant row ("brand/model") with its model file's size and hash ("missing" without
+/// one).
+std::map<std::wstring, std::string> ModelFiles(CImplantLib& library) {
+  int count = 0;
+  ImplantRecord* first = nullptr;
+  std::map<std::wstring, std::string> models;
+  EXPECT_EQ(library.SearchImplants(count, first, 0, 0, 0, 0, 0, 0), 0);
+  for (int i = 0; i < count; ++i) {
+    std::error_code error;
+    models[first[i].ProductLine.Manufacturer.ManufacturerName + L"/" + first[i].ModelNumber] =
+        fs::is_regular_file(first[i].DataFilepath, error)
+            ? Fingerprint(ReadBytes(first[i].DataFilepath))
+            : "missing";
+  }
+  return models;
+}
+
+std::map<std::wstring, std::string> ModelFiles(const fs::path& folder) {
+  CImplantLib library;
+  EXPECT_EQ(library.Open(plat::WidePath(folder.string()) + L"/"), 0);
+  return ModelFiles(library);
+}
+
+bool HasStagedFile(const fs::path& data) {
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(data, error), end; !error && it != end;
+       it.increment(error))
+    if (it->path().extension() == ".merging") return true;
+  return false;
 }
 
 std::vector<std::wstring> Models(CImplantLib& library) {
@@ -175,12 +227,6 @@ bool ProcessMentions(const std::string& text) {
   return false;
 }
 
-/// Every argument the stand-in logged, one a line.
-std::string ReadLog(const fs::path& log) {
-  std::ifstream in(log);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The package password is no argument of any program the import starts (other users of the
 // machine can read those): checked by a 7-Zip stand-in that logs its arguments and runs the
 // real one, and by watching every command line while the import runs. With names encrypted
@@ -210,7 +256,7 @@ TEST_F(PackageImportTest, ThePasswordIsOnNoCommandLine) {
     EXPECT_EQ(wrong, 1);
     EXPECT_EQ(right, 0);
     EXPECT_FALSE(seen);
-    const std::string arguments = ReadLog(log);
+    const std::string arguments = ReadBytes(log);  // one a line
     EXPECT_NE(arguments.find("\nx\n"), std::string::npos) << "7-Zip extracted";
     EXPECT_EQ(arguments.find(password), std::string::npos) << arguments;
     EXPECT_EQ(Models(library_), (std::vector<std::wstring>{L"ACME/A-1", L"Beta/B-1"}));
@@ -219,12 +265,16 @@ TEST_F(PackageImportTest, ThePasswordIsOnNoCommandLine) {
 }
 
 // A 7-Zip that hangs at the listing (a damaged package, a stuck disk) is ended at the import's
-// time-out, and nothing is merged.
+// time-out with what it started, and nothing is merged.
 TEST_F(PackageImportTest, A7ZipThatHangsIsEndedAtTheTimeOut) {
   MakeLibrary(scratch_.Path() / "pkg", {{L"Beta", L"3.5", L"B-1", 8}});
   const fs::path package = Pack(scratch_.Path() / "pkg", scratch_.Path() / "lib.ilp");
   const fs::path pidFile = scratch_.Path() / "hanging.pid";
-  const fs::path hanging = Script("7zz-hanging", "echo $$ > '" + pidFile.string() + "'\nexec sleep 60\n");
+  // The helper is known by its command line (an ended one has none, reaped or not).
+  const std::string helper = "hanging-helper-" + std::to_string(getpid());
+  const fs::path hanging =
+      Script("7zz-hanging",
+             "echo $$ > '" + pidFile.string() + "'\nsh -c 'sleep 60; : " + helper + "' &\nwait\n");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Import(package, 1000, kPassword, hanging), 1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
@@ -232,6 +282,9 @@ TEST_F(PackageImportTest, A7ZipThatHangsIsEndedAtTheTimeOut) {
   pid_t pid = 0;
   ASSERT_TRUE(in >> pid);
   EXPECT_NE(kill(pid, 0), 0) << "still running";
+  for (int i = 0; i < 500 && ProcessMentions(helper); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(ProcessMentions(helper)) << "the helper it started lives on";
   EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
   EXPECT_TRUE(ScratchRootEmpty());
 }
@@ -284,43 +337,58 @@ TEST_F(PackageImportTest, TheNextOpeningRemovesWhatAKilledImportLeft) {
   EXPECT_FALSE(fs::exists(temp / "notes.txt"));
 }
 
-// A merge killed while its model files are staged: the next opening finds no staged file and
-// the library as it was (the merge commits whole or not at all).
-TEST_F(PackageImportTest, AMergeKilledMidwayLeavesNoStagedFileAfterTheNextOpening) {
-  const fs::path folder = scratch_.Path() / "big";
-  std::vector<Row> rows;
-  for (int i = 0; i < 800; ++i) rows.push_back({L"Big", L"4.0", L"B-" + std::to_wstring(i), 10});
-  MakeLibrary(folder, rows);
-  const auto staged = [&] {
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(target_ / "data", error), end; !error && it != end;
-         it.increment(error))
-      if (it->path().extension() == ".merging") return true;
-    return false;
+// A real merge killed at each of its steps: while it stages model files, just after its
+// commit, midway through moving the files in. The next opening leaves no staged file and every
+// row with its model: the library as it was when the rows were not committed, else every
+// package implant with the package's model (the one it overwrote included).
+TEST_F(PackageImportTest, AMergeKilledAtAnyStepLosesNoModel) {
+  const fs::path package = scratch_.Path() / "big";
+  std::vector<Row> rows{{L"ACME", L"4.0", L"A-1", 14}};  // staged first (model order)
+  for (int i = 0; i < 200; ++i) rows.push_back({L"Big", L"4.0", L"B-" + std::to_wstring(i), 10});
+  MakeLibrary(package, rows, 300);
+  const auto packageModels = ModelFiles(package);
+  ASSERT_EQ(packageModels.size(), rows.size());
+  using Step = CImplantLib::MergeStep;
+  const struct {
+    const char* name;
+    Step step;
+    int count;
+    bool committed;
+  } cases[] = {
+      {"staging", Step::Staged, 100, false},
+      {"after the commit", Step::Committed, 0, true},
+      {"midway through the moves", Step::MovedIn, 100, true},
   };
-  const pid_t merger = fork();
-  ASSERT_GE(merger, 0);
-  if (merger == 0) {
-    CImplantLib other;
-    other.SetWorkFolder(target_.wstring());
-    if (other.Open(target_.wstring() + L"/") != 0) _exit(2);
-    _exit(other.ImportLibraryFolder(plat::WidePath(folder.string()) + L"/"));
-  }
-  bool seen = false;
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!seen && std::chrono::steady_clock::now() < deadline &&
-         waitpid(merger, &status, WNOHANG) == 0)
-    seen = staged();
-  kill(merger, SIGKILL);
-  waitpid(merger, &status, 0);
-  ASSERT_TRUE(seen) << "the merge ended before it staged a file";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = scratch_.Path() / c.name;
+    MakeLibrary(folder, {{L"ACME", L"4.0", L"A-1", 10}});
+    const auto ownModels = ModelFiles(folder);
+    const pid_t merger = fork();
+    ASSERT_GE(merger, 0);
+    if (merger == 0) {
+      CImplantLib library;
+      if (library.Open(plat::WidePath(folder.string()) + L"/") != 0) _exit(2);
+      library.WatchMergeSteps([&c](Step step, int count) {
+        if (step == c.step && count == c.count) raise(SIGKILL);
+      });
+      _exit(library.ImportLibraryFolder(plat::WidePath(package.string()) + L"/"));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(merger, &status, 0), merger);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the merge was not killed";
+    ASSERT_TRUE(HasStagedFile(folder / "data"));
 
-  CImplantLib next;
-  next.SetWorkFolder(target_.wstring());
-  ASSERT_EQ(next.Open(target_.wstring() + L"/"), 0);
-  EXPECT_FALSE(staged());
-  EXPECT_EQ(Models(next), std::vector<std::wstring>{L"ACME/A-1"});
+    EXPECT_EQ(ModelFiles(folder), c.committed ? packageModels : ownModels);
+    EXPECT_FALSE(HasStagedFile(folder / "data"));
+    // Finished once: a further opening and merge find nothing left to do.
+    EXPECT_EQ(ModelFiles(folder), c.committed ? packageModels : ownModels);
+    CImplantLib library;
+    ASSERT_EQ(library.Open(plat::WidePath(folder.string()) + L"/"), 0);
+    EXPECT_EQ(library.ImportLibraryFolder(plat::WidePath(package.string()) + L"/"), 0);
+    EXPECT_EQ(ModelFiles(library), packageModels);
+    EXPECT_FALSE(HasStagedFile(folder / "data"));
+  }
 }
 
 TEST_F(PackageImportTest, AMissingModelFailsThatImplantAndAddsTheRest) {
@@ -333,6 +401,50 @@ TEST_F(PackageImportTest, AMissingModelFailsThatImplantAndAddsTheRest) {
   EXPECT_EQ(Models(library_), (std::vector<std::wstring>{L"ACME/A-1", L"Beta/B-1", L"Beta/B-2", L"Gamma/G-1"}));
   EXPECT_EQ(library_.LastMerge().imported, 3);
   EXPECT_EQ(library_.LastMerge().withoutModel, 1);
+  EXPECT_EQ(library_.LastMerge().badSizes, 0);
+}
+
+// Model files the STL reader makes no surface of are left out as missing ones are (planted,
+// they would be tubes); ASCII, plain and scrambled binary models are taken.
+TEST_F(PackageImportTest, ModelFilesThatAreNoStlAreLeftOut) {
+  const std::vector<StlFacet> cube = UnitCubeFacets();
+  StlFacet notANumber = cube[0];
+  notANumber[4] = std::numeric_limits<float>::quiet_NaN();
+  const StlKey key = {0x5a, 0x13, 0xc7, 0x88, 0x21, 0x9e, 0x44, 0x0d, 0xb2, 0x6f, 0x30, 0xe9};
+  const struct {
+    std::wstring model;
+    std::string bytes;
+  } files[] = {
+      {L"S-1", AsciiStlText(cube, "cube")},
+      {L"S-2", BinaryStlBytes(cube, 0, key, true)},
+      {L"S-3", BinaryStlBytes(cube, static_cast<uint32_t>(cube.size()))},
+      {L"X-1", ""},
+      {L"X-2", "A text file, no model.\n"},
+      {L"X-3", "solid empty\nendsolid empty\n"},
+      {L"X-4", std::string(60, '\x01')},  // binary, shorter than a header
+      {L"X-5", BinaryStlBytes({cube[1], notANumber}, 2)},
+  };
+  const fs::path folder = scratch_.Path() / "pkg";
+  std::vector<Row> rows;
+  for (const auto& file : files) rows.push_back({L"Beta", L"3.5", file.model, 10});
+  MakeLibrary(folder, rows);
+  {
+    CImplantLib package;
+    ASSERT_EQ(package.Open(plat::WidePath(folder.string()) + L"/"), 0);
+    int count = 0;
+    ImplantRecord* first = nullptr;
+    ASSERT_EQ(package.SearchImplants(count, first, 0, 0, 0, 0, 0, 0), 0);
+    ASSERT_EQ(count, static_cast<int>(std::size(files)));
+    for (int i = 0; i < count; ++i)
+      for (const auto& file : files)
+        if (file.model == first[i].ModelNumber)
+          ASSERT_TRUE(WriteBytes(first[i].DataFilepath, file.bytes));
+  }
+  EXPECT_EQ(Import(Pack(folder, scratch_.Path() / "lib.ilp")), 3);
+  EXPECT_EQ(Models(library_),
+            (std::vector<std::wstring>{L"ACME/A-1", L"Beta/S-1", L"Beta/S-2", L"Beta/S-3"}));
+  EXPECT_EQ(library_.LastMerge().imported, 3);
+  EXPECT_EQ(library_.LastMerge().withoutModel, 5);
   EXPECT_EQ(library_.LastMerge().badSizes, 0);
 }
 
@@ -487,10 +599,7 @@ TEST_F(PackageImportTest, AMergeThatFailsMidwayLeavesTheLibraryAsItWas) {
   ASSERT_EQ(library_.SearchImplants(count, first, 0, 0, 0, 0, 0, 0), 0);
   ASSERT_EQ(count, 1);
   const fs::path ownModel = first[0].DataFilepath;
-  const std::string ownBytes = [&] {
-    std::ifstream in(ownModel, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }();
+  const std::string ownBytes = ReadBytes(ownModel);
   {
     // The store refuses the third implant in model order (B-2).
     sqlite::Database db = sqlite::Open((target_ / kLibraryStoreName).string(), SQLITE_OPEN_READWRITE);
@@ -509,9 +618,7 @@ TEST_F(PackageImportTest, AMergeThatFailsMidwayLeavesTheLibraryAsItWas) {
   for (const auto& entry : fs::recursive_directory_iterator(target_ / "data"))
     if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), target_ / "data").string());
   EXPECT_EQ(files, std::set<std::string>{fs::relative(ownModel, target_ / "data").string()});
-  std::ifstream in(ownModel, std::ios::binary);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
-            ownBytes);
+  EXPECT_EQ(ReadBytes(ownModel), ownBytes);
 }
 
 // A package named in another script than Latin, and a library folder with an umlaut.

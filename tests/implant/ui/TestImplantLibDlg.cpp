@@ -30,10 +30,15 @@
 #include "implant/ui/CImplantReplaceDlg.h"
 #include "implant/ui/CZeDataGrid.h"
 #include "platform/core/Paths.h"
+#include "tools/StlFacets.h"
 
 namespace {
 
 using zect::zil::ImplantRecord;
+
+/// A package's model file: one triangle (an import leaves out a file that is no STL surface).
+const std::string kOneTriangle =
+    AsciiStlText({StlFacet{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}}, "one");
 
 void UseEnglishTexts() {
   const char* source = std::getenv("TOLVANE_SOURCE_DIR");
@@ -405,7 +410,7 @@ TEST_F(ImplantLibDlgTest, AnImportRunsOnItsWorkerWithTheLibraryActionsDisabledAn
   {
     zect::zil::CImplantLib library;
     ASSERT_EQ(library.Open(source.wstring()), 0);
-    std::ofstream(source / "model.stl") << "solid none\nendsolid none\n";
+    std::ofstream(source / "model.stl") << kOneTriangle;
     ImplantRecord row;
     row.ProductLine.Manufacturer.ManufacturerName = L"Zeta";
     row.ProductLine.ProductLineName = L"3.3";
@@ -451,7 +456,7 @@ TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
     zect::zil::CImplantLib library;
     ASSERT_EQ(library.Open(source.wstring()), 0);
     for (const wchar_t* model : {L"Z-1", L"Z-2", L"Z-3"}) {
-      std::ofstream(source / "model.stl") << "solid none\nendsolid none\n";
+      std::ofstream(source / "model.stl") << kOneTriangle;
       ImplantRecord row;
       row.ProductLine.Manufacturer.ManufacturerName = L"Zeta";
       row.ProductLine.ProductLineName = L"3.3";
