@@ -95,6 +95,7 @@ class IMainWindow {
   /// A finished tooth outline with corners (x1, y1) and (x2, y2) in the panoramic view (world
   /// mm): button 1056 lets go; a generic implant as wide as the outline and as long as it is
   /// high becomes the implant to plant, and on the view tab it is planted at the outline's
-  /// centre through the CT page.
+  /// centre through the CT page. An outline of no width or height, or one over the implant
+  /// size range, plants nothing and says why.
   virtual void PlantToothOutline(double x1, double y1, double x2, double y2) {}
 };

@@ -1,5 +1,7 @@
 // The main window's relays of the planning tools: what the views, the workers and the planning
 // dialogs tell it, passed on to the owners of implants, nerves, curves and measurements.
+#include <QMetaObject>
+
 #include <vtkPolyData.h>
 
 #include <cmath>
@@ -7,6 +9,8 @@
 #include <cwchar>
 
 #include "basics/AppGlobals.h"
+#include "basics/ImplantSize.h"
+#include "basics/LanguageText.h"
 #include "basics/StudyInfo.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/CTolvaneDlg.h"
@@ -18,8 +22,21 @@
 #include "implant/ui/ImplantDialogs.h"
 #include "panorama/NerveManager.h"
 #include "platform/core/PrivateMessages.h"
+#include "platform/ui/MessageBox.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
+
+namespace {
+
+/// Why an outline this wide and high plants nothing (a text key), or null when it makes a body:
+/// its width becomes the implant's diameters and its height the length.
+const wchar_t* ToothOutlineRefusal(float width, float height) {
+  if (!(width > 0 && height > 0)) return L"ID_MSG_TOOTH_OUTLINE_FLAT";
+  if (!implant_size::MakesBody(width, width, height)) return L"ID_MSG_TOOTH_OUTLINE_TOO_LARGE";
+  return nullptr;
+}
+
+}  // namespace
 
 // Nerve and implant overlay changes go through MainWindowOverlayRelays.
 void CTolvaneDlg::MapPlanningRelays() {
@@ -79,10 +96,21 @@ LRESULT CTolvaneDlg::OnHistoryAdd(WPARAM wParam, LPARAM lParam) {
 void CTolvaneDlg::PlantToothOutline(double x1, double y1, double x2, double y2) {
   if (toolPanel_) toolPanel_->SetButtonPressed(1056, false);
   if (!implantDialogs_) return;
-  const double width = std::abs(x1 - x2), height = std::abs(y1 - y2);
+  const auto width = static_cast<float>(std::abs(x1 - x2));
+  const auto height = static_cast<float>(std::abs(y1 - y2));
+  // The implant chosen before stays; the box waits until the drawing widget's event is over.
+  if (const wchar_t* refusal = ToothOutlineRefusal(width, height)) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, refusal] {
+          plat::MessageBox(GetSafeHwnd(), LoadLangString(refusal), LoadLangString(L"IDD102_Title"),
+                           MB_OK);
+        },
+        Qt::QueuedConnection);
+    return;
+  }
   implantDialogs_->Library().SetGenericImplant(
-      static_cast<float>(width), static_cast<float>(width), static_cast<float>(height),
-      static_cast<COLORREF>(StudyInfo.Settings.IMPLANT_TOOTH_COLOR), true);
+      width, width, height, static_cast<COLORREF>(StudyInfo.Settings.IMPLANT_TOOTH_COLOR), true);
   implantDialogs_->RefreshList();
   plat::PostMessage(GetSafeHwnd(), UM_IMPLANT_CHOSEN, 0, 0);
   auto* panel = dynamic_cast<ToolPanel*>(toolPanel_.get());

@@ -125,6 +125,15 @@ bool MakesBody(const ImplantRecord& implant) {
                                  implant.ImplantLength);
 }
 
+/// Why a row of no body is refused (a text key): sizes inside the range, one of them 0, are no
+/// size at all; any other lies outside the range.
+const wchar_t* NoBodyMessage(const ImplantRecord& implant) {
+  using implant_size::InRange;
+  const bool inRange = InRange(implant.OcclusalDiameter) && InRange(implant.ApicalDiameter) &&
+                       InRange(implant.ImplantLength);
+  return inRange ? L"ID_MSG_IMPLANT_NO_SIZE" : L"ID_MSG_IMPLANT_DEM";
+}
+
 QGroupBox* AddGroup(QWidget* dialog, int controlId, const QString& text, const QRect& rect) {
   auto* group = new QGroupBox(text, dialog);
   plat::SetControlId(group, controlId);
@@ -583,7 +592,7 @@ void CImplantLibDlg::OnSetDefault() {
 void CImplantLibDlg::OnAddToPlan() {
   const std::optional<ImplantRecord> row = GetGridSelectedImplant();
   if (!row) return;
-  if (!MakesBody(*row)) return ShowBox(L"ID_MSG_IMPLANT_DEM");
+  if (!MakesBody(*row)) return ShowBox(NoBodyMessage(*row));
   CopyRowFields(SelectedImplant, *row);
   SelectedModel = ModelOf(*row);
   if (IToolPanel* panel = MainWindow ? MainWindow->GetToolPanel() : nullptr) {
@@ -599,7 +608,7 @@ void CImplantLibDlg::OnReplace() {
   if (importing_.load()) return;
   // The replacement takes the row's sizes and the preview of it: an implant of no body.
   const std::optional<ImplantRecord> row = GetGridSelectedImplant();
-  if (row && !MakesBody(*row)) return ShowBox(L"ID_MSG_IMPLANT_DEM");
+  if (row && !MakesBody(*row)) return ShowBox(NoBodyMessage(*row));
   ReplaceDialog->MainWindow = MainWindow;
   if (ReplaceDialog->DoModal() == IDOK) Close(IDOK);
 }

@@ -13,6 +13,7 @@
 #include "app/mainwindow/MainWindowHarness.h"
 #include "app/mainwindow/MainWindowTestEnv.h"
 #include "app/mainwindow/ToolPanel.h"
+#include "basics/LanguageText.h"
 #include "data/CurrentVolume.h"
 #include "implant/ImplantManager.h"
 #include "implant/ui/CImplantLibDlg.h"
@@ -20,6 +21,7 @@
 #include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/CButtonST.h"
+#include "platform/ui/ModalAnswerer.h"
 #include "support/ScratchFolder.h"
 #include "support/VtkEventWindow.h"
 #include "tests/workspaces/ct/ArchVolume.h"
@@ -68,6 +70,17 @@ class ToothOutlineInMainWindow : public programwindow::ProgramWindowTest {
     });
   }
 
+  /// Two clicks, at display pixels (x0, y0) and then (x1, y1), with a move between, as a user
+  /// draws over a tooth.
+  static void DrawOutline(vtkRenderWindowInteractor* interactor, int x0, int y0, int x1, int y1) {
+    using testsupport::SendMouse;
+    SendMouse(interactor, vtkCommand::MouseMoveEvent, x0, y0);
+    SendMouse(interactor, vtkCommand::LeftButtonPressEvent, x0, y0);
+    SendMouse(interactor, vtkCommand::LeftButtonReleaseEvent, x0, y0);
+    SendMouse(interactor, vtkCommand::MouseMoveEvent, x1, y1);
+    SendMouse(interactor, vtkCommand::LeftButtonPressEvent, x1, y1);
+    SendMouse(interactor, vtkCommand::LeftButtonReleaseEvent, x1, y1);
+  }
 };
 
 TEST_F(ToothOutlineInMainWindow, TheOutlineDrawnOnThePanoramaBecomesAPlantedGenericImplant) {
@@ -92,17 +105,8 @@ TEST_F(ToothOutlineInMainWindow, TheOutlineDrawnOnThePanoramaBecomesAPlantedGene
     EXPECT_TRUE(widget->GetEnabled());
     EXPECT_EQ(widget->GetInteractor(), interactor);
 
-    // Two clicks with a move between, as a user draws over a tooth.
     const int* size = interactor->GetRenderWindow()->GetSize();
-    const int x0 = size[0] / 2 - 20, y0 = size[1] / 2 + 40;
-    const int x1 = size[0] / 2 + 10, y1 = size[1] / 2 - 30;
-    using testsupport::SendMouse;
-    SendMouse(interactor, vtkCommand::MouseMoveEvent, x0, y0);
-    SendMouse(interactor, vtkCommand::LeftButtonPressEvent, x0, y0);
-    SendMouse(interactor, vtkCommand::LeftButtonReleaseEvent, x0, y0);
-    SendMouse(interactor, vtkCommand::MouseMoveEvent, x1, y1);
-    SendMouse(interactor, vtkCommand::LeftButtonPressEvent, x1, y1);
-    SendMouse(interactor, vtkCommand::LeftButtonReleaseEvent, x1, y1);
+    DrawOutline(interactor, size[0] / 2 - 20, size[1] / 2 + 40, size[0] / 2 + 10, size[1] / 2 - 30);
     EXPECT_FALSE(widget->GetEnabled());
     EXPECT_FALSE(panel->IsPressed(1056));
 
@@ -159,6 +163,46 @@ TEST_F(ToothOutlineInMainWindow, ReleasingTheButtonOrArmingAnotherDrawingToolSto
     // The window closes with the tool armed: the widget goes before the view it draws on.
     click(1056, true);
     EXPECT_TRUE(tools.GetToothOutline().GetWidget()->GetEnabled());
+  });
+}
+
+// Clicks that outline no width or no height make no implant: nothing is planted, the box says
+// why, the button lets go and the implant chosen before stays chosen.
+TEST_F(ToothOutlineInMainWindow, AnOutlineOfNoWidthOrHeightPlantsNothingAndSaysWhy) {
+  Run([](CTolvaneDlg& window, C3DDialog& page, ViewTools& tools) {
+    auto* panel = dynamic_cast<ToolPanel*>(window.GetToolPanel());
+    ASSERT_TRUE(panel);
+    ImplantManager& implants = *window.GetImplantManager();
+    CImplantLibDlg& library = window.GetImplantDialogs()->Library();
+    library.SetGenericImplant(4, 4, 10, RGB(255, 0, 0), true);
+    vtkRenderWindowInteractor* interactor =
+        page.GetViewWindow(IDC_VIEW_PANORAMA)->GetInteractor();
+    const int* size = interactor->GetRenderWindow()->GetSize();
+    const int x = size[0] / 2, y = size[1] / 2;
+    const std::wstring flat = LoadLangString(L"ID_MSG_TOOTH_OUTLINE_FLAT");
+    ASSERT_NE(flat, L"Not found");
+    const struct {
+      const char* name;
+      int dx, dy;
+    } cases[] = {{"one vertical line", 0, -70}, {"one horizontal line", 40, 0}, {"one point", 0, 0}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      plat::test::BoxAnswerer answers;
+      panel->SetButtonPressed(1056, true);
+      plat::SendMessage(window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(1056, BN_CLICKED), 0);
+      vtkZeDrawTheethWidget* widget = tools.GetToothOutline().GetWidget();
+      ASSERT_TRUE(widget->GetEnabled());
+      DrawOutline(interactor, x, y + 40, x + c.dx, y + 40 + c.dy);
+      EXPECT_FALSE(widget->GetEnabled());
+      EXPECT_FALSE(panel->IsPressed(1056));
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return !answers.texts.empty(); }))
+          << "no word of why nothing was planted";
+      EXPECT_EQ(answers.WideTexts(), std::vector<std::wstring>{flat});
+      EXPECT_DOUBLE_EQ(library.GetSelectedImplant()->ImplantLength, 10);
+      EXPECT_DOUBLE_EQ(library.GetSelectedImplant()->OcclusalDiameter, 4);
+    }
+    // A plant would have been posted before the box.
+    EXPECT_EQ(implants.Count, 0);
   });
 }
 

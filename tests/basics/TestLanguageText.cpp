@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <string>
 
 #include "basics/AppGlobals.h"
 #include "basics/AppTestFolder.h"
@@ -59,45 +65,86 @@ TEST_F(LanguageTextTest, FileChoiceFallsBackToEnglish) {
   EXPECT_EQ(LanguageFileName(4), L"Tolvane_en.ini");
 }
 
-TEST(InstalledLanguageFiles, EveryFileHoldsTheShellKeysTranslated) {
+constexpr const char* kInstalledFiles[] = {"Tolvane_cn.ini", "Tolvane_en.ini", "Tolvane_jp.ini",
+                                           "Tolvane_tw.ini"};
+
+/// The folder of the installed language files in the source tree; empty when not known.
+std::string InstalledFolder() {
   const char* source = std::getenv("TOLVANE_SOURCE_DIR");
-  if (!source) GTEST_SKIP() << "TOLVANE_SOURCE_DIR not set";
-  const wchar_t* keys[] = {L"ID_MESSAGE_INSTANCE_ALREADY_RUN",
-                           L"ID_ABOUT_A",
-                           L"ID_ABOUT_RIGHTS",
-                           L"ID_ABOUT_VERSION",
-                           L"ID_ABOUT_QUEDING",
-                           L"ID_TEXT_IN_3DAP_CONFIRMDLG",
-                           L"ID_QUIT",
-                           L"ID_QUIT_CONFIRM",
-                           L"ID_QUIT_YES",
-                           L"ID_QUIT_NO",
-                           L"ID_QUIT_CANCEL",
-                           L"IDD100_Title",
-                           L"IDD100_1",
-                           L"IDD231_Title",
-                           L"IDD231_1",
-                           L"IDD231_2",
-                           L"IDD215_Title",
-                           L"IDD215_1373",
-                           L"IDD215_1",
-                           L"IDD215_2"};
-  const std::string folder = std::string(source) + "/res/Config/Language/";
-  for (const char* name :
-       {"Tolvane_cn.ini", "Tolvane_en.ini", "Tolvane_jp.ini", "Tolvane_tw.ini"}) {
+  return source ? std::string(source) + "/res/Config/Language/" : std::string();
+}
+
+/// Every file gives each key a text; the non-English ones a text in their own letters (only
+/// the OK button may stay "OK").
+void ExpectTranslated(std::initializer_list<const wchar_t*> keys) {
+  const std::string folder = InstalledFolder();
+  if (folder.empty()) GTEST_SKIP() << "TOLVANE_SOURCE_DIR not set";
+  for (const char* name : kInstalledFiles) {
     const bool english = std::string(name) == "Tolvane_en.ini";
     LanguageFilePath = std::filesystem::path(folder + name).wstring();
     for (const wchar_t* key : keys) {
       const std::wstring text = LoadLangString(key);
       EXPECT_NE(text, L"Not found") << name << " " << key;
       EXPECT_FALSE(text.empty()) << name << " " << key;
-      // A translated text has letters of its language; only the OK button may stay "OK".
       const bool hasNonAscii =
           std::any_of(text.begin(), text.end(), [](wchar_t c) { return c > 0x7F; });
       if (!english && text != L"OK") EXPECT_TRUE(hasNonAscii) << name << " " << key;
     }
   }
   LanguageFilePath.clear();
+}
+
+TEST(InstalledLanguageFiles, EveryFileHoldsTheShellKeysTranslated) {
+  ExpectTranslated({L"ID_MESSAGE_INSTANCE_ALREADY_RUN",
+                    L"ID_ABOUT_A",
+                    L"ID_ABOUT_RIGHTS",
+                    L"ID_ABOUT_VERSION",
+                    L"ID_ABOUT_QUEDING",
+                    L"ID_TEXT_IN_3DAP_CONFIRMDLG",
+                    L"ID_QUIT",
+                    L"ID_QUIT_CONFIRM",
+                    L"ID_QUIT_YES",
+                    L"ID_QUIT_NO",
+                    L"ID_QUIT_CANCEL",
+                    L"IDD100_Title",
+                    L"IDD100_1",
+                    L"IDD231_Title",
+                    L"IDD231_1",
+                    L"IDD231_2",
+                    L"IDD215_Title",
+                    L"IDD215_1373",
+                    L"IDD215_1",
+                    L"IDD215_2"});
+}
+
+// The reasons given when an implant is not planted or not taken for planting.
+TEST(InstalledLanguageFiles, EveryFileSaysWhyNothingWasPlanted) {
+  ExpectTranslated({L"ID_MSG_TOOTH_OUTLINE_FLAT", L"ID_MSG_TOOTH_OUTLINE_TOO_LARGE",
+                    L"ID_MSG_IMPLANT_NO_SIZE", L"ID_MSG_IMPLANT_DEM"});
+}
+
+// A key added to one language is added to all: a missing one would show "Not found".
+TEST(InstalledLanguageFiles, EveryFileHoldsTheKeysOfTheOthersEachWithAText) {
+  const std::string folder = InstalledFolder();
+  if (folder.empty()) GTEST_SKIP() << "TOLVANE_SOURCE_DIR not set";
+  std::map<std::string, std::set<std::string>> keysOf;
+  std::set<std::string> all;
+  for (const char* name : kInstalledFiles) {
+    std::ifstream in(folder + name);
+    ASSERT_TRUE(in) << name;
+    std::set<std::string>& keys = keysOf[name];
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty() || line[0] == ';' || line[0] == '[') continue;
+      const std::size_t eq = line.find('=');
+      ASSERT_NE(eq, std::string::npos) << name << ": " << line;
+      const std::string key = line.substr(0, eq);
+      EXPECT_TRUE(keys.insert(key).second) << key << " twice in " << name;
+      EXPECT_LT(eq + 1, line.size()) << key << " has no text in " << name;
+      all.insert(key);
+    }
+  }
+  for (const auto& [name, keys] : keysOf)
+    for (const std::string& key : all) EXPECT_TRUE(keys.count(key)) << key << " missing in " << name;
 }
 
 }  // namespace

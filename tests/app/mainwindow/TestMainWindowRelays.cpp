@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <vtkPolyData.h>
 
 #include <regex>
@@ -17,6 +18,7 @@
 #include "MainWindowHarness.h"
 #include "MainWindowTestEnv.h"
 #include "app/mainwindow/ToolPanel.h"
+#include "implant/ImplantLibSchema.h"
 #include "implant/ImplantManager.h"
 #include "basics/AppPaths.h"
 #include "basics/LanguageText.h"
@@ -80,6 +82,34 @@ struct NewImplantAnswerer {
 
 void Command(plat::WindowBase& dialog, int id) {
   plat::SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+/// Chooses the row of model in the library's grid as the user does: brand, diameter, row.
+void ChooseRow(CImplantLibDlg& library, const QString& brand, const QString& diameter,
+               const QString& model) {
+  const std::pair<int, const QString*> lists[] = {{CImplantLibDlg::kBrandId, &brand},
+                                                  {CImplantLibDlg::kDiameterId, &diameter}};
+  for (const auto& [id, text] : lists) {
+    auto* combo = static_cast<QComboBox*>(library.GetDlgItem(id));
+    combo->setCurrentIndex(combo->findText(*text));
+    emit combo->activated(combo->currentIndex());
+  }
+  QTableWidget* table = library.GetGrid()->GetGridWidget();
+  for (int row = 0; row < table->rowCount(); ++row) {
+    if (!table->item(row, 0) || table->item(row, 0)->text() != model) continue;
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(row, 0)).center());
+    break;
+  }
+  ASSERT_TRUE(library.GetGridSelectedImplant()) << model.toStdString();
+  ASSERT_EQ(library.GetGridSelectedImplant()->ModelNumber, model.toStdWString());
+}
+
+/// A text of the language file; a key it lacks fails.
+std::wstring Text(const wchar_t* key) {
+  const std::wstring text = LoadLangString(key);
+  EXPECT_NE(text, L"Not found") << QString::fromWCharArray(key).toStdString();
+  return text;
 }
 
 /// Opens the window's implant library, runs inside in it, closes it when inside left it open
@@ -186,7 +216,7 @@ TEST_F(MainWindowRelays, HistoryNamesAreLocalTimesAndNerveRelaysWithNothingToDra
 
 }  // namespace
 
-// A user implant of length 0 has no body: Add to plan refuses it with the size message and
+// A user implant of length 0 has no body: Add to plan refuses it, saying it has no size, and
 // nothing is planted (it was planted as the 10 mm model previewed before it, listed as 0.00 mm).
 // A library row is planted with its own model, as long as the list says.
 TEST_F(MainWindowRelays, AddToPlanPlantsTheChosenImplantsOwnModelOrNothingForOneOfNoBody) {
@@ -202,8 +232,8 @@ TEST_F(MainWindowRelays, AddToPlanPlantsTheChosenImplantsOwnModelOrNothingForOne
       ASSERT_EQ(library.GetGridSelectedImplant()->ModelNumber, L"U-1");
       Command(library, CImplantLibDlg::kAddToPlanId);
     });
-    EXPECT_EQ(answers.boxes, (std::vector<std::wstring>{LoadLangString(L"ID_MSG_ADD_IMPLANT_OK"),
-                                                        LoadLangString(L"ID_MSG_IMPLANT_DEM")}));
+    EXPECT_EQ(answers.boxes, (std::vector<std::wstring>{Text(L"ID_MSG_ADD_IMPLANT_OK"),
+                                                        Text(L"ID_MSG_IMPLANT_NO_SIZE")}));
     EXPECT_EQ(implants.Count, 0);
     if (implants.Count > 0) {
       EXPECT_EQ(list.GetDlgItemText(CImplantListDlg::kLengthId), QStringLiteral("0.00"));
@@ -214,17 +244,7 @@ TEST_F(MainWindowRelays, AddToPlanPlantsTheChosenImplantsOwnModelOrNothingForOne
 
     // A row of 12 mm, chosen after the 10 mm first row was previewed.
     ChooseInLibraryAndPlant(window, [&](CImplantLibDlg& library) {
-      auto* brand = static_cast<QComboBox*>(library.GetDlgItem(CImplantLibDlg::kBrandId));
-      brand->setCurrentIndex(brand->findText("Atlas Dental"));
-      emit brand->activated(brand->currentIndex());
-      auto* line = static_cast<QComboBox*>(library.GetDlgItem(CImplantLibDlg::kDiameterId));
-      line->setCurrentIndex(line->findText("5.0"));
-      emit line->activated(line->currentIndex());
-      QTableWidget* table = library.GetGrid()->GetGridWidget();
-      QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                        table->visualRect(table->model()->index(1, 0)).center());
-      ASSERT_TRUE(library.GetGridSelectedImplant());
-      ASSERT_EQ(library.GetGridSelectedImplant()->ModelNumber, L"AD-5012");
+      ChooseRow(library, "Atlas Dental", "5.0", "AD-5012");
       Command(library, CImplantLibDlg::kAddToPlanId);
     });
     ASSERT_EQ(implants.Count, 1);
@@ -233,5 +253,76 @@ TEST_F(MainWindowRelays, AddToPlanPlantsTheChosenImplantsOwnModelOrNothingForOne
     double bounds[6];
     implants.GetNode(0)->Surface->GetBounds(bounds);
     EXPECT_NEAR(bounds[5] - bounds[4], 12 + 2 * 2, 0.1);  // the axis line 2 mm past each end
+  });
+}
+
+// A library row of no body is not taken: a size of 0 has no size, one beyond the range is told
+// the range (also beside a size of 0). Add to plan and Replace say the same; nothing is planted.
+TEST_F(MainWindowRelays, AddToPlanAndReplaceSayWhyARowOfNoBodyIsNotTaken) {
+  DemoLibraryInstall install;
+  {
+    sqlite3* db = nullptr;
+    const std::filesystem::path store =
+        install.folder.Path() / "Implant" / zect::zil::kLibraryStoreName;
+    ASSERT_EQ(sqlite3_open(store.string().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "UPDATE ImplantT SET ImplantLength=0 WHERE ModelNumber='AD-4010';"
+                           "UPDATE ImplantT SET ImplantLength=40 WHERE ModelNumber='AD-5010';"
+                           "UPDATE ImplantT SET OcclusalDiameter=0, ApicalDiameter=31 "
+                           "WHERE ModelNumber='AD-5012';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const struct {
+    const char* diameter;
+    const char* model;
+    const wchar_t* reason;
+  } cases[] = {{"4.0", "AD-4010", L"ID_MSG_IMPLANT_NO_SIZE"},
+               {"5.0", "AD-5010", L"ID_MSG_IMPLANT_DEM"},
+               {"5.0", "AD-5012", L"ID_MSG_IMPLANT_DEM"}};
+  Run([&](CTolvaneDlg& window) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.model);
+      plat::test::BoxAnswerer answers;
+      ChooseInLibraryAndPlant(window, [&](CImplantLibDlg& library) {
+        ChooseRow(library, "Atlas Dental", c.diameter, c.model);
+        Command(library, CImplantLibDlg::kReplaceId);
+        Command(library, CImplantLibDlg::kAddToPlanId);
+      });
+      const std::wstring reason = Text(c.reason);
+      EXPECT_EQ(answers.WideTexts(), (std::vector<std::wstring>{reason, reason}));
+    }
+    EXPECT_EQ(window.GetImplantManager()->Count, 0);
+  });
+}
+
+// An outline that makes no body plants nothing and says why; the button lets go and the implant
+// chosen before stays chosen.
+TEST_F(MainWindowRelays, AToothOutlineOfNoBodyPlantsNothingAndSaysWhy) {
+  const struct {
+    double x1, y1, x2, y2;
+    const wchar_t* reason;
+  } cases[] = {{3, 2, 3, 14, L"ID_MSG_TOOTH_OUTLINE_FLAT"},  // two clicks on one vertical line
+               {1, 5, 7, 5, L"ID_MSG_TOOTH_OUTLINE_FLAT"},   // on one horizontal line
+               {4, 4, 4, 4, L"ID_MSG_TOOTH_OUTLINE_FLAT"},   // twice on one point
+               {0, 0, 6, 31, L"ID_MSG_TOOTH_OUTLINE_TOO_LARGE"},
+               {0, 0, 30.5, 12, L"ID_MSG_TOOTH_OUTLINE_TOO_LARGE"}};
+  Run([&](CTolvaneDlg& window) {
+    auto* panel = dynamic_cast<ToolPanel*>(window.GetToolPanel());
+    ASSERT_NE(panel, nullptr);
+    CImplantLibDlg& library = window.GetImplantDialogs()->Library();
+    library.SetGenericImplant(4, 4, 10, RGB(255, 0, 0), true);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.x2);
+      plat::test::BoxAnswerer answers;
+      panel->SetButtonPressed(1056, true);
+      window.PlantToothOutline(c.x1, c.y1, c.x2, c.y2);
+      EXPECT_FALSE(panel->IsPressed(1056));
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return !answers.texts.empty(); }));
+      EXPECT_EQ(answers.WideTexts(), std::vector<std::wstring>{Text(c.reason)});
+      EXPECT_DOUBLE_EQ(library.GetSelectedImplant()->ImplantLength, 10);
+      EXPECT_DOUBLE_EQ(library.GetSelectedImplant()->OcclusalDiameter, 4);
+    }
   });
 }

@@ -86,18 +86,4 @@ struct ScratchInstall {
   ScratchFolder folder{"tolvane-implantdlg"};
 };
 
-/// Answers every message box with its first button of `button` and keeps the texts.
-struct BoxAnswerer {
-  explicit BoxAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok)
-      : answerer([this, button](QWidget* modal) {
-          auto* box = qobject_cast<QMessageBox*>(modal);
-          if (!box) return false;
-          QAbstractButton* target = box->button(button);
-          if (!target) target = box->buttons().value(0);
-          texts.push_back(box->text());
-          if (target) target->click();
-          return false;
-        }) {}
-  std::vector<QString> texts;
-  plat::test::ModalAnswerer answerer;
-};
+using plat::test::BoxAnswerer;

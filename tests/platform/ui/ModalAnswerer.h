@@ -2,11 +2,15 @@
 // Answers modal windows (message boxes, dialogs) in GUI tests: while it lives it
 // looks at the active modal widget every few milliseconds on the UI thread and
 // hands it to a callback until the callback says it is done.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace plat::test {
 
@@ -29,6 +33,28 @@ class ModalAnswerer {
   std::function<bool(QWidget*)> answer_;
   QTimer timer_;
   bool finished_ = false;
+};
+
+/// Answers every message box with its button `button` (else its first) and keeps the texts.
+struct BoxAnswerer {
+  explicit BoxAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok)
+      : answerer([this, button](QWidget* modal) {
+          auto* box = qobject_cast<QMessageBox*>(modal);
+          if (!box) return false;
+          QAbstractButton* target = box->button(button);
+          if (!target) target = box->buttons().value(0);
+          texts.push_back(box->text());
+          if (target) target->click();
+          return false;
+        }) {}
+  /// The texts as wide strings, which a failed comparison prints readably.
+  std::vector<std::wstring> WideTexts() const {
+    std::vector<std::wstring> wide;
+    for (const QString& text : texts) wide.push_back(text.toStdWString());
+    return wide;
+  }
+  std::vector<QString> texts;
+  ModalAnswerer answerer;
 };
 
 }  // namespace plat::test
