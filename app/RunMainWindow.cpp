@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/CTolvaneApp.h"
+#include "app/CaptureCommands.h"
 #include "app/MeasureToolsPort.h"
 #include "app/OptionsPlugin.h"
 #include "app/mainwindow/CTolvaneDlg.h"
@@ -119,8 +120,7 @@ void RunMainWindow() {
     mainWindow.Plugins().makeAirwaySegmenter = [](vtkImageData* volume) {
       return std::make_unique<VolumeSegmenter>(volume);
     };
-    mainWindow.MapCommand(kScreenCaptureCommand, [] { OnScreenCapture(); });
-    mainWindow.MapCommand(kWindowCaptureCommand, [] { OnWindowCapture(); });
+    MapCaptureCommands(mainWindow, OnScreenCapture);
     mainWindow.Plugins().viewExport = std::make_unique<FilmComposer>(FilmComposerLinks{
         [&mainWindow] { return mainWindow.FilmPage(); },
         [&mainWindow] { return mainWindow.CtPage(); },

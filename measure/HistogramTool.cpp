@@ -117,6 +117,12 @@ void HistogramTool::Complete() {
   spline->InitializeHandles(curve->GetPoints());
   spline->SetProjectionNormal(2);
   spline->ProjectToPlaneOn();
+  // The handles stand where the contour's nodes were placed, off the image's plane by the
+  // depth of the click (a rounding, 1e-16 mm, is enough): a probe takes a line off the plane
+  // of a one-slice image for one outside it, and the window showed zeros. The spline lies on
+  // the plane of the image as the views centre it.
+  centred_->Update();
+  spline->SetProjectionPosition(centred_->GetOutput()->GetBounds()[4]);
   spline->SetEnabled(1);
   spline->GetPolyData(curve);
   spline_ = spline;

@@ -1,6 +1,5 @@
 #include "widgets/vtkZeAngleWidget3D.h"
 
-#include <vtkAngleRepresentation3D.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCellPicker.h>
 #include <vtkHandleRepresentation.h>
@@ -11,6 +10,7 @@
 #include <vtkWidgetEvent.h>
 
 #include "widgets/MeasureSurfacePick.h"
+#include "widgets/vtkZeAngleRepresentation3D.h"
 
 vtkStandardNewMacro(vtkZeAngleWidget3D);
 
@@ -25,7 +25,7 @@ vtkZeAngleWidget3D::vtkZeAngleWidget3D() {
 vtkZeAngleWidget3D::~vtkZeAngleWidget3D() { Picker->Delete(); }
 
 void vtkZeAngleWidget3D::CreateDefaultRepresentation() {
-  SetDefaultRepresentation<vtkAngleRepresentation3D>();
+  SetDefaultRepresentation<vtkZeAngleRepresentation3D>();
   this->Superclass::CreateDefaultRepresentation();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Three-click angle of the 3D view on VTK's vtkAngleRepresentation3D (angle in radians).
+// Three-click angle of the 3D view on vtkZeAngleRepresentation3D (angle in radians).
 // Each placed or dropped point snaps to the point of the surface under the cursor; a miss
 // keeps the handle's own placement. Handle drags report InteractionEvent only.
 #include "widgets/vtkZeAngleWidget.h"
@@ -11,7 +11,7 @@ class vtkZeAngleWidget3D : public vtkZeAngleWidget {
   static vtkZeAngleWidget3D* New();
   vtkTypeMacro(vtkZeAngleWidget3D, vtkZeAngleWidget);
 
-  /// VTK's vtkAngleRepresentation3D when none is set, with its handles instantiated.
+  /// vtkZeAngleRepresentation3D when none is set, with its handles instantiated.
   void CreateDefaultRepresentation() override;
   vtkCellPicker* GetPicker() { return Picker; }
 

@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+#include "widgets/MeasureScreenLabel.h"
+
 vtkStandardNewMacro(vtkZeDistanceRepresentation3D);
 
 namespace {
@@ -26,20 +28,10 @@ vtkZeDistanceRepresentation3D::vtkZeDistanceRepresentation3D() {
   // A screen text at the line's middle, as the views' other labels: a vector text in the
   // scene was 2 mm high (a few pixels over a whole skull), shaded, and hidden in the bone
   // whenever the middle of the line lay inside it.
-  TextActor = vtkTextActor::New();
-  TextActor->SetInput("0");
-  TextActor->GetPositionCoordinate()->SetCoordinateSystemToWorld();
-  vtkTextProperty* text = TextActor->GetTextProperty();
-  text->SetFontFamilyToTimes();
-  text->SetFontSize(16);
-  text->BoldOn();
-  text->ShadowOn();  // dark edges keep it readable on the bright bone
-  text->SetJustificationToCentered();
-  text->SetVerticalJustificationToBottom();
-  text->SetColor(kGreen[0], kGreen[1], kGreen[2]);
+  TextActor = NewMeasureScreenLabel(kGreen);
 }
 
-vtkZeDistanceRepresentation3D::~vtkZeDistanceRepresentation3D() { TextActor->Delete(); }
+vtkZeDistanceRepresentation3D::~vtkZeDistanceRepresentation3D() = default;
 
 const char* vtkZeDistanceRepresentation3D::GetLabelText() { return TextActor->GetInput(); }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The 3D view's distance: a green line between two 3D point handles and the length as a
 // screen text over the middle of the line, drawn over the surfaces.
-#include "widgets/vtkZeDistanceRepresentation.h"
+#include <vtkSmartPointer.h>
+#include <vtkTextActor.h>
 
-class vtkTextActor;
+#include "widgets/vtkZeDistanceRepresentation.h"
 
 class vtkZeDistanceRepresentation3D : public vtkZeDistanceRepresentation {
  public:
@@ -25,7 +26,7 @@ class vtkZeDistanceRepresentation3D : public vtkZeDistanceRepresentation {
   vtkZeDistanceRepresentation3D();
   ~vtkZeDistanceRepresentation3D() override;
 
-  vtkTextActor* TextActor;
+  vtkSmartPointer<vtkTextActor> TextActor;
   double LabelPosition[3] = {0, 0, 0};
 
  public:

@@ -291,8 +291,8 @@ void CImplantLibDlg::OnInitDialog() {
       return Close(IDCANCEL);
     }
   }
-  SetLabelTexts();
   CreateGrid();
+  SetLabelTexts();
   ShowDefaultImplant();
   UpdateButtons();
   InitPreview();
@@ -306,6 +306,11 @@ void CImplantLibDlg::OnInitDialog() {
 void CImplantLibDlg::SetLabelTexts() {
   for (int i = 0; i < 6; ++i)
     SetDlgItemText(kLabelIds[i], QString::fromStdWString(LoadLangString(kLabelKeys[i]) + L": "));
+  // The grid outlives a closing: its headers take the language of each opening too.
+  const wchar_t* headers[] = {L"ID_IMPLANT_MODEL", L"ID_IMPLANT_LEN", L"ID_IMPLANT_COLOR",
+                              L"ID_IMPLANT_DIAMETER"};
+  for (int column = 0; column < 4; ++column)
+    Grid->SetItemText(0, column, LoadLangString(headers[column]));
 }
 
 void CImplantLibDlg::CreateGrid() {
@@ -316,12 +321,7 @@ void CImplantLibDlg::CreateGrid() {
   Grid->SetRowHeight(0, 32);
   Grid->SetCellColors(0xFFFFFF, kGridText);
   Grid->SetSelectionColors(0xC0C0C0, kGridText);
-  const wchar_t* headers[] = {L"ID_IMPLANT_MODEL", L"ID_IMPLANT_LEN", L"ID_IMPLANT_COLOR",
-                              L"ID_IMPLANT_DIAMETER"};
-  for (int column = 0; column < 4; ++column) {
-    Grid->SetItemText(0, column, LoadLangString(headers[column]));
-    Grid->SetColumnWidth(column, 120);
-  }
+  for (int column = 0; column < 4; ++column) Grid->SetColumnWidth(column, 120);
 }
 
 void CImplantLibDlg::keyPressEvent(QKeyEvent* event) {

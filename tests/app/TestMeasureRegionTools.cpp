@@ -1,9 +1,11 @@
 // The main window's measurement tools on the real CT page: an area drawn in an oblique view
 // reaches the region grey-level window, and the histogram tool drawn with the mouse in the
-// axial view opens the histogram window on the axial image.
+// axial view opens the histogram window on the axial image and shows its grey values along the curve.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 
 #include <vtkCommand.h>
@@ -17,8 +19,10 @@
 #include <vtkRenderer.h>
 #include <vtkSplineWidget.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/MeasureToolsPort.h"
 #include "basics/AppGlobals.h"
@@ -41,10 +45,10 @@
 
 namespace {
 
-/// Runs script with the main window's measurement tools once its CT page shows the ramp; the
+/// Runs script with the main window's measurement tools once its CT page shows volume; the
 /// window is closed afterwards without saving.
-void RunWithRampShown(const std::function<void(MeasureToolsPort&, C3DDialog&)>& script,
-                      int scalarType = VTK_SHORT) {
+void RunWithVolumeShown(vtkImageData* volume,
+                        const std::function<void(MeasureToolsPort&, C3DDialog&)>& script) {
   ResetStudy();
   UseSourceLanguageFile();
   ScratchFolder scratch("tolvane-measure-port");
@@ -61,15 +65,8 @@ void RunWithRampShown(const std::function<void(MeasureToolsPort&, C3DDialog&)>& 
     ASSERT_TRUE(page);
     StudyInfo.DataKind = kDataKindCT;
     CurrentWindowLevel = {500, 2000};
-    vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
-    if (scalarType != VTK_SHORT) {
-      vtkNew<vtkImageCast> cast;
-      cast->SetInputData(ramp);
-      cast->SetOutputScalarType(scalarType);
-      cast->Update();
-      ramp = cast->GetOutput();
-    }
-    plat::SendMessage(page->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(ramp), 0);
+    plat::SendMessage(page->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(volume),
+                      0);
     ASSERT_TRUE(plat::test::WaitUntil([&] { return page->Slices().FirstSlicesShown(); }));
     script(tools, *page);
     CurrentTool = 0;
@@ -78,6 +75,32 @@ void RunWithRampShown(const std::function<void(MeasureToolsPort&, C3DDialog&)>& 
   });
   zect::zd::SetCurrentVolume(nullptr);
   ResetStudy();
+}
+
+/// RunWithVolumeShown on the ramp (ctslicestest::MakeRampVolume) of a scalar type.
+void RunWithRampShown(const std::function<void(MeasureToolsPort&, C3DDialog&)>& script,
+                      int scalarType = VTK_SHORT) {
+  vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
+  if (scalarType != VTK_SHORT) {
+    vtkNew<vtkImageCast> cast;
+    cast->SetInputData(ramp);
+    cast->SetOutputScalarType(scalarType);
+    cast->Update();
+    ramp = cast->GetOutput();
+  }
+  RunWithVolumeShown(ramp, script);
+}
+
+/// 256 x 256 x 8 voxels of 0.5 mm at the origin, as a series of real size is read; each voxel
+/// holds its column, so the axial image's value at x is (x - its left edge) / 0.5.
+vtkSmartPointer<vtkImageData> ColumnRamp() {
+  auto volume = vtkSmartPointer<vtkImageData>::New();
+  volume->SetDimensions(256, 256, 8);
+  volume->SetSpacing(0.5, 0.5, 0.5);
+  volume->AllocateScalars(VTK_SHORT, 1);
+  auto* v = static_cast<short*>(volume->GetScalarPointer());
+  for (vtkIdType n = 0; n < volume->GetNumberOfPoints(); ++n) v[n] = static_cast<short>(n % 256);
+  return volume;
 }
 
 /// Centre and half sizes of what an image actor covers.
@@ -104,6 +127,9 @@ void SendMouse(QWidget& w, QEvent::Type type, Qt::MouseButton button, QPoint at)
   QMouseEvent e(type, at, w.mapToGlobal(at), button, held, Qt::NoModifier);
   QApplication::sendEvent(&w, &e);
 }
+
+/// A value as the histogram window writes it.
+std::string Fixed2(double value) { return QString::asprintf("%0.2f", value).toStdString(); }
 
 void Click(QWidget& w, Qt::MouseButton button, QPoint at) {
   SendMouse(w, QEvent::MouseMove, Qt::NoButton, at);
@@ -217,28 +243,37 @@ TEST(MeasureRegionTools, EachAreaOnAnUnsignedSeriesShowsItsOwnRegion) {
       VTK_UNSIGNED_SHORT);
 }
 
+/// The histogram tool (Measure, row 2, first button) drawn with the mouse in the axial view:
+/// three clicks away from the cross lines through the centre, the last with the right button.
+/// The window once it shows; null when it does not.
+CHistDlg* DrawHistogramInTheAxialView(MeasureToolsPort& tools, C3DDialog& page) {
+  vtkMFCWindowZE& axial = *page.GetViewWindow(IDC_VIEW_AXIAL);
+  const CtViewImage view = page.GetViewImage(IDC_VIEW_AXIAL, -1);
+  EXPECT_NE(view.actor, nullptr);
+  if (!view.actor) return nullptr;
+  const Extent e = ExtentOf(view.actor);
+  const auto at = [&](double fx, double fy) {
+    return WidgetPoint(axial, e.centre[0] + fx * e.half[0], e.centre[1] + fy * e.half[1],
+                       e.centre[2]);
+  };
+  CurrentTool = 1033;
+  Click(axial, Qt::LeftButton, at(-0.5, -0.4));
+  EXPECT_TRUE(plat::test::WaitUntil([&] { return tools.Manager().Histogram().Contour(); }));
+  EXPECT_EQ(CurrentTool.load(), 0);
+  Click(axial, Qt::LeftButton, at(0.5, -0.3));
+  Click(axial, Qt::RightButton, at(0.3, 0.5));
+  EXPECT_TRUE(plat::test::WaitUntil([&] {
+    return tools.HistogramWindow() && tools.HistogramWindow()->isVisible();
+  }));
+  return tools.HistogramWindow();
+}
+
 TEST(MeasureRegionTools, HistogramDrawnInTheAxialViewOpensTheWindowOnTheAxialImage) {
   if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
   RunWithRampShown([](MeasureToolsPort& tools, C3DDialog& page) {
-    vtkMFCWindowZE& axial = *page.GetViewWindow(IDC_VIEW_AXIAL);
-    const CtViewImage view = page.GetViewImage(IDC_VIEW_AXIAL, -1);
-    ASSERT_NE(view.actor, nullptr);
-    const Extent e = ExtentOf(view.actor);
-    const auto at = [&](double fx, double fy) {
-      return WidgetPoint(axial, e.centre[0] + fx * e.half[0], e.centre[1] + fy * e.half[1],
-                         e.centre[2]);
-    };
-    // Away from the cross lines through the centre.
-    CurrentTool = 1033;
-    Click(axial, Qt::LeftButton, at(-0.5, -0.4));
-    ASSERT_TRUE(plat::test::WaitUntil([&] { return tools.Manager().Histogram().Contour(); }));
-    EXPECT_EQ(CurrentTool.load(), 0);
-    Click(axial, Qt::LeftButton, at(0.5, -0.3));
-    Click(axial, Qt::RightButton, at(0.3, 0.5));
-    ASSERT_TRUE(plat::test::WaitUntil([&] {
-      return tools.HistogramWindow() && tools.HistogramWindow()->isVisible();
-    }));
-    CHistDlg& histogram = *tools.HistogramWindow();
+    CHistDlg* shown = DrawHistogramInTheAxialView(tools, page);
+    ASSERT_NE(shown, nullptr);
+    CHistDlg& histogram = *shown;
     vtkSplineWidget* spline = tools.Manager().Histogram().Spline();
     ASSERT_NE(spline, nullptr);
     EXPECT_EQ(spline->GetNumberOfHandles(), 3);
@@ -252,6 +287,45 @@ TEST(MeasureRegionTools, HistogramDrawnInTheAxialViewOpensTheWindowOnTheAxialIma
     tools.CancelTool();
     EXPECT_EQ(tools.HistogramWindow(), nullptr);
     EXPECT_EQ(tools.Manager().Histogram().Spline(), nullptr);
+  });
+}
+
+// A series of real size: the window shows the grey values of the axial image along the curve,
+// the values the pointer reads there (it showed 0 for each: the curve lay a rounding off the
+// image's plane, and the probe found no pixel).
+TEST(MeasureRegionTools, TheHistogramShowsTheGreyValuesAlongTheCurve) {
+  if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+  RunWithVolumeShown(ColumnRamp(), [](MeasureToolsPort& tools, C3DDialog& page) {
+    CHistDlg* shown = DrawHistogramInTheAxialView(tools, page);
+    ASSERT_NE(shown, nullptr);
+    CHistDlg& histogram = *shown;
+    vtkImageData* image = page.GetViewImage(IDC_VIEW_AXIAL, -1).image;
+    ASSERT_EQ(histogram.GetImage(), image);
+    // The shown image is centred as the view shows it: its value at x is the column there.
+    const double left = image->GetBounds()[0];
+    vtkPolyData* samples = histogram.GetSamples();
+    ASSERT_GT(samples->GetNumberOfPoints(), 2);
+    double minimum = 1e9, maximum = -1e9, sum = 0;
+    for (vtkIdType i = 0; i < samples->GetNumberOfPoints(); ++i) {
+      const double value = (samples->GetPoint(i)[0] - left) / 0.5;
+      minimum = std::min(minimum, value);
+      maximum = std::max(maximum, value);
+      sum += value;
+    }
+    const HistogramStatistics& stats = histogram.GetStatistics();
+    EXPECT_EQ(stats.count, samples->GetNumberOfPoints());
+    // The samples keep the image's type: whole values.
+    EXPECT_NEAR(stats.minimum, minimum, 1.0);
+    EXPECT_NEAR(stats.maximum, maximum, 1.0);
+    EXPECT_NEAR(stats.mean, sum / samples->GetNumberOfPoints(), 1.0);
+    EXPECT_GT(stats.maximum - stats.minimum, 100) << "across half the image";
+    const auto text = [&](int id) {
+      return qobject_cast<QLabel*>(histogram.GetDlgItem(id))->text().toStdString();
+    };
+    EXPECT_THAT(text(CHistDlg::kMaximumText), testing::EndsWith(":" + Fixed2(stats.maximum)));
+    EXPECT_THAT(text(CHistDlg::kMinimumText), testing::EndsWith(":" + Fixed2(stats.minimum)));
+    EXPECT_THAT(text(CHistDlg::kMeanText), testing::EndsWith(":" + Fixed2(stats.mean)));
+    tools.CancelTool();
   });
 }
 

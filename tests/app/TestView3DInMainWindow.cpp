@@ -1,20 +1,26 @@
 // The 3D view of the program's window under real mouse events: a 3D distance shows the length
-// it keeps from the frame drawn while its name is asked for, and an implant hidden from the
-// planted list stays hidden in the 3D view whatever is clicked there.
+// it keeps from the frame drawn while its name is asked for, a 3D angle's value reads in the
+// view, and an implant hidden from the planted list stays hidden in the 3D view whatever is
+// clicked there.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <vtkAngleRepresentation.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCommand.h>
 #include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkMath.h>
 #include <vtkRenderer.h>
 #include <vtkVolumeCollection.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -164,6 +170,66 @@ TEST_F(View3DInMainWindow, TheDistanceLabelShowsTheKeptLengthWhileItIsNamed) {
     ASSERT_TRUE(plat::test::WaitUntil([&] { return drawn.label == text; }))
         << "the frame after the dialog shows " << drawn.label << ", kept: " << text;
     view.GetRenderWindow()->RemoveObserver(recorder);
+  });
+}
+
+// Measure > 3D > 3D angle with three clicks on the ramp, named with Return: its value shows in
+// the 3D view as a screen text in the angle's red above the middle of the arc, as large as the
+// distance's length.
+TEST_F(View3DInMainWindow, TheAngleValueIsReadableInThe3DView) {
+  Run([](CTolvaneDlg& window, MeasureToolsPort& port, vtkMFCWindowZE& view) {
+    MeasureToolManager& manager = port.Manager();
+    plat::SendMessage(window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(32860, 0), 0);
+    ASSERT_TRUE(manager.Drawing()) << "Measure > 3D > 3D angle starts an angle";
+    auto* rep = vtkAngleRepresentation::SafeDownCast(manager.Drawing()->GetRepresentation());
+    ASSERT_TRUE(rep);
+    plat::test::ModalAnswerer answerer([&](QWidget* modal) {
+      auto* dialog = dynamic_cast<plat::Dialog*>(modal);
+      if (!dialog) return false;
+      qobject_cast<QPushButton*>(dialog->GetDlgItem(IDOK))->click();
+      return true;
+    });
+    // A right angle opening upwards on the ramp's face; the rays leave the text's box free.
+    const int s = std::max(24, std::min(view.width(), view.height()) / 16);
+    const QPoint vertex(view.width() / 2, view.height() / 2 + s);
+    Click(view, vertex + QPoint(-2 * s, -2 * s));
+    Click(view, vertex);
+    Click(view, vertex + QPoint(2 * s, -2 * s));
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return answerer.Finished() && manager.Count() == 1; }));
+
+    // The middle of the arc, where the label stands: half the shorter arm from the vertex,
+    // halfway between the rays.
+    double p1[3], c[3], p2[3], u1[3], u2[3];
+    rep->GetPoint1WorldPosition(p1);
+    rep->GetCenterWorldPosition(c);
+    rep->GetPoint2WorldPosition(p2);
+    vtkMath::Subtract(p1, c, u1);
+    vtkMath::Subtract(p2, c, u2);
+    const double arc = std::min(vtkMath::Normalize(u1), vtkMath::Normalize(u2)) / 2;
+    double middle[3];
+    vtkMath::Add(u1, u2, middle);
+    vtkMath::Normalize(middle);
+    vtkMath::MultiplyScalar(middle, arc);
+    vtkMath::Add(c, middle, middle);
+    vtkRenderer* renderer = window.Get3DViewControl()->Renderer();
+    renderer->SetWorldPoint(middle[0], middle[1], middle[2], 1);
+    renderer->WorldToDisplay();
+    const double* display = renderer->GetDisplayPoint();
+
+    view.Render();
+    const QImage frame = view.GrabFrame();
+    ASSERT_FALSE(frame.isNull());
+    // A box just above the arc's middle, narrower than the rays are apart there.
+    const int x = static_cast<int>(display[0]);
+    const int y = frame.height() - 1 - static_cast<int>(display[1]);
+    int red = 0;
+    for (int row = y - 24; row <= y - 3; ++row)
+      for (int column = x - s + 4; column <= x + s - 4; ++column) {
+        if (!frame.valid(column, row)) continue;
+        const QColor colour = frame.pixelColor(column, row);
+        red += colour.red() > 200 && colour.green() < 100 && colour.blue() < 100;
+      }
+    EXPECT_GT(red, 60) << "the angle's value is drawn in red above the arc";
   });
 }
 

@@ -1,14 +1,16 @@
 // The histogram tool on a real view window: the finished contour becomes a spline through its
-// nodes, the window samples the view's image along it (a cell's newest image after a move),
-// nothing is listed, and another measurement ends the tool.
+// nodes on the image's plane, the window samples the view's image along it (a cell's newest
+// image after a move), nothing is listed, and another measurement ends the tool.
 #include <gtest/gtest.h>
 
+#include <vtkCamera.h>
 #include <vtkContourWidget.h>
 #include <vtkImageActor.h>
 #include <vtkImageData.h>
 #include <vtkImageMapper3D.h>
 #include <vtkPolyData.h>
 #include <vtkProbeFilter.h>
+#include <vtkRenderer.h>
 #include <vtkSplineWidget.h>
 
 #include <cstdint>
@@ -115,6 +117,33 @@ TEST_F(HistogramToolTest, FinishedContourBecomesASplineSampledOnTheViewImage) {
   EXPECT_TRUE(manager_->Undone().empty()) << "not undone";
   EXPECT_TRUE(spline->GetEnabled());
   EXPECT_EQ(manager_->MeasurementCount(), 0) << "not stored";
+}
+
+// The views place a click at their camera's focal plane, which need not be the image's plane
+// to the last bit: the window samples the image's plane whatever the depth of the clicks.
+TEST_F(HistogramToolTest, TheCurveLiesOnTheImagePlaneWhateverTheDepthOfTheClicks) {
+  const struct {
+    const char* where;
+    double depth;
+  } cases[] = {{"a rounding off the plane", 1e-13}, {"in front of the image", 0.3},
+               {"behind it", -2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    vtkCamera* camera = window_->Renderer->GetActiveCamera();
+    camera->SetFocalPoint(0, 0, c.depth);
+    camera->SetPosition(0, 0, 100 + c.depth);
+    DrawContour();
+    ASSERT_NE(Spline(), nullptr);
+    vtkPolyData* curve = owner_.histogramCurve;
+    ASSERT_NE(curve, nullptr);
+    for (vtkIdType i = 0; i < curve->GetNumberOfPoints(); ++i)
+      ASSERT_EQ(curve->GetPoint(i)[2], 0) << "sample " << i;
+    vtkNew<vtkProbeFilter> probe;
+    const HistogramStatistics stats = ProbeCurveStatistics(probe, curve, image_);
+    EXPECT_NEAR(stats.minimum, -20, 1.0);
+    EXPECT_NEAR(stats.maximum, 20, 1.0);
+    EXPECT_NEAR(stats.mean, 0, 1.0);
+  }
 }
 
 TEST_F(HistogramToolTest, AMoveSamplesAgainACellTakingItsNewestImage) {

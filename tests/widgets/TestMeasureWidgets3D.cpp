@@ -1,6 +1,6 @@
 // The 3D view's distance and angle widgets: points snap to the picked surface point (as the
 // picked actor is placed), a miss keeps the handle's own placement, the label sits at the
-// middle.
+// middle (of the line, of the arc) and reads over the bone.
 #include <gtest/gtest.h>
 
 #include <vtkActor.h>
@@ -17,11 +17,13 @@
 #include <vtkPolyDataMapper.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "tests/widgets/ContourTestScene.h"
+#include "widgets/vtkZeAngleRepresentation3D.h"
 #include "widgets/vtkZeAngleWidget3D.h"
 #include "widgets/vtkZeDistanceRepresentation3D.h"
 #include "widgets/vtkZeDistanceWidget3D.h"
@@ -67,11 +69,35 @@ class SurfaceScene : public ::testing::Test {
     EXPECT_NEAR(p[1], y, tolerance);
     EXPECT_NEAR(p[2], z, tolerance);
   }
+  /// A bright sphere standing in for the bone, in front of the plane where it covers it.
+  void AddBone(double x, double y, double radius) {
+    bone_->SetCenter(x, y, 5);
+    bone_->SetRadius(radius);
+    bone_->SetThetaResolution(32);
+    bone_->SetPhiResolution(32);
+    boneMapper_->SetInputConnection(bone_->GetOutputPort());
+    boneActor_->SetMapper(boneMapper_);
+    boneActor_->GetProperty()->SetColor(1, 1, 0.9);
+    window_->Renderer->AddActor(boneActor_);
+  }
+  /// Rendered pixels of the box (x0, y0)-(x1, y1) whose colour passes.
+  int CountPixels(int x0, int y0, int x1, int y1, bool (*passes)(const unsigned char* rgb)) {
+    window_->Render();
+    vtkNew<vtkUnsignedCharArray> pixels;
+    window_->Window->GetPixelData(x0, y0, x1, y1, 0, pixels);
+    int count = 0;
+    for (vtkIdType k = 0; k < pixels->GetNumberOfTuples(); ++k)
+      count += passes(pixels->GetPointer(3 * k));
+    return count;
+  }
 
   std::unique_ptr<PixelWorldWindow> window_;
   vtkNew<vtkPlaneSource> plane_;
   vtkNew<vtkPolyDataMapper> mapper_;
   vtkNew<vtkActor> actor_;
+  vtkNew<vtkSphereSource> bone_;
+  vtkNew<vtkPolyDataMapper> boneMapper_;
+  vtkNew<vtkActor> boneActor_;
 };
 
 TEST_F(SurfaceScene, DistanceSnapsToSurfacePointsAndCompletesOnce) {
@@ -108,28 +134,35 @@ TEST_F(SurfaceScene, TheDistanceLabelIsReadableOverTheBone) {
   Attach(widget.GetPointer());
   Click(-29, 9);
   Click(31, 9);
-  vtkNew<vtkSphereSource> bone;
-  bone->SetCenter(0, 10, 5);
-  bone->SetRadius(25);
-  bone->SetThetaResolution(32);
-  bone->SetPhiResolution(32);
-  vtkNew<vtkPolyDataMapper> boneMapper;
-  boneMapper->SetInputConnection(bone->GetOutputPort());
-  vtkNew<vtkActor> boneActor;
-  boneActor->SetMapper(boneMapper);
-  boneActor->GetProperty()->SetColor(1, 1, 0.9);
-  window_->Renderer->AddActor(boneActor);
-  window_->Render();
+  AddBone(0, 10, 25);
   // Around the middle of the line, (0, 10): pixels (200, 160).
-  vtkNew<vtkUnsignedCharArray> pixels;
-  window_->Window->GetPixelData(150, 150, 249, 199, 0, pixels);
-  int green = 0;
-  for (vtkIdType k = 0; k < pixels->GetNumberOfTuples(); ++k) {
-    const unsigned char* rgb = pixels->GetPointer(3 * k);
-    green += rgb[1] > 200 && rgb[0] < 120 && rgb[2] < 120;
-  }
+  const int green = CountPixels(150, 150, 249, 199, [](const unsigned char* rgb) {
+    return rgb[1] > 200 && rgb[0] < 120 && rgb[2] < 120;
+  });
   EXPECT_GT(green, 80) << "the length is seen in green over the bone";
-  window_->Renderer->RemoveActor(boneActor);
+}
+
+// The angle's value reads as the distance's length: a screen text in the angle's red at the
+// middle of the arc, over the bone that hides the arc and the rays.
+TEST_F(SurfaceScene, TheAngleLabelIsReadableOverTheBone) {
+  vtkNew<vtkZeAngleWidget3D> widget;
+  Attach(widget.GetPointer());
+  Click(-49, 29);   // point 1 -> (-50, 30)
+  Click(-11, -11);  // vertex -> (-10, -10)
+  Click(29, 31);    // point 2 -> (30, 30): a right angle opening upwards
+  vtkAngleRepresentation* rep = widget->GetAngleRepresentation();
+  rep->BuildRepresentation();
+  ASSERT_NEAR(vtkMath::DegreesFromRadians(rep->GetAngle()), 90, 1e-9);
+  AddBone(-10, 20, 25);
+  // The arc's middle is at (-10, 18.3), inside the bone; the text stands above it, between
+  // the rays.
+  const int red = CountPixels(160, 172, 220, 194, [](const unsigned char* rgb) {
+    return rgb[0] > 200 && rgb[1] < 100 && rgb[2] < 100;
+  });
+  EXPECT_GT(red, 60) << "the angle is seen in red over the bone";
+  auto* ours = vtkZeAngleRepresentation3D::SafeDownCast(rep);
+  ASSERT_NE(ours, nullptr);
+  EXPECT_NEAR(std::atof(ours->GetLabelText()), 90, 0.05) << "degrees, as VTK's label wrote them";
 }
 
 TEST_F(SurfaceScene, AMissKeepsTheHandlesPlacement) {

@@ -40,11 +40,14 @@ using zect::zil::ImplantRecord;
 const std::string kOneTriangle =
     AsciiStlText({StlFacet{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}}, "one");
 
-void UseEnglishTexts() {
+/// The interface texts of a language file of the sources, as a language switch sets them.
+void UseLanguageFile(const char* file) {
   const char* source = std::getenv("TOLVANE_SOURCE_DIR");
   LanguageFilePath =
-      plat::Utf8ToWide(std::string(source ? source : ".") + "/res/Config/Language/Tolvane_en.ini");
+      plat::Utf8ToWide(std::string(source ? source : ".") + "/res/Config/Language/" + file);
 }
+
+void UseEnglishTexts() { UseLanguageFile("Tolvane_en.ini"); }
 
 void WriteDefault(const std::wstring& config, const std::wstring& brand, const std::wstring& line,
                   const std::wstring& model) {
@@ -157,6 +160,30 @@ TEST_F(ImplantLibDlgTest, ListsFollowTheRowsInModelOrderAndTheDefaultImplantIsCh
   EXPECT_EQ(result, IDCANCEL);
   // Cancel too tells the main window to take the implant over.
   EXPECT_TRUE(ChosenArrived(1));
+}
+
+// The dialog is kept between openings: each opening shows the grid's headers in the language
+// the interface has then, as its other texts.
+TEST_F(ImplantLibDlgTest, TheGridHeadersFollowALanguageSwitchBetweenOpenings) {
+  struct {
+    const char* file;
+    std::vector<std::wstring> headers;
+  } openings[] = {
+      {"Tolvane_cn.ini", {L"型号", L"长度", L"颜色", L"直径"}},
+      {"Tolvane_en.ini", {L"Model", L"Length", L"Colour", L"Diameter"}},
+      {"Tolvane_jp.ini", {L"型番", L"長さ", L"色", L"直径"}},
+  };
+  auto dialog = MakeDialog();
+  for (const auto& opening : openings) {
+    SCOPED_TRACE(opening.file);
+    UseLanguageFile(opening.file);
+    RunOpen(*dialog, [&] {
+      std::vector<std::wstring> headers;
+      for (int column = 0; column < 4; ++column)
+        headers.push_back(dialog->GetGrid()->GetItemText(0, column));
+      EXPECT_EQ(headers, opening.headers) << "the grid's header row";
+    });
+  }
 }
 
 TEST_F(ImplantLibDlgTest, ABrandThatBeginsAnotherIsListedAndTwoBrandsKeepTheirOwnRows) {

@@ -1,0 +1,42 @@
+#include "app/CaptureCommands.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPaintDeviceWindow>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+#include "platform/ui/WindowBase.h"
+#include "print/compose/ScreenCaptureCommands.h"
+
+namespace {
+
+/// Every shown window draws itself on the screen now: the widgets, and the GL window of each
+/// view its last frame.
+void RedrawShownWindows() {
+  // A repaint draws a widget and shows it on the screen before it returns; a widget with a
+  // window of its own (a view) is shown only by its own.
+  for (QWidget* widget : QApplication::allWidgets())
+    if (widget->isVisible() && (widget->isWindow() || widget->internalWinId())) widget->repaint();
+  // A view's GL window is a window of its own, under no widget's paint: its update request,
+  // handled here, shows the last frame again.
+  for (QWindow* window : QGuiApplication::allWindows()) {
+    auto* gl = qobject_cast<QPaintDeviceWindow*>(window);
+    if (!gl || !gl->isVisible()) continue;
+    gl->update();
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(gl, &request);
+  }
+}
+
+}  // namespace
+
+void MapCaptureCommands(plat::WindowBase& window, std::function<void()> captureScreen) {
+  window.MapCommand(kScreenCaptureCommand, [capture = std::move(captureScreen)] {
+    RedrawShownWindows();
+    capture();
+  });
+  window.MapCommand(kWindowCaptureCommand, [] { OnWindowCapture(); });
+}
