@@ -10,11 +10,13 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
+#include "widgets/PressRouter.h"
 #include "widgets/MeasureSurfacePick.h"
 
 vtkStandardNewMacro(vtkZeAngleWidget3D);
 
 vtkZeAngleWidget3D::vtkZeAngleWidget3D() {
+  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   Picker = vtkCellPicker::New();
   this->CallbackMapper->SetCallbackMethod(vtkCommand::LeftButtonPressEvent,
                                           vtkWidgetEvent::AddPoint, this, AddPointAction3D);
