@@ -150,12 +150,6 @@ vtkZeSectionHandleWidget* ImplantManager::AddSectionWidget(const OverlayView& vi
   if (ambientColour) property->SetAmbientColor(colour[0], colour[1], colour[2]);
   vtkNew<vtkZeSectionHandleWidget> widget;
   widget->SetPriority(1.0);
-  // The click of the tool in use (a point, a seed, a measurement, a curve being drawn) is the
-  // tool's, also on an implant.
-  if (view.toolTakesPress)
-    widget->SetToolTakesPress(view.toolTakesPress);
-  else
-    widget->SetToolTakesPress(TakesViewPress);
   widget->SetRepresentation(rep);
   widget->OwnerIndex = index;
   widget->OwnerViewId = view.viewId;

@@ -76,6 +76,8 @@ void HistogramTool::Start(const MeasureClick& click) {
   contour->SetEnabled(1);
   rep->AddNodeAtDisplayPosition(click.display[0], click.display[1]);
   contour_ = contour;
+  // The contour takes every press until it is finished.
+  drawingClaim_.emplace(contour_.Get(), contour_->GetInteractor());
   CurrentTool = 0;
 }
 
@@ -93,6 +95,7 @@ void HistogramTool::Complete() {
   auto curve = vtkSmartPointer<vtkPolyData>::New();
   if (rep) rep->GetNodePolyData(curve);
   contour_->SetEnabled(0);
+  drawingClaim_.reset();
 
   const CtViewImage view = owner_.RegionViewOfRenderer(renderer);
   // A contour outside the views that show an image samples nothing.
@@ -149,6 +152,7 @@ bool HistogramTool::Cancel() {
   DeleteSpline();
   Quit(contour_);
   contour_ = nullptr;
+  drawingClaim_.reset();
   matrix_ = nullptr;
   if (active) owner_.RenderAllViews();
   owner_.CloseHistogramWindow();

@@ -5,6 +5,10 @@
 // is listed, stored or undone.
 #include <vtkSmartPointer.h>
 
+#include <optional>
+
+#include "widgets/PressRouter.h"
+
 class MeasureOwner;
 class vtkCallbackCommand;
 class vtkContourWidget;
@@ -50,6 +54,7 @@ class HistogramTool {
   vtkSmartPointer<vtkCallbackCommand> completion_;
   vtkSmartPointer<vtkCallbackCommand> change_;
   vtkSmartPointer<vtkContourWidget> contour_;
+  std::optional<pressrouter::PressClaim> drawingClaim_;  ///< while the contour is drawn
   vtkSmartPointer<vtkSplineWidget> spline_;
   /// The click's view matrix the contour's fields refer to.
   vtkSmartPointer<vtkMatrix4x4> matrix_;

@@ -109,10 +109,17 @@ bool MeasureToolManager::CreateForTool(int tool, const MeasureClick& click) {
   }
 }
 
+void MeasureToolManager::SetDrawing(vtkAbstractWidget* widget) {
+  drawingClaim_.reset();
+  drawing_ = widget;
+  // From its first click to its end the measurement takes every press.
+  if (widget) drawingClaim_.emplace(widget, widget->GetInteractor());
+}
+
 void MeasureToolManager::StartDrawing(vtkAbstractWidget* widget, const MeasureClick* click) {
   // A widget left half drawn when the user took another tool is not kept.
   CancelTool();
-  drawing_ = widget;
+  SetDrawing(widget);
   drawingMatrix_ = click && click->viewWindow ? click->viewMatrix : nullptr;
 }
 
@@ -233,7 +240,7 @@ void MeasureToolManager::CreateTextNote(const MeasureClick& click) {
   rep->SetText(text);
   // Nothing else draws the view now: the note shows before its name is asked for.
   click.interactor->Render();
-  drawing_ = widget;
+  SetDrawing(widget);
   drawingMatrix_ = click.viewWindow ? click.viewMatrix : nullptr;
   widget->InvokeEvent(vtkZeWidgetEvents::MeasureCompletedEvent, nullptr);
   CurrentTool = 0;
@@ -297,7 +304,7 @@ void MeasureToolManager::Complete(vtkAbstractWidget* widget) {
     fields->ViewMatrix = node.matrix;
   }
   if (drawing_ == widget) {
-    drawing_ = nullptr;
+    SetDrawing(nullptr);
     drawingMatrix_ = nullptr;
   }
   owner_.ResetMeasureButtons();
@@ -343,7 +350,7 @@ void MeasureToolManager::CancelTool() {
   histogram_.Cancel();
   if (!drawing_) return;
   auto widget = drawing_;
-  drawing_ = nullptr;
+  SetDrawing(nullptr);
   drawingMatrix_ = nullptr;
   widget->SetEnabled(0);
   widget->RemoveAllObservers();

@@ -8,6 +8,7 @@
 #include <vtkSmartPointer.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "measure/MeasureToolPorts.h"
 #include "ports/CtToolPorts.h"
 #include "ports/PageMeasurementList.h"
+#include "widgets/PressRouter.h"
 
 class vtkAbstractWidget;
 class vtkCallbackCommand;
@@ -121,6 +123,8 @@ class MeasureToolManager : public MeasurementListSource,
   template <class Widget>
   void Create3DTool(int typeCode, const wchar_t* stem);
   void CreateContour(ContourKind kind, const MeasureClick& click, bool showLabel);
+  /// The widget being drawn (null: none), with the press claim it holds meanwhile.
+  void SetDrawing(vtkAbstractWidget* widget);
   MeasurementNode MakeNode(vtkAbstractWidget* widget) const;
   bool Listed(vtkAbstractWidget* widget) const;
   static void Delete(MeasurementNode& node);
@@ -134,6 +138,7 @@ class MeasureToolManager : public MeasurementListSource,
   vtkSmartPointer<vtkCallbackCommand> completion_;
   vtkSmartPointer<vtkCallbackCommand> areaCommand_;
   vtkSmartPointer<vtkAbstractWidget> drawing_;
+  std::optional<pressrouter::PressClaim> drawingClaim_;  ///< held while drawing_ is set
   /// The click's view matrix the drawn widget refers to, kept until the widget is listed.
   vtkSmartPointer<vtkMatrix4x4> drawingMatrix_;
   /// Counts RemoveAll calls: a dialog that returns into another generation keeps nothing.

@@ -1,7 +1,6 @@
 #pragma once
 // What the panorama and nerve models need of the CT page and the main window; the page and the
 // window implement these, tests plug in recording ones.
-#include <functional>
 
 #include "platform/core/WinTypes.h"
 
@@ -31,9 +30,6 @@ struct OverlayView {
   vtkCollection* lineActors = nullptr;     ///< the window's overlay line actors
   vtkCollection* widgets = nullptr;        ///< nerve point handles and other widgets
   vtkCollection* handleWidgets = nullptr;  ///< implant sections
-  /// True when a left press with this CurrentTool belongs to the tool in use rather than to an
-  /// implant section under the pointer; empty: the view tools' presses (TakesViewPress).
-  std::function<bool(int tool)> toolTakesPress;
 };
 
 /// The CT page's 2D views as the overlays reach them (UI thread).

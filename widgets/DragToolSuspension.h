@@ -6,8 +6,6 @@
 // restores the tool only if it is still the one suspended, so a tool chosen during the drag
 // stays as chosen. Widgets ignore a press while their drag runs, so a doubled press cannot
 // flip the tool back either.
-#include <functional>
-
 #include "basics/AppGlobals.h"
 
 class DragToolSuspension {
@@ -24,14 +22,6 @@ class DragToolSuspension {
       CurrentTool.store(-tool);
     }
   }
-
-  /// Given CurrentTool, whether a left press belongs to the tool in use rather than to the
-  /// widget's drag (set by the widget's maker): such a press goes on to the view untouched.
-  /// Unset: none.
-  std::function<bool(int tool)> toolTakesPress;
-
-  /// True when the tool in use takes this left press.
-  bool PressIsTools() const { return toolTakesPress && toolTakesPress(CurrentTool.load()); }
 
   /// At the end of the drag.
   void Resume() {

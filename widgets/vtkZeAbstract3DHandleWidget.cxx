@@ -6,7 +6,11 @@
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
 
-vtkZeAbstract3DHandleWidget::vtkZeAbstract3DHandleWidget() = default;
+#include "widgets/PressRouter.h"
+
+vtkZeAbstract3DHandleWidget::vtkZeAbstract3DHandleWidget() {
+  pressrouter::RoutePresses(this, this->EventCallbackCommand);
+}
 
 vtkZeAbstract3DHandleWidget::~vtkZeAbstract3DHandleWidget() = default;
 

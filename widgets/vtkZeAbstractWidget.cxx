@@ -6,7 +6,11 @@
 #include <vtkWidgetEventTranslator.h>
 #include <vtkWidgetRepresentation.h>
 
-vtkZeAbstractWidget::vtkZeAbstractWidget() = default;
+#include "widgets/PressRouter.h"
+
+vtkZeAbstractWidget::vtkZeAbstractWidget() {
+  pressrouter::RoutePresses(this, this->EventCallbackCommand);
+}
 
 vtkZeAbstractWidget::~vtkZeAbstractWidget() = default;
 

@@ -14,6 +14,7 @@
 #include <vtkWidgetEventTranslator.h>
 #include <vtkWidgetRepresentation.h>
 
+#include "widgets/PressRouter.h"
 #include "widgets/vtkZeOrientedGlyphContourRepresentation.h"
 #include "widgets/vtkZeWidgetEvents.h"
 
@@ -39,6 +40,7 @@ vtkSmartPointer<vtkZeOrientedGlyphContourRepresentation> MakeDefaultRepresentati
 }  // namespace
 
 vtkZeContourWidget::vtkZeContourWidget() {
+  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   // VTK's constructor made VTK's own representation; the measurements draw the program's.
   this->SetWidgetRepresentation(MakeDefaultRepresentation());
 

@@ -8,6 +8,7 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
+#include "widgets/PressRouter.h"
 #include "widgets/vtkZeCrossEvents.h"
 #include "widgets/vtkZeCrossRepresentation.h"
 #include "widgets/vtkZeCursorShapes.h"
@@ -16,6 +17,7 @@
 vtkStandardNewMacro(vtkZeCrossWidget);
 
 vtkZeCrossWidget::vtkZeCrossWidget() {
+  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   this->CallbackMapper->SetCallbackMethod(vtkCommand::LeftButtonPressEvent, vtkWidgetEvent::Select,
                                           this, vtkZeCrossWidget::SelectAction);
   this->CallbackMapper->SetCallbackMethod(vtkCommand::LeftButtonReleaseEvent,
@@ -62,11 +64,8 @@ void vtkZeCrossWidget::SelectAction(vtkAbstractWidget* widget) {
   vtkZeCrossRepresentation* rep = self->CrossRepresentation();
   const int x = self->Interactor->GetEventPosition()[0];
   const int y = self->Interactor->GetEventPosition()[1];
-  // Not on the cross, or the press of the tool in use: it goes on to the other observers.
-  if (self->ToolSuspension.PressIsTools() ||
-      rep->ComputeInteractionState(x, y) == vtkHandleRepresentation::Outside) {
-    return;
-  }
+  // Not on the cross: the press goes on to the other observers.
+  if (rep->ComputeInteractionState(x, y) == vtkHandleRepresentation::Outside) return;
   self->ToolSuspension.Suspend(/*keepImplantTool=*/true);
   if (!self->Parent) self->GrabFocus(self->EventCallbackCommand);
 

@@ -2,10 +2,9 @@
 // The cross marker widget of a slice view. Event bindings:
 //   start state (0): mouse move         -> hover: PickMode picks the cursor (137 move, 168 turn)
 //                    left button press  -> on the cross: drag starts (state 1), moving from the
-//                                          inner ring, turning from the outer rings; else, or
-//                                          while a tool that takes the press is in use
-//                                          (SetToolTakesPress), the press goes on to the other
-//                                          observers
+//                                          inner ring, turning from the outer rings; else
+//                                          the press goes on to the other observers
+// While a tool is in use its presses never reach the widget (PressRouter).
 //   active state (1): mouse move         -> move or turn step: InteractionEvent, then
 //                                           CrossRotatedEvent (4081) when turning, then
 //                                           StartInteractionEvent
@@ -15,7 +14,6 @@
 // placing tool 2279 is left untouched.
 #include <vtkAbstractWidget.h>
 
-#include <functional>
 #include <utility>
 
 #include "widgets/DragToolSuspension.h"
@@ -36,11 +34,6 @@ class vtkZeCrossWidget : public vtkAbstractWidget, public vtkZeMeasurementFields
   void CreateDefaultRepresentation() override;
   /// 0 waiting, 1 while a drag runs.
   virtual int GetWidgetState() { return this->WidgetState; }
-  /// The tools a left press belongs to even on the widget (DragToolSuspension::toolTakesPress):
-  /// with one of them in use the press goes on to the view and starts no drag.
-  void SetToolTakesPress(std::function<bool(int tool)> takes) {
-    this->ToolSuspension.toolTakesPress = std::move(takes);
-  }
 
  protected:
   vtkZeCrossWidget();

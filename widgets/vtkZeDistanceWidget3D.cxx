@@ -10,6 +10,7 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
+#include "widgets/PressRouter.h"
 #include "widgets/MeasureSurfacePick.h"
 #include "widgets/vtkZeDistanceRepresentation3D.h"
 #include "widgets/vtkZeWidgetEvents.h"
@@ -17,6 +18,7 @@
 vtkStandardNewMacro(vtkZeDistanceWidget3D);
 
 vtkZeDistanceWidget3D::vtkZeDistanceWidget3D() {
+  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   Picker = vtkCellPicker::New();
   // No label handle here: the label is part of the representation.
   LabelWidget->RemoveObserver(LabelCallback);

@@ -11,11 +11,13 @@
 #include <vtkWidgetEventTranslator.h>
 #include <vtkWidgetRepresentation.h>
 
+#include "widgets/PressRouter.h"
 #include "widgets/vtkZeWidgetEvents.h"
 
 vtkStandardNewMacro(vtkZeFinalPointActionContourWidget);
 
 vtkZeFinalPointActionContourWidget::vtkZeFinalPointActionContourWidget() {
+  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   // VTK's actions add nodes that may close the loop and ask for locator rebuilds; this
   // widget's own take those widget events. The translations stay VTK's.
   this->CallbackMapper->SetCallbackMethod(vtkCommand::LeftButtonPressEvent, vtkWidgetEvent::Select,

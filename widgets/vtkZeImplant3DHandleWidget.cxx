@@ -10,6 +10,8 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
+#include "widgets/PressRouter.h"
+
 vtkStandardNewMacro(vtkZeImplant3DHandleWidget);
 
 namespace {
@@ -17,6 +19,7 @@ constexpr std::chrono::milliseconds kDoubleClick{500};
 }
 
 vtkZeImplant3DHandleWidget::vtkZeImplant3DHandleWidget() {
+  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   // Middle and right presses and moves do nothing; every release may end an interaction.
   this->CallbackMapper->SetCallbackMethod(vtkCommand::LeftButtonPressEvent, vtkWidgetEvent::Select,
                                           this, ClickAction);

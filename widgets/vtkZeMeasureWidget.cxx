@@ -8,7 +8,12 @@
 #include <vtkWidgetEventTranslator.h>
 #include <vtkWidgetRepresentation.h>
 
-vtkZeMeasureWidget::vtkZeMeasureWidget() { this->ManagesCursor = 0; }
+#include "widgets/PressRouter.h"
+
+vtkZeMeasureWidget::vtkZeMeasureWidget() {
+  pressrouter::RoutePresses(this, this->EventCallbackCommand);
+  this->ManagesCursor = 0;
+}
 
 vtkZeMeasureWidget::~vtkZeMeasureWidget() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 // One of VTK's own widget classes carrying the measurement fields, for the tools that use
 // a stock VTK widget as a measurement (the histogram region's spline widget).
+#include "widgets/PressRouter.h"
 #include "widgets/vtkZeMeasurementFields.h"
 
 template <class VtkWidget>
@@ -13,7 +14,7 @@ class vtkZeMeasuredWidget : public VtkWidget, public vtkZeMeasurementFields {
   }
 
  protected:
-  vtkZeMeasuredWidget() = default;
+  vtkZeMeasuredWidget() { pressrouter::RoutePresses(this, this->EventCallbackCommand); }
   ~vtkZeMeasuredWidget() override = default;
 
  public:

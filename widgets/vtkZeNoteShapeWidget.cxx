@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "widgets/PressRouter.h"
 #include "widgets/vtkZeNoteShapeRepresentation.h"
 #include "widgets/vtkZeWidgetEvents.h"
 
@@ -20,6 +21,7 @@ constexpr double kClickSlack = 2;
 }
 
 vtkZeNoteShapeWidget::vtkZeNoteShapeWidget() {
+  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   Picker = vtkCellPicker::New();
   this->CallbackMapper->SetCallbackMethod(vtkCommand::LeftButtonPressEvent,
                                           vtkWidgetEvent::AddPoint, this, AddPointAction);

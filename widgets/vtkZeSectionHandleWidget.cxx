@@ -9,12 +9,14 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
+#include "widgets/PressRouter.h"
 #include "widgets/DragToolSuspension.h"
 #include "widgets/vtkZePolygonalHandleRepresentation3D.h"
 
 vtkStandardNewMacro(vtkZeSectionHandleWidget);
 
 vtkZeSectionHandleWidget::vtkZeSectionHandleWidget() {
+  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   struct Binding {
     unsigned long vtkEvent;
     unsigned long widgetEvent;
@@ -81,8 +83,6 @@ void vtkZeSectionHandleWidget::SelectAction(vtkAbstractWidget* widget) {
   auto* self = static_cast<vtkZeSectionHandleWidget*>(widget);
   if (self->IgnorePressDuringDrag()) return;
   self->RotateMode = false;
-  // The press of the tool in use goes on to the view.
-  if (self->ToolSuspension.PressIsTools()) return;
   vtkZePolygonalHandleRepresentation3D* rep = self->HandleRepresentation();
   const int x = self->Interactor->GetEventPosition()[0];
   const int y = self->Interactor->GetEventPosition()[1];

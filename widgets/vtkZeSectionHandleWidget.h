@@ -2,8 +2,7 @@
 // Drives a vtkZePolygonalHandleRepresentation3D in the 2D views (nerve points, implant axis
 // handles, the oblique slice handle). Event bindings:
 //   left button press   -> Select: RotateMode off; on the handle a drag (state 2) starts,
-//                          with Shift constrained to one axis, unless a tool that takes the
-//                          press is in use (SetToolTakesPress): then the press goes on
+//                          with Shift constrained to one axis
 //   middle button press -> Translate: on the handle a drag (state 3) starts
 //   right button press  -> Rotate: RotateMode on; with AllowHandleResize, on the handle a
 //                          turning drag (state 4) starts
@@ -11,9 +10,9 @@
 //   any button release  -> RotationAngleChange is taken; a running drag ends with
 //                          EndInteractionEvent
 //   any press while a drag runs -> ignored, consumed
+// While a tool is in use its presses never reach the widget (PressRouter).
 // A positive CurrentTool is held negative while a drag runs (DragToolSuspension). The widget
 // never reads its owner tags.
-#include <functional>
 #include <utility>
 
 #include "widgets/DragToolSuspension.h"
@@ -43,11 +42,6 @@ class vtkZeSectionHandleWidget : public vtkZeAbstractWidget {
   vtkBooleanMacro(AllowHandleResize, int);
   /// 0 waiting, 1 while a drag runs.
   virtual int GetWidgetState() { return this->WidgetState; }
-  /// The tools a left press belongs to even on the widget (DragToolSuspension::toolTakesPress):
-  /// with one of them in use the press goes on to the view and starts no drag.
-  void SetToolTakesPress(std::function<bool(int tool)> takes) {
-    this->ToolSuspension.toolTakesPress = std::move(takes);
-  }
 
   /// Owner's tags, by convention: item index, view id, sub-item index.
   int OwnerIndex = 0;

@@ -386,7 +386,8 @@ void MainCommands::ToothOutline() {
 
 void MainCommands::NerveDrawing() {
   if (!panel_.IsPressed(1068)) {
-    CurrentTool.store(0);
+    panel_.EndNerveDrawing();
+    PostRenderAll();
     return;
   }
   // The other tools let go; releasing the drawing tools also releases this button.

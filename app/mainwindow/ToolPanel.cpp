@@ -348,6 +348,11 @@ void ToolPanel::SetViewMode(int mode) {
     page->SetInteractionMode(mode);
   }
   viewMode_ = mode;
+  // Pan, spin and zoom own the views' drags while their button is down.
+  if (mode == VIEW_MODE_NONE)
+    viewToolClaim_.reset();
+  else if (!viewToolClaim_)
+    viewToolClaim_.emplace(this);
 }
 
 bool ToolPanel::MenuToolFlag(UINT command) const {
@@ -373,6 +378,15 @@ void ToolPanel::ReleaseViewModeButtons() {
   }
 }
 
+void ToolPanel::EndNerveDrawing() {
+  CurrentTool.store(0);
+  // The nerve being drawn goes with its handles.
+  if (NerveManager* nerves = window_.GetNerveManager()) {
+    nerves->ClearDrawingPoints();
+    nerves->DiscardDrawingNerve();
+  }
+}
+
 void ToolPanel::ReleaseDrawingTools() {
   if (IsPressed(1048)) {
     SetPressed(1048, false);
@@ -380,12 +394,7 @@ void ToolPanel::ReleaseDrawingTools() {
   }
   if (IsPressed(1068)) {
     SetPressed(1068, false);
-    CurrentTool.store(0);
-    // The nerve being drawn goes with its handles.
-    if (NerveManager* nerves = window_.GetNerveManager()) {
-      nerves->ClearDrawingPoints();
-      nerves->DiscardDrawingNerve();
-    }
+    EndNerveDrawing();
   }
   if (IsPressed(1052)) {
     SetPressed(1052, false);

@@ -7,10 +7,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ports/MainWindowPort.h"
 #include "platform/core/WinTypes.h"
+#include "widgets/PressRouter.h"
 
 class CGroup;
 class CTolvaneDlg;
@@ -52,6 +54,8 @@ class ToolPanel : public IToolPanel {
   void ReleaseViewModeButtons();
   /// Releases the panoramic, nerve and implant drawing tools (the tooth outline too).
   void ReleaseDrawingTools();
+  /// Ends the nerve drawing tool: no tool, and a nerve left unfinished goes with its handles.
+  void EndNerveDrawing();
   /// The range slider kit's message: lParam the slider's handle. Returns 0.
   LRESULT OnRangeSliderChanged(WPARAM wParam, LPARAM lParam);
 
@@ -92,6 +96,7 @@ class ToolPanel : public IToolPanel {
   std::map<int, QPointer<plat::CRangeSlider>> sliders_;
   std::map<int, QPointer<CGroup>> groups_;
   int viewMode_;
+  std::optional<pressrouter::PressClaim> viewToolClaim_;  ///< while a view mode is on
   std::map<UINT, bool> menuToolFlags_;
   bool created_ = false;
 };

@@ -29,6 +29,7 @@
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/ModalAnswerer.h"
 #include "ports/PostedRecordCopy.h"
+#include "tests/app/AxialViewInput.h"
 #include "tests/app/ProgramWindowRig.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "views/ViewIds.h"
@@ -42,6 +43,10 @@
 
 namespace {
 
+using axialinput::Click;
+using axialinput::DisplayOf;
+using axialinput::OnAnImplantSection;
+using axialinput::PixelOf;
 using ctslices::kAxial;
 
 class CtPageClicksInMainWindow : public programwindow::ProgramWindowTest {
@@ -71,71 +76,9 @@ class CtPageClicksInMainWindow : public programwindow::ProgramWindowTest {
   /// Implants of radius 2 and length 10 standing on (x, -1, -5), one per x, their sections
   /// drawn in the axial view; none selected.
   static void Plant(CTolvaneDlg& window, C3DDialog& page, std::initializer_list<double> xs) {
-    ImplantManager& implants = *window.GetImplantManager();
-    implants.ModelPolyData = CylinderModel(2, 10, 64);
-    ImplantManager::AddAxisLine(implants.ModelPolyData);
-    implants.CurrentImplant = LibraryRow(10);
-    for (double x : xs) {
-      const double foot[3] = {x, -1, -5};
-      implants.AddImplant(foot);
-    }
-    vtkMFCWindowZE* axial = page.GetViewWindow(IDC_VIEW_AXIAL);
-    ASSERT_TRUE(plat::test::WaitUntil([&] {
-      return axial->GetHandleWidgets()->GetNumberOfItems() == static_cast<int>(xs.size());
-    }));
-    implants.SelectedIndex = -1;
-  }
-
-  /// The VTK display pixel of the axial view under the world point (x, y) of its plane.
-  static void DisplayOf(C3DDialog& page, double x, double y, double display[2]) {
-    vtkMFCWindowZE* axial = page.GetViewWindow(IDC_VIEW_AXIAL);
-    const double world[3] = {x, y, page.GetCrossPoint()[2]};
-    double shown[3], d[4];
-    ctslices::WorldToDisplay(page.Slices().Frame(kAxial), world, shown);
-    vtkInteractorObserver::ComputeWorldToDisplay(axial->GetRenderer(), shown[0], shown[1], 0, d);
-    display[0] = d[0];
-    display[1] = d[1];
-  }
-  /// The widget pixel of the axial view under the world point (x, y) of its plane.
-  static QPoint PixelOf(C3DDialog& page, double x, double y) {
-    vtkMFCWindowZE* axial = page.GetViewWindow(IDC_VIEW_AXIAL);
-    const double ratio = axial->devicePixelRatioF();
-    const int height = axial->GetRenderWindow()->GetSize()[1];
-    double d[2];
-    DisplayOf(page, x, y, d);
-    return QPoint(static_cast<int>(std::lround(d[0] / ratio)),
-                  static_cast<int>(std::lround((height - 1 - d[1]) / ratio)));
-  }
-  /// A user's click with the button at the widget pixel of the axial view: the pointer comes
-  /// there, presses and lets go; waits until the view has handled all three.
-  static void Click(C3DDialog& page, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    vtkMFCWindowZE* axial = page.GetViewWindow(IDC_VIEW_AXIAL);
-    const auto post = [&](QEvent::Type type, Qt::MouseButton changed, Qt::MouseButtons held) {
-      QCoreApplication::postEvent(axial, new QMouseEvent(type, QPointF(at),
-                                                         QPointF(axial->mapToGlobal(at)), changed,
-                                                         held, Qt::NoModifier));
-    };
-    post(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
-    post(QEvent::MouseButtonPress, button, button);
-    post(QEvent::MouseButtonRelease, button, Qt::NoButton);
-    QCoreApplication::sendPostedEvents(axial);
-  }
-  /// True when a section of the axial view would take a press at the world point (x, y).
-  static bool OnAnImplantSection(C3DDialog& page, double x, double y) {
-    vtkCollection* handles = page.GetViewWindow(IDC_VIEW_AXIAL)->GetHandleWidgets();
-    double d[2];
-    DisplayOf(page, x, y, d);
-    for (int i = 0; i < handles->GetNumberOfItems(); ++i) {
-      auto* widget = vtkZeSectionHandleWidget::SafeDownCast(handles->GetItemAsObject(i));
-      auto* rep = widget ? vtkZePolygonalHandleRepresentation3D::SafeDownCast(
-                               widget->GetRepresentation())
-                         : nullptr;
-      if (rep && rep->ComputeInteractionState(static_cast<int>(std::lround(d[0])),
-                                              static_cast<int>(std::lround(d[1]))) !=
-                     vtkZeHandleRepresentation::Outside)
-        return true;
-    }
-    return false;
+    std::vector<std::pair<double, double>> feet;
+    for (double x : xs) feet.emplace_back(x, -1);
+    ASSERT_TRUE(axialinput::Plant(*window.GetImplantManager(), page, feet));
   }
 
   int boxes_ = 0;

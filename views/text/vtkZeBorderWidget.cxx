@@ -1,5 +1,6 @@
 #include "views/text/vtkZeBorderWidget.h"
 
+#include "widgets/PressRouter.h"
 #include "views/text/vtkZeBorderRepresentation.h"
 
 #include "vtkCallbackCommand.h"
@@ -14,6 +15,7 @@
 vtkStandardNewMacro(vtkZeBorderWidget);
 
 vtkZeBorderWidget::vtkZeBorderWidget() {
+  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   // Both buttons drag the box; no press selects a region.
   this->CallbackMapper->SetCallbackMethod(vtkCommand::LeftButtonPressEvent,
                                           vtkWidgetEvent::Translate, this,

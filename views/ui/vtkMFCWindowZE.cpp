@@ -473,8 +473,8 @@ void vtkMFCWindowZE::OnLeftButtonDown(int toolAtPress) {
   // A handle that took the press holds the tool negative while it is dragged: the press was
   // the handle's, not a click on the panorama.
   const bool handleDrag = toolAtPress > 0 && tool == -toolAtPress;
-  if (viewId_ == IDC_VIEW_PANORAMA && !handleDrag && tool != kToolNervePoint &&
-      tool != kToolImplantPlace && !IsMeasureTool(tool)) {
+  // A click on the panorama seeks its cross-section unless the tool in use takes it.
+  if (viewId_ == IDC_VIEW_PANORAMA && !handleDrag && !pressrouter::ToolInUse(interactor)) {
     // The world point travels as values: an address inside the coordinate object would be
     // overwritten by the next conversion before the page reads it.
     vtkCoordinate* coordinate = WorldCoordinate();
@@ -537,9 +537,18 @@ void vtkMFCWindowZE::OnRightButtonDown() {
     plat::PostMessage(PageHandle(), UM_LENS_OFF, static_cast<WPARAM>(lensMode_), 0);
 }
 
+void vtkMFCWindowZE::SetLensMode(int mode) {
+  lensMode_ = mode;
+  // The lens is a view tool: it takes the view's presses while it is on.
+  if (!IsLensMode(mode))
+    lensClaim_.reset();
+  else if (!lensClaim_)
+    lensClaim_.emplace(this, GetInteractor());
+}
+
 void vtkMFCWindowZE::OnMiddleButtonDown() {
   if (!IsLensMode(lensMode_)) return;
-  lensMode_ = lensMode_ == 6 ? 1 : lensMode_ + 1;
+  SetLensMode(lensMode_ == 6 ? 1 : lensMode_ + 1);
   ChildWnd* pane = GetPane();
   plat::PostMessage(pane ? pane->GetSafeHwnd() : 0, UM_LENS_MODE_CYCLE,
                     static_cast<WPARAM>(lensMode_), 0);
@@ -678,7 +687,7 @@ void vtkMFCWindowZE::InstallMessageHandlers() {
     return 1;
   });
   MapMessage(UM_LENS_MODE, [this](WPARAM w, LPARAM l) -> LRESULT {
-    lensMode_ = static_cast<int>(w);
+    SetLensMode(static_cast<int>(w));
     plat::PostMessage(PageHandle(), UM_LENS_MODE, w, l);
     return 1;
   });

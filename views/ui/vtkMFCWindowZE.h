@@ -10,6 +10,7 @@
 // event after a slice step). Messages go to GetPage() and GetMainWindow(); a missing
 // receiver drops them. Pick records travel as copies (PostRecordCopy): the receiver takes
 // them with TakeRecordCopy<ViewPickInfo>.
+#include <optional>
 #include <string>
 
 #include <vtkActor.h>
@@ -23,6 +24,7 @@
 #include "views/text/vtkZeTextWidget.h"
 #include "views/vtkZeErrorLogWindow.h"
 #include "views/vtkZeLegendScaleActor.h"
+#include "widgets/PressRouter.h"
 #include <vtkCallbackCommand.h>
 
 class PaneToolWindow;
@@ -119,6 +121,8 @@ class vtkMFCWindowZE : public plat::VtkViewHost {
   /// toolAtPress: CurrentTool before the press reached the widgets.
   void OnLeftButtonDown(int toolAtPress);
   void OnRightButtonDown();
+  /// The lens mode (0 off, 1 to 6 on), holding the lens's press claim while on.
+  void SetLensMode(int mode);
   void OnMiddleButtonDown();
   void OnMouseWheel(int delta, unsigned flags);
   void UpdateCursor();
@@ -146,6 +150,7 @@ class vtkMFCWindowZE : public plat::VtkViewHost {
   int filterMode_ = 0;
   int filterAmount_ = 0;
   int lensMode_ = 0;
+  std::optional<pressrouter::PressClaim> lensClaim_;  ///< held in lens modes 1 to 6
   bool setupDone_ = false;
   vtkSmartPointer<vtkRenderer> renderer_;
   vtkSmartPointer<vtkCellPicker> picker_;

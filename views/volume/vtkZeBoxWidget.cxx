@@ -11,6 +11,8 @@
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 
+#include "widgets/PressRouter.h"
+
 vtkStandardNewMacro(vtkZeBoxWidget);
 
 namespace {
@@ -20,6 +22,7 @@ constexpr double kHandleColors[vtkZeBoxWidget::kHandleCount][3] = {
 }  // namespace
 
 vtkZeBoxWidget::vtkZeBoxWidget() {
+  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   for (int i = 0; i < kHandleCount; ++i) {
     this->HandleColors[i] = {kHandleColors[i][0], kHandleColors[i][1], kHandleColors[i][2]};
     this->HandleProperties[i] = vtkSmartPointer<vtkProperty>::New();

@@ -99,10 +99,6 @@ C3DDialog::C3DDialog(plat::WindowBase* tabControl) : TabPageDialog(IDD_CT_PAGE, 
     rep->ViewId = kSliceViewIds[slice];
     rep->SetViewColors(kSliceViewIds[slice]);
     widget->SetPriority(kCrossWidgetPriority);
-    // A tool's click on the cross line is the tool's; the implant tool places its implant
-    // and leaves the marker its drag.
-    widget->SetToolTakesPress(
-        [](int tool) { return tool != kToolImplantPlace && TakesViewPress(tool); });
     for (unsigned long event : {static_cast<unsigned long>(vtkCommand::StartInteractionEvent),
                                 static_cast<unsigned long>(vtkCommand::InteractionEvent),
                                 vtkZeCrossEvents::CrossRotatedEvent,

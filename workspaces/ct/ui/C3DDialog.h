@@ -34,6 +34,7 @@
 #include "workspaces/slab/SlabPage.h"
 #include "workspaces/slab/SlabReference.h"
 #include "workspaces/slab/ThickSlabModel.h"
+#include "widgets/PressRouter.h"
 
 class ChildWnd;
 class PaneSplitter;
@@ -174,10 +175,6 @@ class C3DDialog : public TabPageDialog,
 
   // --- panorama ---
   static constexpr double kCurveWidgetPriority = 0.1;
-  /// While a curve is drawn its widgets come before the handles (0.5 and up) and the cross
-  /// marker: VTK's highest priority. Implant sections (1.0 too) leave the drawing's presses to
-  /// it (OverlayViewOf).
-  static constexpr double kCurveDrawingPriority = 1.0;
   /// The panoramic view's level line comes after every handle (0.5 and up): a handle of the
   /// tool in use lying on the line is the one a press grabs.
   static constexpr double kPanAcrossWidgetPriority = 0.05;
@@ -562,6 +559,8 @@ class C3DDialog : public TabPageDialog,
   /// The pan slice view's reslice takes the current curve's plane; null without a curve.
   PanNode* ReslicePanSliceToCurrentCurve();
   vtkMFCWindowZE* CurveWidgetView(int index) const;
+  /// Sets drawingCurve_ and holds the press claim of the drawing while it is set.
+  void SetDrawingCurve(bool drawing);
   LRESULT OnPanDrawStart();
   LRESULT OnPanDrawStop(WPARAM viewId);
   LRESULT OnPanAdjust();
@@ -606,6 +605,8 @@ class C3DDialog : public TabPageDialog,
   vtkSmartPointer<vtkZePanAcrossLineRepresentation> panAcrossRep_;
   int drawingView_ = 0;
   bool drawingCurve_ = false;  // set by the draw start, cleared by the first stop
+  /// Held while a curve is drawn: the drawing takes every press (its widgets own them).
+  std::optional<pressrouter::PressClaim> curveClaim_;
   int savedCrossScrollPos_ = 0;
   int savedCrossScrollMax_ = 0;
   int panoramaMode_ = 0;

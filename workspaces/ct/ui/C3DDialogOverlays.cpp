@@ -241,8 +241,6 @@ bool C3DDialog::OverlayViewOf(int viewId, OverlayView& view) const {
   vtkMFCWindowZE* window = GetViewWindow(viewId);
   if (!window) return false;
   view = OverlayViewOfWindow(*window);
-  // A curve being drawn takes every click, also on an implant: the clicks are its points.
-  view.toolTakesPress = [this](int tool) { return drawingCurve_ || TakesViewPress(tool); };
   return true;
 }
 

@@ -45,6 +45,7 @@
 #include "widgets/vtkZeFinalPointActionContourWidget.h"
 #include "widgets/vtkZePanAcrossLineRepresentation.h"
 #include "widgets/vtkZeWidgetEvents.h"
+#include "widgets/vtkZeRoutedWidget.h"
 #include "workspaces/ct/PanHandleGeometry.h"
 #include "workspaces/ct/SliceFilter.h"
 #include "workspaces/ct/ui/C3DDialog.h"
@@ -189,6 +190,7 @@ void C3DDialog::BuildPanoramaPipelines() {
     vtkMFCWindowZE* view = CurveWidgetView(i);
     auto widget = vtkSmartPointer<vtkZeFinalPointActionContourWidget>::New();
     widget->SetPriority(kCurveWidgetPriority);
+    pressrouter::SetPressOwner(widget, &curveWidgets_);
     if (view) widget->SetInteractor(view->GetInteractor());
     vtkNew<vtkOrientedGlyphContourRepresentation> rep;
     vtkProperty* lines = rep->GetLinesProperty();
@@ -214,7 +216,7 @@ void C3DDialog::BuildPanoramaPipelines() {
 
   // The across line of the panoramic view.
   if (panAcrossWidget_ && panAcrossWidget_->GetInteractor()) panAcrossWidget_->SetEnabled(0);
-  panAcrossWidget_ = vtkSmartPointer<vtkHandleWidget>::New();
+  panAcrossWidget_ = vtkSmartPointer<vtkZeRoutedWidget<vtkHandleWidget>>::New();
   panAcrossWidget_->SetPriority(kPanAcrossWidgetPriority);
   panAcrossRep_ = vtkSmartPointer<vtkZePanAcrossLineRepresentation>::New();
   vtkNew<vtkLineSource> line;
@@ -247,7 +249,7 @@ void C3DDialog::BuildPanoramaPipelines() {
 
 void C3DDialog::DropPanoramaOfOldData() {
   if (panoramaLayout_) TogglePanoramaLayout();
-  drawingCurve_ = false;
+  SetDrawingCurve(false);
   curveAdjusting_ = false;
   RebuildCrossSectionMarkers(0);
   if (panoramaActor_) {
@@ -387,10 +389,17 @@ bool C3DDialog::SwitchPanoramaLayout(bool* flag) {
 
 // ---- drawing a curve ----
 
+void C3DDialog::SetDrawingCurve(bool drawing) {
+  drawingCurve_ = drawing;
+  if (drawing && !curveClaim_)
+    curveClaim_.emplace(&curveWidgets_);
+  else if (!drawing)
+    curveClaim_.reset();
+}
+
 LRESULT C3DDialog::OnPanDrawStart() {
-  drawingCurve_ = true;
+  SetDrawingCurve(true);
   for (int i = 0; i < 3; ++i) {
-    if (curveWidgets_[i]) curveWidgets_[i]->SetPriority(kCurveDrawingPriority);
     EnableCurveWidget(i, true);
     if (curveWidgets_[i]) curveWidgets_[i]->Initialize(nullptr, 1);
   }
@@ -419,7 +428,7 @@ void C3DDialog::OnCurveWidgetEvent(vtkObject* caller, unsigned long event, void*
 LRESULT C3DDialog::OnPanDrawStop(WPARAM viewId) {
   // The widget's stop and the released button's stop end one curve: only the first counts.
   if (!drawingCurve_) return 1;
-  drawingCurve_ = false;
+  SetDrawingCurve(false);
   int drawing = CurveWidgetOfViewId(viewId);
   if (IsCurveWidgetEnabled(0) && IsCurveWidgetEnabled(1) && IsCurveWidgetEnabled(2)) {
     for (int i = 0; i < 3; ++i) EnableCurveWidget(i, false);

@@ -1,0 +1,321 @@
+// Who takes a press on the CT page in the program's window. The tool in use (a measurement
+// from its first click to its end, the curve or nerve being drawn, a view tool) takes every
+// press of every button, whatever lies under the pointer: an implant's section, two
+// overlapping implants, the cross line or a nerve's handle. With no tool in use the widget
+// under the pointer takes it. Each case runs in a window of its own.
+#include <gtest/gtest.h>
+
+#include <vtkCallbackCommand.h>
+#include <vtkCamera.h>
+#include <vtkCollection.h>
+#include <vtkCommand.h>
+#include <vtkContourRepresentation.h>
+#include <vtkNew.h>
+#include <vtkPoints.h>
+#include <vtkWeakPointer.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/MeasureToolsPort.h"
+#include "panorama/NerveManager.h"
+#include "platform/ui/ModalAnswerer.h"
+#include "tests/app/AxialViewInput.h"
+#include "tests/app/ProgramWindowRig.h"
+#include "tests/workspaces/ct/RampVolume.h"
+#include "widgets/vtkZeCrossWidget.h"
+#include "widgets/vtkZeFinalPointActionContourWidget.h"
+
+namespace {
+
+using namespace axialinput;
+
+enum class Target { Empty, Implant, TwoImplants, CrossLine, NerveHandle };
+enum class Action { LeftClick, RightClick, Drag };
+enum class Taker { Nobody, Implant, CrossLine, NerveHandle };
+
+const char* NameOf(Target t) {
+  const char* names[] = {"empty", "implant", "two implants", "cross line", "nerve handle"};
+  return names[static_cast<int>(t)];
+}
+const char* NameOf(Action a) {
+  const char* names[] = {"left click", "right click", "drag"};
+  return names[static_cast<int>(a)];
+}
+const char* NameOf(Taker t) {
+  const char* names[] = {"nobody", "an implant", "the cross line", "a nerve handle"};
+  return names[static_cast<int>(t)];
+}
+
+// Where the targets lie in the axial plane of the ramp (world mm); the cross line's point
+// is read when it is pressed.
+constexpr double kEmpty[2] = {-5, 7};
+constexpr double kImplantFoot[2] = {6, -6};
+constexpr double kImplantRing[2] = {8, -6};  // on the single implant's ring
+constexpr double kPairFeet[2][2] = {{-7.5, -6}, {-6.5, -6}};
+constexpr double kPairRing[2] = {-5.5, -6};  // on one ring, inside the other implant
+constexpr double kNerve[2][2] = {{-2, 5}, {3, 7}};  // the nerve's points; a handle on each
+constexpr double kStart[2] = {-8, 2};  // a drawing tool's first click
+
+struct Scene {
+  CTolvaneDlg& window;
+  C3DDialog& page;
+  MeasureToolsPort& measure;
+};
+
+/// A tool as the user takes it, and what it holds (a count that grows with each press it
+/// takes, or a value its drag changes).
+struct ToolRow {
+  const char* name;
+  std::function<void(Scene&)> take;  ///< empty: no tool
+  bool drawing;                      ///< starts with a first click at kStart
+  std::function<double(Scene&)> holds;
+  /// What holds() must say after the action, given what it said before.
+  std::function<bool(Action, double before, double after, Scene&)> expect;
+};
+
+void Command(Scene& s, UINT id, bool press) {
+  if (press) s.window.GetToolPanel()->SetButtonPressed(id, true);
+  plat::SendMessage(s.window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+int MeasureNodes(Scene& s) {
+  vtkAbstractWidget* drawing = s.measure.Manager().Drawing();
+  if (!drawing) return -1;
+  auto* rep = vtkContourRepresentation::SafeDownCast(drawing->GetRepresentation());
+  return rep ? rep->GetNumberOfNodes() : 0;
+}
+
+int CurveNodes(Scene& s) {
+  vtkZeFinalPointActionContourWidget* curve = s.page.GetCurveWidget(0);
+  auto* rep = curve ? curve->GetContourRepresentation() : nullptr;
+  return rep && s.page.IsDrawingCurve() ? rep->GetNumberOfNodes() : -1;
+}
+
+const ToolRow kRows[] = {
+    {"no tool", nullptr, false, [](Scene&) { return 0.0; },
+     [](Action, double, double, Scene&) { return true; }},
+    {"polyline length", [](Scene& s) { Command(s, 32797, false); }, true,
+     [](Scene& s) { return double(MeasureNodes(s)); },
+     [](Action a, double before, double after, Scene&) {
+       // A click or the press of a drag is the next node; the right click ends the line.
+       return a == Action::RightClick ? after == -1 : after == before + 1;
+     }},
+    {"line distance", [](Scene& s) { Command(s, 1031, true); }, false,
+     [](Scene& s) { return s.measure.Manager().Drawing() ? 1.0 : 0.0; },
+     [](Action a, double, double after, Scene&) {
+       // The left press starts the distance; a right click starts nothing.
+       return a == Action::RightClick ? after == 0 && CurrentTool.load() == 1031 : after == 1;
+     }},
+    {"draw curve",
+     [](Scene& s) {
+       Command(s, 1048, true);
+       ASSERT_TRUE(plat::test::WaitUntil([&] { return s.page.GetCurveWidget(0)->GetEnabled() != 0; }));
+     },
+     true,
+     [](Scene& s) { return double(CurveNodes(s)); },
+     [](Action a, double before, double after, Scene& s) {
+       return a == Action::RightClick ? !s.page.IsDrawingCurve() : after == before + 1;
+     }},
+    {"draw nerve", [](Scene& s) { Command(s, 1068, true); }, true,
+     [](Scene& s) { return double(s.window.GetNerveManager()->GetDrawingPointCount()); },
+     [](Action a, double before, double after, Scene&) {
+       return a == Action::RightClick ? after == 0 : after == before + 1;
+     }},
+    {"zoom", [](Scene& s) { Command(s, 1024, true); }, false,
+     [](Scene& s) {
+       return s.page.GetViewWindow(IDC_VIEW_AXIAL)->GetActiveCamera()->GetParallelScale();
+     },
+     [](Action a, double before, double after, Scene&) {
+       return a == Action::Drag ? std::abs(after - before) > 1e-6 : after == before;
+     }},
+    {"pan", [](Scene& s) { Command(s, 1022, true); }, false,
+     [](Scene& s) {
+       const double* focal = s.page.GetViewWindow(IDC_VIEW_AXIAL)->GetActiveCamera()->GetFocalPoint();
+       return focal[0] + 1000 * focal[1];
+     },
+     [](Action a, double before, double after, Scene&) {
+       return a == Action::Drag ? std::abs(after - before) > 1e-6 : after == before;
+     }},
+};
+
+/// Who takes the action on the target with no tool in use: the widget under the pointer
+/// (only an implant's section turns at a right press).
+Taker UntooledTaker(Target target, Action action) {
+  const bool right = action == Action::RightClick;
+  switch (target) {
+    case Target::Empty: return Taker::Nobody;
+    case Target::Implant:
+    case Target::TwoImplants: return Taker::Implant;
+    case Target::CrossLine: return right ? Taker::Nobody : Taker::CrossLine;
+    case Target::NerveHandle: return right ? Taker::Nobody : Taker::NerveHandle;
+  }
+  return Taker::Nobody;
+}
+
+class PressRoutingInMainWindow : public programwindow::ProgramWindowTest {
+ protected:
+  /// Runs script in a window of its own once its CT page shows the ramp with the targets;
+  /// boxes that open meanwhile are closed.
+  void RunWithTargets(const std::function<void(Scene&)>& script) {
+    ServiceLog log;
+    std::unique_ptr<CTolvaneDlg> window = MakeWindow(log);
+    auto port = std::make_unique<MeasureToolsPort>(*window);
+    MeasureToolsPort& measure = *port;
+    window->SetMeasureTools(std::move(port));
+    StudyInfo.Settings.SLICE_SPACEBETWEEN = 4;
+    StudyInfo.Settings.SLICE_LENGTH = 30;
+    StudyInfo.Settings.IMPLANT_LINE_LENGTH = 2;
+    StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 1;
+    CurrentWindowLevel = {500, 2000};
+    plat::test::ModalAnswerer closer([](QWidget* modal) {
+      modal->close();
+      return false;
+    });
+    vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
+    programwindow::RunWithVolumeShown(*window, log, ramp, [&](C3DDialog& page) {
+      Scene scene{*window, page, measure};
+      ImplantManager& implants = *window->GetImplantManager();
+      ASSERT_TRUE(Plant(implants, page,
+                        {{kImplantFoot[0], kImplantFoot[1]},
+                         {kPairFeet[0][0], kPairFeet[0][1]},
+                         {kPairFeet[1][0], kPairFeet[1][1]}}));
+      ASSERT_TRUE(OnAnImplantSection(page, kImplantRing[0], kImplantRing[1]));
+      ASSERT_TRUE(OnAnImplantSection(page, kPairRing[0], kPairRing[1]));
+      ShowNerveHandles(scene);
+      script(scene);
+    });
+  }
+
+  /// A nerve through kNerve in the axial plane, its handles shown in the axial view as the
+  /// nerve editing tool shows them.
+  static void ShowNerveHandles(Scene& s) {
+    NerveManager& nerves = *s.window.GetNerveManager();
+    NerveNode* nerve = nerves.AddNerve();
+    nerves.nerveCount = nerves.ListLength();
+    const double z = s.page.GetCrossPoint()[2];
+    for (const auto& p : kNerve) nerve->points->InsertNextPoint(p[0], p[1], z);
+    OverlayView view;
+    double axes[16];
+    ASSERT_TRUE(s.page.OverlayViewOf(IDC_VIEW_AXIAL, view) && s.page.ViewAxes(IDC_VIEW_AXIAL, axes));
+    nerves.ShowHandlesOnSlice(nerves.ListLength() - 1, view, axes);
+    ASSERT_EQ(NerveHandles(s).size(), 2u);
+  }
+
+  static std::set<vtkObject*> NerveHandles(Scene& s) {
+    std::set<vtkObject*> handles;
+    vtkCollection* widgets = s.page.GetViewWindow(IDC_VIEW_AXIAL)->GetWidgets();
+    for (int i = 0; i < widgets->GetNumberOfItems(); ++i)
+      if (auto* handle = vtkZeSectionHandleWidget::SafeDownCast(widgets->GetItemAsObject(i)))
+        handles.insert(handle);
+    return handles;
+  }
+
+  /// The world point of the target in the axial plane.
+  static void PointOf(Scene& s, Target target, double p[2]) {
+    const Point3 cross = s.page.GetCrossPoint();
+    switch (target) {
+      case Target::Empty: p[0] = kEmpty[0], p[1] = kEmpty[1]; break;
+      case Target::Implant: p[0] = kImplantRing[0], p[1] = kImplantRing[1]; break;
+      case Target::TwoImplants: p[0] = kPairRing[0], p[1] = kPairRing[1]; break;
+      case Target::CrossLine: p[0] = cross[0] + 5, p[1] = cross[1]; break;
+      case Target::NerveHandle: p[0] = kNerve[0][0], p[1] = kNerve[0][1]; break;
+    }
+  }
+
+  /// Runs the action on the target and tells which widget took its press.
+  static Taker Act(Scene& s, Target target, Action action) {
+    struct Watch {
+      std::set<vtkObject*> implants, crosses, nerves;
+      Taker taker = Taker::Nobody;
+    } watch;
+    vtkCollection* sections = s.page.GetViewWindow(IDC_VIEW_AXIAL)->GetHandleWidgets();
+    for (int i = 0; i < sections->GetNumberOfItems(); ++i)
+      watch.implants.insert(sections->GetItemAsObject(i));
+    watch.crosses.insert(s.page.GetCrossWidget(ctslices::kAxial));
+    watch.nerves = NerveHandles(s);
+    vtkNew<vtkCallbackCommand> started;
+    started->SetClientData(&watch);
+    started->SetCallback([](vtkObject* caller, unsigned long, void* client, void*) {
+      auto* w = static_cast<Watch*>(client);
+      if (w->implants.count(caller)) w->taker = Taker::Implant;
+      if (w->crosses.count(caller)) w->taker = Taker::CrossLine;
+      if (w->nerves.count(caller)) w->taker = Taker::NerveHandle;
+    });
+    // Sections may be made anew meanwhile: the observers go from the widgets still there.
+    std::vector<vtkWeakPointer<vtkObject>> watched;
+    for (auto* set : {&watch.implants, &watch.crosses, &watch.nerves})
+      for (vtkObject* widget : *set) {
+        widget->AddObserver(vtkCommand::StartInteractionEvent, started);
+        watched.push_back(widget);
+      }
+    double p[2];
+    PointOf(s, target, p);
+    const QPoint at = PixelOf(s.page, p[0], p[1]);
+    switch (action) {
+      case Action::LeftClick: Click(s.page, at); break;
+      case Action::RightClick: Click(s.page, at, Qt::RightButton); break;
+      case Action::Drag: Drag(s.page, at, at + QPoint(25, 30)); break;
+    }
+    plat::test::PumpEventsFor(50);
+    for (vtkObject* widget : watched)
+      if (widget) widget->RemoveObserver(started);
+    return watch.taker;
+  }
+};
+
+TEST_F(PressRoutingInMainWindow, TheToolInUseTakesEveryPressAndWidgetsOnlyWithoutOne) {
+  const Target targets[] = {Target::Empty, Target::Implant, Target::TwoImplants,
+                            Target::CrossLine, Target::NerveHandle};
+  const Action actions[] = {Action::LeftClick, Action::RightClick, Action::Drag};
+  for (const ToolRow& row : kRows) {
+    for (Target target : targets) {
+      for (Action action : actions) {
+        SCOPED_TRACE(std::string(row.name) + ", " + NameOf(action) + " on " + NameOf(target));
+        RunWithTargets([&](Scene& s) {
+          if (row.take) row.take(s);
+          if (row.drawing) Click(s.page, PixelOf(s.page, kStart[0], kStart[1]));
+          plat::test::PumpEventsFor(50);
+          const double before = row.holds(s);
+          const Taker taker = Act(s, target, action);
+          const Taker expected = row.take ? Taker::Nobody : UntooledTaker(target, action);
+          EXPECT_EQ(taker, expected) << NameOf(taker) << " took the press, not " << NameOf(expected);
+          const double after = row.holds(s);
+          EXPECT_TRUE(row.expect(action, before, after, s))
+              << "the tool holds " << before << " before and " << after << " after";
+          // The right click of a finished line asks its name; the box is closed unanswered.
+          CurrentTool.store(0);
+        });
+      }
+    }
+  }
+}
+
+// The nerve tool switched off with a nerve half drawn: the nerve goes with its point markers.
+TEST_F(PressRoutingInMainWindow, ANerveToolSwitchedOffTakesItsUnfinishedNerveAndMarkersAway) {
+  RunWithTargets([&](Scene& s) {
+    NerveManager& nerves = *s.window.GetNerveManager();
+    const int listed = nerves.ListLength();
+    const size_t handlesBefore = NerveHandles(s).size();
+    Command(s, 1068, true);
+    Click(s.page, PixelOf(s.page, kStart[0], kStart[1]));
+    Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]));
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return nerves.GetDrawingPointCount() == 2; }));
+    ASSERT_GT(NerveHandles(s).size(), 0u);
+
+    s.window.GetToolPanel()->SetButtonPressed(1068, false);
+    Command(s, 1068, false);
+    plat::test::PumpEventsFor(50);
+    EXPECT_EQ(CurrentTool.load(), 0);
+    EXPECT_EQ(nerves.GetDrawingPointCount(), 0);
+    EXPECT_EQ(nerves.DrawingNerve(), nullptr);
+    EXPECT_EQ(nerves.ListLength(), listed) << "an unfinished nerve was listed";
+    EXPECT_LE(NerveHandles(s).size(), handlesBefore) << "the drawn points' markers stayed";
+  });
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#pragma once
+// Who takes a press in a view, decided here for every view and every widget of the program.
+//
+// 1. The tool in use takes every press of every button: a tool armed through CurrentTool that
+//    acts on a press (TakesViewPress), or a tool that holds a PressClaim for its whole life
+//    (a measurement from its first click to its end, the curve being drawn, a view tool: pan,
+//    spin, zoom, the lens). Of the widgets only the tool's own (SetPressOwner) may take one.
+// 2. With no tool in use the widgets take presses by their VTK priorities: implant sections
+//    (1.0) before handles (0.5-0.6) and curves (0.1), the cross marker (0.01) last.
+//
+// A widget class puts its event command behind the router in its constructor
+// (RoutePresses); a refused press goes on to the widgets below it and to the view.
+#include <vector>
+
+class vtkCallbackCommand;
+class vtkInteractorObserver;
+class vtkRenderWindowInteractor;
+
+namespace pressrouter {
+
+/// While alive, the tool `owner` is in use: in the views of interactor, or in every view
+/// when that is null. Claims of several tools may overlap; each one's own widgets may take
+/// presses then. Made and destroyed on the UI thread.
+class PressClaim {
+ public:
+  explicit PressClaim(const void* owner, const vtkRenderWindowInteractor* interactor = nullptr);
+  ~PressClaim();
+  PressClaim(const PressClaim&) = delete;
+  PressClaim& operator=(const PressClaim&) = delete;
+
+ private:
+  const void* owner_;
+  const vtkRenderWindowInteractor* interactor_;
+};
+
+/// Puts widget's event callback (events, its own command) behind the router. Called in the
+/// constructor of each widget class; a second call (a derived class) keeps the first callback.
+void RoutePresses(vtkInteractorObserver* widget, vtkCallbackCommand* events);
+
+/// The tool whose widget this is (its presses pass while that tool is in use); by default a
+/// routed widget belongs to itself, so a measurement being drawn owns its own widget.
+void SetPressOwner(vtkInteractorObserver* widget, const void* owner);
+
+/// True while a tool is in use in the view of interactor (null: in any view): a claim, or a
+/// CurrentTool that takes presses.
+bool ToolInUse(const vtkRenderWindowInteractor* interactor = nullptr);
+
+/// True when widget may take a press now.
+bool MayTakePress(const vtkInteractorObserver* widget);
+
+/// The owners of the live claims, oldest first (tests and diagnostics).
+std::vector<const void*> Claimants();
+
+}  // namespace pressrouter
