@@ -22,10 +22,11 @@ struct Route {
   const void* owner = nullptr;
 };
 
-// UI thread only, as widgets and their events are.
+// UI thread only, as widgets and their events are. Never destroyed: widgets and claims held
+// by static objects may go after the end of main.
 std::unordered_map<const vtkObject*, Route>& Routes() {
-  static std::unordered_map<const vtkObject*, Route> routes;
-  return routes;
+  static auto* routes = new std::unordered_map<const vtkObject*, Route>;
+  return *routes;
 }
 
 struct Claim {
@@ -34,8 +35,8 @@ struct Claim {
 };
 
 std::vector<Claim>& Claims() {
-  static std::vector<Claim> claims;
-  return claims;
+  static auto* claims = new std::vector<Claim>;
+  return *claims;
 }
 
 bool Covers(const Claim& claim, const vtkRenderWindowInteractor* interactor) {
