@@ -103,11 +103,14 @@ void SetPressOwner(vtkInteractorObserver* widget, const void* owner) {
   if (route != Routes().end()) route->second.owner = owner;
 }
 
-bool ToolInUse(const vtkRenderWindowInteractor* interactor) {
+bool Claimed(const vtkRenderWindowInteractor* interactor) {
   const auto& claims = Claims();
-  return TakesViewPress(CurrentTool.load()) ||
-         std::any_of(claims.begin(), claims.end(),
+  return std::any_of(claims.begin(), claims.end(),
                      [interactor](const Claim& claim) { return Covers(claim, interactor); });
+}
+
+bool ToolInUse(const vtkRenderWindowInteractor* interactor) {
+  return TakesViewPress(CurrentTool.load()) || Claimed(interactor);
 }
 
 bool MayTakePress(const vtkInteractorObserver* widget) {
