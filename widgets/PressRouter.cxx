@@ -22,10 +22,11 @@ struct Route {
   const void* owner = nullptr;
 };
 
-// UI thread only, as widgets and their events are.
+// UI thread only, as widgets and their events are. Never destroyed: widgets and claims held
+// by static objects may go after the end of main.
 std::unordered_map<const vtkObject*, Route>& Routes() {
-  static std::unordered_map<const vtkObject*, Route> routes;
-  return routes;
+  static auto* routes = new std::unordered_map<const vtkObject*, Route>;
+  return *routes;
 }
 
 struct Claim {
@@ -34,8 +35,8 @@ struct Claim {
 };
 
 std::vector<Claim>& Claims() {
-  static std::vector<Claim> claims;
-  return claims;
+  static auto* claims = new std::vector<Claim>;
+  return *claims;
 }
 
 bool Covers(const Claim& claim, const vtkRenderWindowInteractor* interactor) {
@@ -102,11 +103,14 @@ void SetPressOwner(vtkInteractorObserver* widget, const void* owner) {
   if (route != Routes().end()) route->second.owner = owner;
 }
 
-bool ToolInUse(const vtkRenderWindowInteractor* interactor) {
+bool Claimed(const vtkRenderWindowInteractor* interactor) {
   const auto& claims = Claims();
-  return TakesViewPress(CurrentTool.load()) ||
-         std::any_of(claims.begin(), claims.end(),
+  return std::any_of(claims.begin(), claims.end(),
                      [interactor](const Claim& claim) { return Covers(claim, interactor); });
+}
+
+bool ToolInUse(const vtkRenderWindowInteractor* interactor) {
+  return TakesViewPress(CurrentTool.load()) || Claimed(interactor);
 }
 
 bool MayTakePress(const vtkInteractorObserver* widget) {

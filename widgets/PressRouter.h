@@ -45,6 +45,9 @@ void SetPressOwner(vtkInteractorObserver* widget, const void* owner);
 /// CurrentTool that takes presses.
 bool ToolInUse(const vtkRenderWindowInteractor* interactor = nullptr);
 
+/// True while a tool holding a claim is in use in the view of interactor (null: any view).
+bool Claimed(const vtkRenderWindowInteractor* interactor = nullptr);
+
 /// True when widget may take a press now.
 bool MayTakePress(const vtkInteractorObserver* widget);
 

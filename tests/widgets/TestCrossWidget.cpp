@@ -175,10 +175,10 @@ TEST_F(CrossWidget, ATurnKeepsTurningAcrossTheCentre) {
 TEST_F(CrossWidget, AMissGoesOnToTheStyleAndKeepsTheTool) {
   PressCounter below(window->Interactor);
   EventLog log(widget, {kStart, kStep, kRotated, kEnd});
-  CurrentTool = 1031;
+  CurrentTool = 2247;  // nerve editing acts through its handles, not on a press
   window->LeftPress(kMissX, kMissY);
   EXPECT_EQ(below.presses, 1);
-  EXPECT_EQ(CurrentTool, 1031);
+  EXPECT_EQ(CurrentTool, 2247);
   EXPECT_EQ(widget->GetWidgetState(), 0);
   EXPECT_EQ(rep->PickMode, 0);
   window->LeftRelease(kMissX, kMissY);
@@ -189,16 +189,33 @@ TEST_F(CrossWidget, AMissGoesOnToTheStyleAndKeepsTheTool) {
   window->LeftRelease(kInnerX, kInnerY);
 }
 
+// A tool that acts on a press takes it, on the cross line too, with either button.
+TEST_F(CrossWidget, ThePressOfAToolInUseGoesOnFromAHit) {
+  PressCounter below(window->Interactor);
+  int presses = 0;
+  for (int tool : {1031, 32797, 2279, 2245}) {
+    EventLog log(widget, {kStart, kStep, kRotated, kEnd});
+    CurrentTool = tool;
+    window->LeftPress(kInnerX, kInnerY);
+    window->Move(kInnerX + 5, kInnerY);
+    window->LeftRelease(kInnerX + 5, kInnerY);
+    EXPECT_EQ(below.presses, ++presses) << tool;
+    EXPECT_EQ(CurrentTool, tool);
+    EXPECT_TRUE(log.Events.empty()) << tool;
+    rep->ResetHandle();
+  }
+  CurrentTool = 0;
+}
+
 TEST_F(CrossWidget, CurrentToolDuringADrag) {
   struct {
     int before, during, changedTo, after;
   } cases[] = {
-      {1031, -1031, 0, 1031},     // held negative, restored
-      {2279, 2279, 0, 2279},      // the implant tool is left alone
+      {2247, -2247, 0, 2247},     // held negative, restored
       {0, 0, 0, 0},               // no tool
-      {-1031, -1031, 0, -1031},   // a view mode button's negative value stays
-      {1031, -1031, 1048, 1048},  // a tool chosen during the drag stays chosen
-      {1031, -1031, -1, 0},       // cleared during the drag: stays cleared
+      {-1031, -1031, 0, -1031},   // a suspended tool's negative value stays
+      {2247, -2247, 1048, 1048},  // a tool chosen during the drag stays chosen
+      {2247, -2247, -1, 0},       // cleared during the drag: stays cleared
   };
   for (const auto& c : cases) {
     CurrentTool = c.before;

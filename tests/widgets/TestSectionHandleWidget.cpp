@@ -67,10 +67,9 @@ TEST_F(SectionHandleWidget, CurrentToolIsHeldNegativeDuringDrags) {
     bool right;
     int during, after;
   } cases[] = {
-      {"left drag", 2245, false, -2245, 2245},
-      {"right drag", 2245, true, -2245, 2245},
+      {"left drag", 2247, false, -2247, 2247},
+      {"right drag", 2247, true, -2247, 2247},
       {"no tool", 0, false, 0, 0},
-      {"implant tool", 2279, false, -2279, 2279},
   };
   for (const auto& c : cases) {
     CurrentTool = c.before;
@@ -98,38 +97,38 @@ TEST_F(SectionHandleWidget, CurrentToolIsHeldNegativeDuringDrags) {
 }
 
 TEST_F(SectionHandleWidget, AMissStartsNothing) {
-  CurrentTool = 2245;
+  CurrentTool = 2247;
   EventLog log(widget, {kStart, kStep, kEnd});
   widget->RotateMode = true;
   window->LeftPress(kOffX, kOffY);
   EXPECT_FALSE(widget->RotateMode);  // a left press clears it all the same
   EXPECT_EQ(widget->GetWidgetState(), 0);
-  EXPECT_EQ(CurrentTool, 2245);
+  EXPECT_EQ(CurrentTool, 2247);
   window->LeftRelease(kOffX, kOffY);
   window->RightPress(kOffX, kOffY);
   EXPECT_TRUE(widget->RotateMode);
   window->RightRelease(kOffX, kOffY);
   window->MiddlePress(kOffX, kOffY);
   window->MiddleRelease(kOffX, kOffY);
-  EXPECT_EQ(CurrentTool, 2245);
+  EXPECT_EQ(CurrentTool, 2247);
   EXPECT_TRUE(log.Events.empty());
 }
 
 TEST_F(SectionHandleWidget, APressDuringADragIsIgnored) {
-  CurrentTool = 2245;
+  CurrentTool = 2247;
   EventLog log(widget, {kStart, kStep, kEnd});
   window->LeftPress(kOnX, kOnY);
   window->MiddlePress(kOnX, kOnY);  // would have flipped the tool back
-  EXPECT_EQ(CurrentTool, -2245);
+  EXPECT_EQ(CurrentTool, -2247);
   window->RightPress(kOnX, kOnY);
-  EXPECT_EQ(CurrentTool, -2245);
+  EXPECT_EQ(CurrentTool, -2247);
   EXPECT_FALSE(widget->RotateMode);  // still the left drag
   EXPECT_EQ(rep->GetInteractionState(), vtkZeHandleRepresentation::Selecting);
   window->LeftRelease(kOnX, kOnY);
-  EXPECT_EQ(CurrentTool, 2245);
+  EXPECT_EQ(CurrentTool, 2247);
   window->MiddleRelease(kOnX, kOnY);  // no drag left to end
   window->RightRelease(kOnX, kOnY);
-  EXPECT_EQ(CurrentTool, 2245);
+  EXPECT_EQ(CurrentTool, 2247);
   EXPECT_EQ(log.Count(kStart), 1);
   EXPECT_EQ(log.Count(kEnd), 1);
 }
@@ -148,12 +147,12 @@ TEST_F(SectionHandleWidget, MiddleDragTranslatesWithoutTouchingRotateMode) {
 
 TEST_F(SectionHandleWidget, RightPressWithoutHandleResizeOnlySetsRotateMode) {
   widget->AllowHandleResizeOff();
-  CurrentTool = 2245;
+  CurrentTool = 2247;
   EventLog log(widget, {kStart, kStep, kEnd});
   window->RightPress(kOnX, kOnY);
   EXPECT_TRUE(widget->RotateMode);
   EXPECT_EQ(widget->GetWidgetState(), 0);
-  EXPECT_EQ(CurrentTool, 2245);
+  EXPECT_EQ(CurrentTool, 2247);
   window->Move(kOnX + 10, kOnY + 10);
   window->RightRelease(kOnX + 10, kOnY + 10);
   EXPECT_TRUE(log.Events.empty());

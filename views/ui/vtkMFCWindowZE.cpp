@@ -473,8 +473,11 @@ void vtkMFCWindowZE::OnLeftButtonDown(int toolAtPress) {
   // A handle that took the press holds the tool negative while it is dragged: the press was
   // the handle's, not a click on the panorama.
   const bool handleDrag = toolAtPress > 0 && tool == -toolAtPress;
-  // A click on the panorama seeks its cross-section unless the tool in use takes it.
-  if (viewId_ == IDC_VIEW_PANORAMA && !handleDrag && !pressrouter::ToolInUse(interactor)) {
+  // A click on the panorama seeks its cross-section unless a tool takes it there: a point or
+  // measurement tool, or one holding the view's presses (a measurement being drawn, a view
+  // tool).
+  if (viewId_ == IDC_VIEW_PANORAMA && !handleDrag && tool != kToolNervePoint &&
+      tool != kToolImplantPlace && !IsMeasureTool(tool) && !pressrouter::Claimed(interactor)) {
     // The world point travels as values: an address inside the coordinate object would be
     // overwritten by the next conversion before the page reads it.
     vtkCoordinate* coordinate = WorldCoordinate();
