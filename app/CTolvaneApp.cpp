@@ -175,6 +175,15 @@ bool CTolvaneApp::EnsureSingleInstance() {
   return false;
 }
 
+std::wstring CTolvaneApp::CommandLineOf(int argc, const char* const argv[]) {
+  std::wstring commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += L' ';
+    commandLine += plat::WidePath(argv[i]);
+  }
+  return commandLine;
+}
+
 std::wstring CTolvaneApp::DataFolderFromCommandLine(const std::wstring& commandLine,
                                                     const std::wstring& sliceDataPath) {
   if (commandLine.empty()) return sliceDataPath;

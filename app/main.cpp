@@ -7,7 +7,6 @@
 #include "app/launcher/LaunchEnvironment.h"
 #include "platform/core/MainHeapPreparation.h"
 #include "platform/core/ProcessIdCache.h"
-#include "platform/core/TextCodec.h"
 #include "platform/ui/SurfaceFormat.h"
 #include "platform/ui/VtkThreadTable.h"
 #include "views/volume/vtkZeFixedPointRayCastMapper.h"
@@ -42,12 +41,6 @@ int main(int argc, char* argv[]) {
   QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
   QApplication application(argc, argv);
 
-  // The text after the program name, as the file association passes one file.
-  std::wstring commandLine;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += L' ';
-    commandLine += plat::Utf8ToWide(argv[i]);
-  }
   CTolvaneApp app;
-  return app.InitInstance(commandLine);
+  return app.InitInstance(CTolvaneApp::CommandLineOf(argc, argv));
 }
