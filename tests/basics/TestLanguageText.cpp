@@ -81,7 +81,8 @@ TEST(InstalledLanguageFiles, EveryFileHoldsTheShellKeysTranslated) {
                            L"IDD215_Title",
                            L"IDD215_1373",
                            L"IDD215_1",
-                           L"IDD215_2"};
+                           L"IDD215_2",
+                           L"ID_MSG_MEMORY_SHORT"};
   const std::string folder = std::string(source) + "/res/Config/Language/";
   for (const char* name :
        {"Tolvane_cn.ini", "Tolvane_en.ini", "Tolvane_jp.ini", "Tolvane_tw.ini"}) {
