@@ -16,6 +16,7 @@
 #include "app/launcher/LaunchEnvironment.h"
 #include "data/VolumeMemory.h"
 #include "platform/core/Paths.h"
+#include "platform/core/TextCodec.h"
 #include "platform/core/SingleInstanceLock.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/MessageBox.h"
@@ -40,6 +41,15 @@ std::wstring StartedProgramPath() {
   return self;
 }
 
+// The box when memory runs out (CrashHandler), in the language of the settings once its file
+// is chosen (empty before: the handler's English words).
+MemoryShortWords MemoryShortBox() {
+  if (LanguageFilePath.empty()) return {};
+  const std::wstring text = LoadLangString(L"ID_MSG_MEMORY_SHORT");
+  if (text == L"Not found") return {};
+  return {plat::WideToUtf8(LoadLangString(L"IDD102_Title")), plat::WideToUtf8(text)};
+}
+
 }  // namespace
 
 AppServices AppServices::Default() {
@@ -49,6 +59,7 @@ AppServices AppServices::Default() {
   services.installCrashHandler = [started = services.executablePath] {
     CrashHandlerOptions options;
     options.restartProgram = plat::NativePath(started);
+    options.memoryShortWords = MemoryShortBox;
     CrashHandler::Install(options);
   };
   services.associations = std::make_shared<XdgFileAssociationStore>(
@@ -173,6 +184,15 @@ bool CTolvaneApp::EnsureSingleInstance() {
   if (services_.showInstanceMessage)
     services_.showInstanceMessage(LoadLangString(L"ID_MESSAGE_INSTANCE_ALREADY_RUN"));
   return false;
+}
+
+std::wstring CTolvaneApp::CommandLineOf(int argc, const char* const argv[]) {
+  std::wstring commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += L' ';
+    commandLine += plat::WidePath(argv[i]);
+  }
+  return commandLine;
 }
 
 std::wstring CTolvaneApp::DataFolderFromCommandLine(const std::wstring& commandLine,

@@ -76,6 +76,10 @@ class CTolvaneApp {
   /// query started before (waited for), or of one asked now. UI thread.
   void QueryDisplayCardInfo();
 
+  /// The text after the program name, as the file association passes one file: the arguments
+  /// joined by blanks, their bytes kept whether or not they are UTF-8 (plat::WidePath).
+  static std::wstring CommandLineOf(int argc, const char* const argv[]);
+
   /// DataFolderPath for a command line: the slice folder when it is empty, else the text
   /// before its last '/' with every double quote removed.
   static std::wstring DataFolderFromCommandLine(const std::wstring& commandLine,

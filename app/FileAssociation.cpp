@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/core/PrivateProfile.h"
+#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -62,7 +63,7 @@ std::wstring XdgFileAssociationStore::TypeNameOf(const std::wstring& extension) 
   const std::wstring mime = MimeTypeOf(extension);
   if (configHome_.empty() || mime.empty()) return {};
   const auto value = plat::FindPrivateProfileValue(kDefaultsSection, mime,
-                                                   plat::Utf8ToWide(MimeAppsPath().string()));
+                                                   plat::WidePath(MimeAppsPath().string()));
   if (!value) return {};
   // The first desktop entry of the list is the default; its name without ".desktop".
   std::wstring first = value->substr(0, value->find(L';'));
@@ -94,14 +95,14 @@ void XdgFileAssociationStore::RegisterFileRelation(const std::wstring& extension
           << "Terminal=false\n";
   }
   (void)plat::WritePrivateProfileString(kDefaultsSection, mime, typeName + L".desktop",
-                                        plat::Utf8ToWide(MimeAppsPath().string()));
+                                        plat::WidePath(MimeAppsPath().string()));
 }
 
 std::string DesktopExecLine(const std::wstring& executable) {
   // Quoted argument: '"', '`', '$' and '\' get a backslash; the value's own escape rule
   // then doubles every backslash once more; a literal '%' is written twice.
   std::string quoted = "\"";
-  for (char c : plat::WideToUtf8(executable)) {
+  for (char c : plat::NativePath(executable)) {
     if (c == '"' || c == '`' || c == '$') {
       quoted += "\\\\";
       quoted += c;

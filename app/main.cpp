@@ -7,13 +7,23 @@
 #include "app/launcher/LaunchEnvironment.h"
 #include "platform/core/MainHeapPreparation.h"
 #include "platform/core/ProcessIdCache.h"
-#include "platform/core/TextCodec.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/SurfaceFormat.h"
 #include "platform/ui/VtkThreadTable.h"
 #include "views/volume/vtkZeFixedPointRayCastMapper.h"
 #include "widgets/vtkZeRotationRepresentation.h"
 
 namespace {
+
+// The memory message's shower: the box alone, in a process of its own.
+void ShowBoxAlone(const std::string& caption, const std::string& text) {
+  int argc = 1;
+  char name[] = "tolvane-message";
+  char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  plat::MessageBox(0, QString::fromStdString(text), QString::fromStdString(caption), MB_OK);
+}
+
 // What the main thread allocates before the first slices are shown (GL window buffers, frames,
 // images), with room to spare.
 constexpr std::size_t kStartHeapBytes = std::size_t{96} << 20;
@@ -24,9 +34,9 @@ int main(int argc, char* argv[]) {
   plat::process_id::Initialise();
   // Children (the crash helper, 7-Zip, ...) get the environment the user started us with.
   launch::RestoreUserTunables();
-  // The crash helper is this program run again; it must not start a session.
+  // The crash helper and the memory message are this program run again: no session.
   if (CrashHandler::IsHelperInvocation(argc, argv))
-    return CrashHandler::RunHelper(argc, argv, SaveCrashScreenshot);
+    return CrashHandler::RunHelper(argc, argv, SaveCrashScreenshot, ShowBoxAlone);
   const plat::MainHeapPreparation startHeap(kStartHeapBytes);
 
   // The overlay text needs a compatibility-profile context: set before any widget exists.
@@ -42,12 +52,6 @@ int main(int argc, char* argv[]) {
   QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
   QApplication application(argc, argv);
 
-  // The text after the program name, as the file association passes one file.
-  std::wstring commandLine;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += L' ';
-    commandLine += plat::Utf8ToWide(argv[i]);
-  }
   CTolvaneApp app;
-  return app.InitInstance(commandLine);
+  return app.InitInstance(CTolvaneApp::CommandLineOf(argc, argv));
 }

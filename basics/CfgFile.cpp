@@ -4,8 +4,8 @@
 
 #include "basics/ConfigGuard.h"
 #include "basics/ConfigText.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PrivateProfile.h"
-#include "platform/core/TextCodec.h"
 #include "platform/core/Trace.h"
 
 namespace {
@@ -25,7 +25,7 @@ CfgFile::~CfgFile() = default;
 int CfgFile::GuardAndBackup(std::wstring_view filePath, bool writeDailyBackup) {
   filePath_ = LimitPath(filePath);
   plat::OutputDebugStringW(filePath_);
-  GuardConfigFile(std::filesystem::path(plat::WideToUtf8(filePath_)), writeDailyBackup,
+  GuardConfigFile(std::filesystem::path(plat::NativePath(filePath_)), writeDailyBackup,
                   LocalToday());
   return 0;
 }

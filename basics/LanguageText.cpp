@@ -4,8 +4,8 @@
 
 #include "basics/AppGlobals.h"
 #include "basics/ConfigText.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PrivateProfile.h"
-#include "platform/core/TextCodec.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::wstring LanguageFileName(int languageIndex) {
 std::wstring ChooseLanguageFile(const std::wstring& languageFolder, int languageIndex) {
   const std::wstring chosen = languageFolder + LanguageFileName(languageIndex);
   std::error_code ec;
-  if (std::filesystem::exists(plat::WideToUtf8(chosen), ec)) return chosen;
+  if (std::filesystem::exists(plat::NativePath(chosen), ec)) return chosen;
   return languageFolder + kFileNames[kEnglish];
 }
 

@@ -3,7 +3,6 @@
 
 #include "basics/AppGlobals.h"
 #include "platform/core/Paths.h"
-#include "platform/core/TextCodec.h"
 #include "print/FilmPage.h"
 
 namespace {
@@ -121,7 +120,7 @@ bool FilmPage::LoadLayoutFolder(const std::wstring& folder) {
   std::filesystem::directory_iterator entries(plat::NativePath(layoutFolder_), error);
   if (error) return false;
   for (const std::filesystem::directory_entry& entry : entries) {
-    const std::wstring name = plat::Utf8ToWide(entry.path().filename().string());
+    const std::wstring name = plat::WidePath(entry.path().filename().string());
     if (name.empty() || name.front() == L'.' || entry.is_directory(error)) continue;
     ImportLayoutFile(layoutFolder_ + name);
   }

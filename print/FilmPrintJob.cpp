@@ -9,6 +9,7 @@
 #include "basics/LanguageText.h"
 #include "print/DicomPrintModule.h"
 #include "platform/core/MessageBus.h"
+#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/Threads.h"
 
@@ -67,7 +68,7 @@ bool FilmPrintJob::Fill(const FilmPrintSettings& f, int p, int kind) {
 
 bool FilmPrintJob::Start(const std::wstring& path, HWND window, UINT message) {
   Join();  // the last worker has posted its result: it is ending or ended
-  filmPath = plat::WideToUtf8(path);
+  filmPath = plat::NativePath(path);
   resultWindow = window;
   resultMessage = message;
   auto run = std::make_shared<Run>();

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <future>
 #include <mutex>
+#include <system_error>
 
 vtkStandardNewMacro(vtkZeRotationRepresentation);
 
@@ -66,7 +67,11 @@ void vtkZeRotationRepresentation::PrepareSharedArrow() {
   const std::lock_guard lock(sharedArrowMutex);
   if (sharedArrowBuilt.valid()) return;
   // A handle made meanwhile waits in DoubleArrow's initialisation until this one is done.
-  sharedArrowBuilt = std::async(std::launch::async, [] { DoubleArrow(); });
+  try {
+    sharedArrowBuilt = std::async(std::launch::async, [] { DoubleArrow(); });
+  } catch (const std::system_error&) {
+    // No room for a thread: the first handle builds the arrow itself.
+  }
 }
 
 vtkZeRotationRepresentation::vtkZeRotationRepresentation() {

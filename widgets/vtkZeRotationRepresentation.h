@@ -13,7 +13,8 @@ class vtkZeRotationRepresentation : public vtkZeAxisHandleRepresentation {
  public:
   static vtkZeRotationRepresentation* New();
   /// Builds the arrow all handles share on a thread of its own, so that the first handle, made
-  /// with the main window, finds it ready (or waits for it). Calling it is optional.
+  /// with the main window, finds it ready (or waits for it). Calling it is optional; without
+  /// room for a thread nothing is started.
   static void PrepareSharedArrow();
   vtkTypeMacro(vtkZeRotationRepresentation, vtkZeAxisHandleRepresentation);
   void PrintSelf(ostream& os, vtkIndent indent) override;

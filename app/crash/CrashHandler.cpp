@@ -37,6 +37,7 @@ struct PreparedCrash {
 };
 
 PreparedCrash prepared;
+std::function<MemoryShortWords()> memoryShortWords;  // set before the start's threads run
 std::atomic<bool> crashing{false};
 std::atomic<pid_t> crashingThread{0};
 std::atomic<bool> installed{false};
@@ -138,6 +139,9 @@ void OnSignal(int signalNumber, siginfo_t*, void*) {
 }
 
 void OnTerminate() {
+  // Not while another thread's crash is handed over: that one ends the process.
+  if (!crashing.load() && CurrentExceptionIsMemoryShortage())
+    EndShortOfMemory(prepared.executable, memoryShortWords);
   if (FirstCrash()) HandOverToHelper(kTerminateCode);
   signal(SIGABRT, SIG_DFL);
   abort();
@@ -155,6 +159,7 @@ void Install(const CrashHandlerOptions& options) {
            options.restartProgram.empty() ? executable : options.restartProgram);
   CopyText(prepared.dumpFolder, options.dumpFolder.empty() ? folder + "/dump" : options.dumpFolder);
   FormatNumber(prepared.restartTimeText, TakeCrashRestartTime());
+  memoryShortWords = options.memoryShortWords;
   if (installed.exchange(true)) return;
 
   // The first backtrace() loads the unwinder; do it now, not inside the handler.
@@ -183,10 +188,15 @@ void SetSolutionArchivePath(const std::string& path) {
 bool IsHelperInvocation(int argc, char** argv) {
   // The first thing main does: the restart mark leaves the environment while one thread runs.
   (void)TakeCrashRestartTime();
-  return argc >= 2 && std::strcmp(argv[1], kCrashHelperArgument) == 0;
+  return argc >= 2 && (std::strcmp(argv[1], kCrashHelperArgument) == 0 ||
+                       std::strcmp(argv[1], kMemoryMessageArgument) == 0);
 }
 
-int RunHelper(int argc, char** argv, const std::function<bool(const std::string&)>& saveScreen) {
+int RunHelper(
+    int argc, char** argv, const std::function<bool(const std::string&)>& saveScreen,
+    const std::function<void(const std::string& caption, const std::string& text)>& showBox) {
+  if (std::strcmp(argv[1], kMemoryMessageArgument) == 0)
+    return RunMemoryMessage(argc, argv, showBox);
   return RunCrashHelper(argc, argv, saveScreen);
 }
 

@@ -6,12 +6,20 @@
 // "ZE_Tolvane_%Y%m%d_%H%M%S.bmp" into "dump" beside the executable, and starts the program
 // again without a command line once the crashed process has ended: not when the crashed run
 // was itself such a restart that crashed soon after its start, nor without a usable display.
+// An uncaught exception that means memory is short (std::bad_alloc, a thread that could not be
+// made) is no crash: the run ends with the memory message (MemoryShortEnd.h), without a dump
+// and without a restart.
 #include <functional>
 #include <string>
+
+#include "app/crash/MemoryShortEnd.h"
 
 struct CrashHandlerOptions {
   std::string restartProgram;  ///< started after the crash; empty: this executable
   std::string dumpFolder;      ///< empty: the executable's folder + "/dump"
+  /// The box that says memory is short, asked when it happens; empty: a line on standard
+  /// error only.
+  std::function<MemoryShortWords()> memoryShortWords;
 };
 
 namespace CrashHandler {
@@ -24,12 +32,16 @@ void Install(const CrashHandlerOptions& options = {});
 /// empty when no data set is loaded. Safe to call from any thread.
 void SetSolutionArchivePath(const std::string& path);
 
-/// True when argv asks this run to be the crash helper; main must then return
-/// RunHelper(...) before doing anything else. Call it first in main: it also takes this
-/// run's crash-restart mark out of the environment (programs it starts must not inherit it).
+/// True when argv asks this run to be the crash helper or the memory message's shower; main
+/// must then return RunHelper(...) before doing anything else. Call it first in main: it also takes
+/// this run's crash-restart mark out of the environment (programs it starts must not inherit it).
 bool IsHelperInvocation(int argc, char** argv);
 
-/// The helper's work; saveScreen writes the whole screen as a BMP (may be empty).
-int RunHelper(int argc, char** argv, const std::function<bool(const std::string&)>& saveScreen);
+/// The helper's work; saveScreen writes the whole screen as a BMP (may be empty), showBox
+/// shows a message box with an OK button (a caption and a text, UTF-8) and returns when it is
+/// closed.
+int RunHelper(
+    int argc, char** argv, const std::function<bool(const std::string&)>& saveScreen,
+    const std::function<void(const std::string& caption, const std::string& text)>& showBox);
 
 }  // namespace CrashHandler

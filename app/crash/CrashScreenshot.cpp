@@ -9,7 +9,7 @@
 
 #ifdef TOLVANE_CRASH_USES_DATA_SHELL
 #include "data/shell/ScreenCapture.h"
-#include "platform/core/TextCodec.h"
+#include "platform/core/Paths.h"
 #endif
 
 bool SaveCrashScreenshot(const std::string& bmpPath) {
@@ -21,7 +21,7 @@ bool SaveCrashScreenshot(const std::string& bmpPath) {
   // Only the helper process runs this; the crashed process keeps its windows on screen.
   QGuiApplication app(argc, argv);
 #ifdef TOLVANE_CRASH_USES_DATA_SHELL
-  return SaveScreenToBmp(plat::Utf8ToWide(bmpPath));
+  return SaveScreenToBmp(plat::WidePath(bmpPath));
 #else
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return false;

@@ -1,5 +1,7 @@
 #include "app/mainwindow/ToolPanel.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageReader>
 
@@ -20,6 +22,7 @@
 #include "ports/TabPageDialog.h"
 #include "app/mainwindow/ToolMenus.h"
 #include "basics/ui/CGroup.h"
+#include "platform/core/FileBytes.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
@@ -71,9 +74,15 @@ constexpr UINT kMenuToolCommands[] = {32797, 32798, 32795, 32796, 32859,
 QImage LoadToolIcon(int bitmap) {
   const std::wstring path =
       AppPaths::GetInstallRoot() + L"/Resource/ToolIcons/" + std::to_wstring(bitmap) + L".xpm";
-  // XPM only: Qt reads it itself, while guessing would load every image plug-in first (and wait
-  // for the GL driver's load, which holds the loader's lock at start).
-  QImageReader reader(QString::fromStdString(plat::NativePath(path)), "XPM");
+  // Read here: Qt takes file names as text and loses the bytes of a folder name that is not
+  // UTF-8. XPM only: Qt reads it itself, while guessing would load every image plug-in first
+  // (and wait for the GL driver's load, which holds the loader's lock at start).
+  const std::optional<std::string> bytes = plat::ReadFileBytes(plat::NativePath(path));
+  QByteArray data =
+      bytes ? QByteArray(bytes->data(), static_cast<int>(bytes->size())) : QByteArray();
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "XPM");
   reader.setAutoDetectImageFormat(false);
   QImage image = reader.read();
   if (image.isNull()) {

@@ -35,7 +35,8 @@ struct SImplantData {
 
   void Write(ByteWriter& w) const;
   /// nullopt when short, when a text field holds no terminating 0, when a coordinate or the
-  /// matrix is not finite, when a diameter or the length makes no body (implant_size::MakesBody)
-  /// or when a frame axis has zero length.
+  /// matrix is not finite, when a diameter or the length makes no body (implant_size::MakesBody),
+  /// when a frame axis has zero length, when the centre lies more than 100 m from the origin or
+  /// when the handle matrix is not a rotation and a move.
   static std::optional<SImplantData> Read(ByteReader& r);
 };

@@ -1,6 +1,6 @@
 #include "data/archive/SolutionPlace.h"
 
-#include "platform/core/TextCodec.h"
+#include "platform/core/Paths.h"
 #include "data/archive/SolutionArchiveName.h"
 
 std::wstring SolutionPlace::ArchiveName() const {
@@ -10,7 +10,7 @@ std::wstring SolutionPlace::ArchiveName() const {
 std::filesystem::path SolutionPlace::Folder() const { return SolutionFolder(installRoot); }
 
 std::filesystem::path SolutionPlace::ArchivePath() const {
-  return Folder() / plat::WideToUtf8(ArchiveName());
+  return Folder() / plat::NativePath(ArchiveName());
 }
 
 std::filesystem::path SolutionPlace::DefaultPanFolder() const {

@@ -1,6 +1,6 @@
 #include "data/archive/SolutionStores.h"
 
-#include "platform/core/TextCodec.h"
+#include "platform/core/Paths.h"
 #include "data/archive/MySqlSolutionStore.h"
 #include "data/archive/ShareSolutionStore.h"
 
@@ -16,7 +16,7 @@ bool UsesServer(int mode) {
 SolutionStoreOutcome SolutionStores::Store(const std::filesystem::path& folder,
                                            const std::wstring& name) const {
   SolutionStoreOutcome outcome;
-  const auto local = folder / plat::WideToUtf8(name);
+  const auto local = folder / plat::NativePath(name);
   if (UsesShare(config_.mode))
     outcome.shareFailed = !ShareSolutionStore(config_, showServerError_).CopyToShare(local, name);
   if (UsesServer(config_.mode))
@@ -25,7 +25,7 @@ SolutionStoreOutcome SolutionStores::Store(const std::filesystem::path& folder,
 }
 
 bool SolutionStores::Fetch(const std::filesystem::path& folder, const std::wstring& name) const {
-  const auto local = folder / plat::WideToUtf8(name);
+  const auto local = folder / plat::NativePath(name);
   if (UsesShare(config_.mode) &&
       ShareSolutionStore(config_, showServerError_).CopyFromShare(name, local))
     return true;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <system_error>
 
 namespace plat {
 
@@ -45,7 +46,13 @@ MainHeapPreparation::MainHeapPreparation(std::size_t bytes) {
   populates_ = KernelPopulates();
   if (populates_)
     for (void* block : blocks_) std::free(block);
-  thread_ = std::thread([this] { Run(); });
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // No room for a thread: the start goes on with its heap untouched.
+    if (!populates_)
+      for (void* block : blocks_) std::free(block);
+  }
 }
 
 MainHeapPreparation::~MainHeapPreparation() {

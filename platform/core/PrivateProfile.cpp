@@ -1,6 +1,7 @@
 #include "platform/core/PrivateProfile.h"
 
 #include "platform/core/FileBytes.h"
+#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 
 #include <algorithm>
@@ -49,8 +50,6 @@ bool SameName(std::wstring_view a, std::wstring_view b) {
     if (FoldCase(a[i]) != FoldCase(b[i])) return false;
   return true;
 }
-
-std::string Utf8Path(std::wstring_view filePath) { return WideToUtf8(filePath); }
 
 ProfileText Decode(const std::string& bytes) {
   ProfileText text;
@@ -243,7 +242,7 @@ std::optional<std::wstring> FindPrivateProfileValue(std::wstring_view section,
                                                     std::wstring_view key,
                                                     std::wstring_view filePath) {
   if (Trim(section).empty() || Trim(key).empty()) return std::nullopt;
-  const auto text = Cache().Load(Utf8Path(filePath));
+  const auto text = Cache().Load(NativePath(filePath));
   if (!text) return std::nullopt;
   const Location where = Locate(*text, section, key);
   if (where.keyLine == SIZE_MAX) return std::nullopt;
@@ -288,7 +287,7 @@ bool WritePrivateProfileString(std::wstring_view section, std::wstring_view key,
                                std::wstring_view value, std::wstring_view filePath,
                                ProfileFileAccess access) {
   if (!ValidNames(section, key) || filePath.empty()) return false;
-  const std::string path = Utf8Path(filePath);
+  const std::string path = NativePath(filePath);
   std::lock_guard lock(WriteMutex());
   ProfileText text;
   const auto bytes = ReadFileBytes(path);

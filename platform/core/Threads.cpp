@@ -62,7 +62,15 @@ std::thread StartThread(std::function<void()> body) {
 
 void RunOnThreads(int threads, const std::function<void()>& body) {
   std::vector<std::thread> helpers;
-  for (int t = 1; t < threads; ++t) helpers.push_back(StartThread(body));
+  helpers.reserve(static_cast<std::size_t>(std::max(0, threads - 1)));
+  try {
+    for (int t = 1; t < threads; ++t) helpers.push_back(StartThread(body));
+  } catch (...) {
+    // No room for another thread: the helpers made use body and the caller's frame, and are
+    // joined before the failure leaves it.
+    for (std::thread& helper : helpers) helper.join();
+    throw;
+  }
   body();
   for (std::thread& helper : helpers) helper.join();
 }

@@ -47,7 +47,8 @@ void RunAtIdlePriority(const char* name);
 void JoinAtNormalPriority(std::thread& thread);
 
 /// Runs body on `threads` threads at once (at least 1; the caller is one of them, the helpers
-/// each with their own signal stack) and returns when every one has returned.
+/// each with their own signal stack) and returns when every one has returned. When a helper
+/// cannot be made it throws what std::thread threw, once the helpers made have returned.
 void RunOnThreads(int threads, const std::function<void()>& body);
 
 }  // namespace plat

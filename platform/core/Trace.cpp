@@ -1,5 +1,6 @@
 #include "platform/core/Trace.h"
 
+#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 
 #include <fcntl.h>
@@ -90,7 +91,7 @@ void OutputDebugStringW(std::wstring_view text) { TraceUtf8(WideToUtf8(text)); }
 bool SetTraceLogFile(std::wstring_view path) {
   int fd = -1;
   if (!path.empty()) {
-    fd = ::open(WideToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return false;
   }
   auto& sink = Sink();

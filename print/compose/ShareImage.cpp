@@ -1,7 +1,8 @@
 #include "print/compose/ShareImage.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
-#include <QString>
 
 #include <dcmtk/dcmdata/dcuid.h>
 
@@ -19,6 +20,8 @@
 #include "data/DcmCodes.h"
 #include "print/FilmFiles.h"
 #include "print/compose/FilmText.h"
+#include "platform/core/FileBytes.h"
+#include "platform/core/Paths.h"
 
 namespace {
 std::wstring NewUid() {
@@ -104,7 +107,12 @@ bool WriteShareThumbnail(const ShareImage& image, int width, int height, double 
       line[x] = qRgb(g, g, g);
     }
   }
-  return thumb.save(QString::fromStdWString(jpegPath), "JPG");
+  // Written here: Qt takes file names as text and loses the bytes of a folder name that is not
+  // UTF-8.
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  if (!buffer.open(QIODevice::WriteOnly) || !thumb.save(&buffer, "JPG")) return false;
+  return plat::ReplaceFileContents(plat::NativePath(jpegPath), jpeg.toStdString());
 }
 
 bool ShareImageToDatabase(const ShareImage& image, const ShareContext& context, std::wstring* why) {

@@ -11,8 +11,10 @@
 #include "basics/AppPaths.h"
 #include "basics/AppTestFolder.h"
 #include "basics/CfgFile.h"
+#include "basics/LanguageText.h"
 #include "basics/StudyInfo.h"
 #include "platform/core/HeldFolder.h"
+#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/Trace.h"
 
@@ -40,7 +42,7 @@ class CTolvaneAppTest : public ::testing::Test {
     AppPaths::SetInstallRoot(L"");
   }
 
-  fs::path Root() const { return temp_ / "Prog"; }
+  fs::path Root() const { return temp_ / rootName_; }
   void WriteConfig(const std::string& text) {
     AppTestFolder::WriteFile(Root() / "Config/Tolvane.cfg", text);
   }
@@ -58,7 +60,7 @@ class CTolvaneAppTest : public ::testing::Test {
     services.runMainWindow = [this] { ++mainWindowRuns_; };
     return services;
   }
-  AppServices Services() { return Services((Root() / "Bin/tolvane").wstring()); }
+  AppServices Services() { return Services(plat::WidePath((Root() / "Bin/tolvane").string())); }
 
   std::vector<std::string> TraceLines() const {
     std::vector<std::string> lines;
@@ -68,6 +70,7 @@ class CTolvaneAppTest : public ::testing::Test {
   }
 
   AppTestFolder temp_;
+  std::string rootName_ = "Prog";
   std::vector<std::wstring> messages_;
   std::int64_t adapterMB_ = 0;
   int adapterQueries_ = 0;
@@ -118,6 +121,31 @@ TEST_F(CTolvaneAppTest, StartUpSequence) {
                                              "/cases/p1"};
   EXPECT_EQ(TraceLines(), expected);
   EXPECT_EQ(AppTestFolder::ReadFile(temp_ / "trace.log").find("hunter2"), std::string::npos);
+}
+
+// An installation under a folder named in Latin-1 ("Programme café", not UTF-8) reads its
+// settings and its language file there.
+class CTolvaneAppUnderLatin1Root : public CTolvaneAppTest {
+ protected:
+  CTolvaneAppUnderLatin1Root() { rootName_ = "Programme caf\xe9"; }
+};
+
+TEST_F(CTolvaneAppUnderLatin1Root, ReadsItsSettingsAndTexts) {
+  WriteConfig("[Initialize]\nLANGUAGE=0\n[CT3DView]\nDISPLAY_MEMORY=512\n");
+  CTolvaneApp app(Services());
+  EXPECT_EQ(app.InitInstance(L""), 0);
+  EXPECT_EQ(mainWindowRuns_, 1);
+  EXPECT_EQ(plat::NativePath(app.GetInstallRoot()), Root().string());
+  EXPECT_EQ(StudyInfo.Settings.DISPLAY_MEMORY, 512);
+  EXPECT_EQ(StudyInfo.LANGUAGE, 0);
+  EXPECT_EQ(plat::NativePath(LanguageFilePath),
+            (Root() / "Config/Language/Tolvane_cn.ini").string());
+  EXPECT_EQ(LoadLangString(L"ID_MESSAGE_INSTANCE_ALREADY_RUN"), L"running cn");
+  EXPECT_EQ(plat::NativePath(DataFolderPath), (Root() / "CT-DATA/SLC/").string());
+  // Saved there at the end.
+  app.WriteConfig();
+  EXPECT_NE(AppTestFolder::ReadFile(Root() / "Config/Tolvane.cfg").find("SHOW_3D_MODEL="),
+            std::string::npos);
 }
 
 TEST_F(CTolvaneAppTest, WithoutACommandLineTheSliceFolderIsRead) {
@@ -178,6 +206,31 @@ TEST_F(CTolvaneAppTest, SaveWritesTheDetectedDisplayMemory) {
   CfgFile file((Root() / "Config/Tolvane.cfg").wstring());
   file.ReadString(L"CT3DView", L"DISPLAY_MEMORY");
   EXPECT_EQ(file.Value(), L"1024");
+}
+
+// The arguments main passes on, as a file association gives them: a folder whose name is not
+// UTF-8 (Latin-1 "café", GBK "病人") keeps its bytes, so the series there can be opened.
+TEST(CommandLineOf, KeepsTheBytesOfEveryName) {
+  const struct {
+    std::vector<const char*> argv;
+    std::string folder;  // the data folder's bytes
+  } cases[] = {
+      {{"tolvane", "/data/caf\xe9/SLC/CT0001.dcm"}, "/data/caf\xe9/SLC"},
+      {{"tolvane", "/data/\xb2\xa1\xc8\xcb/CT0001.dcm"}, "/data/\xb2\xa1\xc8\xcb"},
+      {{"tolvane", "/data/\xe7\x97\x85\xe4\xba\xba/"}, "/data/\xe7\x97\x85\xe4\xba\xba"},
+      {{"tolvane", "/data/my", "caf\xe9/a.dcm"}, "/data/my caf\xe9"},
+      {{"tolvane"}, "/r/CT-DATA/SLC/"},
+  };
+  for (const auto& c : cases) {
+    const std::wstring commandLine =
+        CTolvaneApp::CommandLineOf(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(
+        plat::NativePath(CTolvaneApp::DataFolderFromCommandLine(commandLine, L"/r/CT-DATA/SLC/")),
+        c.folder)
+        << c.argv.back();
+  }
+  const char* utf8[] = {"tolvane", "/data/\xe7\x97\x85\xe4\xba\xba/"};
+  EXPECT_EQ(CTolvaneApp::CommandLineOf(2, utf8), L"/data/\u75c5\u4eba/");  // readable text
 }
 
 TEST(DataFolderFromCommandLine, Table) {

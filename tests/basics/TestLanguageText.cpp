@@ -114,7 +114,8 @@ TEST(InstalledLanguageFiles, EveryFileHoldsTheShellKeysTranslated) {
                     L"IDD215_Title",
                     L"IDD215_1373",
                     L"IDD215_1",
-                    L"IDD215_2"});
+                    L"IDD215_2",
+                    L"ID_MSG_MEMORY_SHORT"});
 }
 
 // The reasons given when an implant is not planted or not taken for planting.

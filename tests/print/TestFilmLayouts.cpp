@@ -8,6 +8,7 @@
 
 #include "FilmPageFixture.h"
 #include "basics/AppGlobals.h"
+#include "platform/core/Paths.h"
 #include "print/FilmLayoutFile.h"
 #include "support/ScratchFolder.h"
 
@@ -210,6 +211,25 @@ TEST_F(FilmLayouts, FolderLoadSkipsDotFilesAndFoldersAndNamesOtherFilesEmpty) {
   // Loading again replaces the layouts (".fpl" itself is never loaded).
   ASSERT_TRUE(page.LoadLayoutFolder(folder.wstring() + L"/"));
   EXPECT_EQ(page.GetLayoutNames().size(), 2u);
+}
+
+// An installation under a folder named in Latin-1 ("café", not UTF-8) loads its layouts, a file
+// named so among them.
+TEST_F(FilmLayouts, FolderAndFileNamedInLatin1AreLoaded) {
+  ScratchFolder scratch;
+  const fs::path folder = scratch.Path() / "Programme caf\xe9/Print/CT/layout";
+  fs::create_directories(folder);
+  WriteBytes(folder / "Quad.fpl", Utf16(kQuad));
+  WriteBytes(folder / "Quad caf\xe9.fpl", Utf16(kQuad));
+  MakePage(2800, 3400);
+  ASSERT_TRUE(page.LoadLayoutFolder(plat::WidePath(folder.string())));
+  std::vector<std::wstring> names = page.GetLayoutNames();
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], L"Quad");
+  EXPECT_EQ(plat::NativePath(names[1]), "Quad caf\xe9");
+  ASSERT_TRUE(page.ApplyLayoutByName(names[1], false));
+  EXPECT_EQ(page.FilmCells().size(), 4u);
 }
 
 TEST_F(FilmLayouts, PreviewKeepsPageCellsAndSelection) {

@@ -7,6 +7,7 @@
 #include <future>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -43,8 +44,12 @@ void vtkZeFixedPointRayCastMapper::PrepareDirectionTable() {
   const std::lock_guard lock(directionTableMutex);
   if (directionTableFilled.valid()) return;
   // The encoder's constructor fills the table once per process.
-  directionTableFilled =
-      std::async(std::launch::async, [] { vtkNew<vtkSphericalDirectionEncoder> encoder; });
+  try {
+    directionTableFilled =
+        std::async(std::launch::async, [] { vtkNew<vtkSphericalDirectionEncoder> encoder; });
+  } catch (const std::system_error&) {
+    // No room for a thread: the first mapper fills the table itself.
+  }
 }
 
 vtkZeFixedPointRayCastMapper* vtkZeFixedPointRayCastMapper::New() {

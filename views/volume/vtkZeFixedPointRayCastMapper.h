@@ -23,7 +23,8 @@ class vtkZeFixedPointRayCastMapper : public vtkFixedPointVolumeRayCastMapper {
 
   /// Fills VTK's table of gradient directions (shared by the process, filled by the first
   /// mapper made: some 20 ms) on a thread of its own, so that the first mapper need not. New
-  /// waits for it. Call it early in a program, before any mapper is made.
+  /// waits for it. Call it early in a program, before any mapper is made. Without room for a
+  /// thread nothing is started.
   static void PrepareDirectionTable();
 
   /// Computes the tables of the current input for the volume's property. Not while the mapper

@@ -1,8 +1,10 @@
 // A program that crashes on request, for the crash handler test. Run with a crash kind and
 // an archive path it crashes; run without arguments (as the restart does) it appends a note
-// to the marker file and, when TOLVANE_CRASH_AGAIN names a crash kind, crashes again.
+// to the marker file and, when TOLVANE_CRASH_AGAIN names a crash kind, crashes again. The
+// memory message's box is a line "box: caption: text" in the marker file.
 #include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,13 +12,17 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "app/crash/CrashHandler.h"
 #include "app/crash/CrashRestartMark.h"
 #include "app/crash/CrashScreenshot.h"
+#include "tests/support/AddressSpaceLimit.h"
 
 namespace {
 constexpr const char* kHeldSuffix = ".held-by-crashed-run";
@@ -34,6 +40,15 @@ std::string Inherited() {
       text += "holds the crashed run's descriptor\n";
   if (std::getenv(kCrashRestartTimeVariable)) text += "passes the restart mark on\n";
   return text;
+}
+
+/// Makes threads (each waits for the end) until one cannot be made: std::thread throws, and
+/// nobody catches it.
+void MakeThreadsUntilNoRoom() {
+  LimitAddressSpaceToCurrentPlus(std::size_t{96} << 20);
+  std::vector<std::thread> threads;
+  threads.reserve(100000);
+  for (;;) threads.emplace_back([] { pause(); });
 }
 
 volatile int zero = 0;
@@ -68,13 +83,34 @@ __attribute__((no_sanitize("undefined"))) void Crash(const char* kind) {
   if (!std::strcmp(kind, "ill")) __builtin_trap();
   if (!std::strcmp(kind, "bus")) std::raise(SIGBUS);
   if (!std::strcmp(kind, "terminate")) throw std::runtime_error("nobody catches this");
+  if (!std::strcmp(kind, "bad-alloc")) throw std::bad_alloc();
+  if (!std::strcmp(kind, "bad-alloc-with-no-heap-left")) {
+    // Every block malloc can still give is taken (and kept): the end allocates nothing.
+    LimitAddressSpaceToCurrentPlus(std::size_t{96} << 20);
+    for (size_t block = 1 << 20; block >= 16; block /= 2)
+      while (std::malloc(block)) {
+      }
+    throw std::bad_alloc();
+  }
+  if (!std::strcmp(kind, "other-system-error"))
+    throw std::system_error(std::make_error_code(std::errc::invalid_argument));
+  if (!std::strcmp(kind, "no-room-for-threads")) MakeThreadsUntilNoRoom();
+  if (!std::strcmp(kind, "no-room-for-threads-on-worker")) {
+    std::thread worker(MakeThreadsUntilNoRoom);
+    worker.join();
+  }
+}
+
+void WriteBoxToMarker(const std::string& caption, const std::string& text) {
+  if (const char* marker = std::getenv("TOLVANE_CRASH_MARKER"))
+    std::ofstream(marker, std::ios::app) << "box: " << caption << ": " << text << "\n";
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool restartMarked = std::getenv(kCrashRestartTimeVariable) != nullptr;
   if (CrashHandler::IsHelperInvocation(argc, argv))
-    return CrashHandler::RunHelper(argc, argv, SaveCrashScreenshot);
+    return CrashHandler::RunHelper(argc, argv, SaveCrashScreenshot, WriteBoxToMarker);
   if (argc == 1) {
     CrashHandler::Install();
     if (const char* marker = std::getenv("TOLVANE_CRASH_MARKER"))
@@ -87,7 +123,11 @@ int main(int argc, char** argv) {
   // A descriptor the crashed run holds (like a lock file) that the restart must not get.
   if (const char* marker = std::getenv("TOLVANE_CRASH_MARKER"))
     (void)!open((std::string(marker) + kHeldSuffix).c_str(), O_WRONLY | O_CREAT, 0600);
-  CrashHandler::Install();
+  CrashHandlerOptions options;
+  options.memoryShortWords = [] {
+    return MemoryShortWords{"Victim", "the victim's memory is short"};
+  };
+  CrashHandler::Install(options);
   if (argc > 2) CrashHandler::SetSolutionArchivePath(argv[2]);
   Crash(argv[1]);
   return 3;

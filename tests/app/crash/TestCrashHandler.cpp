@@ -257,6 +257,51 @@ TEST(CrashHandler, CrashLeavesDumpMovesArchiveAndRestarts) {
   }
 }
 
+// A run that memory is too short for (a thread that cannot be made, on the main thread or on
+// another, or an allocation refused) is no crash: the box says so, and the run ends with code
+// 1, without a dump and without a restart that would meet the same shortage. Other exceptions
+// of the same families still crash.
+TEST(CrashHandler, MemoryShortageEndsWithItsMessageWithoutDumpOrRestart) {
+  if (!fs::exists(VictimProgram())) GTEST_SKIP() << "CrashVictim not built";
+  if (!DisplayPresent()) GTEST_SKIP() << "a crash's restart needs an X display";
+  const std::string victimsBox = "box: Victim: the victim's memory is short\n";
+  struct {
+    const char* kind;
+    bool shortOfMemory;
+    std::string box;
+  } cases[] = {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+      // A sanitizer's own bookkeeping stops the process before std::thread or malloc fails.
+      {"no-room-for-threads", true, victimsBox},
+      {"no-room-for-threads-on-worker", true, victimsBox},
+      // Its words cannot be made: the English ones are shown.
+      {"bad-alloc-with-no-heap-left", true,
+       "box: Tolvane: Not enough memory to run the program. Close other programs or raise the "
+       "memory limit, then start the program again.\n"},
+#endif
+      {"bad-alloc", true, victimsBox},
+      {"other-system-error", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    VictimInstall install;
+    const int status = install.Crash(c.kind);
+    ASSERT_TRUE(AllDescendantsEnded(std::chrono::seconds(40)));
+    if (c.shortOfMemory) {
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      EXPECT_EQ(FileText(install.marker), c.box);
+      EXPECT_TRUE(install.DumpNames(".dmp").empty());
+      EXPECT_EQ(install.Restarts(), 0u);
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), SIGABRT);
+      EXPECT_EQ(install.DumpNames(".dmp").size(), 1u);
+      EXPECT_EQ(install.Restarts(), 1u);
+    }
+  }
+}
+
 // A crash restart that crashes again soon gets its dump but no further restart; one that
 // crashes after the window is restarted as usual.
 TEST(CrashHandler, CrashSoonAfterCrashRestartIsNotRestarted) {

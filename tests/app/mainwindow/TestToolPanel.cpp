@@ -23,6 +23,7 @@
 #include "MainWindowTestEnv.h"
 #include "basics/AppGlobals.h"
 #include "basics/AppPaths.h"
+#include "platform/core/Paths.h"
 #include "basics/LanguageText.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/MainCommands.h"
@@ -1055,29 +1056,39 @@ void WriteLanguageFiles(const std::filesystem::path& root) {
 }
 
 // The button faces are the installed icons (read as XPM, without asking Qt's image plug-ins);
-// a missing icon leaves a blank face.
+// a missing icon leaves a blank face. An installation under a folder whose name is not UTF-8
+// (Latin-1 "café") has its icons and its texts too.
 TEST(ToolPanel, ButtonFacesAreTheInstalledIcons) {
   const char* source = std::getenv("TOLVANE_SOURCE_DIR");
   if (!source) GTEST_SKIP() << "TOLVANE_SOURCE_DIR not set";
   const std::filesystem::path icon = std::filesystem::path(source) / "res/Resource/ToolIcons/161.xpm";
-  PanelRig rig;
-  const std::filesystem::path folder = rig.scratch.Path() / "Resource/ToolIcons";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(icon, folder / "161.xpm");  // button 1022's; 162 (1023) is missing
-  AppPaths::SetInstallRoot(rig.scratch.Path().wstring());
-  rig.Run([&] {
-    const auto visiblePixels = [](const QImage& face) {
-      int visible = 0;
-      for (int y = 0; y < face.height(); ++y)
-        for (int x = 0; x < face.width(); ++x) visible += qAlpha(face.pixel(x, y)) != 0;
-      return visible;
-    };
-    const QImage installed = rig.panel->Button(1022)->GetShownBitmap();
-    EXPECT_EQ(installed.size(), QSize(24, 24));
-    EXPECT_GT(visiblePixels(installed), 20) << "the icon's glyph";
-    EXPECT_EQ(visiblePixels(rig.panel->Button(1023)->GetShownBitmap()), 0) << "a blank face";
-  });
-  AppPaths::SetInstallRoot(L"");
+  for (const char* rootName : {"Programme", "Programme caf\xe9"}) {
+    SCOPED_TRACE(rootName);
+    PanelRig rig;
+    const std::filesystem::path root = rig.scratch.Path() / rootName;
+    const std::filesystem::path folder = root / "Resource/ToolIcons";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(icon, folder / "161.xpm");  // button 1022's; 162 (1023) is missing
+    WriteLanguageFiles(root);
+    AppPaths::SetInstallRoot(plat::WidePath(root.string()));
+    rig.Run([&] {
+      const auto visiblePixels = [](const QImage& face) {
+        int visible = 0;
+        for (int y = 0; y < face.height(); ++y)
+          for (int x = 0; x < face.width(); ++x) visible += qAlpha(face.pixel(x, y)) != 0;
+        return visible;
+      };
+      const QImage installed = rig.panel->Button(1022)->GetShownBitmap();
+      EXPECT_EQ(installed.size(), QSize(24, 24));
+      EXPECT_GT(visiblePixels(installed), 20) << "the icon's glyph";
+      EXPECT_EQ(visiblePixels(rig.panel->Button(1023)->GetShownBitmap()), 0) << "a blank face";
+      rig.Do("menu 32817");  // Simplified Chinese, from the installation's file
+      EXPECT_EQ(rig.panel->Button(1022)->toolTip(), QString::fromUtf8("平移"));
+      EXPECT_EQ(rig.window->GetMenu().GetMenuString(32828, MF_BYCOMMAND),
+                QString::fromUtf8("设置..."));
+    });
+    AppPaths::SetInstallRoot(L"");
+  }
 }
 
 TEST(ToolPanel, LanguageSwitchReappliesEveryText) {

@@ -362,19 +362,23 @@ TEST_F(View3DControlTest, CustomAppearanceRoundTripAndShortFile) {
   EXPECT_EQ(messages_[1], L"ID_TEXT_3DAPDEFAULT_NOT_FOUND");
 }
 
-// An installation under a folder named beyond ASCII keeps its appearance files.
+// An installation under a folder named beyond ASCII keeps its appearance files: a name in UTF-8,
+// and one in Latin-1 ("café", not UTF-8).
 TEST_F(View3DControlTest, CustomAppearanceUnderANonAsciiInstallRoot) {
-  const std::filesystem::path root = scratch_.Path() / "Programme_ä_程序";
-  std::filesystem::create_directories(root / "Resource" / "Default3DApParams");
-  AppPaths::SetInstallRoot(plat::WidePath(root.string()));
   Build();
-  control_->OnCommand(32908);
-  EXPECT_TRUE(std::filesystem::is_regular_file(root / "Resource" / "Default3DApParams" /
-                                               "3DApCustom.info"));
-  const AppSettings written = StudyInfo.Settings;
-  StudyInfo.Settings.MODEL_COLOR_3D[0] = 0x0000FF;
-  control_->OnCommand(32909);
-  EXPECT_EQ(StudyInfo.Settings.MODEL_COLOR_3D[0], written.MODEL_COLOR_3D[0]);
+  for (const char* name : {"Programme_ä_程序", "Programme caf\xe9"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path root = scratch_.Path() / name;
+    std::filesystem::create_directories(root / "Resource" / "Default3DApParams");
+    AppPaths::SetInstallRoot(plat::WidePath(root.string()));
+    control_->OnCommand(32908);
+    EXPECT_TRUE(std::filesystem::is_regular_file(root / "Resource" / "Default3DApParams" /
+                                                 "3DApCustom.info"));
+    const AppSettings written = StudyInfo.Settings;
+    StudyInfo.Settings.MODEL_COLOR_3D[0] = 0x0000FF;
+    control_->OnCommand(32909);
+    EXPECT_EQ(StudyInfo.Settings.MODEL_COLOR_3D[0], written.MODEL_COLOR_3D[0]);
+  }
   EXPECT_TRUE(messages_.empty());
 }
 

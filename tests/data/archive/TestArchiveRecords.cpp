@@ -1,9 +1,11 @@
 // Byte layouts of the project records, the archive name rule and the member names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 #include "ArchiveTestTools.h"
@@ -301,6 +303,19 @@ TEST(ArchiveRecords, NonFiniteNumbersRefuseTheRecord) {
   }
 }
 
+namespace {
+
+/// Whether SImplantData::Read takes a sound implant record once change has changed it.
+bool ReadsChangedImplant(const std::function<void(SImplantData&)>& change) {
+  SImplantData implant = SoundImplant();
+  change(implant);
+  const auto bytes = Bytes(implant);
+  ByteReader r(bytes.data(), bytes.size());
+  return SImplantData::Read(r).has_value();
+}
+
+}  // namespace
+
 // Damaged implant records as found by fuzzing: sizes that make no body and a frame without
 // axes. Each would load as an implant of nothing (or of NaN once drawn).
 TEST(ArchiveRecords, ImplantRecordsThatMakeNoBodyAreRefused) {
@@ -310,12 +325,18 @@ TEST(ArchiveRecords, ImplantRecordsThatMakeNoBodyAreRefused) {
     bool read;
   } cases[] = {
       {"sound", [](SImplantData&) {}, true},
-      {"sizes of 30", [](SImplantData& r) { r.OcclusalDiameter = r.ApicalDiameter = r.ImplantLength = 30; }, true},
+      {"sizes of 30",
+       [](SImplantData& r) { r.OcclusalDiameter = r.ApicalDiameter = r.ImplantLength = 30; }, true},
       {"length -1.26e207", [](SImplantData& r) { r.ImplantLength = -1.26e207; }, false},
       {"length 0", [](SImplantData& r) { r.ImplantLength = 0; }, false},
       {"apical diameter 0", [](SImplantData& r) { r.ApicalDiameter = 0; }, false},
       {"occlusal diameter 40", [](SImplantData& r) { r.OcclusalDiameter = 40; }, false},
       {"length 1e308", [](SImplantData& r) { r.ImplantLength = 1e308; }, false},
+      {"length 2e-317", [](SImplantData& r) { r.ImplantLength = 2e-317; }, false},
+      {"apical diameter 0.09", [](SImplantData& r) { r.ApicalDiameter = 0.09; }, false},
+      {"sizes of 0.1",
+       [](SImplantData& r) { r.OcclusalDiameter = r.ApicalDiameter = r.ImplantLength = 0.1; },
+       true},
       {"all axes zero",
        [](SImplantData& r) {
          for (double* axis : {r.AxisX, r.AxisY, r.AxisZ}) axis[0] = axis[1] = axis[2] = 0;
@@ -323,13 +344,50 @@ TEST(ArchiveRecords, ImplantRecordsThatMakeNoBodyAreRefused) {
        false},
       {"long axis zero", [](SImplantData& r) { r.AxisZ[2] = 0; }, false},
   };
-  for (const auto& c : cases) {
-    SImplantData implant = SoundImplant();
-    c.change(implant);
-    const auto bytes = Bytes(implant);
-    ByteReader r(bytes.data(), bytes.size());
-    EXPECT_EQ(SImplantData::Read(r).has_value(), c.read) << c.what;
-  }
+  for (const auto& c : cases) EXPECT_EQ(ReadsChangedImplant(c.change), c.read) << c.what;
+}
+
+// Damaged implant records that load as implants drawn nowhere: a centre far from any volume, a
+// handle matrix that is no rotation. Turned and moved implants, as planning leaves them, load.
+TEST(ArchiveRecords, ImplantRecordsDrawnNowhereAreRefused) {
+  // A turn of 37 degrees about (1, 2, 2) / 3 (Rodrigues), moved by (5, -40, 1200); row by row.
+  const double k[3] = {1.0 / 3, 2.0 / 3, 2.0 / 3};
+  const double angle = 37 * std::acos(-1.0) / 180, c = std::cos(angle), s = std::sin(angle);
+  const double cross[3][3] = {{0, -k[2], k[1]}, {k[2], 0, -k[0]}, {-k[1], k[0], 0}};
+  double turned[16] = {0, 0, 0, 5, 0, 0, 0, -40, 0, 0, 0, 1200, 0, 0, 0, 1};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      turned[4 * i + j] = (i == j ? c : 0) + s * cross[i][j] + (1 - c) * k[i] * k[j];
+  const auto setMatrix = [&turned](SImplantData& r) {
+    std::copy(std::begin(turned), std::end(turned), r.HandleMatrix);
+  };
+  const struct {
+    const char* what;
+    std::function<void(SImplantData&)> change;
+    bool read;
+  } cases[] = {
+      {"turned and moved", setMatrix, true},
+      {"turned, rounded to 5 digits",
+       [&](SImplantData& r) {
+         setMatrix(r);
+         for (double& v : r.HandleMatrix) v = std::round(v * 1e5) / 1e5;
+       },
+       true},
+      {"centre at a table position", [](SImplantData& r) { r.Center[2] = -1850.5; }, true},
+      {"centre 100 m out", [](SImplantData& r) { r.Center[0] = -1e5; }, true},
+      {"centre 1e300", [](SImplantData& r) { r.Center[0] = 1e300; }, false},
+      {"centre 2.1e9", [](SImplantData& r) { r.Center[1] = 2.1e9; }, false},
+      {"centre -100.001 m", [](SImplantData& r) { r.Center[2] = -100001; }, false},
+      {"all-zero matrix", [](SImplantData& r) { std::fill_n(r.HandleMatrix, 16, 0.0); }, false},
+      {"mirrored", [](SImplantData& r) { r.HandleMatrix[0] = -1; }, false},
+      {"scaled by 2",
+       [](SImplantData& r) { r.HandleMatrix[0] = r.HandleMatrix[5] = r.HandleMatrix[10] = 2; },
+       false},
+      {"sheared", [](SImplantData& r) { r.HandleMatrix[1] = 0.5; }, false},
+      {"last row 0 0 0 0", [](SImplantData& r) { r.HandleMatrix[15] = 0; }, false},
+      {"projective last row", [](SImplantData& r) { r.HandleMatrix[12] = 0.01; }, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadsChangedImplant(c.change), c.read) << c.what;
 }
 
 TEST(ArchiveRecords, UnterminatedTextFieldsAreRefused) {

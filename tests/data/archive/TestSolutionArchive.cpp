@@ -3,6 +3,7 @@
 
 #include <vtkPolyData.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -330,6 +331,17 @@ TEST_F(SolutionArchive, DamagedKindsAreLeftOutAndReported) {
   SImplantData axislessImplant = SoundImplant();
   for (double* axis : {axislessImplant.AxisX, axislessImplant.AxisY, axislessImplant.AxisZ})
     axis[0] = axis[1] = axis[2] = 0;
+  // Loaded, listed and drawn nowhere before they were refused.
+  const auto Changed = [](std::function<void(SImplantData&)> change) {
+    SImplantData record = SoundImplant();
+    change(record);
+    return RecordBytes(record);
+  };
+  const std::string farImplant = Changed([](SImplantData& r) { r.Center[0] = 1e300; });
+  const std::string outerImplant = Changed([](SImplantData& r) { r.Center[1] = 2.1e9; });
+  const std::string flatImplant =
+      Changed([](SImplantData& r) { std::fill_n(r.HandleMatrix, 16, 0.0); });
+  const std::string tinyImplant = Changed([](SImplantData& r) { r.OcclusalDiameter = 2e-317; });
   const auto LyingPolyData = [] {
     std::string text = PolyDataText(3);
     const size_t at = text.find("POINTS 3 float");
@@ -436,6 +448,20 @@ TEST_F(SolutionArchive, DamagedKindsAreLeftOutAndReported) {
         {"ImplantNode3.orvek", PolyDataText(5)}},
        0,
        2,
+       0},
+      {"implants drawn nowhere between good ones",
+       {{"ImplantData.data", RecordBytes(implant) + farImplant + outerImplant +
+                                 RecordBytes(implant) + flatImplant + tinyImplant +
+                                 RecordBytes(implant)},
+        {"ImplantNode0.orvek", PolyDataText(5)},
+        {"ImplantNode1.orvek", PolyDataText(5)},
+        {"ImplantNode2.orvek", PolyDataText(5)},
+        {"ImplantNode3.orvek", PolyDataText(5)},
+        {"ImplantNode4.orvek", PolyDataText(5)},
+        {"ImplantNode5.orvek", PolyDataText(5)},
+        {"ImplantNode6.orvek", PolyDataText(5)}},
+       0,
+       3,
        0},
       {"second of three implant nodes missing",
        {{"ImplantData.data", RecordBytes(implant) + RecordBytes(implant) + RecordBytes(implant)},

@@ -1,5 +1,6 @@
 #include "platform/core/PrivateProfile.h"
 
+#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TempFolder.h"
 
@@ -273,6 +274,17 @@ TEST(PrivateProfile, EveryChangeIsSeenByTheNextRead) {
   { std::ofstream(kept, std::ios::binary | std::ios::in) << "[S]\nk=4\n"; }
   std::filesystem::last_write_time(kept, oldTime);
   EXPECT_EQ(plat::GetPrivateProfileInt(L"S", L"k", 0, plat::Utf8ToWide(kept)), 4);
+}
+
+// A file whose path is not UTF-8 (an installation under the Latin-1 folder "café") is read and
+// written where it is.
+TEST(PrivateProfile, AFileNamedInLatin1IsReadAndWritten) {
+  TempFolder folder;
+  const std::string path = folder.Write("caf\xe9.cfg", "[S]\nk=v\n");
+  const std::wstring wide = WidePath(path);
+  EXPECT_EQ(GetPrivateProfileString(L"S", L"k", L"none", wide, kProfileBufferChars), L"v");
+  ASSERT_TRUE(WritePrivateProfileString(L"S", L"n", L"2", wide));
+  EXPECT_EQ(folder.Read("caf\xe9.cfg"), "[S]\nk=v\nn=2\n");
 }
 
 TEST(PrivateProfile, EmptyNamesFindNothing) {

@@ -7,6 +7,7 @@
 #include "platform/core/MessageThread.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/ThreadMessageBus.h"
+#include "support/AddressSpaceLimit.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <vector>
 #include <thread>
 
@@ -92,6 +94,26 @@ TEST(Threads, StartedThreadsAndHelpersHaveASignalStack) {
     EXPECT_EQ(runs, threads);
     EXPECT_EQ(withStack, threads);
   }
+}
+
+// With no room left for another helper's stack (ulimit -v) the helpers made are joined (they
+// use the caller's frame) before the failure reaches the caller, as std::system_error.
+TEST(Threads, AHelperThatCannotBeMadeFailsOnceTheOthersAreJoined) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's runtime stops the process before std::thread throws";
+#endif
+  EXPECT_EXIT(
+      {
+        if (!LimitAddressSpaceToCurrentPlus(std::size_t{64} << 20)) std::_Exit(2);
+        std::atomic<int> runs{0};
+        try {
+          RunOnThreads(1000, [&] { ++runs; });
+        } catch (const std::system_error&) {
+          std::_Exit(runs > 0 ? 0 : 3);
+        }
+        std::_Exit(4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Threads, MessageThreadsHaveASignalStack) {

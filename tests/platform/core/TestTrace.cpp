@@ -1,5 +1,6 @@
 #include "platform/core/Trace.h"
 
+#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/TempFolder.h"
 
@@ -54,6 +55,16 @@ TEST(Trace, LinesOfManyThreadsStayWhole) {
   EXPECT_TRUE(seen.count("thread 3 line 199 \xE9\x85\x8D\xE7\xBD\xAE"));
   EXPECT_TRUE(seen.count("ends with a break"));
   EXPECT_TRUE(seen.count("utf-8 \xE4\xB8\x80"));
+}
+
+TEST(Trace, LogFileNamedInLatin1IsWritten) {
+  TempFolder folder;
+  ASSERT_TRUE(SetTraceLogFile(WidePath(folder.File("caf\xe9.log"))));
+  SetTraceToStderr(false);
+  OutputDebugStringW(L"a line");
+  ASSERT_TRUE(SetTraceLogFile(L""));
+  SetTraceToStderr(true);
+  EXPECT_EQ(folder.Read("caf\xe9.log"), "a line\n");
 }
 
 TEST(Trace, UnwritableLogFileIsRefused) {

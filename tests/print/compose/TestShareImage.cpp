@@ -27,6 +27,7 @@
 #include "basics/StudyInfo.h"
 #include "data/CZeDcm.h"
 #include "data/DicomTestFiles.h"
+#include "platform/core/Paths.h"
 #include "print/compose/ShareImage.h"
 #include "support/MariaDbServer.h"
 #include "support/SharedImageTable.h"
@@ -212,4 +213,20 @@ TEST_F(ShareImageTest, AServerThatNeverAnswersFailsWithinItsTimeOutAndSaysWhere)
   EXPECT_NE(why.find(L"127.0.0.1:" + std::to_wstring(settings_.NET_IP_PORT)), std::wstring::npos)
       << why;
   EXPECT_EQ(Column("COUNT(*)"), "0");
+}
+
+// The thumbnail goes into the data folder of an installation under a folder named in Latin-1
+// ("café", not UTF-8).
+TEST(ShareThumbnail, IsWrittenIntoAFolderNamedInLatin1) {
+  ScratchFolder scratch;
+  const fs::path folder = scratch.Path() / "Programme caf\xe9/CT-DATA";
+  fs::create_directories(folder);
+  const std::vector<std::int16_t> pixels(64 * 32, 500);
+  const ShareImage image{pixels.data(), 64, 32, L"[Axial]", false};
+  ASSERT_TRUE(WriteShareThumbnail(image, 40, 40, 400, 200,
+                                  plat::WidePath((folder / "sharedata.jpg").string())));
+  std::ifstream in(folder / "sharedata.jpg", std::ios::binary);
+  char magic[2] = {};
+  in.read(magic, 2);
+  EXPECT_EQ(std::string(magic, 2), "\xff\xd8");  // a JPEG file
 }
