@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "basics/AppGlobals.h"
 #include "basics/ViewToolIds.h"
@@ -109,14 +110,11 @@ bool Claimed(const vtkRenderWindowInteractor* interactor) {
                      [interactor](const Claim& claim) { return Covers(claim, interactor); });
 }
 
-bool ToolInUse(const vtkRenderWindowInteractor* interactor) {
-  return TakesViewPress(CurrentTool.load()) || Claimed(interactor);
-}
-
 bool MayTakePress(const vtkInteractorObserver* widget) {
   const vtkRenderWindowInteractor* interactor =
       const_cast<vtkInteractorObserver*>(widget)->GetInteractor();
-  if (!ToolInUse(interactor)) return true;
+  // A tool is in use: a claim, or a CurrentTool that takes presses.
+  if (!TakesViewPress(CurrentTool.load()) && !Claimed(interactor)) return true;
   const auto route = Routes().find(widget);
   if (route == Routes().end()) return true;
   const void* owner = route->second.owner;
@@ -124,12 +122,6 @@ bool MayTakePress(const vtkInteractorObserver* widget) {
   return std::any_of(claims.begin(), claims.end(), [&](const Claim& claim) {
     return claim.owner == owner && Covers(claim, interactor);
   });
-}
-
-std::vector<const void*> Claimants() {
-  std::vector<const void*> owners;
-  for (const Claim& claim : Claims()) owners.push_back(claim.owner);
-  return owners;
 }
 
 }  // namespace pressrouter

@@ -10,8 +10,6 @@
 //
 // A widget class puts its event command behind the router in its constructor
 // (RoutePresses); a refused press goes on to the widgets below it and to the view.
-#include <vector>
-
 class vtkCallbackCommand;
 class vtkInteractorObserver;
 class vtkRenderWindowInteractor;
@@ -41,17 +39,10 @@ void RoutePresses(vtkInteractorObserver* widget, vtkCallbackCommand* events);
 /// routed widget belongs to itself, so a measurement being drawn owns its own widget.
 void SetPressOwner(vtkInteractorObserver* widget, const void* owner);
 
-/// True while a tool is in use in the view of interactor (null: in any view): a claim, or a
-/// CurrentTool that takes presses.
-bool ToolInUse(const vtkRenderWindowInteractor* interactor = nullptr);
-
 /// True while a tool holding a claim is in use in the view of interactor (null: any view).
 bool Claimed(const vtkRenderWindowInteractor* interactor = nullptr);
 
 /// True when widget may take a press now.
 bool MayTakePress(const vtkInteractorObserver* widget);
-
-/// The owners of the live claims, oldest first (tests and diagnostics).
-std::vector<const void*> Claimants();
 
 }  // namespace pressrouter

@@ -1,11 +1,11 @@
 #pragma once
 // One of VTK's own widget classes carrying the measurement fields, for the tools that use
 // a stock VTK widget as a measurement (the histogram region's spline widget).
-#include "widgets/PressRouter.h"
 #include "widgets/vtkZeMeasurementFields.h"
+#include "widgets/vtkZeRoutedWidget.h"
 
 template <class VtkWidget>
-class vtkZeMeasuredWidget : public VtkWidget, public vtkZeMeasurementFields {
+class vtkZeMeasuredWidget : public vtkZeRoutedWidget<VtkWidget>, public vtkZeMeasurementFields {
  public:
   static vtkZeMeasuredWidget* New() {
     auto* widget = new vtkZeMeasuredWidget;
@@ -14,7 +14,7 @@ class vtkZeMeasuredWidget : public VtkWidget, public vtkZeMeasurementFields {
   }
 
  protected:
-  vtkZeMeasuredWidget() { pressrouter::RoutePresses(this, this->EventCallbackCommand); }
+  vtkZeMeasuredWidget() = default;
   ~vtkZeMeasuredWidget() override = default;
 
  public:

@@ -1,6 +1,7 @@
 #pragma once
 // One of VTK's own widget classes whose presses go through the press router, for the stock
-// widgets the program uses as they are (the panorama's across line).
+// widgets the program uses as they are (the panorama's across line, and under the measurement
+// fields the histogram's contour and spline).
 #include "widgets/PressRouter.h"
 
 template <class VtkWidget>

@@ -239,7 +239,7 @@ class C3DDialog : public TabPageDialog,
   vtkImageMapToColors* GetPanSliceColorMap() const;
   vtkImageMapToColors* GetPanoramaColorMap() const;
   int GetDrawingView() const { return drawingView_; }
-  bool IsDrawingCurve() const { return drawingCurve_; }
+  bool IsDrawingCurve() const { return curveClaim_.has_value(); }
   int GetPanoramaMode() const { return panoramaMode_; }
   bool IsCurveAdjusting() const { return curveAdjusting_; }
   void SetCurveAdjusting(bool adjusting) { curveAdjusting_ = adjusting; }
@@ -559,7 +559,7 @@ class C3DDialog : public TabPageDialog,
   /// The pan slice view's reslice takes the current curve's plane; null without a curve.
   PanNode* ReslicePanSliceToCurrentCurve();
   vtkMFCWindowZE* CurveWidgetView(int index) const;
-  /// Sets drawingCurve_ and holds the press claim of the drawing while it is set.
+  /// Starts or ends the curve's drawing: its press claim.
   void SetDrawingCurve(bool drawing);
   LRESULT OnPanDrawStart();
   LRESULT OnPanDrawStop(WPARAM viewId);
@@ -604,8 +604,8 @@ class C3DDialog : public TabPageDialog,
   vtkSmartPointer<vtkHandleWidget> panAcrossWidget_;
   vtkSmartPointer<vtkZePanAcrossLineRepresentation> panAcrossRep_;
   int drawingView_ = 0;
-  bool drawingCurve_ = false;  // set by the draw start, cleared by the first stop
-  /// Held while a curve is drawn: the drawing takes every press (its widgets own them).
+  /// Held while a curve is drawn (from the draw start to the first stop): the drawing takes
+  /// every press (its widgets own them).
   std::optional<pressrouter::PressClaim> curveClaim_;
   int savedCrossScrollPos_ = 0;
   int savedCrossScrollMax_ = 0;

@@ -19,7 +19,7 @@
 
 void C3DDialog::AutoDetectArchCurve() {
   // The detected curve stays active until it is deleted; a drawing in progress wins.
-  if (autoArchCurve_ || drawingCurve_) return;
+  if (autoArchCurve_ || IsDrawingCurve()) return;
   autoArchCurve_ = true;
   PanCurveModel& model = *panModel_;
   const bool replacing =

@@ -390,11 +390,10 @@ bool C3DDialog::SwitchPanoramaLayout(bool* flag) {
 // ---- drawing a curve ----
 
 void C3DDialog::SetDrawingCurve(bool drawing) {
-  drawingCurve_ = drawing;
-  if (drawing && !curveClaim_)
-    curveClaim_.emplace(&curveWidgets_);
-  else if (!drawing)
+  if (!drawing)
     curveClaim_.reset();
+  else if (!curveClaim_)
+    curveClaim_.emplace(&curveWidgets_);
 }
 
 LRESULT C3DDialog::OnPanDrawStart() {
@@ -427,7 +426,7 @@ void C3DDialog::OnCurveWidgetEvent(vtkObject* caller, unsigned long event, void*
 
 LRESULT C3DDialog::OnPanDrawStop(WPARAM viewId) {
   // The widget's stop and the released button's stop end one curve: only the first counts.
-  if (!drawingCurve_) return 1;
+  if (!IsDrawingCurve()) return 1;
   SetDrawingCurve(false);
   int drawing = CurveWidgetOfViewId(viewId);
   if (IsCurveWidgetEnabled(0) && IsCurveWidgetEnabled(1) && IsCurveWidgetEnabled(2)) {
