@@ -31,7 +31,9 @@ namespace {
 /// Why an outline this wide and high plants nothing (a text key), or null when it makes a body:
 /// its width becomes the implant's diameters and its height the length.
 const wchar_t* ToothOutlineRefusal(float width, float height) {
-  if (!(width > 0 && height > 0)) return L"ID_MSG_TOOTH_OUTLINE_FLAT";
+  // Narrower or lower than the smallest body is as good as flat, not too large.
+  if (!(width >= implant_size::kMinBodyMm && height >= implant_size::kMinBodyMm))
+    return L"ID_MSG_TOOTH_OUTLINE_FLAT";
   if (!implant_size::MakesBody(width, width, height)) return L"ID_MSG_TOOTH_OUTLINE_TOO_LARGE";
   return nullptr;
 }

@@ -306,6 +306,7 @@ TEST_F(MainWindowRelays, AToothOutlineOfNoBodyPlantsNothingAndSaysWhy) {
   } cases[] = {{3, 2, 3, 14, L"ID_MSG_TOOTH_OUTLINE_FLAT"},  // two clicks on one vertical line
                {1, 5, 7, 5, L"ID_MSG_TOOTH_OUTLINE_FLAT"},   // on one horizontal line
                {4, 4, 4, 4, L"ID_MSG_TOOTH_OUTLINE_FLAT"},   // twice on one point
+               {3, 2, 3.05, 14, L"ID_MSG_TOOTH_OUTLINE_FLAT"},  // narrower than any body
                {0, 0, 6, 31, L"ID_MSG_TOOTH_OUTLINE_TOO_LARGE"},
                {0, 0, 30.5, 12, L"ID_MSG_TOOTH_OUTLINE_TOO_LARGE"}};
   Run([&](CTolvaneDlg& window) {
