@@ -17,7 +17,7 @@ PACKAGES=(
   cups-client poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   libopencv-contrib-dev
-  xvfb xauth libgl1-mesa-dri libxcb1-dev
+  xvfb xauth libgl1-mesa-dri libxcb1-dev dbus-daemon
   fonts-arphic-gkai00mp fonts-arphic-ukai fonts-liberation
   python3-pydicom dicom3tools
   fp-units-db

@@ -62,5 +62,9 @@ jobs="${TOLVANE_TEST_JOBS:-$(nproc)}"
 # Debian's VTK renders only through X: every test runs under one Xvfb display. The display
 # search starts at a random number: two runs on one machine that picked the same free number at
 # once would share (and lose) one server.
-xvfb-run -n $((200 + RANDOM % 500)) -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+# A session bus, as a desktop has: without one, Qt's accessibility bridge makes libdbus fork a
+# bus launcher from a threaded program, and under the sanitizers that child can hang on an
+# allocator lock held at the fork (the program then waits for the bus forever).
+dbus-run-session -- \
+  xvfb-run -n $((200 + RANDOM % 500)) -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
   ctest --output-on-failure -j "$jobs" "$@"
