@@ -83,6 +83,14 @@ PressClaim::~PressClaim() {
   if (mine != claims.rend()) claims.erase(std::next(mine).base());
 }
 
+void HoldClaim(std::optional<PressClaim>& claim, bool held, const void* owner,
+               const vtkRenderWindowInteractor* interactor) {
+  if (!held)
+    claim.reset();
+  else if (!claim)
+    claim.emplace(owner, interactor);
+}
+
 void RoutePresses(vtkInteractorObserver* widget, vtkCallbackCommand* events) {
   if (!widget || !events) return;
   auto [route, added] = Routes().try_emplace(widget);

@@ -8,8 +8,11 @@
 // 2. With no tool in use the widgets take presses by their VTK priorities: implant sections
 //    (1.0) before handles (0.5-0.6) and curves (0.1), the cross marker (0.01) last.
 //
-// A widget class puts its event command behind the router in its constructor
-// (RoutePresses); a refused press goes on to the widgets below it and to the view.
+// A base widget class of the program puts its event command behind the router in its
+// constructor (RoutePresses), for itself and every class derived from it; a refused press goes
+// on to the widgets below it and to the view.
+#include <optional>
+
 class vtkCallbackCommand;
 class vtkInteractorObserver;
 class vtkRenderWindowInteractor;
@@ -31,8 +34,13 @@ class PressClaim {
   const vtkRenderWindowInteractor* interactor_;
 };
 
+/// Holds claim for owner in the views of interactor while held is true (made when it begins),
+/// and ends it when held is false: a tool that is in use while a mode of its is on.
+void HoldClaim(std::optional<PressClaim>& claim, bool held, const void* owner,
+               const vtkRenderWindowInteractor* interactor = nullptr);
+
 /// Puts widget's event callback (events, its own command) behind the router. Called in the
-/// constructor of each widget class; a second call (a derived class) keeps the first callback.
+/// constructor of each base widget class; a second call keeps the first callback.
 void RoutePresses(vtkInteractorObserver* widget, vtkCallbackCommand* events);
 
 /// The tool whose widget this is (its presses pass while that tool is in use); by default a

@@ -12,13 +12,11 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
-#include "widgets/PressRouter.h"
 #include "widgets/vtkZeAlignHandleRepresentation.h"
 
 vtkStandardNewMacro(vtkZeAlignHandleWidget);
 
 vtkZeAlignHandleWidget::vtkZeAlignHandleWidget() {
-  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   // Middle and right presses are bound to nothing; every release ends a drag.
   this->CallbackMapper->SetCallbackMethod(vtkCommand::LeftButtonPressEvent, vtkWidgetEvent::Select,
                                           this, SelectAction);

@@ -10,7 +10,6 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
-#include "widgets/PressRouter.h"
 #include "widgets/vtkAngleWidgetCallback.h"
 #include "widgets/vtkZeAngleRepresentation2D.h"
 #include "widgets/vtkZeWidgetEvents.h"
@@ -18,7 +17,6 @@
 vtkStandardNewMacro(vtkZeAngleWidget);
 
 vtkZeAngleWidget::vtkZeAngleWidget() {
-  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   Point1Widget = vtkHandleWidget::New();
   CenterWidget = vtkHandleWidget::New();
   Point2Widget = vtkHandleWidget::New();

@@ -9,14 +9,12 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
-#include "widgets/PressRouter.h"
 #include "widgets/MeasureSurfacePick.h"
 #include "widgets/vtkZeAngleRepresentation3D.h"
 
 vtkStandardNewMacro(vtkZeAngleWidget3D);
 
 vtkZeAngleWidget3D::vtkZeAngleWidget3D() {
-  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   Picker = vtkCellPicker::New();
   this->CallbackMapper->SetCallbackMethod(vtkCommand::LeftButtonPressEvent,
                                           vtkWidgetEvent::AddPoint, this, AddPointAction3D);

@@ -7,10 +7,7 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
-#include "widgets/PressRouter.h"
-
 vtkZeAxisHandleWidget::vtkZeAxisHandleWidget() {
-  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   // Right press is bound to nothing; every release ends a drag.
   this->CallbackMapper->SetCallbackMethod(vtkCommand::LeftButtonPressEvent, vtkWidgetEvent::Select,
                                           this, SelectAction);

@@ -9,7 +9,6 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
-#include "widgets/PressRouter.h"
 #include "widgets/vtkDistanceWidgetCallback.h"
 #include "widgets/vtkZeDistanceRepresentation2D.h"
 #include "widgets/vtkZeWidgetEvents.h"
@@ -17,7 +16,6 @@
 vtkStandardNewMacro(vtkZeDistanceWidget);
 
 vtkZeDistanceWidget::vtkZeDistanceWidget() {
-  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   Point1Widget = vtkHandleWidget::New();
   Point1Widget->SetParent(this);
   Point2Widget = vtkHandleWidget::New();

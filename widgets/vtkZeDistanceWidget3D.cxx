@@ -10,7 +10,6 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
-#include "widgets/PressRouter.h"
 #include "widgets/MeasureSurfacePick.h"
 #include "widgets/vtkZeDistanceRepresentation3D.h"
 #include "widgets/vtkZeWidgetEvents.h"
@@ -18,7 +17,6 @@
 vtkStandardNewMacro(vtkZeDistanceWidget3D);
 
 vtkZeDistanceWidget3D::vtkZeDistanceWidget3D() {
-  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   Picker = vtkCellPicker::New();
   // No label handle here: the label is part of the representation.
   LabelWidget->RemoveObserver(LabelCallback);

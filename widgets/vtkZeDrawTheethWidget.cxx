@@ -7,13 +7,11 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
-#include "widgets/PressRouter.h"
 #include "widgets/vtkZeDrawTheethRepresentation2D.h"
 
 vtkStandardNewMacro(vtkZeDrawTheethWidget);
 
 vtkZeDrawTheethWidget::vtkZeDrawTheethWidget() {
-  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   // No label to drag: the rectangle carries its own texts.
   LabelWidget->RemoveObserver(LabelCallback);
   LabelWidget->Delete();

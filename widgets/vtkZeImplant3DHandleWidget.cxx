@@ -10,8 +10,6 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
-#include "widgets/PressRouter.h"
-
 vtkStandardNewMacro(vtkZeImplant3DHandleWidget);
 
 namespace {
@@ -19,7 +17,6 @@ constexpr std::chrono::milliseconds kDoubleClick{500};
 }
 
 vtkZeImplant3DHandleWidget::vtkZeImplant3DHandleWidget() {
-  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   // Middle and right presses and moves do nothing; every release may end an interaction.
   this->CallbackMapper->SetCallbackMethod(vtkCommand::LeftButtonPressEvent, vtkWidgetEvent::Select,
                                           this, ClickAction);

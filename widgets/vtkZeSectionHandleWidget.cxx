@@ -9,14 +9,12 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
-#include "widgets/PressRouter.h"
 #include "widgets/DragToolSuspension.h"
 #include "widgets/vtkZePolygonalHandleRepresentation3D.h"
 
 vtkStandardNewMacro(vtkZeSectionHandleWidget);
 
 vtkZeSectionHandleWidget::vtkZeSectionHandleWidget() {
-  pressrouter::RoutePresses(this, this->EventCallbackCommand);
   struct Binding {
     unsigned long vtkEvent;
     unsigned long widgetEvent;

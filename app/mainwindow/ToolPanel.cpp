@@ -358,10 +358,7 @@ void ToolPanel::SetViewMode(int mode) {
   }
   viewMode_ = mode;
   // Pan, spin and zoom own the views' drags while their button is down.
-  if (mode == VIEW_MODE_NONE)
-    viewToolClaim_.reset();
-  else if (!viewToolClaim_)
-    viewToolClaim_.emplace(this);
+  pressrouter::HoldClaim(viewToolClaim_, mode != VIEW_MODE_NONE, this);
 }
 
 bool ToolPanel::MenuToolFlag(UINT command) const {

@@ -543,10 +543,7 @@ void vtkMFCWindowZE::OnRightButtonDown() {
 void vtkMFCWindowZE::SetLensMode(int mode) {
   lensMode_ = mode;
   // The lens is a view tool: it takes the view's presses while it is on.
-  if (!IsLensMode(mode))
-    lensClaim_.reset();
-  else if (!lensClaim_)
-    lensClaim_.emplace(this, GetInteractor());
+  pressrouter::HoldClaim(lensClaim_, IsLensMode(mode), this, GetInteractor());
 }
 
 void vtkMFCWindowZE::OnMiddleButtonDown() {

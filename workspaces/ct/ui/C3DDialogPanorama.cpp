@@ -390,10 +390,7 @@ bool C3DDialog::SwitchPanoramaLayout(bool* flag) {
 // ---- drawing a curve ----
 
 void C3DDialog::SetDrawingCurve(bool drawing) {
-  if (!drawing)
-    curveClaim_.reset();
-  else if (!curveClaim_)
-    curveClaim_.emplace(&curveWidgets_);
+  pressrouter::HoldClaim(curveClaim_, drawing, &curveWidgets_);
 }
 
 LRESULT C3DDialog::OnPanDrawStart() {
