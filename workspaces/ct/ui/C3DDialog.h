@@ -607,6 +607,10 @@ class C3DDialog : public TabPageDialog,
   /// Held while a curve is drawn (from the draw start to the first stop): the drawing takes
   /// every press (its widgets own them).
   std::optional<pressrouter::PressClaim> curveClaim_;
+  /// The panorama layout adjusts the curve: a press on its nodes in the pan slice view is the
+  /// curve's before an implant lying there.
+  pressrouter::HandleTool curveAdjustTool_{&curveWidgets_,
+                                           [this] { return panoramaLayout_ && layoutMode_ == 1; }};
   int savedCrossScrollPos_ = 0;
   int savedCrossScrollMax_ = 0;
   int panoramaMode_ = 0;
