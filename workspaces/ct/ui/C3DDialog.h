@@ -561,6 +561,9 @@ class C3DDialog : public TabPageDialog,
   vtkMFCWindowZE* CurveWidgetView(int index) const;
   /// Starts or ends the curve's drawing: its press claim.
   void SetDrawingCurve(bool drawing);
+  /// The curve tool ends from the page (a layout change, a load): the drawing stops and the
+  /// tool's button lets go.
+  void EndCurveTool();
   LRESULT OnPanDrawStart();
   LRESULT OnPanDrawStop(WPARAM viewId);
   LRESULT OnPanAdjust();
