@@ -19,6 +19,7 @@
 #include "panorama/NerveOverlays.h"
 #include "panorama/PanViewPorts.h"
 #include "platform/core/ObjectSerial.h"
+#include "widgets/PressRouter.h"
 
 class vtkCallbackCommand;
 class vtkObject;
@@ -140,4 +141,8 @@ class NerveManager : public NerveRecordSource, public NerveRecordSink {
   vtkSmartPointer<vtkPolyData> glyph_;
   std::vector<std::unique_ptr<NerveNode>> nerves_;
   std::unique_ptr<NerveNode> drawing_;
+  /// The point handles are the editing tool's own: in use, it takes a press on one of them
+  /// before an implant lying there.
+  pressrouter::HandleTool editingTool_{
+      this, [this] { return views_.CurrentToolValue() == kNerveEditingTool; }};
 };

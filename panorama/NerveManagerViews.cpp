@@ -95,6 +95,7 @@ vtkZeSectionHandleWidget* NerveManager::AddPointHandle(const double position[3],
   widget->OwnerIndex = point;
   widget->OwnerViewId = view.viewId;
   widget->OwnerSubIndex = nerve;
+  pressrouter::SetPressOwner(widget, this);
   for (unsigned long event : {vtkCommand::StartInteractionEvent, vtkCommand::InteractionEvent,
                               vtkCommand::EndInteractionEvent})
     widget->AddObserver(event, handleCommand_);

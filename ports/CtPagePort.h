@@ -44,7 +44,8 @@ class ICtPage {
   /// Enables or disables the view's cross marker widget, shows or hides its two slab
   /// boundary lines with it, and renders the view.
   virtual void SetCrossMarkerEnabled(int view, bool enabled) {}
-  /// Switches off the three curve-drawing widgets of the slice views.
+  /// Ends the curve tool: the three curve-drawing widgets of the slice views go off and the
+  /// drawing's press claim ends.
   virtual void StopCurveDrawing() {}
   virtual bool IsAxialViewVisible() const { return false; }
   /// The reslice worker thread of view 0 axial, 1 sagittal, 2 coronal; 0 when none runs.

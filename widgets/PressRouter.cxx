@@ -1,12 +1,17 @@
 #include "widgets/PressRouter.h"
 
+#include <vtkAbstractWidget.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCommand.h>
+#include <vtkContourRepresentation.h>
 #include <vtkInteractorObserver.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkNew.h>
+#include <vtkWeakPointer.h>
+#include <vtkWidgetRepresentation.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +45,24 @@ std::vector<Claim>& Claims() {
   return *claims;
 }
 
+// The widgets given an owner by SetPressOwner, by owner: a handle tool's handles. Weak: a
+// handle may go at any time.
+using OwnedList = std::vector<vtkWeakPointer<vtkInteractorObserver>>;
+std::unordered_map<const void*, OwnedList>& OwnedWidgets() {
+  static auto* owned = new std::unordered_map<const void*, OwnedList>;
+  return *owned;
+}
+
+struct HandleToolEntry {
+  const void* owner;
+  std::function<bool()> inUse;
+};
+
+std::vector<HandleToolEntry>& HandleTools() {
+  static auto* tools = new std::vector<HandleToolEntry>;
+  return *tools;
+}
+
 bool Covers(const Claim& claim, const vtkRenderWindowInteractor* interactor) {
   return !claim.interactor || !interactor || claim.interactor == interactor;
 }
@@ -68,7 +91,65 @@ void Gate(vtkObject* caller, unsigned long event, void* client, void* call) {
 
 void Forget(vtkObject* caller, unsigned long, void*, void*) { Routes().erase(caller); }
 
+// True when rep would take a press at display (x, y): a contour on one of its nodes (its
+// cursor glyph follows the pointer, so its own state says "near" everywhere), any other
+// representation when it is not outside there.
+bool RepresentationHit(vtkWidgetRepresentation* rep, int x, int y) {
+  if (auto* contour = vtkContourRepresentation::SafeDownCast(rep)) {
+    const double tolerance = contour->GetPixelTolerance();
+    for (int i = 0; i < contour->GetNumberOfNodes(); ++i) {
+      double node[2];
+      if (contour->GetNthNodeDisplayPosition(i, node) &&
+          std::hypot(node[0] - x, node[1] - y) <= tolerance)
+        return true;
+    }
+    return false;
+  }
+  return rep->ComputeInteractionState(x, y, 0) != 0;
+}
+
+// True when an enabled widget of owner in the view of interactor would take a press at the
+// event's position.
+bool OwnWidgetHit(const void* owner, const vtkRenderWindowInteractor* interactor) {
+  auto* events = const_cast<vtkRenderWindowInteractor*>(interactor);
+  const int* at = events ? events->GetEventPosition() : nullptr;
+  if (!at) return false;
+  const auto owned = OwnedWidgets().find(owner);
+  if (owned == OwnedWidgets().end()) return false;
+  for (vtkInteractorObserver* observer : owned->second) {
+    auto* widget = vtkAbstractWidget::SafeDownCast(observer);
+    vtkWidgetRepresentation* rep = widget ? widget->GetRepresentation() : nullptr;
+    if (rep && widget->GetEnabled() && widget->GetInteractor() == interactor &&
+        RepresentationHit(rep, at[0], at[1]))
+      return true;
+  }
+  return false;
+}
+
+// True when a handle tool in use has a handle under the press and owner's widget is none of
+// a tool in use (between the handles of two tools in use the priorities decide).
+bool UnderHandleOfToolInUse(const void* owner, const vtkRenderWindowInteractor* interactor) {
+  std::vector<const void*> inUse;  // the owners of the handle tools in use at this press
+  for (const HandleToolEntry& tool : HandleTools())
+    if (tool.inUse && tool.inUse()) inUse.push_back(tool.owner);
+  if (std::find(inUse.begin(), inUse.end(), owner) != inUse.end()) return false;
+  return std::any_of(inUse.begin(), inUse.end(),
+                     [interactor](const void* tool) { return OwnWidgetHit(tool, interactor); });
+}
+
 }  // namespace
+
+HandleTool::HandleTool(const void* owner, std::function<bool()> inUse) : owner_(owner) {
+  HandleTools().push_back({owner, std::move(inUse)});
+}
+
+HandleTool::~HandleTool() {
+  auto& tools = HandleTools();
+  const auto mine = std::find_if(tools.rbegin(), tools.rend(), [this](const HandleToolEntry& tool) {
+    return tool.owner == owner_;
+  });
+  if (mine != tools.rend()) tools.erase(std::next(mine).base());
+}
 
 PressClaim::PressClaim(const void* owner, const vtkRenderWindowInteractor* interactor)
     : owner_(owner), interactor_(interactor) {
@@ -110,6 +191,12 @@ void RoutePresses(vtkInteractorObserver* widget, vtkCallbackCommand* events) {
 void SetPressOwner(vtkInteractorObserver* widget, const void* owner) {
   const auto route = Routes().find(widget);
   if (route != Routes().end()) route->second.owner = owner;
+  // Listed under its owner only; the widgets gone leave the lists here.
+  for (auto& [listOwner, list] : OwnedWidgets())
+    std::erase_if(list, [widget](const vtkWeakPointer<vtkInteractorObserver>& listed) {
+      return !listed || listed == widget;
+    });
+  if (widget) OwnedWidgets()[owner].emplace_back(widget);
 }
 
 bool Claimed(const vtkRenderWindowInteractor* interactor) {
@@ -121,11 +208,12 @@ bool Claimed(const vtkRenderWindowInteractor* interactor) {
 bool MayTakePress(const vtkInteractorObserver* widget) {
   const vtkRenderWindowInteractor* interactor =
       const_cast<vtkInteractorObserver*>(widget)->GetInteractor();
-  // A tool is in use: a claim, or a CurrentTool that takes presses.
-  if (!TakesViewPress(CurrentTool.load()) && !Claimed(interactor)) return true;
   const auto route = Routes().find(widget);
+  const void* owner = route != Routes().end() ? route->second.owner : widget;
+  // A tool is in use: a claim, or a CurrentTool that takes presses.
+  if (!TakesViewPress(CurrentTool.load()) && !Claimed(interactor))
+    return !UnderHandleOfToolInUse(owner, interactor);
   if (route == Routes().end()) return true;
-  const void* owner = route->second.owner;
   const auto& claims = Claims();
   return std::any_of(claims.begin(), claims.end(), [&](const Claim& claim) {
     return claim.owner == owner && Covers(claim, interactor);

@@ -5,12 +5,15 @@
 //    acts on a press (TakesViewPress), or a tool that holds a PressClaim for its whole life
 //    (a measurement from its first click to its end, the curve being drawn, a view tool: pan,
 //    spin, zoom, the lens). Of the widgets only the tool's own (SetPressOwner) may take one.
-// 2. With no tool in use the widgets take presses by their VTK priorities: implant sections
-//    (1.0) before handles (0.5-0.6) and curves (0.1), the cross marker (0.01) last.
+// 2. A tool in use that works through handles of its own (nerve editing, curve adjusting:
+//    a HandleTool) takes a press on one of its handles, whatever lies above it.
+// 3. Else the widgets take presses by their VTK priorities: implant sections (1.0) before
+//    handles (0.5-0.6) and curves (0.1), the cross marker (0.01) last.
 //
 // A base widget class of the program puts its event command behind the router in its
 // constructor (RoutePresses), for itself and every class derived from it; a refused press goes
 // on to the widgets below it and to the view.
+#include <functional>
 #include <optional>
 
 class vtkCallbackCommand;
@@ -38,6 +41,21 @@ class PressClaim {
 /// and ends it when held is false: a tool that is in use while a mode of its is on.
 void HoldClaim(std::optional<PressClaim>& claim, bool held, const void* owner,
                const vtkRenderWindowInteractor* interactor = nullptr);
+
+/// While alive, the widgets of owner (SetPressOwner) are the handles of a tool that is in use
+/// whenever inUse says so (asked at each press): a press on one of them is theirs before the
+/// widgets above them (implants, other tools' handles); a press beside them goes on by the
+/// VTK priorities. Made and destroyed on the UI thread.
+class HandleTool {
+ public:
+  HandleTool(const void* owner, std::function<bool()> inUse);
+  ~HandleTool();
+  HandleTool(const HandleTool&) = delete;
+  HandleTool& operator=(const HandleTool&) = delete;
+
+ private:
+  const void* owner_;
+};
 
 /// Puts widget's event callback (events, its own command) behind the router. Called in the
 /// constructor of each base widget class; a second call keeps the first callback.

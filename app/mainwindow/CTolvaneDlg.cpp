@@ -418,6 +418,11 @@ void CTolvaneDlg::ShowTabPage(int index) {
   ICtPage* ctPage = CtPage();
   if (ctPage) ctPage->SetCursorWidgetEnabled(false);
   if (measureTools_) measureTools_->CancelTool();
+  // The curve is drawn in the CT page's views: another page ends the drawing.
+  if (ctPage && shown != page3D_.get()) {
+    if (toolPanel_) toolPanel_->SetButtonPressed(1048, false);
+    ctPage->StopCurveDrawing();
+  }
 
   if (tab_->GetCurSel() == 1) {
     if (toolPanel_) toolPanel_->ShowPanelGroups(2);

@@ -223,10 +223,13 @@ void MainCommands::ToolToggleButton(int buttonId) {
     return;
   }
   CurrentTool.store(0);
-  if (buttonId == 1033) {
-    if (IMeasureTools* measure = panel_.Window().GetMeasureTools()) measure->CancelTool();
-    PostRenderAll();
-  }
+  CancelMeasurement();
+}
+
+void MainCommands::CancelMeasurement() {
+  // A measurement left half drawn would keep its view's presses with its tool gone.
+  if (IMeasureTools* measure = panel_.Window().GetMeasureTools()) measure->CancelTool();
+  PostRenderAll();
 }
 
 void MainCommands::ToolToggleMenu(UINT command, int menuButtonId) {
@@ -237,6 +240,7 @@ void MainCommands::ToolToggleMenu(UINT command, int menuButtonId) {
   if (wasOn) {
     CurrentTool.store(0);
     if (!menu.IsNull()) plat::Menu(menu).CheckMenuItem(command, MF_BYCOMMAND | MF_UNCHECKED);
+    CancelMeasurement();
     return;
   }
   panel_.ResetMeasureButtons();
@@ -254,6 +258,7 @@ void MainCommands::Measure3DToggle(UINT command) {
   plat::Menu menu = button ? button->GetMenu() : plat::Menu();
   if (wasOn) {
     menu.CheckMenuItem(command, MF_BYCOMMAND | MF_UNCHECKED);
+    CancelMeasurement();
     return;
   }
   panel_.ResetMeasureButtons();

@@ -1,6 +1,7 @@
 #pragma once
-// A user's pointer on the CT page's axial view in the program's window: world points of the
-// shown plane to pixels, clicks and drags posted as Qt events, implants planted in the plane.
+// A user's pointer on the CT page's axial view (or another view) in the program's window:
+// world points of the shown plane to pixels, clicks and drags posted as Qt events, implants
+// planted in the plane.
 #include <QCoreApplication>
 #include <QMouseEvent>
 
@@ -35,24 +36,44 @@ inline void DisplayOf(C3DDialog& page, double x, double y, double display[2]) {
   display[1] = d[1];
 }
 
-/// The widget pixel of the axial view under the world point (x, y) of its plane.
-inline QPoint PixelOf(C3DDialog& page, double x, double y) {
-  vtkMFCWindowZE* axial = page.GetViewWindow(IDC_VIEW_AXIAL);
-  const double ratio = axial->devicePixelRatioF();
-  const int height = axial->GetRenderWindow()->GetSize()[1];
-  double d[2];
-  DisplayOf(page, x, y, d);
+/// The widget pixel of view at its VTK display point d.
+inline QPoint PixelOfDisplay(vtkMFCWindowZE& view, const double d[2]) {
+  const double ratio = view.devicePixelRatioF();
+  const int height = view.GetRenderWindow()->GetSize()[1];
   return QPoint(static_cast<int>(std::lround(d[0] / ratio)),
                 static_cast<int>(std::lround((height - 1 - d[1]) / ratio)));
+}
+
+/// The widget pixel of the axial view under the world point (x, y) of its plane.
+inline QPoint PixelOf(C3DDialog& page, double x, double y) {
+  double d[2];
+  DisplayOf(page, x, y, d);
+  return PixelOfDisplay(*page.GetViewWindow(IDC_VIEW_AXIAL), d);
+}
+
+/// Posts one mouse event at the widget pixel of view.
+inline void Post(vtkMFCWindowZE& view, QEvent::Type type, QPoint at, Qt::MouseButton changed,
+                 Qt::MouseButtons held) {
+  QCoreApplication::postEvent(&view, new QMouseEvent(type, QPointF(at),
+                                                     QPointF(view.mapToGlobal(at)), changed,
+                                                     held, Qt::NoModifier));
+}
+
+/// A left drag in view from one pixel to another in four steps; waits until the view has
+/// handled it.
+inline void Drag(vtkMFCWindowZE& view, QPoint from, QPoint to) {
+  Post(view, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+  Post(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  for (int step = 1; step <= 4; ++step)
+    Post(view, QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton);
+  Post(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  QCoreApplication::sendPostedEvents(&view);
 }
 
 /// Posts one mouse event at the widget pixel of the axial view.
 inline void Post(C3DDialog& page, QEvent::Type type, QPoint at, Qt::MouseButton changed,
                  Qt::MouseButtons held) {
-  vtkMFCWindowZE* axial = page.GetViewWindow(IDC_VIEW_AXIAL);
-  QCoreApplication::postEvent(axial, new QMouseEvent(type, QPointF(at),
-                                                     QPointF(axial->mapToGlobal(at)), changed,
-                                                     held, Qt::NoModifier));
+  Post(*page.GetViewWindow(IDC_VIEW_AXIAL), type, at, changed, held);
 }
 
 /// A user's click with the button: the pointer comes there, presses and lets go; waits until
@@ -64,14 +85,9 @@ inline void Click(C3DDialog& page, QPoint at, Qt::MouseButton button = Qt::LeftB
   QCoreApplication::sendPostedEvents(page.GetViewWindow(IDC_VIEW_AXIAL));
 }
 
-/// A left drag from one pixel to another in four steps.
+/// A left drag in the axial view from one pixel to another in four steps.
 inline void Drag(C3DDialog& page, QPoint from, QPoint to) {
-  Post(page, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-  Post(page, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-  for (int step = 1; step <= 4; ++step)
-    Post(page, QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton);
-  Post(page, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-  QCoreApplication::sendPostedEvents(page.GetViewWindow(IDC_VIEW_AXIAL));
+  Drag(*page.GetViewWindow(IDC_VIEW_AXIAL), from, to);
 }
 
 /// Implants of radius 2 and length 10 standing on (x, y, -5), their sections drawn in the
@@ -95,11 +111,9 @@ inline bool Plant(ImplantManager& implants, C3DDialog& page,
   return shown;
 }
 
-/// True when a section of the axial view would take a press at the world point (x, y).
-inline bool OnAnImplantSection(C3DDialog& page, double x, double y) {
-  vtkCollection* handles = page.GetViewWindow(IDC_VIEW_AXIAL)->GetHandleWidgets();
-  double d[2];
-  DisplayOf(page, x, y, d);
+/// True when a section of view would take a press at its display point d.
+inline bool OnAnImplantSection(vtkMFCWindowZE& view, const double d[2]) {
+  vtkCollection* handles = view.GetHandleWidgets();
   for (int i = 0; i < handles->GetNumberOfItems(); ++i) {
     auto* widget = vtkZeSectionHandleWidget::SafeDownCast(handles->GetItemAsObject(i));
     auto* rep = widget ? vtkZePolygonalHandleRepresentation3D::SafeDownCast(
@@ -111,6 +125,13 @@ inline bool OnAnImplantSection(C3DDialog& page, double x, double y) {
       return true;
   }
   return false;
+}
+
+/// True when a section of the axial view would take a press at the world point (x, y).
+inline bool OnAnImplantSection(C3DDialog& page, double x, double y) {
+  double d[2];
+  DisplayOf(page, x, y, d);
+  return OnAnImplantSection(*page.GetViewWindow(IDC_VIEW_AXIAL), d);
 }
 
 }  // namespace axialinput

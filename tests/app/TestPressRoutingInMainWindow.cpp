@@ -2,7 +2,10 @@
 // from its first click to its end, the curve or nerve being drawn, a view tool) takes every
 // press of every button, whatever lies under the pointer: an implant's section, two
 // overlapping implants, the cross line or a nerve's handle. With no tool in use the widget
-// under the pointer takes it. Each case runs in a window of its own.
+// under the pointer takes it. A tool ends with every path that ends it, and nerve editing
+// owns its handles before the implants under them. Each case runs in a window of its own;
+// the table of tools runs as one test per tool (tests/app/CMakeLists.txt runs them side by
+// side).
 #include <gtest/gtest.h>
 
 #include <vtkCallbackCommand.h>
@@ -10,10 +13,12 @@
 #include <vtkCollection.h>
 #include <vtkCommand.h>
 #include <vtkContourRepresentation.h>
+#include <vtkHandleWidget.h>
 #include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkWeakPointer.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -27,6 +32,7 @@
 #include "tests/app/AxialViewInput.h"
 #include "tests/app/ProgramWindowRig.h"
 #include "tests/workspaces/ct/RampVolume.h"
+#include "widgets/PressRouter.h"
 #include "widgets/vtkZeCrossWidget.h"
 #include "widgets/vtkZeFinalPointActionContourWidget.h"
 
@@ -80,6 +86,13 @@ struct ToolRow {
 
 void Command(Scene& s, UINT id, bool press) {
   if (press) s.window.GetToolPanel()->SetButtonPressed(id, true);
+  plat::SendMessage(s.window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+/// A click on a check-style tool button or a menu item: the button flips, its command runs.
+void Toggle(Scene& s, UINT id) {
+  IToolPanel& panel = *s.window.GetToolPanel();
+  panel.SetButtonPressed(static_cast<int>(id), !panel.IsButtonPressed(static_cast<int>(id)));
   plat::SendMessage(s.window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
 }
 
@@ -229,6 +242,13 @@ class PressRoutingInMainWindow : public programwindow::ProgramWindowTest {
 
   /// Runs the action on the target and tells which widget took its press.
   static Taker Act(Scene& s, Target target, Action action) {
+    double p[2];
+    PointOf(s, target, p);
+    return Act(s, p, action);
+  }
+
+  /// Runs the action at the world point p of the axial plane; tells which widget took it.
+  static Taker Act(Scene& s, const double p[2], Action action) {
     struct Watch {
       std::set<vtkObject*> implants, crosses, nerves;
       Taker taker = Taker::Nobody;
@@ -253,8 +273,6 @@ class PressRoutingInMainWindow : public programwindow::ProgramWindowTest {
         widget->AddObserver(vtkCommand::StartInteractionEvent, started);
         watched.push_back(widget);
       }
-    double p[2];
-    PointOf(s, target, p);
     const QPoint at = PixelOf(s.page, p[0], p[1]);
     switch (action) {
       case Action::LeftClick: Click(s.page, at); break;
@@ -268,32 +286,152 @@ class PressRoutingInMainWindow : public programwindow::ProgramWindowTest {
   }
 };
 
-TEST_F(PressRoutingInMainWindow, TheToolInUseTakesEveryPressAndWidgetsOnlyWithoutOne) {
+/// One tool of the table: its cases run in a test of their own.
+class ToolTable : public PressRoutingInMainWindow, public ::testing::WithParamInterface<ToolRow> {};
+
+/// The row's name as a test name: letters, digits and underscores.
+std::string TestNameOf(const char* name) {
+  std::string id = name;
+  for (char& c : id)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return id;
+}
+
+TEST_P(ToolTable, TheToolInUseTakesEveryPressAndWidgetsOnlyWithoutOne) {
+  const ToolRow& row = GetParam();
   const Target targets[] = {Target::Empty, Target::Implant, Target::TwoImplants,
                             Target::CrossLine, Target::NerveHandle};
   const Action actions[] = {Action::LeftClick, Action::RightClick, Action::Drag};
-  for (const ToolRow& row : kRows) {
-    for (Target target : targets) {
-      for (Action action : actions) {
-        SCOPED_TRACE(std::string(row.name) + ", " + NameOf(action) + " on " + NameOf(target));
-        RunWithTargets([&](Scene& s) {
-          if (row.take) row.take(s);
-          if (row.drawing) Click(s.page, PixelOf(s.page, kStart[0], kStart[1]));
-          plat::test::PumpEventsFor(50);
-          const double before = row.holds(s);
-          const Taker taker = Act(s, target, action);
-          const Taker expected = row.take ? Taker::Nobody : UntooledTaker(target, action);
-          EXPECT_EQ(taker, expected) << NameOf(taker) << " took the press, not " << NameOf(expected);
-          const double after = row.holds(s);
-          EXPECT_TRUE(row.expect(action, before, after, s))
-              << "the tool holds " << before << " before and " << after << " after";
-          // The right click of a finished line asks its name; the box is closed unanswered.
-          CurrentTool.store(0);
-        });
-      }
+  for (Target target : targets) {
+    for (Action action : actions) {
+      SCOPED_TRACE(std::string(row.name) + ", " + NameOf(action) + " on " + NameOf(target));
+      RunWithTargets([&](Scene& s) {
+        if (row.take) row.take(s);
+        if (row.drawing) Click(s.page, PixelOf(s.page, kStart[0], kStart[1]));
+        plat::test::PumpEventsFor(50);
+        const double before = row.holds(s);
+        const Taker taker = Act(s, target, action);
+        const Taker expected = row.take ? Taker::Nobody : UntooledTaker(target, action);
+        EXPECT_EQ(taker, expected) << NameOf(taker) << " took the press, not " << NameOf(expected);
+        const double after = row.holds(s);
+        EXPECT_TRUE(row.expect(action, before, after, s))
+            << "the tool holds " << before << " before and " << after << " after";
+        // The right click of a finished line asks its name; the box is closed unanswered.
+        CurrentTool.store(0);
+      });
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolTable, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<ToolRow>& info) {
+                           return TestNameOf(info.param.name);
+                         });
+
+/// A tool taken and then ended on one of the paths that end it; afterwards no tool is in use.
+struct ToolEnd {
+  const char* name;
+  std::function<void(Scene&)> begin;
+  std::function<void(Scene&)> end;
+  bool implantsShown = true;  ///< false: the end takes the implants' sections away (a load)
+};
+
+void TakeDrawCurve(Scene& s) {
+  Toggle(s, 1048);
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return s.page.IsDrawingCurve(); }));
+}
+
+/// Takes the tool and lets it go again by its own button or menu item.
+std::function<void(Scene&)> TakeAndLetGo(UINT id) {
+  return [id](Scene& s) {
+    Toggle(s, id);
+    plat::test::PumpEventsFor(50);
+    Toggle(s, id);
+  };
+}
+
+/// Takes the measurement tool and makes its first click.
+std::function<void(Scene&)> HalfDraw(UINT id) {
+  return [id](Scene& s) {
+    Toggle(s, id);
+    Click(s.page, PixelOf(s.page, kStart[0], kStart[1]));
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return s.measure.Manager().Drawing(); }));
+  };
+}
+
+const ToolEnd kToolEnds[] = {
+    // The curve being drawn, left for another tool that is then let go.
+    {"curve_then_distance", TakeDrawCurve, TakeAndLetGo(1031)},
+    {"curve_then_polyline_menu", TakeDrawCurve, TakeAndLetGo(32797)},
+    {"curve_then_area_menu", TakeDrawCurve, TakeAndLetGo(32795)},
+    {"curve_then_arrow_note_menu", TakeDrawCurve, TakeAndLetGo(32900)},
+    {"curve_then_magnifier", TakeDrawCurve, TakeAndLetGo(1335)},
+    {"curve_then_oblique_tool", TakeDrawCurve, TakeAndLetGo(1178)},
+    {"curve_then_implant_tool", TakeDrawCurve, TakeAndLetGo(1052)},
+    {"curve_then_nerve_drawing", TakeDrawCurve, TakeAndLetGo(1068)},
+    {"curve_then_nerve_editing", TakeDrawCurve, TakeAndLetGo(1070)},
+    {"curve_then_tooth_outline", TakeDrawCurve, TakeAndLetGo(1056)},
+    // The curve tool's own button, a layout, a page and a load end it.
+    {"curve_own_button", TakeDrawCurve, [](Scene& s) { Toggle(s, 1048); }},
+    {"curve_ended_by_aligned_views", TakeDrawCurve, TakeAndLetGo(1179)},
+    {"curve_ended_by_another_page",
+     TakeDrawCurve,
+     [](Scene& s) {
+       s.window.ShowTabPage(1);
+       plat::test::PumpEventsFor(50);
+       s.window.ShowTabPage(0);
+     }},
+    {"curve_ended_by_a_load",
+     TakeDrawCurve,
+     [](Scene& s) {
+       vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
+       plat::SendMessage(s.page.GetSafeHwnd(), UM_DATA_LOADED,
+                         zect::zd::VolumeToMessageParam(ramp), 0);
+       ASSERT_TRUE(plat::test::WaitUntil([&] { return s.page.Slices().FirstSlicesShown(); }));
+     },
+     false},
+    // A measurement half drawn when its own button or menu item is let go.
+    {"distance_half_drawn_let_go", HalfDraw(1031), [](Scene& s) { Toggle(s, 1031); }},
+    {"polyline_half_drawn_let_go", HalfDraw(32797), [](Scene& s) { Toggle(s, 32797); }},
+};
+
+class ToolEnds : public PressRoutingInMainWindow, public ::testing::WithParamInterface<ToolEnd> {};
+
+// After a tool ended, whichever way, no tool is in use: its button is up and the widgets under
+// the pointer take the presses again (the cross line, an implant's section).
+TEST_P(ToolEnds, AnEndedToolLeavesThePressesToTheWidgets) {
+  const ToolEnd& path = GetParam();
+  RunWithTargets([&](Scene& s) {
+    path.begin(s);
+    plat::test::PumpEventsFor(50);
+    path.end(s);
+    IToolPanel& panel = *s.window.GetToolPanel();
+    EXPECT_TRUE(plat::test::WaitUntil([&] { return !panel.IsButtonPressed(1048); }))
+        << "the curve tool's button stayed pressed";
+    plat::test::PumpEventsFor(50);
+    EXPECT_FALSE(s.page.IsDrawingCurve());
+    EXPECT_EQ(s.measure.Manager().Drawing(), nullptr) << "a measurement is still drawn";
+    ASSERT_EQ(CurrentTool.load(), 0);
+
+    const Point3 crossBefore = s.page.GetCrossPoint();
+    EXPECT_EQ(Act(s, Target::CrossLine, Action::Drag), Taker::CrossLine);
+    const Point3 crossAfter = s.page.GetCrossPoint();
+    EXPECT_GT(std::hypot(crossAfter[0] - crossBefore[0], crossAfter[1] - crossBefore[1]), 1)
+        << "the cross line did not move";
+    if (path.implantsShown) EXPECT_EQ(Act(s, Target::Implant, Action::Drag), Taker::Implant);
+    // No view is held (the curve's claim covered every one, the 3D view's too), and the other
+    // views' widgets take presses: the panorama's across line, the other slices' cross lines.
+    EXPECT_FALSE(pressrouter::Claimed()) << "a claim outlived its tool";
+    EXPECT_TRUE(pressrouter::MayTakePress(s.page.GetPanAcrossWidget())) << "in the panorama";
+    for (int slice : {ctslices::kSagittal, ctslices::kCoronal})
+      EXPECT_TRUE(pressrouter::MayTakePress(s.page.GetCrossWidget(slice))) << "slice " << slice;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ToolEnds, ::testing::ValuesIn(kToolEnds),
+                         [](const ::testing::TestParamInfo<ToolEnd>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The nerve tool switched off with a nerve half drawn: the nerve goes with its point markers.
 TEST_F(PressRoutingInMainWindow, ANerveToolSwitchedOffTakesItsUnfinishedNerveAndMarkersAway) {
@@ -315,6 +453,103 @@ TEST_F(PressRoutingInMainWindow, ANerveToolSwitchedOffTakesItsUnfinishedNerveAnd
     EXPECT_EQ(nerves.DrawingNerve(), nullptr);
     EXPECT_EQ(nerves.ListLength(), listed) << "an unfinished nerve was listed";
     EXPECT_LE(NerveHandles(s).size(), handlesBefore) << "the drawn points' markers stayed";
+  });
+}
+
+// Nerve editing is a tool in use that works through its handles: a handle lying on an
+// implant's section is the handle's to move, and the implant stays; beside its handles the
+// implants and the cross line take presses as without a tool.
+TEST_F(PressRoutingInMainWindow, NerveEditingMovesItsHandleOverAnImplantNotTheImplant) {
+  const struct {
+    const char* where;
+    double x, y;
+  } spots[] = {{"on an implant's ring", kImplantRing[0], kImplantRing[1]},
+               {"on an implant's axis", kImplantFoot[0], kImplantFoot[1]},
+               {"on two overlapping implants", kPairRing[0], kPairRing[1]}};
+  for (const auto& spot : spots) {
+    SCOPED_TRACE(spot.where);
+    RunWithTargets([&](Scene& s) {
+      NerveManager& nerves = *s.window.GetNerveManager();
+      ImplantManager& implants = *s.window.GetImplantManager();
+      const int index = nerves.ListLength() - 1;
+      NerveNode* nerve = nerves.GetNerve(index);
+      nerve->points->SetPoint(0, spot.x, spot.y, s.page.GetCrossPoint()[2]);
+      nerves.currentIndex = index;
+      // Nerve > Adjust: the current nerve's handles are shown anew.
+      Toggle(s, 1070);
+      ASSERT_EQ(CurrentTool.load(), kNerveEditingTool);
+      plat::test::PumpEventsFor(50);
+      ASSERT_EQ(NerveHandles(s).size(), 2u);
+      std::vector<Point3> centres;
+      for (int i = 0; i < implants.ListLength(); ++i) {
+        const SImplantData record = implants.ImplantRecord(i);
+        centres.push_back({record.Center[0], record.Center[1], record.Center[2]});
+      }
+      double before[3];
+      nerve->points->GetPoint(0, before);
+
+      const double at[2] = {spot.x, spot.y};
+      EXPECT_EQ(Act(s, at, Action::Drag), Taker::NerveHandle);
+      double after[3];
+      nerve->points->GetPoint(0, after);
+      EXPECT_GT(std::hypot(after[0] - before[0], after[1] - before[1]), 1)
+          << "the nerve's point did not move";
+      for (int i = 0; i < implants.ListLength(); ++i) {
+        const SImplantData record = implants.ImplantRecord(i);
+        EXPECT_NEAR(record.Center[0], centres[i][0], 1e-9) << "implant " << i << " moved";
+        EXPECT_NEAR(record.Center[1], centres[i][1], 1e-9) << "implant " << i << " moved";
+      }
+      // Beside its handles the tool leaves the presses to the widgets.
+      EXPECT_EQ(Act(s, Target::CrossLine, Action::Drag), Taker::CrossLine);
+      const Target other = spot.x == kPairRing[0] ? Target::Implant : Target::TwoImplants;
+      EXPECT_EQ(Act(s, other, Action::Drag), Taker::Implant);
+    });
+  }
+}
+
+// The panorama layout adjusts the curve in the pan slice view: a press on a node of the curve
+// lying on an implant's section moves the node, and the implant stays.
+TEST_F(PressRoutingInMainWindow, CurveAdjustingMovesItsNodeOverAnImplantNotTheImplant) {
+  RunWithTargets([&](Scene& s) {
+    // A curve with its middle node on the single implant's ring, drawn in the axial view.
+    TakeDrawCurve(s);
+    for (const double* p : {kStart, kImplantRing, kEmpty})
+      Click(s.page, PixelOf(s.page, p[0], p[1]));
+    Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]), Qt::RightButton);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return s.page.IsPanoramaLayoutShown(); }));
+    vtkMFCWindowZE& panSlice = *s.page.GetViewWindow(IDC_VIEW_PAN_SLICE);
+    vtkZeFinalPointActionContourWidget* curve = s.page.GetCurveWidget(3);
+    vtkContourRepresentation* rep = curve->GetContourRepresentation();
+    ASSERT_GE(rep->GetNumberOfNodes(), 3);
+    double node[2] = {0, 0};
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      panSlice.Render();
+      return rep->GetNthNodeDisplayPosition(1, node) && OnAnImplantSection(panSlice, node);
+    })) << "no implant's section under the curve's node in the pan slice view";
+
+    ImplantManager& implants = *s.window.GetImplantManager();
+    std::vector<Point3> centres;
+    for (int i = 0; i < implants.ListLength(); ++i) {
+      const SImplantData record = implants.ImplantRecord(i);
+      centres.push_back({record.Center[0], record.Center[1], record.Center[2]});
+    }
+    bool curveTook = false;
+    vtkNew<vtkCallbackCommand> started;
+    started->SetClientData(&curveTook);
+    started->SetCallback(
+        [](vtkObject*, unsigned long, void* took, void*) { *static_cast<bool*>(took) = true; });
+    const unsigned long tag = curve->AddObserver(vtkCommand::StartInteractionEvent, started);
+    const QPoint at = PixelOfDisplay(panSlice, node);
+    Drag(panSlice, at, at + QPoint(25, 30));
+    plat::test::PumpEventsFor(50);
+    curve->RemoveObserver(tag);
+
+    EXPECT_TRUE(curveTook) << "the curve's node did not take the press";
+    for (int i = 0; i < implants.ListLength(); ++i) {
+      const SImplantData record = implants.ImplantRecord(i);
+      EXPECT_NEAR(record.Center[0], centres[i][0], 1e-9) << "implant " << i << " moved";
+      EXPECT_NEAR(record.Center[1], centres[i][1], 1e-9) << "implant " << i << " moved";
+    }
   });
 }
 

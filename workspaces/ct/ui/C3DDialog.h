@@ -561,6 +561,9 @@ class C3DDialog : public TabPageDialog,
   vtkMFCWindowZE* CurveWidgetView(int index) const;
   /// Starts or ends the curve's drawing: its press claim.
   void SetDrawingCurve(bool drawing);
+  /// The curve tool ends from the page (a layout change, a load): the drawing stops and the
+  /// tool's button lets go.
+  void EndCurveTool();
   LRESULT OnPanDrawStart();
   LRESULT OnPanDrawStop(WPARAM viewId);
   LRESULT OnPanAdjust();
@@ -607,6 +610,10 @@ class C3DDialog : public TabPageDialog,
   /// Held while a curve is drawn (from the draw start to the first stop): the drawing takes
   /// every press (its widgets own them).
   std::optional<pressrouter::PressClaim> curveClaim_;
+  /// The panorama layout adjusts the curve: a press on its nodes in the pan slice view is the
+  /// curve's before an implant lying there.
+  pressrouter::HandleTool curveAdjustTool_{&curveWidgets_,
+                                           [this] { return panoramaLayout_ && layoutMode_ == 1; }};
   int savedCrossScrollPos_ = 0;
   int savedCrossScrollMax_ = 0;
   int panoramaMode_ = 0;

@@ -249,7 +249,7 @@ void C3DDialog::BuildPanoramaPipelines() {
 
 void C3DDialog::DropPanoramaOfOldData() {
   if (panoramaLayout_) TogglePanoramaLayout();
-  SetDrawingCurve(false);
+  EndCurveTool();
   curveAdjusting_ = false;
   RebuildCrossSectionMarkers(0);
   if (panoramaActor_) {
@@ -322,6 +322,8 @@ bool C3DDialog::IsCurveWidgetEnabled(int index) const {
 
 void C3DDialog::SetLayout(int mode) {
   if (mode < 0 || mode > 2) return;
+  // The curve is drawn in the slice layout's views: another layout ends the drawing.
+  if (mode != 0) EndCurveTool();
   ChildWnd& crossPane = *panes_[2];
   if (layoutMode_ == 1) {
     savedCrossScrollPos_ = crossPane.GetScrollBarPos();
@@ -501,7 +503,15 @@ bool C3DDialog::MakePanFromCurveWidget(int drawing) {
 }
 
 void C3DDialog::StopCurveDrawing() {
+  // The claim goes with the widgets: left alive, it would keep every view's presses.
+  SetDrawingCurve(false);
   for (int i = 0; i < 3; ++i) EnableCurveWidget(i, false);
+}
+
+void C3DDialog::EndCurveTool() {
+  if (!IsDrawingCurve()) return;
+  StopCurveDrawing();
+  PostToWindow(GetMainWindow(), UM_PAN_DRAW_DONE, 0);
 }
 
 void C3DDialog::SetPanoramaSlab(double mm) {
