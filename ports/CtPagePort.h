@@ -47,6 +47,9 @@ class ICtPage {
   /// Ends the curve tool: the three curve-drawing widgets of the slice views go off and the
   /// drawing's press claim ends.
   virtual void StopCurveDrawing() {}
+  /// Begins the curve tool: the slice views' curve widgets go on and the drawing claims the
+  /// presses. Called directly, so that a tool chosen right after it ends it.
+  virtual void StartCurveDrawing() {}
   virtual bool IsAxialViewVisible() const { return false; }
   /// The reslice worker thread of view 0 axial, 1 sagittal, 2 coronal; 0 when none runs.
   virtual ThreadId SliceThreadId(int view) const { return 0; }

@@ -262,6 +262,10 @@ void MainCommands::Measure3DToggle(UINT command) {
     return;
   }
   panel_.ResetMeasureButtons();
+  // One tool at a time, as for the 2D measurements: a view tool or the curve being drawn left
+  // on would keep the presses the measurement needs.
+  panel_.ReleaseDrawingTools();
+  panel_.ReleaseViewModeButtons();
   if (IMeasureTools* measure = panel_.Window().GetMeasureTools()) {
     if (command == 32859)
       measure->Create3DDistance();
@@ -339,7 +343,9 @@ void MainCommands::PanDrawing() {
   panel_.ReleaseViewModeButtons();
   panel_.ReleaseDrawingTools();
   panel_.SetPressed(1048, true);
-  PostToCtPage(UM_PAN_DRAW_START);
+  // Not posted: a posted start that ran after another tool's choice stopped the drawing would
+  // hold the presses with the button up.
+  if (ICtPage* page = panel_.Window().CtPage()) page->StartCurveDrawing();
 }
 
 void MainCommands::ObliqueTool() {

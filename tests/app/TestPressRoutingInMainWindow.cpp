@@ -390,6 +390,16 @@ const ToolEnd kToolEnds[] = {
        ASSERT_TRUE(plat::test::WaitUntil([&] { return s.page.Slices().FirstSlicesShown(); }));
      },
      false},
+    // Another tool chosen at once, before events ran: the drawing must not begin after it.
+    {"curve_then_distance_at_once",
+     [](Scene& s) {
+       Toggle(s, 1048);
+       Toggle(s, 1031);
+     },
+     [](Scene& s) { Toggle(s, 1031); }},
+    // The 3D measurements let the other tools go as the 2D ones do.
+    {"curve_then_3d_distance", TakeDrawCurve, TakeAndLetGo(32859)},
+    {"zoom_then_3d_angle", [](Scene& s) { Toggle(s, 1024); }, TakeAndLetGo(32860)},
     // A measurement half drawn when its own button or menu item is let go.
     {"distance_half_drawn_let_go", HalfDraw(1031), [](Scene& s) { Toggle(s, 1031); }},
     {"polyline_half_drawn_let_go", HalfDraw(32797), [](Scene& s) { Toggle(s, 32797); }},

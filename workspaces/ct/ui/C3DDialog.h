@@ -210,6 +210,7 @@ class C3DDialog : public TabPageDialog,
   /// The slab thickness of the panoramic view, mm.
   void SetPanoramaSlab(double mm);
   void StopCurveDrawing() override;
+  void StartCurveDrawing() override { OnPanDrawStart(); }
   /// The axial view window is shown (not in the panorama or oblique layout, page shown).
   bool IsAxialViewVisible() const override;
   /// Adds the prop to the axial, sagittal and coronal renderers (once each).
