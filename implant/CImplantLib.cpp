@@ -99,27 +99,35 @@ auto BindDouble(double value) {
   return [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); };
 }
 
-/// True when the three tables are plain tables: a view (or a virtual table) may compute
-/// without end, and a store from outside may hold one under a table's name.
-bool HasPlainTables(sqlite3* db) {
-  for (const char* name : {"ManufacturerT", "ProductLineT", "ImplantT"}) {
-    const Query query{"SELECT type, sql FROM sqlite_master WHERE name=? COLLATE NOCASE",
-                      {[name](sqlite3_stmt* s, int i) { sqlite::BindText(s, i, name); }}};
-    const auto rows = Collect<bool>(db, query, [](sqlite3_stmt* s) {
-      const auto* type = sqlite3_column_text(s, 0);
-      const auto* sql = sqlite3_column_text(s, 1);
-      return type && sql && std::string_view(reinterpret_cast<const char*>(type)) == "table" &&
-             sqlite3_strnicmp(reinterpret_cast<const char*>(sql), "CREATE TABLE", 12) == 0;
-    });
-    if (!rows || rows->size() != 1 || !rows->front()) return false;
-  }
-  return true;
+/// Whether the object of that name (ignoring case, as SQLite does) is a plain table: a view (or
+/// a virtual table) may compute without end, and a store from outside may hold one under a
+/// table's name. None when there is no object of that name.
+std::optional<bool> IsPlainTable(sqlite3* db, const char* name) {
+  const Query query{"SELECT type, sql FROM sqlite_master WHERE name=? COLLATE NOCASE",
+                    {[name](sqlite3_stmt* s, int i) { sqlite::BindText(s, i, name); }}};
+  const auto rows = Collect<bool>(db, query, [](sqlite3_stmt* s) {
+    const auto* type = sqlite3_column_text(s, 0);
+    const auto* sql = sqlite3_column_text(s, 1);
+    return type && sql && std::string_view(reinterpret_cast<const char*>(type)) == "table" &&
+           sqlite3_strnicmp(reinterpret_cast<const char*>(sql), "CREATE TABLE", 12) == 0;
+  });
+  if (!rows) return false;
+  if (rows->empty()) return std::nullopt;
+  return rows->size() == 1 && rows->front();
 }
 
-/// True when every table and column the library uses is there, as plain tables, and the file
-/// is sound.
+/// True when every table and column the library uses is there, as plain tables (the notes of
+/// staged models only once a merge made them), the store holds no trigger (it would run its own
+/// statements at the opening's writes) and the file is sound.
 bool IsSoundStore(sqlite3* db) {
-  if (!HasPlainTables(db)) return false;
+  for (const char* name : {"ManufacturerT", "ProductLineT", "ImplantT"})
+    if (IsPlainTable(db, name) != true) return false;
+  const std::optional<bool> notes = IsPlainTable(db, kStagedNotesTable);
+  if (notes == false) return false;
+  const auto triggers =
+      Collect<int>(db, {"SELECT 1 FROM sqlite_master WHERE type='trigger' LIMIT 1", {}},
+                   [](sqlite3_stmt*) { return 1; });
+  if (!triggers || !triggers->empty()) return false;
   sqlite::Statement check = sqlite::Prepare(db, "PRAGMA quick_check", kContext);
   if (!check || sqlite3_step(check.get()) != SQLITE_ROW) return false;
   const auto* verdict = sqlite3_column_text(check.get(), 0);
@@ -131,7 +139,9 @@ bool IsSoundStore(sqlite3* db) {
         "ApicalDiameter, ImplantLength, ImplantColor, DataFilepath FROM ImplantT LIMIT 0"}) {
     if (!sqlite::Prepare(db, probe, kContext)) return false;
   }
-  return true;
+  return !notes ||
+         sqlite::Prepare(db, std::string("SELECT ModelPath FROM ") + kStagedNotesTable + " LIMIT 0",
+                         kContext);
 }
 
 /// Progress handler of an outside store: stops the running statement past its deadline.
@@ -269,7 +279,7 @@ void CImplantLib::FinishKilledMerges() {
   // The targets of committed rows; no table: no merge ever committed here.
   const auto tables =
       Collect<int>(db,
-                   {"SELECT 1 FROM sqlite_master WHERE type='table' AND name=?",
+                   {"SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE",
                     {[](sqlite3_stmt* s, int i) { sqlite::BindText(s, i, kStagedNotesTable); }}},
                    [](sqlite3_stmt*) { return 1; });
   if (!tables) return;  // the store cannot tell: every staged file stays for a later opening

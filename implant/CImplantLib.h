@@ -38,11 +38,12 @@ class CImplantLib {
 
   /// Opens the store of the library folder. 3 for an empty or missing folder; 0 at once when
   /// already open; 1 when there is no store (an Access file without a store is imported once,
-  /// IDs kept) or it is damaged, or its three tables are not plain tables with the library's
-  /// columns. On success makes the data folder, backs the store up and finishes what a killed
-  /// import left: of the staged model files of a merge no longer running, those whose rows
-  /// were committed are moved into place and the others removed; and the import folders
-  /// under the work folder's "temp" that no running import holds are removed.
+  /// IDs kept) or it is damaged, or its three tables (and the notes of staged models, when
+  /// there) are not plain tables with the library's columns, or it holds a trigger. On
+  /// success makes the data folder, backs the store up and finishes what a killed import left:
+  /// of the staged model files of a merge no longer running, those whose rows were committed
+  /// are moved into place and the others removed; and the import folders under the work
+  /// folder's "temp" that no running import holds are removed.
   /// The store has no accounts: user and password are accepted and not used.
   int Open(const std::wstring& libraryFolder, const std::wstring& userId = {},
            const std::wstring& password = {});
@@ -99,10 +100,11 @@ class CImplantLib {
   /// Adds every implant of `other` (an open library) with its model file, matching
   /// manufacturers, product lines and implants by name, in one transaction: 3 for none;
   /// 1 when the other library cannot be listed. An implant whose model file is missing or
-  /// no STL surface is left out (3, the others are still added); any other failure undoes
-  /// the whole merge, model files included, and gives its code. Model files are staged
-  /// beside their targets and moved into place only once the rows are committed; the store
-  /// notes them with the rows, so that an opening after a kill knows which to finish.
+  /// no sound model (IsSoundModelFile) is left out, keeping what this library has (3, the
+  /// others are still added); any other failure undoes the whole merge, model files
+  /// included, and gives its code. Model files are staged beside their targets and moved into
+  /// place only once the rows are committed; the store notes them with the rows, so that an
+  /// opening after a kill knows which to finish.
   int MergeFrom(CImplantLib* other);
 
   /// A step of a merge: a model file staged (told with how many so far), the rows committed
@@ -115,7 +117,7 @@ class CImplantLib {
   /// implants; all 0 when it did not get to them.
   struct MergeCounts {
     int imported = 0;
-    int withoutModel = 0;  ///< left out: no model file, or one that is no STL surface
+    int withoutModel = 0;  ///< left out: no model file, or one that is no sound model
     int badSizes = 0;      ///< left out: a diameter or length that is no length
     int LeftOut() const { return withoutModel + badSizes; }
   };

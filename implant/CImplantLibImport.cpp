@@ -108,11 +108,12 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
     for (ImplantRecord row : rows) {
       row.DataFilepath = other->ModelFilePath(row.ProductLine.Manufacturer.ManufacturerID,
                                               row.ProductLine.ProductLineID, row.ImplantID);
-      // An implant without its model file (or with one the STL reader makes no surface of:
-      // planted, it would be a tube), or with sizes that make no body (NaN, infinite, 0 or
-      // less, beyond the user-implant range), is left out; the others are still added.
+      // An implant without a sound model file (none, or one the STL reader makes no surface
+      // of, or bytes that only look like one: it would replace the library's good model), or
+      // with sizes that make no body (NaN, infinite, 0 or less, beyond the user-implant range),
+      // is left out and the library keeps what it has; the others are still added.
       const bool hasModel =
-          IsFile(row.DataFilepath) && IsStlSurfaceFile(plat::NativePath(row.DataFilepath));
+          IsFile(row.DataFilepath) && IsSoundModelFile(plat::NativePath(row.DataFilepath));
       if (!hasModel ||
           !implant_size::MakesBody(row.OcclusalDiameter, row.ApicalDiameter, row.ImplantLength)) {
         if (result == 0) result = 3;

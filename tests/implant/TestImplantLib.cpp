@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <fstream>
@@ -434,6 +435,116 @@ TEST_F(ImplantLibTest, ADamagedStoreNeverReplacesTheGoodBackup) {
   EXPECT_EQ(damaged.Open(Wide(folder_)), 1);
   EXPECT_FALSE(damaged.IsOpen());
   EXPECT_EQ(ReadFile(folder_ / kLibraryBackupName), goodBackup);
+}
+
+namespace {
+
+/// Runs SQL on a library's store file as another program would; false on an SQLite error.
+bool RunOnStore(const fs::path& folder, const std::string& sql) {
+  sqlite3* db = nullptr;
+  const bool opened = sqlite3_open((folder / kLibraryStoreName).string().c_str(), &db) == SQLITE_OK;
+  const bool ran = opened && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ran;
+}
+
+/// The one number the query gives on the store file; -1 on an SQLite error.
+int CountOnStore(const fs::path& folder, const std::string& query) {
+  int count = -1;
+  sqlite3* db = nullptr;
+  if (sqlite3_open((folder / kLibraryStoreName).string().c_str(), &db) == SQLITE_OK)
+    sqlite3_exec(db, query.c_str(), [](void* count, int, char** values, char**) {
+      *static_cast<int*>(count) = std::atoi(values[0]);
+      return 0;
+    }, &count, nullptr);
+  sqlite3_close(db);
+  return count;
+}
+
+/// What a merge killed after its commit leaves in a library of one implant: a new model staged
+/// beside the implant's (IDs 1/1/1), noted in the store by `notes` (SQL run on the store file).
+struct KilledMerge {
+  fs::path model, staged;
+  std::string oldBytes, newBytes;
+};
+
+KilledMerge MakeKilledMerge(const fs::path& folder, const fs::path& source,
+                            const std::string& notes) {
+  fs::create_directories(folder);
+  EXPECT_TRUE(CreateEmptyLibraryStore(Wide(folder)));
+  KilledMerge merge;
+  {
+    CImplantLib lib;
+    EXPECT_EQ(lib.Open(Wide(folder) + L"/"), 0);
+    ImplantRecord r = Implant(L"Alpha", L"4.1", L"A", 10, source);
+    EXPECT_EQ(lib.AddImplant(&r), 0);
+    merge.model = r.DataFilepath;
+  }
+  EXPECT_EQ(merge.model, folder / "data" / "1" / "1" / "1");
+  merge.staged = merge.model.string() + ".merging";
+  merge.oldBytes = ReadFile(merge.model);
+  merge.newBytes = BinaryStlBytes(UnitCubeFacets(), 12);
+  WriteFile(merge.staged, merge.newBytes);
+  EXPECT_TRUE(RunOnStore(folder, notes)) << notes;
+  return merge;
+}
+
+}  // namespace
+
+// Stores a crafted file turns against the opening: a trigger that fires at the opening's DELETE
+// of the notes of a killed merge (here emptying the library), whatever the case of the notes'
+// name; the notes as a view. The opening refuses them and touches nothing.
+TEST_F(ImplantLibTest, AStoreWithATriggerOrWithNotesThatAreNoTableIsRefusedUntouched) {
+  const fs::path source = Model("model.stl", BinaryStlBytes(UnitCubeFacets(), 12) + "old");
+  const struct {
+    const char* name;
+    std::string notes;
+  } cases[] = {
+      {"trigger on the notes",
+       "CREATE TABLE StagedModelT (ModelPath TEXT NOT NULL);"
+       "INSERT INTO StagedModelT VALUES ('1/1/1');"
+       "CREATE TRIGGER wipe AFTER DELETE ON StagedModelT BEGIN DELETE FROM ImplantT; END;"},
+      {"trigger on the notes named in small letters",
+       "CREATE TABLE stagedmodelt (ModelPath TEXT NOT NULL);"
+       "INSERT INTO stagedmodelt VALUES ('1/1/1');"
+       "CREATE TRIGGER wipe BEFORE DELETE ON stagedmodelt BEGIN DELETE FROM ImplantT; END;"},
+      {"trigger elsewhere",
+       "CREATE TABLE StagedModelT (ModelPath TEXT NOT NULL);"
+       "INSERT INTO StagedModelT VALUES ('1/1/1');"
+       "CREATE TRIGGER wipe AFTER UPDATE ON ManufacturerT BEGIN DELETE FROM ImplantT; END;"},
+      {"notes as a view", "CREATE VIEW StagedModelT AS SELECT '1/1/1' AS ModelPath;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = scratch_.Path() / c.name;
+    const KilledMerge merge = MakeKilledMerge(folder, source, c.notes);
+    const std::string store = ReadFile(folder / kLibraryStoreName);
+    CImplantLib lib;
+    EXPECT_EQ(lib.Open(Wide(folder) + L"/"), 1);
+    EXPECT_FALSE(lib.IsOpen());
+    EXPECT_EQ(CountOnStore(folder, "SELECT COUNT(*) FROM ImplantT"), 1);
+    // Compared whole, not printed: a store is kilobytes.
+    EXPECT_TRUE(ReadFile(folder / kLibraryStoreName) == store) << "the store changed";
+    EXPECT_TRUE(ReadFile(merge.model) == merge.oldBytes) << "the model changed";
+    EXPECT_TRUE(ReadFile(merge.staged) == merge.newBytes) << "the staged model changed";
+  }
+}
+
+// SQLite finds a table whatever the case of its name, and so does the opening: the notes of a
+// killed merge under another case still move its committed model in.
+TEST_F(ImplantLibTest, NotesNamedInAnotherCaseMoveTheCommittedModelIn) {
+  const fs::path folder = scratch_.Path() / "other case";
+  const KilledMerge merge = MakeKilledMerge(
+      folder, Model("model.stl", BinaryStlBytes(UnitCubeFacets(), 12) + "old"),
+      "CREATE TABLE stagedMODELt (ModelPath TEXT NOT NULL);"
+      "INSERT INTO stagedMODELt VALUES ('1/1/1');");
+  CImplantLib lib;
+  ASSERT_EQ(lib.Open(Wide(folder) + L"/"), 0);
+  EXPECT_TRUE(ReadFile(merge.model) == merge.newBytes) << "the staged model is not in place";
+  EXPECT_FALSE(fs::exists(merge.staged));
+  EXPECT_EQ(CountOnStore(folder, "SELECT COUNT(*) FROM ImplantT"), 1);
+  // Finished: the notes are dropped.
+  EXPECT_EQ(CountOnStore(folder, "SELECT COUNT(*) FROM StagedModelT"), 0);
 }
 
 TEST_F(ImplantLibTest, TempFolderIsEmptiedUnderTheWorkFolder) {

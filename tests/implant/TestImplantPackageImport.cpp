@@ -31,6 +31,7 @@
 #include "implant/ImplantLibSchema.h"
 #include "platform/core/HeldFolder.h"
 #include "platform/core/Paths.h"
+#include "platform/core/TextCodec.h"
 #include "StlTestFiles.h"
 #include "support/AccessFixture.h"
 #include "support/ScratchFolder.h"
@@ -144,6 +145,22 @@ std::vector<std::wstring> Models(CImplantLib& library) {
   for (int i = 0; i < count; ++i)
     models.push_back(first[i].ProductLine.Manufacturer.ManufacturerName + L"/" + first[i].ModelNumber);
   return models;
+}
+
+/// Writes these bytes as the model files of the library's implants of these model numbers.
+void ReplaceModels(const fs::path& folder, const std::map<std::wstring, std::string>& models) {
+  CImplantLib library;
+  ASSERT_EQ(library.Open(plat::WidePath(folder.string()) + L"/"), 0);
+  int count = 0;
+  ImplantRecord* first = nullptr;
+  ASSERT_EQ(library.SearchImplants(count, first, 0, 0, 0, 0, 0, 0), 0);
+  int written = 0;
+  for (int i = 0; i < count; ++i)
+    if (const auto model = models.find(first[i].ModelNumber); model != models.end()) {
+      ASSERT_TRUE(WriteBytes(first[i].DataFilepath, model->second));
+      ++written;
+    }
+  ASSERT_EQ(written, static_cast<int>(models.size()));
 }
 
 class PackageImportTest : public ::testing::Test {
@@ -428,24 +445,73 @@ TEST_F(PackageImportTest, ModelFilesThatAreNoStlAreLeftOut) {
   std::vector<Row> rows;
   for (const auto& file : files) rows.push_back({L"Beta", L"3.5", file.model, 10});
   MakeLibrary(folder, rows);
-  {
-    CImplantLib package;
-    ASSERT_EQ(package.Open(plat::WidePath(folder.string()) + L"/"), 0);
-    int count = 0;
-    ImplantRecord* first = nullptr;
-    ASSERT_EQ(package.SearchImplants(count, first, 0, 0, 0, 0, 0, 0), 0);
-    ASSERT_EQ(count, static_cast<int>(std::size(files)));
-    for (int i = 0; i < count; ++i)
-      for (const auto& file : files)
-        if (file.model == first[i].ModelNumber)
-          ASSERT_TRUE(WriteBytes(first[i].DataFilepath, file.bytes));
-  }
+  std::map<std::wstring, std::string> models;
+  for (const auto& file : files) models[file.model] = file.bytes;
+  ReplaceModels(folder, models);
   EXPECT_EQ(Import(Pack(folder, scratch_.Path() / "lib.ilp")), 3);
   EXPECT_EQ(Models(library_),
             (std::vector<std::wstring>{L"ACME/A-1", L"Beta/S-1", L"Beta/S-2", L"Beta/S-3"}));
   EXPECT_EQ(library_.LastMerge().imported, 3);
   EXPECT_EQ(library_.LastMerge().withoutModel, 5);
   EXPECT_EQ(library_.LastMerge().badSizes, 0);
+}
+
+// A package whose model files only look like STL, under the names of implants the library has:
+// random bytes (a count of about 1.5 billion; or just as many as whole facets take), a count
+// beyond the bytes, bytes after the facets, corners that are no number or far beyond any head.
+// Those implants are left out and the library keeps its models byte for byte; sound ASCII,
+// plain and scrambled models under such names replace the library's.
+TEST_F(PackageImportTest, ModelsThatOnlyLookLikeStlLeaveTheLibrarysModelsAsTheyWere) {
+  const std::vector<StlFacet> cube = UnitCubeFacets();
+  const auto withCorner = [&cube](float value) {
+    std::vector<StlFacet> facets = cube;
+    facets[5][7] = value;  // vertex 2, y
+    return facets;
+  };
+  std::mt19937 random(70);
+  const auto randomBytes = [&random](std::size_t size) {
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() & 0xff);
+    return bytes;
+  };
+  const std::string plainCube = BinaryStlBytes(cube, static_cast<uint32_t>(cube.size()));
+  const StlKey key = {0x5a, 0x13, 0xc7, 0x88, 0x21, 0x9e, 0x44, 0x0d, 0xb2, 0x6f, 0x30, 0xe9};
+  const std::map<std::wstring, std::string> sound = {
+      {L"S-ascii", AsciiStlText(cube, "cube")},
+      {L"S-plain", plainCube},
+      {L"S-scrambled", BinaryStlBytes(cube, 0, key, true)},
+  };
+  const std::map<std::wstring, std::string> unsound = {
+      {L"X-random-300", randomBytes(300)},
+      {L"X-random-whole-facets", randomBytes(84 + 4 * 50)},
+      {L"X-count-beyond-the-bytes", BinaryStlBytes(cube, 1500000000u) + std::string(16, '\0')},
+      {L"X-cut-short", plainCube.substr(0, plainCube.size() - 30)},
+      {L"X-bytes-after-the-facets", plainCube + std::string(10, '\0')},
+      {L"X-infinite", BinaryStlBytes(withCorner(std::numeric_limits<float>::infinity()), 12)},
+      {L"X-not-a-number", BinaryStlBytes(withCorner(std::numeric_limits<float>::quiet_NaN()), 12)},
+      {L"X-far-binary", BinaryStlBytes(withCorner(1e37f), 12)},
+      {L"X-far-ascii", AsciiStlText(withCorner(-1e37f), "far")},
+  };
+  const fs::path folder = scratch_.Path() / "pkg";
+  std::vector<Row> rows;
+  for (const auto* models : {&sound, &unsound})
+    for (const auto& [model, bytes] : *models) rows.push_back({L"Beta", L"3.5", model, 10});
+  MakeLibrary(folder, rows, 300);
+  ASSERT_EQ(Import(Pack(folder, scratch_.Path() / "first.ilp")), 0);
+  const auto before = ModelFiles(library_);
+  ASSERT_EQ(before.size(), rows.size() + 1);
+
+  ReplaceModels(folder, sound);
+  ReplaceModels(folder, unsound);
+  EXPECT_EQ(Import(Pack(folder, scratch_.Path() / "second.ilp")), 3);
+  EXPECT_EQ(library_.LastMerge().imported, static_cast<int>(sound.size()));
+  EXPECT_EQ(library_.LastMerge().withoutModel, static_cast<int>(unsound.size()));
+  const auto after = ModelFiles(library_);
+  for (const auto& [model, bytes] : unsound)
+    EXPECT_EQ(after.at(L"Beta/" + model), before.at(L"Beta/" + model)) << plat::WideToUtf8(model);
+  for (const auto& [model, bytes] : sound)
+    EXPECT_EQ(after.at(L"Beta/" + model), Fingerprint(bytes)) << plat::WideToUtf8(model);
+  EXPECT_FALSE(HasStagedFile(target_ / "data"));
 }
 
 TEST_F(PackageImportTest, SizesThatAreNotFiniteFailTheirImplantsAndAddTheRest) {
