@@ -13,6 +13,9 @@
 vtkStandardNewMacro(vtkZeAngleRepresentation3D);
 
 vtkZeAngleRepresentation3D::vtkZeAngleRepresentation3D() {
+  // The angles' own format (vtkZeAngleRepresentation), which the list writes too; VTK's three
+  // significant digits would show 65.5 for 65.54.
+  this->SetLabelFormat("%-.2f");
   Label = NewMeasureScreenLabel(TextActor->GetProperty()->GetColor());
 }
 

@@ -12,7 +12,7 @@ class vtkZeAngleRepresentation3D : public vtkAngleRepresentation3D {
   vtkTypeMacro(vtkZeAngleRepresentation3D, vtkAngleRepresentation3D);
 
   vtkTextActor* GetLabelActor() { return Label; }
-  /// The value as shown (VTK's label format of the angle in degrees).
+  /// The value as shown: degrees with two decimals, as the measurement list writes them.
   const char* GetLabelText() { return Label->GetInput(); }
   const double* GetLabelPosition() const { return TextPosition; }
 

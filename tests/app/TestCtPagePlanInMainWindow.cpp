@@ -2,11 +2,14 @@
 // view of the CT page as the cut of the plane the view shows now: after wheel steps, a cross
 // drag, a switch to the panorama layout and back, and a project saved and loaded again. The
 // drawn sections are compared with the cut of the implant's surface and of the nerve's tube
-// with that plane.
+// with that plane. The nerve's point handles, while the nerve is adjusted, are those of the
+// plane each view shows after every change of the planes.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -17,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QWheelEvent>
 
 #include <vtkActor.h>
@@ -37,10 +41,12 @@
 #include "implant/ImplantManager.h"
 #include "implant/ImplantTestScene.h"
 #include "panorama/NerveManager.h"
+#include "panorama/NerveOverlays.h"
 #include "panorama/PanCurveModel.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "support/VtkEventWindow.h"
+#include "tests/app/AxialViewInput.h"
 #include "tests/app/ProgramWindowRig.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "views/ViewIds.h"
@@ -191,14 +197,18 @@ class CtPagePlanInMainWindow : public programwindow::ProgramWindowTest {
       return "the nerve section is not the cut of the plane";
     return {};
   }
+  /// Waits until mismatch (why a slice view is wrong, empty when it is right) is empty for
+  /// each of the three slice views.
+  static void ExpectEverySliceView(const std::function<std::string(int slice)>& mismatch,
+                                   const char* after) {
+    for (int slice = 0; slice < 3; ++slice) {
+      const bool matched = plat::test::WaitUntil([&] { return mismatch(slice).empty(); }, 8000);
+      EXPECT_TRUE(matched) << after << ", view " << slice << ": " << mismatch(slice);
+    }
+  }
   /// Waits until the three slice views show the cuts of their current planes.
   static void ExpectCutsOfShownPlanes(CTolvaneDlg& window, C3DDialog& page, const char* after) {
-    for (int slice = 0; slice < 3; ++slice) {
-      const bool matched = plat::test::WaitUntil(
-          [&] { return Mismatch(window, page, slice).empty(); }, 8000);
-      EXPECT_TRUE(matched) << after << ", view " << slice << ": "
-                           << Mismatch(window, page, slice);
-    }
+    ExpectEverySliceView([&](int slice) { return Mismatch(window, page, slice); }, after);
   }
 
   /// Turns the wheel notches times (negative: backwards) over the slice's view and waits until
@@ -471,6 +481,196 @@ TEST_F(CtPagePlanInMainWindow, LayoutSwitchesKeepEveryViewsCuts) {
     const bool same = plat::test::WaitUntil([&] { return CellSections(page) == cells; }, 8000);
     EXPECT_TRUE(same) << "the cells lost their implant and nerve sections";
   });
+}
+
+// Nerve > Adjust with a nerve of five points lying in the axial plane: each slice view shows
+// the handles of the points its plane passes through, and after a change of the planes those
+// of its new plane. A handle of the plane before is never left behind, so a drag where one was
+// drawn moves no point of the nerve.
+class NerveHandlesInMainWindow : public CtPagePlanInMainWindow {
+ protected:
+  /// The nerve's points around the axial plane's crossing (x, y); none on the cross's lines.
+  static constexpr double kPoints[5][2] = {{-8, -6}, {-4, -3}, {0, 0}, {5, 4}, {8, 7}};
+
+  /// The axial view two steps off the middle and the cross on the fourth point; a nerve
+  /// through the five points at that level, adjusted with the tool panel's button.
+  static void AdjustANerveOffTheMiddle(CTolvaneDlg& window, C3DDialog& page) {
+    Wheel(page, ctslices::kAxial, 2);
+    DragAxialCross(page, kPoints[3][0], kPoints[3][1]);
+    NerveManager& nerves = *window.GetNerveManager();
+    NerveNode* nerve = nerves.AddNerve();
+    nerve->record.DiameterMm = 1;
+    const double z = page.GetCrossPoint()[2];
+    for (const auto& p : kPoints) nerve->points->InsertNextPoint(p[0], p[1], z);
+    nerves.nerveCount = nerves.ListLength();
+    nerves.currentIndex = 0;
+    nerves.UpdateTube(0);
+    plat::PostMessage(window.GetSafeHwnd(), UM_NERVES_CHANGED, 0, 0);
+    window.GetToolPanel()->SetButtonPressed(kNerveAdjustButton, true);
+    plat::SendMessage(window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kNerveAdjustButton, BN_CLICKED),
+                      0);
+  }
+
+  static vtkPoints* NervePoints(CTolvaneDlg& window) {
+    return window.GetNerveManager()->GetNerve(0)->points;
+  }
+
+  /// A handle the view draws: where it stands in the view and which point it is for.
+  struct DrawnHandle {
+    double centre[3];
+    int point;
+  };
+  static std::vector<DrawnHandle> Handles(C3DDialog& page, int slice) {
+    std::vector<DrawnHandle> handles;
+    vtkCollection* widgets = page.GetViewWindow(ctslices::ViewIdOfSlice(slice))->GetWidgets();
+    for (int i = 0; i < widgets->GetNumberOfItems(); ++i) {
+      auto* widget = vtkZeSectionHandleWidget::SafeDownCast(widgets->GetItemAsObject(i));
+      auto* rep =
+          widget ? vtkZePolygonalHandleRepresentation3D::SafeDownCast(widget->GetRepresentation())
+                 : nullptr;
+      if (!rep) continue;
+      DrawnHandle handle{{}, widget->OwnerIndex};
+      std::copy(rep->HandleCenter, rep->HandleCenter + 3, handle.centre);
+      handles.push_back(handle);
+    }
+    return handles;
+  }
+
+  /// The points of the nerve within a handle's reach of the current plane of the slice.
+  static std::vector<int> PointsOnPlane(C3DDialog& page, vtkPoints* points, int slice) {
+    const ctslices::SliceState& state = page.Slices().State();
+    const double* n = state.axes[slice].normal;
+    std::vector<int> on;
+    for (vtkIdType k = 0; k < points->GetNumberOfPoints(); ++k) {
+      double p[3];
+      points->GetPoint(k, p);
+      double along = 0;
+      for (int i = 0; i < 3; ++i) along += (p[i] - state.cross[i]) * n[i];
+      if (std::abs(along) < kNerveHandleReach) on.push_back(static_cast<int>(k));
+    }
+    return on;
+  }
+
+  /// Why the slice view's handles are not those of the plane it shows now: each handle where
+  /// a drag would take its point from (the view's plane), one for every point the plane
+  /// passes through and none else. Empty when they are.
+  static std::string HandleMismatch(CTolvaneDlg& window, C3DDialog& page, int slice) {
+    ctslices::SlicePipelines& slices = page.Slices();
+    double now[16];
+    ctslices::ResliceAxesMatrix(slices.State().axes[slice], slices.State().cross, now);
+    if (!slices.ShownImage(slice) || !ctslices::SameSlicePlane(slices.ShownAxes(slice), now))
+      return "the slice of the current plane is not shown";
+    double frame[16];
+    SliceViewFrame(slices.ShownAxes(slice), frame);
+    vtkPoints* points = NervePoints(window);
+    std::vector<int> drawn;
+    for (const DrawnHandle& handle : Handles(page, slice)) {
+      if (handle.point < 0 || handle.point >= points->GetNumberOfPoints())
+        return "a handle of no point";
+      double world[3], p[3];
+      ApplyMatrix(frame, handle.centre, world);
+      points->GetPoint(handle.point, p);
+      if (std::hypot(world[0] - p[0], world[1] - p[1], world[2] - p[2]) > 0.05)
+        return "the handle of point " + std::to_string(handle.point) + " is " +
+               std::to_string(std::hypot(world[0] - p[0], world[1] - p[1], world[2] - p[2])) +
+               " mm from it";
+      drawn.push_back(handle.point);
+    }
+    std::sort(drawn.begin(), drawn.end());
+    const std::vector<int> wanted = PointsOnPlane(page, points, slice);
+    if (drawn != wanted) {
+      std::string why = "handles of points";
+      for (int k : drawn) why += " " + std::to_string(k);
+      why += "; the plane passes through";
+      for (int k : wanted) why += " " + std::to_string(k);
+      return why;
+    }
+    return {};
+  }
+  static void ExpectHandlesOfShownPlanes(CTolvaneDlg& window, C3DDialog& page, const char* after) {
+    ExpectEverySliceView([&](int slice) { return HandleMismatch(window, page, slice); }, after);
+  }
+
+  /// The widget pixel of the axial view where a handle at centre (view coordinates) is drawn.
+  static QPoint AxialPixelOf(C3DDialog& page, const double centre[3]) {
+    vtkMFCWindowZE* axial = page.GetViewWindow(IDC_VIEW_AXIAL);
+    const double ratio = axial->devicePixelRatioF();
+    const int height = axial->GetRenderWindow()->GetSize()[1];
+    double d[4];
+    vtkInteractorObserver::ComputeWorldToDisplay(axial->GetRenderer(), centre[0], centre[1],
+                                                 centre[2], d);
+    return QPoint(static_cast<int>(std::lround(d[0] / ratio)),
+                  static_cast<int>(std::lround((height - 1 - d[1]) / ratio)));
+  }
+
+  static void PressReset(CTolvaneDlg& window) {
+    auto* reset = qobject_cast<QPushButton*>(window.GetDlgItem(CTolvaneDlg::kRestoreButtonId));
+    ASSERT_NE(reset, nullptr);
+    reset->click();
+  }
+  static void SwitchLayout(C3DDialog& page) {
+    plat::SendMessage(page.GetSafeHwnd(), UM_PAN_ADJUST, 0, 0);
+  }
+
+  static constexpr int kNerveAdjustButton = 1070;
+};
+
+TEST_F(NerveHandlesInMainWindow, EveryViewShowsTheHandlesOfItsPlaneAfterThePlanesChange) {
+  const struct {
+    const char* change;
+    bool curve;  // a panoramic curve is drawn first (the layouts can be switched)
+    std::function<void(CTolvaneDlg&, C3DDialog&)> run;
+  } cases[] = {
+      {"reset", false, [](CTolvaneDlg& window, C3DDialog&) { PressReset(window); }},
+      {"reset in the panorama layout, then back to the slice layout", true,
+       [](CTolvaneDlg& window, C3DDialog& page) {
+         SwitchLayout(page);
+         ASSERT_TRUE(page.IsPanoramaLayoutShown());
+         PressReset(window);
+         SwitchLayout(page);
+         ASSERT_FALSE(page.IsPanoramaLayoutShown());
+       }},
+      {"the axial cross dragged to the middle", false,
+       [](CTolvaneDlg&, C3DDialog& page) { DragAxialCross(page, 0, 0); }},
+      {"two notches back over the axial view", false,
+       [](CTolvaneDlg&, C3DDialog& page) { Wheel(page, ctslices::kAxial, -2); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    RunWithRamp(false, [&](CTolvaneDlg& window, C3DDialog& page) {
+      if (c.curve) {
+        DrawCurve(page);
+        SwitchLayout(page);
+        ASSERT_FALSE(page.IsPanoramaLayoutShown());
+      }
+      AdjustANerveOffTheMiddle(window, page);
+      ExpectHandlesOfShownPlanes(window, page, "adjusted");
+      ASSERT_EQ(Handles(page, ctslices::kAxial).size(), 5u);
+      const std::vector<DrawnHandle> before = Handles(page, ctslices::kAxial);
+      std::vector<std::array<double, 3>> points(5);
+      for (int k = 0; k < 5; ++k) NervePoints(window)->GetPoint(k, points[k].data());
+
+      c.run(window, page);
+      ExpectHandlesOfShownPlanes(window, page, c.change);
+
+      // A drag where the fourth point's handle was drawn when the axial plane has left it.
+      const std::vector<int> on = PointsOnPlane(page, NervePoints(window), ctslices::kAxial);
+      if (std::find(on.begin(), on.end(), 3) != on.end()) return;
+      const DrawnHandle* fourth = nullptr;
+      for (const DrawnHandle& handle : before)
+        if (handle.point == 3) fourth = &handle;
+      ASSERT_NE(fourth, nullptr);
+      const QPoint at = AxialPixelOf(page, fourth->centre);
+      axialinput::Drag(page, at, at + QPoint(25, 0));  // handled when it returns
+      for (int k = 0; k < 5; ++k) {
+        double p[3];
+        NervePoints(window)->GetPoint(k, p);
+        EXPECT_LT(std::hypot(p[0] - points[k][0], p[1] - points[k][1], p[2] - points[k][2]), 1e-9)
+            << "point " << k << " moved by the drag";
+      }
+      ExpectHandlesOfShownPlanes(window, page, "the drag");
+    });
+  }
 }
 
 class CtPagePlanProject : public CtPagePlanInMainWindow {

@@ -165,6 +165,32 @@ TEST_F(SurfaceScene, TheAngleLabelIsReadableOverTheBone) {
   EXPECT_NEAR(std::atof(ours->GetLabelText()), 90, 0.05) << "degrees, as VTK's label wrote them";
 }
 
+// The value reads as the measurement list and the 2D angle write it: degrees with two
+// decimals, whatever its digits before the point.
+TEST_F(SurfaceScene, TheAngleLabelHasTheListsTwoDecimals) {
+  const struct {
+    double point2[2];  // on a grid point; point 1 (30, -10), vertex (-10, -10)
+  } cases[] = {{{10, 30}}, {{-30, 30}}, {{30, 10}}};
+  for (const auto& c : cases) {
+    vtkNew<vtkZeAngleWidget3D> widget;
+    Attach(widget.GetPointer());
+    Click(29, -9);
+    Click(-11, -11);
+    Click(c.point2[0] - 1, c.point2[1] + 1);
+    auto* rep = vtkZeAngleRepresentation3D::SafeDownCast(widget->GetAngleRepresentation());
+    ASSERT_NE(rep, nullptr);
+    rep->BuildRepresentation();
+    const double degrees = vtkMath::DegreesFromRadians(rep->GetAngle());
+    const double wanted =
+        vtkMath::DegreesFromRadians(std::atan2(c.point2[1] + 10, c.point2[0] + 10));
+    ASSERT_NEAR(degrees, wanted, 1e-9);
+    char listed[32];
+    std::snprintf(listed, sizeof listed, "%.2f", degrees);
+    EXPECT_STREQ(rep->GetLabelText(), listed);
+    widget->SetEnabled(0);
+  }
+}
+
 TEST_F(SurfaceScene, AMissKeepsTheHandlesPlacement) {
   vtkNew<vtkZeDistanceWidget3D> widget;
   Attach(widget.GetPointer());

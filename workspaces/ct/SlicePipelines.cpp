@@ -193,6 +193,8 @@ void SlicePipelines::Show(int slice, const SliceImage& image) {
   // The values last published on this thread, not those the image was made with: a worker's
   // slice may have been cut before the latest window/level arrived.
   TakePublishedWindowLevel(view);
+  const bool newPlane =
+      !view.shown || view.shownLoad != image.load || !SameSlicePlane(view.shownAxes, image.axes);
   view.colorMap->SetInputData(image.image);
   view.actor->GetMapper()->SetInputConnection(view.colorMap->GetOutputPort());
   view.shown = image.image;
@@ -225,6 +227,7 @@ void SlicePipelines::Show(int slice, const SliceImage& image) {
     }
   }
   if (stale && overlayStale_) overlayStale_(slice);
+  if (newPlane && planeShown_) planeShown_(slice);
 }
 
 bool SlicePipelines::HasOverlayContent() const {

@@ -121,6 +121,10 @@ class SlicePipelines : public plat::MessageTarget {
   /// were taken away), or a section for another plane was dropped. The callee has them cut for
   /// the plane shown.
   void SetOverlayStale(std::function<void(int slice)> stale) { overlayStale_ = std::move(stale); }
+  /// Called on the UI thread whenever a view has come to show another plane (or the first
+  /// slice of a data set), whoever moved it: what is placed in the plane it showed before (the
+  /// nerve handles) is placed anew for this one.
+  void SetPlaneShown(std::function<void(int slice)> shown) { planeShown_ = std::move(shown); }
 
   /// Window/level on one view's table (the table's width is at least 0.00001); it becomes the
   /// published value that every later slice shows.
@@ -210,6 +214,7 @@ class SlicePipelines : public plat::MessageTarget {
   std::array<int, kOverlayKinds> publishedLayout_{};
   std::function<void(int slice, int kind)> overlayShown_;
   std::function<void(int slice)> overlayStale_;
+  std::function<void(int slice)> planeShown_;
 };
 
 }  // namespace ctslices

@@ -669,6 +669,12 @@ class C3DDialog : public TabPageDialog,
   void PublishNerveHandleFeed();
   /// A worker's nerve section into the view's overlay line actors, nerve i in actor i.
   void ShowSliceNerves(int slice);
+  /// The nerve whose point handles the 2D views show while a nerve tool is in use (the one
+  /// being drawn, or the current one while editing); nothing otherwise.
+  std::optional<int> NerveWithHandles() const;
+  /// The point handles of a slice view or the pan slice view for the plane it shows now; none
+  /// without a nerve tool in use (those of an earlier plane never stay).
+  void ShowNerveHandlesOfPlane(int viewId);
   /// A worker's implant sections as the view's section handles.
   void ShowSliceImplants(int slice);
   ImplantManager* implantManager_ = nullptr;

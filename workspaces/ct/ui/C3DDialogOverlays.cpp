@@ -3,8 +3,10 @@
 // sections the workers hand back.
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include <vtkActor.h>
+#include <vtkCollection.h>
 #include <vtkImageReslice.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
@@ -18,6 +20,7 @@
 #include "basics/StudyInfo.h"
 #include "implant/ImplantManager.h"
 #include "panorama/NerveManager.h"
+#include "panorama/PanCurveModel.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
@@ -93,6 +96,10 @@ void C3DDialog::InstallOverlayHooks() {
   workers_.SetHooks(std::move(hooks));
   // A slice shown without the cuts of its plane gets them from its worker with the slice.
   slices_.SetOverlayStale([this](int slice) { workers_.RequestReslice(slice); });
+  // Every change of a view's plane (a reset, a cross drag, a wheel step, a restored position)
+  // ends in the view showing it: its handles follow there.
+  slices_.SetPlaneShown(
+      [this](int slice) { ShowNerveHandlesOfPlane(ctslices::ViewIdOfSlice(slice)); });
   slices_.SetOverlayShown([this](int slice, int kind) {
     if (kind == ctslices::kOverlayNerves) ShowSliceNerves(slice);
     if (kind == ctslices::kOverlayImplants) ShowSliceImplants(slice);
@@ -212,6 +219,31 @@ void C3DDialog::PublishNerveHandleFeed() {
     }
   }
   nerveFeed_.Publish(std::move(feed));
+}
+
+std::optional<int> C3DDialog::NerveWithHandles() const {
+  const int tool = std::abs(CurrentTool.load());
+  if (tool == kNerveDrawingTool) return kDrawingNerve;
+  if (tool == kNerveEditingTool && nerveManager_ && nerveManager_->currentIndex >= 0)
+    return nerveManager_->currentIndex;
+  return std::nullopt;
+}
+
+void C3DDialog::ShowNerveHandlesOfPlane(int viewId) {
+  vtkMFCWindowZE* view = GetViewWindow(viewId);
+  if (!view || !nerveManager_) return;
+  const std::optional<int> nerve = NerveWithHandles();
+  OverlayView target;
+  double axes[16];
+  const bool panCurve = viewId != IDC_VIEW_PAN_SLICE || (panModel_ && panModel_->currentIndex >= 0);
+  if (nerve && panCurve && OverlayViewOf(viewId, target) && ViewAxes(viewId, axes)) {
+    nerveManager_->ShowHandlesOnSlice(*nerve, target, axes);
+  } else if (view->GetWidgets()->GetNumberOfItems() > 0) {
+    view->ClearWidgets();
+  } else {
+    return;
+  }
+  view->RequestRender();
 }
 
 void C3DDialog::ShowSliceNerves(int slice) {

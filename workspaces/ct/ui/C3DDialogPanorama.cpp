@@ -280,6 +280,7 @@ void C3DDialog::ReslicePanSlice() {
   panSliceImage_ = image;
   panSliceColorMap_->SetInputData(image);
   panSliceActor_->GetMapper()->SetInputConnection(panSliceColorMap_->GetOutputPort());
+  ShowNerveHandlesOfPlane(IDC_VIEW_PAN_SLICE);
 }
 
 vtkHandleWidget* C3DDialog::GetPanAcrossWidget() const { return panAcrossWidget_; }

@@ -4,7 +4,6 @@
 #include "workspaces/ct/ui/C3DDialog.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -25,7 +24,6 @@
 
 #include "basics/AppGlobals.h"
 #include "basics/StudyInfo.h"
-#include "panorama/NerveManager.h"
 #include "platform/core/PrivateMessages.h"
 #include "ports/MainWindowPort.h"
 #include "ports/View3DPort.h"
@@ -192,18 +190,9 @@ void C3DDialog::OnCrossDragEdge(int slice, unsigned long event) {
 }
 
 void C3DDialog::PostCrossFollowUps(int slice, LPARAM moveAxis) {
-  // Handles follow the plane while a nerve is drawn, or edited with a current one.
-  const int tool = std::abs(CurrentTool.load());
-  const bool nerveHandles =
-      tool == kNerveDrawingTool ||
-      (tool == kNerveEditingTool && nerveManager_ && nerveManager_->currentIndex >= 0);
-  if (nerveHandles) PublishNerveHandleFeed();
-  for (int other : ctslices::OtherSlices(slice)) {
-    // The refresh reslices the view's new plane together with its nerve and implant cuts.
-    slices_.PostRefresh(other);
-    if (nerveHandles)
-      plat::PostThreadMessage(workers_.ThreadId(other), UM_NERVE_HANDLES_CHANGED, 0, 0);
-  }
+  // The refresh reslices the view's new plane together with its nerve and implant cuts; its
+  // nerve handles follow once it shows that plane (SetPlaneShown).
+  for (int other : ctslices::OtherSlices(slice)) slices_.PostRefresh(other);
   plat::PostMessage(GetSafeHwnd(), UM_3D_CLIP_UPDATE, ctslices::ViewIdOfSlice(slice), moveAxis);
   const double* cross = slices_.State().cross;
   cursorActor_->SetPosition(cross[0], cross[1], cross[2]);
