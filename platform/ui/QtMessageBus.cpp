@@ -131,10 +131,27 @@ class MessageEvent final : public QEvent {
 /// Lives on the UI thread; every message event is addressed to it, so Qt keeps
 /// posted messages in one FIFO.
 class MessageDispatcher final : public QObject {
+ public:
+  /// Queues event for the UI thread. What the caller wrote before (the event, a send's
+  /// record, the payload a message carries) is visible to the delivery: Qt's queue hands
+  /// the event over through locks of its own, which ThreadSanitizer does not see, so the
+  /// hand-over also releases and acquires handedOver_.
+  void Hand(MessageEvent* event, int priority = Qt::NormalEventPriority) {
+    handedOver_.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(this, event, priority);
+  }
+  // QObject's destructor deletes the events still queued.
+  ~MessageDispatcher() override { handedOver_.load(std::memory_order_acquire); }
+
  protected:
   void customEvent(QEvent* event) override {
-    if (event->type() == kMessageEventType) static_cast<MessageEvent*>(event)->Deliver();
+    if (event->type() != kMessageEventType) return;
+    handedOver_.load(std::memory_order_acquire);
+    static_cast<MessageEvent*>(event)->Deliver();
   }
+
+ private:
+  std::atomic<unsigned> handedOver_{0};
 };
 
 /// Runs the work whose address a message carries, on the thread that owns it.
@@ -171,8 +188,7 @@ bool QtMessageBus::Post(HWND target, UINT message, WPARAM wParam, LPARAM lParam)
   if (owner != impl_->uiThread) {
     return impl_->otherThreads && impl_->otherThreads->Post(target, message, wParam, lParam);
   }
-  QCoreApplication::postEvent(&impl_->dispatcher,
-                              new MessageEvent(target, message, wParam, lParam));
+  impl_->dispatcher.Hand(new MessageEvent(target, message, wParam, lParam));
   return true;
 }
 
@@ -190,8 +206,7 @@ LRESULT QtMessageBus::Send(HWND target, UINT message, WPARAM wParam, LPARAM lPar
   sent->lParam = lParam;
   impl_->sends.Add(sent);
   // Sent messages overtake posted ones, as they do on Windows.
-  QCoreApplication::postEvent(&impl_->dispatcher, new MessageEvent(sent, impl_->sends),
-                              Qt::HighEventPriority);
+  impl_->dispatcher.Hand(new MessageEvent(sent, impl_->sends), Qt::HighEventPriority);
   return sent->Wait();
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <vtkCamera.h>
 #include <vtkCommand.h>
 #include <vtkContourRepresentation.h>
 #include <vtkCoordinate.h>
@@ -296,6 +297,24 @@ TEST(MeasureRegionTools, HistogramDrawnInTheAxialViewOpensTheWindowOnTheAxialIma
 TEST(MeasureRegionTools, TheHistogramShowsTheGreyValuesAlongTheCurve) {
   if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
   RunWithVolumeShown(ColumnRamp(), [](MeasureToolsPort& tools, C3DDialog& page) {
+    // The clicks land on the camera's focal plane. Moved a voxel and more along the view
+    // direction, the view shows the same picture and the clicks' depth is clearly off the
+    // image's plane, as a rounding left it only by chance.
+    vtkMFCWindowZE& axial = *page.GetViewWindow(IDC_VIEW_AXIAL);
+    vtkCamera* camera = axial.GetActiveCamera();
+    ASSERT_TRUE(camera->GetParallelProjection());
+    double focal[3], position[3], direction[3];
+    camera->GetFocalPoint(focal);
+    camera->GetPosition(position);
+    camera->GetDirectionOfProjection(direction);
+    for (int i = 0; i < 3; ++i) {
+      focal[i] -= 1.0 * direction[i];
+      position[i] -= 1.0 * direction[i];
+    }
+    camera->SetFocalPoint(focal);
+    camera->SetPosition(position);
+    axial.GetRenderer()->ResetCameraClippingRange();
+    axial.Render();
     CHistDlg* shown = DrawHistogramInTheAxialView(tools, page);
     ASSERT_NE(shown, nullptr);
     CHistDlg& histogram = *shown;

@@ -1,6 +1,6 @@
 // File > Export BMP in the program's window, chosen with the mouse as a user does: the picture
 // shows the window where the menu was, not the menu (the command came while the screen still
-// showed it).
+// showed it), also over a view that has no frame yet.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -20,7 +20,9 @@
 #include "data/shell/ScreenCapture.h"
 #include "print/compose/ScreenCaptureCommands.h"
 #include "tests/app/ProgramWindowRig.h"
+#include "views/ViewIds.h"
 #include "views/ui/vtkMFCWindowZE.h"
+#include "workspaces/ct/ui/C3DDialog.h"
 
 namespace {
 
@@ -48,47 +50,62 @@ QImage ScreenAt(const QRect& area) {
 class ScreenCaptureInMainWindow : public programwindow::ProgramWindowTest {};
 
 TEST_F(ScreenCaptureInMainWindow, ExportBmpCapturesTheWindowWithoutTheMenu) {
-  ServiceLog log;
-  std::unique_ptr<CTolvaneDlg> window = MakeWindow(log);
-  const std::filesystem::path picture = scratch_.Path() / "screen.bmp";
-  int captures = 0;
-  // The program's capture writes the same screen into the study's picture folder and opens it.
-  MapCaptureCommands(*window, [&] {
-    EXPECT_TRUE(SaveScreenToBmp(picture.wstring()));
-    ++captures;
-  });
-  RunModal(*window, [&] {
-    auto* bar = window->findChild<QMenuBar*>();
-    ASSERT_TRUE(bar);
-    QAction* file = bar->actions().value(0);
-    ASSERT_TRUE(file && file->menu());
-    QMenu* menu = file->menu();
-    QAction* exportBmp = nullptr;
-    for (QAction* item : menu->actions())
-      if (item->data().toUInt() == kScreenCaptureCommand) exportBmp = item;
-    ASSERT_TRUE(exportBmp);
+  // The axial view lies under the File menu: once showing its frame, and once held as at the
+  // start, before its GL window is made (a black widget with no frame).
+  for (const bool axialHeld : {false, true}) {
+    SCOPED_TRACE(axialHeld ? "axial view held" : "axial view drawn");
+    ServiceLog log;
+    std::unique_ptr<CTolvaneDlg> window = MakeWindow(log);
+    const std::filesystem::path picture = scratch_.Path() / "screen.bmp";
+    int captures = 0;
+    // The program's capture writes the same screen into the study's picture folder and opens it.
+    MapCaptureCommands(*window, [&] {
+      EXPECT_TRUE(SaveScreenToBmp(picture.wstring()));
+      ++captures;
+    });
+    RunModal(*window, [&] {
+      auto* page = dynamic_cast<C3DDialog*>(window->GetCtPage());
+      ASSERT_TRUE(page);
+      vtkMFCWindowZE* axial = page->GetViewWindow(IDC_VIEW_AXIAL);
+      ASSERT_TRUE(axial);
+      ASSERT_TRUE(plat::test::WaitUntil(
+          [&] { return !axial->IsGlWindowHeld() && axial->FramesRendered() > 0; }));
+      if (axialHeld) axial->HoldGlWindow();
+      auto* bar = window->findChild<QMenuBar*>();
+      ASSERT_TRUE(bar);
+      QAction* file = bar->actions().value(0);
+      ASSERT_TRUE(file && file->menu());
+      QMenu* menu = file->menu();
+      QAction* exportBmp = nullptr;
+      for (QAction* item : menu->actions())
+        if (item->data().toUInt() == kScreenCaptureCommand) exportBmp = item;
+      ASSERT_TRUE(exportBmp);
 
-    // File opens with a click and shows on the screen ...
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
-    ASSERT_TRUE(plat::test::WaitUntil([&] { return menu->isVisible(); }));
-    const QRect area(menu->mapToGlobal(QPoint(0, 0)), menu->size());
-    const QImage menuPicture = menu->grab().toImage();
-    ASSERT_TRUE(plat::test::WaitUntil([&] { return Alike(ScreenAt(area), menuPicture) > 0.9; }))
-        << "the menu shows";
-    // ... and Export BMP is clicked.
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exportBmp).center());
-    ASSERT_TRUE(plat::test::WaitUntil([&] { return captures == 1; }));
+      // File opens with a click and shows on the screen ...
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return menu->isVisible(); }));
+      const QRect area(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+      ASSERT_TRUE(area.intersects(QRect(axial->mapToGlobal(QPoint(0, 0)), axial->size())));
+      const QImage menuPicture = menu->grab().toImage();
+      ASSERT_TRUE(
+          plat::test::WaitUntil([&] { return Alike(ScreenAt(area), menuPicture) > 0.9; }))
+          << "the menu shows";
+      // ... and Export BMP is clicked.
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exportBmp).center());
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return captures == 1; }));
 
-    const QImage saved = QImage(QString::fromStdString(picture.string())).copy(area);
-    ASSERT_EQ(saved.size(), area.size());
-    EXPECT_LT(Alike(saved, menuPicture), 0.5) << "the picture shows the menu";
-    // Where the menu was, the picture shows what the screen shows once the menu has gone.
-    ASSERT_TRUE(plat::test::WaitUntil([&] { return Alike(ScreenAt(area), menuPicture) < 0.5; }));
-    EXPECT_GT(Alike(saved, ScreenAt(area)), 0.95);
+      const QImage saved = QImage(QString::fromStdString(picture.string())).copy(area);
+      ASSERT_EQ(saved.size(), area.size());
+      EXPECT_LT(Alike(saved, menuPicture), 0.5) << "the picture shows the menu";
+      // Where the menu was, the picture shows what the screen shows once the menu has gone.
+      ASSERT_TRUE(
+          plat::test::WaitUntil([&] { return Alike(ScreenAt(area), menuPicture) < 0.5; }));
+      EXPECT_GT(Alike(saved, ScreenAt(area)), 0.95);
 
-    log.quitAnswer = kQuitDiscard;
-    window->close();
-  });
+      log.quitAnswer = kQuitDiscard;
+      window->close();
+    });
+  }
 }
 
 }  // namespace

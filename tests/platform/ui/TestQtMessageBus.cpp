@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -88,6 +89,47 @@ TEST(QtMessageBus, PostedMessagesKeepTheirOrder) {
   EXPECT_TRUE(window.received.empty());  // posted, not handled yet
   ASSERT_TRUE(test::WaitUntil([&] { return window.received.size() == expected.size(); }));
   EXPECT_EQ(window.received, expected);
+}
+
+// A worker fills a record, then posts or sends its address; the UI thread reads it while its
+// event loop runs. Under ThreadSanitizer the bus's hand-over must order the two (Qt's queue is
+// not instrumented): a report here fails the test.
+TEST(QtMessageBus, WhatAWorkerWroteBeforeAMessageIsWhatTheUiThreadReads) {
+  struct Record {
+    std::string text;
+    int number = 0;
+  };
+  constexpr int kRounds = 50;
+  RecordingWindow window;
+  const HWND handle = window.GetSafeHwnd();
+  std::vector<std::string> read;
+  const auto readRecord = [&](WPARAM wParam, LPARAM) {
+    const auto* record = reinterpret_cast<const Record*>(wParam);
+    read.push_back(record->text + ":" + std::to_string(record->number));
+    return static_cast<LRESULT>(record->number);
+  };
+  window.MapMessage(kRecord, readRecord);
+  window.MapMessage(kDouble, readRecord);
+  std::vector<std::unique_ptr<Record>> posted;  // the worker's, until it is joined
+  std::vector<std::string> expected;
+  std::atomic<int> answered{0};
+  std::thread worker([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      posted.push_back(std::make_unique<Record>(Record{"posted", i}));
+      PostMessage(handle, kRecord, reinterpret_cast<WPARAM>(posted.back().get()), 0);
+      Record sent{"sent", i};
+      answered += SendMessage(handle, kDouble, reinterpret_cast<WPARAM>(&sent), 0) == i;
+    }
+  });
+  ASSERT_TRUE(test::WaitUntil([&] { return read.size() == 2 * kRounds; }));
+  worker.join();
+  for (int i = 0; i < kRounds; ++i) {
+    expected.push_back("sent:" + std::to_string(i));
+    expected.push_back("posted:" + std::to_string(i));
+  }
+  // A send overtakes the posts still queued, so only the sets are compared.
+  EXPECT_THAT(read, ::testing::UnorderedElementsAreArray(expected));
+  EXPECT_EQ(answered, kRounds);
 }
 
 /// A headless target owned by a worker thread.
