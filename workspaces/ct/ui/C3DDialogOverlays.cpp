@@ -16,6 +16,7 @@
 
 #include "basics/AppGlobals.h"
 #include "basics/StudyInfo.h"
+#include "basics/ViewToolIds.h"
 #include "implant/ImplantManager.h"
 #include "panorama/NerveManager.h"
 #include "platform/core/MessageBus.h"
@@ -201,7 +202,7 @@ void C3DDialog::PublishNerveHandleFeed() {
   if (!nerveManager_) return;
   // The workers take the nerve being drawn while the nerve tool is active, else the current one.
   ctslices::NerveHandleFeed::Points feed;
-  feed.nerve = std::abs(CurrentTool.load()) == kNerveDrawingTool ? kDrawingNerve
+  feed.nerve = std::abs(CurrentTool.load()) == kToolNervePoint ? kDrawingNerve
                                                                  : nerveManager_->currentIndex;
   if (const NerveNode* node = nerveManager_->GetNerve(feed.nerve)) feed.serial = node->serial;
   if (vtkPoints* points = nerveManager_->PointsOf(feed.nerve)) {

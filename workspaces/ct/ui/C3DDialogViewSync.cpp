@@ -25,6 +25,7 @@
 
 #include "basics/AppGlobals.h"
 #include "basics/StudyInfo.h"
+#include "basics/ViewToolIds.h"
 #include "panorama/NerveManager.h"
 #include "platform/core/PrivateMessages.h"
 #include "ports/MainWindowPort.h"
@@ -195,7 +196,7 @@ void C3DDialog::PostCrossFollowUps(int slice, LPARAM moveAxis) {
   // Handles follow the plane while a nerve is drawn, or edited with a current one.
   const int tool = std::abs(CurrentTool.load());
   const bool nerveHandles =
-      tool == kNerveDrawingTool ||
+      tool == kToolNervePoint ||
       (tool == kNerveEditingTool && nerveManager_ && nerveManager_->currentIndex >= 0);
   if (nerveHandles) PublishNerveHandleFeed();
   for (int other : ctslices::OtherSlices(slice)) {
