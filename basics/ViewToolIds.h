@@ -22,7 +22,7 @@ constexpr bool IsMeasureTool(int tool) {
 constexpr int kToolCaptureView = 1224;
 constexpr int kToolCaptureDone = 1225;
 constexpr int kToolMagnifier = 1335;
-constexpr int kToolNervePoint = 2245;
+constexpr int kToolNervePoint = 2245;  ///< nerve drawing: each click a point
 constexpr int kToolImplantPlace = 2279;
 constexpr int kToolObliquePoint = 2374;
 constexpr int kToolAirwaySeed = 32920;
@@ -33,4 +33,11 @@ constexpr bool TakesViewPress(int tool) {
   return tool == kToolCaptureView || tool == kToolMagnifier || tool == kToolNervePoint ||
          tool == kToolImplantPlace || tool == kToolObliquePoint || tool == kToolAirwaySeed ||
          IsMeasureTool(tool);
+}
+
+/// True for the tools in use under which a click on the panorama still seeks its
+/// cross-section: the magnifier shows where it is clicked, the oblique and airway tools act in
+/// the slice views only.
+constexpr bool PanoramaSeeksUnder(int tool) {
+  return tool == kToolMagnifier || tool == kToolObliquePoint || tool == kToolAirwaySeed;
 }

@@ -36,6 +36,7 @@
 #include "widgets/vtkZeImplant3DHandleWidget.h"
 #include "widgets/vtkZeRotationRepresentation.h"
 #include "widgets/vtkZeRotationWidget.h"
+#include "widgets/vtkZeRoutedWidget.h"
 #include "widgets/vtkZeTranslationRepresentation.h"
 #include "widgets/vtkZeTranslationWidget.h"
 
@@ -68,7 +69,9 @@ void AddClippingPlaneOnce(vtkPolyDataMapper* mapper, vtkPlane* plane) {
 
 }  // namespace
 
-OcclusionScene::OcclusionScene(OcclusionViewHost& host) : host_(host) {
+OcclusionScene::OcclusionScene(OcclusionViewHost& host)
+    : SlicePlaneWidget(vtkSmartPointer<vtkZeRoutedWidget<vtkImplicitPlaneWidget>>::New()),
+      host_(host) {
   SurfaceMapper->ScalarVisibilityOff();
   SurfaceActor->SetMapper(SurfaceMapper);
   SurfaceActor->GetProperty()->SetColor(0.9, 0.9, 0.9);

@@ -102,7 +102,8 @@ class OcclusionScene {
   bool JawsSplit = false;
   vtkNew<vtkImageShrink3D> Shrink;
   vtkNew<vtkCallbackCommand> PlaneCommand;
-  vtkNew<vtkImplicitPlaneWidget> SlicePlaneWidget;
+  /// Its presses go through the press router like every widget's.
+  vtkSmartPointer<vtkImplicitPlaneWidget> SlicePlaneWidget;
   vtkNew<vtkPlane> SlicePlane;
   vtkNew<vtkDoubleArray> Distances;
   vtkNew<vtkCallbackCommand> RotationCommand;

@@ -17,6 +17,7 @@
 #include <vtkTriangleFilter.h>
 #include <vtkTubeFilter.h>
 
+#include "basics/ViewToolIds.h"
 #include "panorama/PanCurveModel.h"
 #include "panorama/PanGeometry.h"
 #include "panorama/PanViewPorts.h"
@@ -50,7 +51,7 @@ bool UnitFromTo(const double a[3], const double b[3], double t[3]) {
 }  // namespace
 
 int NerveForHandles(int index, int currentTool) {
-  return std::abs(currentTool) == kNerveDrawingTool || index == kDrawingNerve ? kDrawingNerve
+  return std::abs(currentTool) == kToolNervePoint || index == kDrawingNerve ? kDrawingNerve
                                                                               : index;
 }
 

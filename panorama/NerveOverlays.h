@@ -17,8 +17,8 @@ class vtkStripper;
 
 /// Nerve points closer than this to a view's plane get a handle (mm).
 constexpr double kNerveHandleReach = 0.8;
-/// CurrentTool values of the nerve tools (negative while a widget is dragged).
-constexpr int kNerveDrawingTool = 2245;
+/// CurrentTool value of nerve editing (negative while a widget is dragged); nerve drawing is
+/// kToolNervePoint (basics/ViewToolIds.h).
 constexpr int kNerveEditingTool = 2247;
 /// The index that stands for the nerve being drawn.
 constexpr int kDrawingNerve = -1;

@@ -6,7 +6,6 @@
 #include <vtkContourRepresentation.h>
 #include <vtkInteractorObserver.h>
 #include <vtkRenderWindowInteractor.h>
-#include <vtkNew.h>
 #include <vtkWeakPointer.h>
 #include <vtkWidgetRepresentation.h>
 
@@ -24,15 +23,38 @@ namespace {
 using Callback = void (*)(vtkObject*, unsigned long, void*, void*);
 
 struct Route {
+  // Cleared when the widget goes, whatever became of its observers: an address that comes
+  // back for a new object finds the route dead.
+  vtkWeakPointer<vtkObject> widget;
   Callback callback = nullptr;
   const void* owner = nullptr;
 };
+
+// The owner of the view's own controls: no tool, and every tool lets them take a press.
+const char kViewControl = 0;
 
 // UI thread only, as widgets and their events are. Never destroyed: widgets and claims held
 // by static objects may go after the end of main.
 std::unordered_map<const vtkObject*, Route>& Routes() {
   static auto* routes = new std::unordered_map<const vtkObject*, Route>;
   return *routes;
+}
+
+// The route of widget while the widget lives, else null.
+Route* RouteOf(const vtkObject* widget) {
+  const auto found = Routes().find(widget);
+  if (found == Routes().end() || found->second.widget.GetPointer() != widget) return nullptr;
+  return &found->second;
+}
+
+// Drops the routes of widgets gone once the table has doubled since the last sweep, so that
+// rebuilding widgets (every data load) does not grow it.
+void SweepDeadRoutes() {
+  static std::size_t sweepAt = 64;
+  auto& routes = Routes();
+  if (routes.size() < sweepAt) return;
+  std::erase_if(routes, [](const auto& entry) { return !entry.second.widget; });
+  sweepAt = std::max<std::size_t>(64, 2 * routes.size());
 }
 
 struct Claim {
@@ -82,14 +104,12 @@ bool IsPress(unsigned long event) {
 // The widget's events arrive here; its client data is the widget itself.
 void Gate(vtkObject* caller, unsigned long event, void* client, void* call) {
   const auto* widget = static_cast<const vtkInteractorObserver*>(client);
-  const auto route = Routes().find(widget);
-  if (route == Routes().end() || !route->second.callback) return;
-  const Callback forward = route->second.callback;
+  const Route* route = RouteOf(widget);
+  if (!route || !route->callback) return;
+  const Callback forward = route->callback;
   if (IsPress(event) && !MayTakePress(widget)) return;
   forward(caller, event, client, call);
 }
-
-void Forget(vtkObject* caller, unsigned long, void*, void*) { Routes().erase(caller); }
 
 // True when rep would take a press at display (x, y): a contour on one of its nodes (its
 // cursor glyph follows the pointer, so its own state says "near" everywhere), any other
@@ -174,29 +194,33 @@ void HoldClaim(std::optional<PressClaim>& claim, bool held, const void* owner,
 
 void RoutePresses(vtkInteractorObserver* widget, vtkCallbackCommand* events) {
   if (!widget || !events) return;
-  auto [route, added] = Routes().try_emplace(widget);
-  if (events->Callback != &Gate) {
-    route->second.callback = events->Callback;
-    events->Callback = &Gate;
+  Route* route = RouteOf(widget);
+  if (!route) {
+    // New, or at the address of a widget gone: a route of its own, owned by itself.
+    SweepDeadRoutes();
+    route = &Routes()[widget];
+    *route = Route{widget, nullptr, widget};
   }
-  if (added) {
-    route->second.owner = widget;
-    // Addresses come back for new objects: the route goes with its widget.
-    vtkNew<vtkCallbackCommand> forget;
-    forget->SetCallback(&Forget);
-    widget->AddObserver(vtkCommand::DeleteEvent, forget);
+  if (events->Callback != &Gate) {
+    route->callback = events->Callback;
+    events->Callback = &Gate;
   }
 }
 
 void SetPressOwner(vtkInteractorObserver* widget, const void* owner) {
-  const auto route = Routes().find(widget);
-  if (route != Routes().end()) route->second.owner = owner;
+  if (Route* route = RouteOf(widget)) route->owner = owner;
   // Listed under its owner only; the widgets gone leave the lists here.
   for (auto& [listOwner, list] : OwnedWidgets())
     std::erase_if(list, [widget](const vtkWeakPointer<vtkInteractorObserver>& listed) {
       return !listed || listed == widget;
     });
   if (widget) OwnedWidgets()[owner].emplace_back(widget);
+}
+
+void SetViewControl(vtkInteractorObserver* widget) { SetPressOwner(widget, &kViewControl); }
+
+bool ToolInUse(const vtkRenderWindowInteractor* interactor) {
+  return TakesViewPress(CurrentTool.load()) || Claimed(interactor);
 }
 
 bool Claimed(const vtkRenderWindowInteractor* interactor) {
@@ -208,12 +232,11 @@ bool Claimed(const vtkRenderWindowInteractor* interactor) {
 bool MayTakePress(const vtkInteractorObserver* widget) {
   const vtkRenderWindowInteractor* interactor =
       const_cast<vtkInteractorObserver*>(widget)->GetInteractor();
-  const auto route = Routes().find(widget);
-  const void* owner = route != Routes().end() ? route->second.owner : widget;
-  // A tool is in use: a claim, or a CurrentTool that takes presses.
-  if (!TakesViewPress(CurrentTool.load()) && !Claimed(interactor))
-    return !UnderHandleOfToolInUse(owner, interactor);
-  if (route == Routes().end()) return true;
+  const Route* route = RouteOf(widget);
+  if (route && route->owner == &kViewControl) return true;
+  const void* owner = route ? route->owner : widget;
+  if (!ToolInUse(interactor)) return !UnderHandleOfToolInUse(owner, interactor);
+  if (!route) return true;
   const auto& claims = Claims();
   return std::any_of(claims.begin(), claims.end(), [&](const Claim& claim) {
     return claim.owner == owner && Covers(claim, interactor);

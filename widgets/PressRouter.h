@@ -9,6 +9,8 @@
 //    a HandleTool) takes a press on one of its handles, whatever lies above it.
 // 3. Else the widgets take presses by their VTK priorities: implant sections (1.0) before
 //    handles (0.5-0.6) and curves (0.1), the cross marker (0.01) last.
+// The view's own controls drawn in it (SetViewControl: the 3D view's mode label) are no plan
+// objects and take their presses under any tool.
 //
 // A base widget class of the program puts its event command behind the router in its
 // constructor (RoutePresses), for itself and every class derived from it; a refused press goes
@@ -62,13 +64,21 @@ class HandleTool {
 void RoutePresses(vtkInteractorObserver* widget, vtkCallbackCommand* events);
 
 /// The tool whose widget this is (its presses pass while that tool is in use); by default a
-/// routed widget belongs to itself, so a measurement being drawn owns its own widget.
+/// routed widget belongs to itself, so a measurement being drawn owns its own widget. A route
+/// lives as long as its widget: a new widget at the address of one gone starts afresh.
 void SetPressOwner(vtkInteractorObserver* widget, const void* owner);
+
+/// Marks a routed widget as a control of the view itself: it may take a press under any tool.
+void SetViewControl(vtkInteractorObserver* widget);
 
 /// True while a tool holding a claim is in use in the view of interactor (null: any view).
 bool Claimed(const vtkRenderWindowInteractor* interactor = nullptr);
 
-/// True when widget may take a press now.
+/// True while a tool is in use in the view of interactor (null: any view): a claim, or a
+/// CurrentTool that takes presses. It takes every press there.
+bool ToolInUse(const vtkRenderWindowInteractor* interactor);
+
+/// True when widget may take a press now; also asked for the cursor a widget shows on hover.
 bool MayTakePress(const vtkInteractorObserver* widget);
 
 }  // namespace pressrouter

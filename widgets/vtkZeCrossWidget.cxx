@@ -99,7 +99,9 @@ void vtkZeCrossWidget::MoveAction(vtkAbstractWidget* widget) {
   if (self->WidgetState == Start) {
     const int before = rep->GetInteractionState();
     rep->ComputeInteractionState(x, y);
-    self->SetCursor(rep->PickMode);
+    // The hover cursor tells what a press would do: nothing of the cross's while the router
+    // gives presses to a tool in use.
+    self->SetCursor(pressrouter::MayTakePress(self) ? rep->PickMode : 0);
     if (rep->GetActiveRepresentation() && before != rep->GetInteractionState()) {
       self->Render();
     }

@@ -4,7 +4,8 @@
 //                    left button press  -> on the cross: drag starts (state 1), moving from the
 //                                          inner ring, turning from the outer rings; else
 //                                          the press goes on to the other observers
-// While a tool is in use its presses never reach the widget (PressRouter).
+// While a tool is in use its presses never reach the widget (PressRouter), and a hover shows
+// VTK's default cursor.
 //   active state (1): mouse move         -> move or turn step: InteractionEvent, then
 //                                           CrossRotatedEvent (4081) when turning, then
 //                                           StartInteractionEvent

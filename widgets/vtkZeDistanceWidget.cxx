@@ -10,7 +10,9 @@
 #include <vtkWidgetEvent.h>
 
 #include "widgets/vtkDistanceWidgetCallback.h"
+#include "widgets/PressRouter.h"
 #include "widgets/vtkZeDistanceRepresentation2D.h"
+#include "widgets/vtkZeRoutedWidget.h"
 #include "widgets/vtkZeWidgetEvents.h"
 
 vtkStandardNewMacro(vtkZeDistanceWidget);
@@ -21,7 +23,10 @@ vtkZeDistanceWidget::vtkZeDistanceWidget() {
   Point2Widget = vtkHandleWidget::New();
   Point2Widget->SetParent(this);
   // The label listens to the interactor itself: it is dragged without the distance widget.
-  LabelWidget = vtkHandleWidget::New();
+  // Its presses go through the router as the distance's own: a distance being drawn takes
+  // its label, another tool in use leaves it still.
+  LabelWidget = vtkZeRoutedWidget<vtkHandleWidget>::New();
+  pressrouter::SetPressOwner(LabelWidget, static_cast<vtkInteractorObserver*>(this));
 
   DistanceWidgetCallback1 = vtkDistanceWidgetCallback::New();
   DistanceWidgetCallback1->HandleNumber = 0;

@@ -17,6 +17,7 @@
 #include "basics/AppPaths.h"
 #include "basics/LanguageText.h"
 #include "basics/StudyInfo.h"
+#include "basics/ViewToolIds.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/ui/CAboutDlg.h"
 #include "app/mainwindow/CTolvaneDlg.h"
@@ -406,7 +407,7 @@ void MainCommands::NerveDrawing() {
   panel_.ReleaseViewModeButtons();
   panel_.ReleaseDrawingTools();
   panel_.SetPressed(1068, true);
-  CurrentTool.store(kNerveDrawingTool);
+  CurrentTool.store(kToolNervePoint);
 }
 
 void MainCommands::NerveEditing() {

@@ -6,6 +6,7 @@
 
 #include "basics/AppGlobals.h"
 #include "basics/StudyInfo.h"
+#include "basics/ViewToolIds.h"
 #include "implant/ImplantManager.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "ports/CtPagePort.h"
@@ -93,7 +94,7 @@ LRESULT MainWindowOverlayRelays::OnNerveHandlesChanged(WPARAM viewId, LPARAM ner
   const int index =
       nerve != 0 ? static_cast<int>(nerve) : (drawing ? nerves->nerveCount : nerves->currentIndex);
   const bool shown =
-      std::abs(CurrentTool.load()) == kNerveDrawingTool || (nerves->currentIndex >= 0 && editing);
+      std::abs(CurrentTool.load()) == kToolNervePoint || (nerves->currentIndex >= 0 && editing);
   PanCurveModel* model = CurrentPanCurve(views);
   const bool all = !IsSliceViewId(viewId) && viewId != kPanSliceView && viewId != kPanoramaView &&
                    viewId != kCrossCellView;

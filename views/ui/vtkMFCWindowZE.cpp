@@ -196,6 +196,8 @@ void vtkMFCWindowZE::SetupView() {
     modeLabelCommand_->SetClientData(this);
     modeLabelCommand_->SetCallback(ModeLabelRelay);
     modeLabel_ = vtkSmartPointer<vtkZeTextWidget>::New();
+    // The view's own control, no plan object: a click on it is its own under any tool.
+    pressrouter::SetViewControl(modeLabel_);
     modeLabel_->AddObserver(vtkCommand::EndInteractionEvent, modeLabelCommand_);
     modeLabel_->ClickCount = setup.clickCount;
     modeLabel_->SetRepresentation(representation);
@@ -473,11 +475,13 @@ void vtkMFCWindowZE::OnLeftButtonDown(int toolAtPress) {
   // A handle that took the press holds the tool negative while it is dragged: the press was
   // the handle's, not a click on the panorama.
   const bool handleDrag = toolAtPress > 0 && tool == -toolAtPress;
-  // A click on the panorama seeks its cross-section unless a tool takes it there: a point or
-  // measurement tool, or one holding the view's presses (a measurement being drawn, a view
-  // tool).
-  if (viewId_ == IDC_VIEW_PANORAMA && !handleDrag && tool != kToolNervePoint &&
-      tool != kToolImplantPlace && !IsMeasureTool(tool) && !pressrouter::Claimed(interactor)) {
+  // A click on the panorama seeks its cross-section unless the tool in use takes it, as the
+  // router gives it every press there; a claim (a measurement being drawn, a view tool) always
+  // does.
+  const bool toolTakesClick =
+      pressrouter::ToolInUse(interactor) &&
+      (pressrouter::Claimed(interactor) || !PanoramaSeeksUnder(tool));
+  if (viewId_ == IDC_VIEW_PANORAMA && !handleDrag && !toolTakesClick) {
     // The world point travels as values: an address inside the coordinate object would be
     // overwritten by the next conversion before the page reads it.
     vtkCoordinate* coordinate = WorldCoordinate();

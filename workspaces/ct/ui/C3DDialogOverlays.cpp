@@ -18,6 +18,7 @@
 
 #include "basics/AppGlobals.h"
 #include "basics/StudyInfo.h"
+#include "basics/ViewToolIds.h"
 #include "implant/ImplantManager.h"
 #include "panorama/NerveManager.h"
 #include "panorama/PanCurveModel.h"
@@ -208,7 +209,7 @@ void C3DDialog::PublishNerveHandleFeed() {
   if (!nerveManager_) return;
   // The workers take the nerve being drawn while the nerve tool is active, else the current one.
   ctslices::NerveHandleFeed::Points feed;
-  feed.nerve = std::abs(CurrentTool.load()) == kNerveDrawingTool ? kDrawingNerve
+  feed.nerve = std::abs(CurrentTool.load()) == kToolNervePoint ? kDrawingNerve
                                                                  : nerveManager_->currentIndex;
   if (const NerveNode* node = nerveManager_->GetNerve(feed.nerve)) feed.serial = node->serial;
   if (vtkPoints* points = nerveManager_->PointsOf(feed.nerve)) {
@@ -223,7 +224,7 @@ void C3DDialog::PublishNerveHandleFeed() {
 
 std::optional<int> C3DDialog::NerveWithHandles() const {
   const int tool = std::abs(CurrentTool.load());
-  if (tool == kNerveDrawingTool) return kDrawingNerve;
+  if (tool == kToolNervePoint) return kDrawingNerve;
   if (tool == kNerveEditingTool && nerveManager_ && nerveManager_->currentIndex >= 0)
     return nerveManager_->currentIndex;
   return std::nullopt;

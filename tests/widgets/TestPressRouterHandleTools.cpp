@@ -27,7 +27,7 @@ constexpr unsigned long kStart = vtkCommand::StartInteractionEvent;
 constexpr int kOnLowerX = 209, kOnLowerY = 150;
 constexpr int kUpperOnlyX = 191, kUpperOnlyY = 150;
 
-class PressRouter : public ::testing::Test {
+class PressRouterHandleTools : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testsupport::HaveDisplay()) GTEST_SKIP() << "no X display";
@@ -74,7 +74,7 @@ class PressRouter : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(PressRouter, AHandleToolInUseTakesAPressOnItsHandleBeforeTheWidgetAbove) {
+TEST_F(PressRouterHandleTools, AHandleToolInUseTakesAPressOnItsHandleBeforeTheWidgetAbove) {
   ASSERT_EQ(Taker(kOnLowerX, kOnLowerY), 1) << "without a handle tool the priorities decide";
   {
     pressrouter::HandleTool tool(&toolOwner, [this] { return toolInUse; });
@@ -94,7 +94,7 @@ TEST_F(PressRouter, AHandleToolInUseTakesAPressOnItsHandleBeforeTheWidgetAbove) 
   EXPECT_EQ(Taker(kOnLowerX, kOnLowerY), 1) << "the tool is gone";
 }
 
-TEST_F(PressRouter, AClaimEndsWithItsHolder) {
+TEST_F(PressRouterHandleTools, AClaimEndsWithItsHolder) {
   std::optional<pressrouter::PressClaim> claim;
   pressrouter::HoldClaim(claim, true, &toolOwner, window->Interactor);
   EXPECT_EQ(Taker(kOnLowerX, kOnLowerY), 2) << "only the claiming tool's widget";
@@ -104,7 +104,7 @@ TEST_F(PressRouter, AClaimEndsWithItsHolder) {
   EXPECT_EQ(Taker(kOnLowerX, kOnLowerY), 1);
 }
 
-TEST_F(PressRouter, BetweenTheHandlesOfTwoToolsInUseThePrioritiesDecide) {
+TEST_F(PressRouterHandleTools, BetweenTheHandlesOfTwoToolsInUseThePrioritiesDecide) {
   int otherOwner = 0;
   pressrouter::SetPressOwner(upper, &otherOwner);
   toolInUse = true;
