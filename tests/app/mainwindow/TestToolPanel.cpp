@@ -86,6 +86,7 @@ class RecordingCtPage final : public TabPageDialog, public ICtPage {
   bool IsCrossMarkerEnabled(int view) const override { return markers[view]; }
   void SetCrossMarkerEnabled(int view, bool enabled) override { markers[view] = enabled; }
   void StopCurveDrawing() override { calls_.push_back("stop curve drawing"); }
+  void StartCurveDrawing() override { calls_.push_back("start curve drawing"); }
   ThreadId SliceThreadId(int view) const override { return threads[view]; }
   void ResetViews() override { calls_.push_back("reset views"); }
   void UpdateViewMeasurements(int viewId) override {
@@ -562,7 +563,7 @@ TEST(ToolPanel, CommandSequences) {
        {},
        {1048},
        {1335},
-       {"end magnifier", "page pan draw start 0 0"},
+       {"end magnifier", "start curve drawing"},
        {}},
       {"pan curve released",
        {},
