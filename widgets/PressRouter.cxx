@@ -67,14 +67,6 @@ std::vector<Claim>& Claims() {
   return *claims;
 }
 
-// The widgets given an owner by SetPressOwner, by owner: a handle tool's handles. Weak: a
-// handle may go at any time.
-using OwnedList = std::vector<vtkWeakPointer<vtkInteractorObserver>>;
-std::unordered_map<const void*, OwnedList>& OwnedWidgets() {
-  static auto* owned = new std::unordered_map<const void*, OwnedList>;
-  return *owned;
-}
-
 struct HandleToolEntry {
   const void* owner;
   std::function<bool()> inUse;
@@ -134,10 +126,9 @@ bool OwnWidgetHit(const void* owner, const vtkRenderWindowInteractor* interactor
   auto* events = const_cast<vtkRenderWindowInteractor*>(interactor);
   const int* at = events ? events->GetEventPosition() : nullptr;
   if (!at) return false;
-  const auto owned = OwnedWidgets().find(owner);
-  if (owned == OwnedWidgets().end()) return false;
-  for (vtkInteractorObserver* observer : owned->second) {
-    auto* widget = vtkAbstractWidget::SafeDownCast(observer);
+  for (const auto& [address, route] : Routes()) {
+    if (route.owner != owner) continue;
+    auto* widget = vtkAbstractWidget::SafeDownCast(route.widget.GetPointer());
     vtkWidgetRepresentation* rep = widget ? widget->GetRepresentation() : nullptr;
     if (rep && widget->GetEnabled() && widget->GetInteractor() == interactor &&
         RepresentationHit(rep, at[0], at[1]))
@@ -209,12 +200,6 @@ void RoutePresses(vtkInteractorObserver* widget, vtkCallbackCommand* events) {
 
 void SetPressOwner(vtkInteractorObserver* widget, const void* owner) {
   if (Route* route = RouteOf(widget)) route->owner = owner;
-  // Listed under its owner only; the widgets gone leave the lists here.
-  for (auto& [listOwner, list] : OwnedWidgets())
-    std::erase_if(list, [widget](const vtkWeakPointer<vtkInteractorObserver>& listed) {
-      return !listed || listed == widget;
-    });
-  if (widget) OwnedWidgets()[owner].emplace_back(widget);
 }
 
 void SetViewControl(vtkInteractorObserver* widget) { SetPressOwner(widget, &kViewControl); }
