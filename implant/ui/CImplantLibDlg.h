@@ -77,7 +77,7 @@ class CImplantLibDlg : public plat::Dialog {
   int GetShownRowCount() const { return ShownRowCount; }
   CImplantReplaceDlg& GetReplaceDialog() { return *ReplaceDialog; }
   plat::VtkViewHost* GetPreviewHost() const { return PreviewHost; }
-  /// True while a package import runs on its worker.
+  /// True from the start of a package import until its worker's last box is answered.
   bool IsImporting() const { return importing_.load(); }
   /// The preview actor shows something.
   bool IsPreviewShown() const;
@@ -88,7 +88,7 @@ class CImplantLibDlg : public plat::Dialog {
   void FillGrid(const std::wstring& model);
 
   /// The package import of the chosen file on its worker (the import button without the file
-  /// dialog). Refused while a worker runs.
+  /// dialog). Refused while an import runs.
   bool StartImport(const std::wstring& packagePath);
   /// Waits for a running import to end (serving its boxes meanwhile).
   void WaitForImport();
@@ -129,6 +129,7 @@ class CImplantLibDlg : public plat::Dialog {
   void OnAddToPlan();
   void OnReplace();
   void ImportPackageThread();
+  void RunImportWithBoxes();
   void EnableLibraryActions(bool enabled);
 
   std::wstring InstallRoot;
@@ -154,6 +155,6 @@ class CImplantLibDlg : public plat::Dialog {
   plat::VtkViewHost* PreviewHost = nullptr;
   std::wstring PackagePath;
   std::atomic<bool> importing_{false};      ///< the library actions are given to the worker
-  std::atomic<bool> workerRunning_{false};  ///< until the worker's last box is answered
+  std::atomic<bool> workerRunning_{false};  ///< until the worker's thread function returns
   std::thread importThread_;
 };

@@ -33,16 +33,17 @@ std::wstring PartialImportText(const zect::zil::CImplantLib::MergeCounts& merge)
 }  // namespace
 
 void CImplantLibDlg::OnImport() {
-  if (workerRunning_.load()) return;
+  if (importing_.load()) return;
   const QString path = QFileDialog::getOpenFileName(
       this, QString(), QString(), QStringLiteral("Implant Library Package (*.ilp)"));
   if (!path.isEmpty()) (void)StartImport(path.toStdWString());
 }
 
 bool CImplantLibDlg::StartImport(const std::wstring& packagePath) {
-  if (workerRunning_.exchange(true)) return false;
-  importing_ = true;
+  if (importing_.exchange(true)) return false;
+  // The last worker has given the dialog back already: all it may have left is to return.
   if (importThread_.joinable()) importThread_.join();
+  workerRunning_ = true;
   PackagePath = packagePath;
   EnableLibraryActions(false);
   importThread_ = plat::StartThread([this] { ImportPackageThread(); });
@@ -54,6 +55,16 @@ void CImplantLibDlg::ImportPackageThread() {
     std::atomic<bool>& running;
     ~Ended() { running = false; }
   } ended{workerRunning_};
+  RunImportWithBoxes();
+  // Only after the last box: an import button enabled again must find no import running.
+  const auto giveBack = [this] {
+    importing_ = false;
+    EnableLibraryActions(true);
+  };
+  if (!plat::RunOnUiThread(giveBack)) importing_ = false;
+}
+
+void CImplantLibDlg::RunImportWithBoxes() {
   const std::filesystem::path sevenZip =
       SevenZipArchiver::FindProgram(std::filesystem::path(plat::NativePath(InstallRoot)) / "Bin");
   const std::string password = plat::WideToUtf8(StudyInfo.Settings.IMPLANT_PACKAGE_PASSWORD);
@@ -67,10 +78,6 @@ void CImplantLibDlg::ImportPackageThread() {
     const bool partial = result == 3 && Library.LastMerge().LeftOut() > 0;
     if (result == 0 || partial) {
       plat::SendMessage(dialog, UM_IMPLANT_LIB_IMPORTED, 0, 0);
-      plat::RunOnUiThread([this] {
-        importing_ = false;
-        EnableLibraryActions(true);
-      });
       plat::MessageBox(dialog,
                        partial ? PartialImportText(Library.LastMerge())
                                : LoadLangString(L"ID_MSG_IMPORT_LIB_OK"),
@@ -79,12 +86,8 @@ void CImplantLibDlg::ImportPackageThread() {
     }
     if (plat::MessageBox(dialog, LoadLangString(L"ID_MSG_IMPORT_LIB_FAILURE"), std::wstring(),
                          MB_RETRYCANCEL) != IDRETRY)
-      break;
+      return;
   }
-  plat::RunOnUiThread([this] {
-    importing_ = false;
-    EnableLibraryActions(true);
-  });
 }
 
 void CImplantLibDlg::WaitForImport() {

@@ -2,6 +2,7 @@
 // and the row it resolves to, the preview, the generic tube, the default implant in the
 // settings, the row limit, and what the main window is told when it closes.
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
@@ -117,6 +118,27 @@ class ImplantLibDlgTest : public ::testing::Test {
     auto dialog = std::make_unique<CImplantLibDlg>(install_.Root(), install_.Config(), &main_);
     dialog->MainWindow = &main_;
     return dialog;
+  }
+  /// A package of one new brand ("Zeta"), with its model file.
+  void PackOneNewBrand(const std::filesystem::path& sevenZip, const std::filesystem::path& package) {
+    const std::filesystem::path source = install_.folder.Path() / "pkg";
+    std::filesystem::create_directories(source);
+    ASSERT_TRUE(zect::zil::CreateEmptyLibraryStore(source.wstring()));
+    {
+      zect::zil::CImplantLib library;
+      ASSERT_EQ(library.Open(source.wstring()), 0);
+      std::ofstream(source / "model.stl") << kOneTriangle;
+      ImplantRecord row;
+      row.ProductLine.Manufacturer.ManufacturerName = L"Zeta";
+      row.ProductLine.ProductLineName = L"3.3";
+      row.ModelNumber = L"Z-1";
+      row.OcclusalDiameter = 3.3;
+      row.ApicalDiameter = 3.0;
+      row.ImplantLength = 9;
+      row.DataFilepath = (source / "model.stl").wstring();
+      ASSERT_EQ(library.AddImplant(&row), 0);
+    }
+    ASSERT_TRUE(PackLibrary(sevenZip, source, package));
   }
   bool ChosenArrived(int count) {
     return plat::test::WaitUntil([&] { return main_.chosen == count; });
@@ -430,26 +452,8 @@ TEST_F(ImplantLibDlgTest, BothGridsAreFreedWithTheDialogOpenedOrNot) {
 TEST_F(ImplantLibDlgTest, AnImportRunsOnItsWorkerWithTheLibraryActionsDisabledAndRefillsTheLists) {
   const std::filesystem::path sevenZip = SevenZipArchiver::FindProgram({});
   if (sevenZip.empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
-  // A package of one new brand, with its model file.
-  const std::filesystem::path source = install_.folder.Path() / "pkg";
-  std::filesystem::create_directories(source);
-  ASSERT_TRUE(zect::zil::CreateEmptyLibraryStore(source.wstring()));
-  {
-    zect::zil::CImplantLib library;
-    ASSERT_EQ(library.Open(source.wstring()), 0);
-    std::ofstream(source / "model.stl") << kOneTriangle;
-    ImplantRecord row;
-    row.ProductLine.Manufacturer.ManufacturerName = L"Zeta";
-    row.ProductLine.ProductLineName = L"3.3";
-    row.ModelNumber = L"Z-1";
-    row.OcclusalDiameter = 3.3;
-    row.ApicalDiameter = 3.0;
-    row.ImplantLength = 9;
-    row.DataFilepath = (source / "model.stl").wstring();
-    ASSERT_EQ(library.AddImplant(&row), 0);
-  }
   const std::filesystem::path package = install_.folder.Path() / "zeta.ilp";
-  ASSERT_TRUE(PackLibrary(sevenZip, source, package));
+  ASSERT_NO_FATAL_FAILURE(PackOneNewBrand(sevenZip, package));
 
   WriteDefault(install_.Config(), L"Atlas Dental", L"4.0", L"AD-4010");
   auto dialog = MakeDialog();
@@ -468,6 +472,57 @@ TEST_F(ImplantLibDlgTest, AnImportRunsOnItsWorkerWithTheLibraryActionsDisabledAn
   ASSERT_FALSE(boxes.texts.empty());
   EXPECT_EQ(boxes.texts.back().toStdWString(), LoadLangString(L"ID_MSG_IMPORT_LIB_OK"));
   EXPECT_TRUE(std::filesystem::is_empty(install_.folder.Path() / "Implant" / "temp"));
+}
+
+/// Clicks a button as a user's next click would, each time it is enabled again.
+class ClickWhenEnabled : public QObject {
+ public:
+  explicit ClickWhenEnabled(QAbstractButton* button) : button_(button) {
+    button->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == button_ && event->type() == QEvent::EnabledChange && button_->isEnabled())
+      QTimer::singleShot(0, button_, [button = button_] { button->click(); });
+    return false;
+  }
+
+ private:
+  QAbstractButton* button_;
+};
+
+// Import library enabled again after an import opens its file box at the first click: the
+// button comes back only once the import has ended, its last box answered.
+TEST_F(ImplantLibDlgTest, ImportLibraryEnabledAgainAfterAnImportOpensTheFileBoxAtOnce) {
+  const std::filesystem::path sevenZip = SevenZipArchiver::FindProgram({});
+  if (sevenZip.empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+  const std::filesystem::path package = install_.folder.Path() / "zeta.ilp";
+  ASSERT_NO_FATAL_FAILURE(PackOneNewBrand(sevenZip, package));
+  QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+
+  auto dialog = MakeDialog();
+  std::vector<QString> boxTexts;
+  int fileBoxes = 0;
+  plat::test::ModalAnswerer answerer([&](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      boxTexts.push_back(box->text());
+      box->buttons().value(0)->click();
+    } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      ++fileBoxes;
+      files->reject();
+    }
+    return false;
+  });
+  RunOpen(*dialog, [&] {
+    auto* import = static_cast<QAbstractButton*>(dialog->GetDlgItem(CImplantLibDlg::kImportId));
+    ASSERT_TRUE(dialog->StartImport(package.wstring()));
+    ASSERT_FALSE(import->isEnabled());
+    ClickWhenEnabled nextClick(import);
+    EXPECT_TRUE(plat::test::WaitUntil([&] { return fileBoxes == 1; }))
+        << "the first click on the enabled button opened no file box";
+    EXPECT_FALSE(dialog->IsImporting());
+  });
+  dialog->WaitForImport();
+  EXPECT_EQ(boxTexts, std::vector<QString>{QString::fromStdWString(LoadLangString(L"ID_MSG_IMPORT_LIB_OK"))});
 }
 
 // A package with an implant whose model file is missing and one whose sizes make no body: the
