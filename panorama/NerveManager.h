@@ -80,15 +80,11 @@ class NerveManager : public NerveRecordSource, public NerveRecordSink {
 
   // --- the nerves in the 2D views (UI thread) ---
   /// A point handle at position (view coordinates) in view for point `point` of nerve `nerve`
-  /// (-1: the nerve being drawn): blue and switched on; made for a reslice worker's spot
-  /// (`fromWorker`): white, without interactor and off until the view enables its widgets.
+  /// (-1: the nerve being drawn): blue and switched on.
   vtkZeSectionHandleWidget* AddPointHandle(const double position[3], const OverlayView& view,
-                                           int nerve, int point, bool fromWorker = false);
+                                           int nerve, int point);
   /// The view's widgets go; handles for the chosen nerve's points near the plane of axes.
   void ShowHandlesOnSlice(int index, const OverlayView& view, const double axes[16]);
-  /// White handles at the spots a reslice worker found for the nerve index stands for.
-  void ShowHandleSpots(int index, const OverlayView& view,
-                       const std::vector<NerveHandleSpot>& spots);
   /// The panoramic view's widgets go; handles at the columns of their nearest segments.
   void ShowHandlesOnPan(int index, const OverlayView& view, vtkPoints* curve, const double n[3]);
   /// Every cell's widgets go; handles in the cells whose planes pass near the points.

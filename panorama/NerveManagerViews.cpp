@@ -69,7 +69,7 @@ vtkPoints* NerveManager::PointsOf(int index) const {
 
 vtkZeSectionHandleWidget* NerveManager::AddPointHandle(const double position[3],
                                                        const OverlayView& view, int nerve,
-                                                       int point, bool fromWorker) {
+                                                       int point) {
   if (!view.widgets) return nullptr;
   if (!handleCommand_) {
     handleCommand_ = vtkSmartPointer<vtkCallbackCommand>::New();
@@ -83,9 +83,7 @@ vtkZeSectionHandleWidget* NerveManager::AddPointHandle(const double position[3],
   rep->SetHandle(glyph);
   rep->SetPickTolerance(0.001);
   rep->LabelVisibilityOff();
-  // Handles a reslice worker found are white, the others blue.
-  const double shade = fromWorker ? 1 : 0;
-  rep->GetProperty()->SetColor(shade, shade, 1);
+  rep->GetProperty()->SetColor(0, 0, 1);
   rep->GetProperty()->SetAmbient(1);
   vtkNew<vtkZeSectionHandleWidget> widget;
   widget->SetRepresentation(rep);
@@ -99,7 +97,7 @@ vtkZeSectionHandleWidget* NerveManager::AddPointHandle(const double position[3],
   for (unsigned long event : {vtkCommand::StartInteractionEvent, vtkCommand::InteractionEvent,
                               vtkCommand::EndInteractionEvent})
     widget->AddObserver(event, handleCommand_);
-  if (!fromWorker && view.interactor) {
+  if (view.interactor) {
     widget->SetInteractor(view.interactor);
     widget->SetCurrentRenderer(view.renderer);
     rep->SetRenderer(view.renderer);
@@ -114,12 +112,6 @@ void NerveManager::ShowHandlesOnSlice(int index, const OverlayView& view, const 
   const int nerve = NerveForHandles(index, views_.CurrentToolValue());
   for (const NerveHandleSpot& spot : HandleSpotsOnSlice(PointsOf(nerve), axes))
     AddPointHandle(spot.position, view, nerve, spot.point);
-}
-
-void NerveManager::ShowHandleSpots(int index, const OverlayView& view,
-                                   const std::vector<NerveHandleSpot>& spots) {
-  for (const NerveHandleSpot& spot : spots)
-    AddPointHandle(spot.position, view, index, spot.point, true);
 }
 
 void NerveManager::ShowHandlesOnPan(int index, const OverlayView& view, vtkPoints* curve,

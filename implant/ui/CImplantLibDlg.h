@@ -154,7 +154,6 @@ class CImplantLibDlg : public plat::Dialog {
   vtkSmartPointer<vtkRenderer> PreviewRenderer;
   plat::VtkViewHost* PreviewHost = nullptr;
   std::wstring PackagePath;
-  std::atomic<bool> importing_{false};      ///< the library actions are given to the worker
-  std::atomic<bool> workerRunning_{false};  ///< until the worker's thread function returns
+  std::atomic<bool> importing_{false};  ///< the library actions are given to the worker
   std::thread importThread_;
 };

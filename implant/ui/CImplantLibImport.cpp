@@ -43,7 +43,6 @@ bool CImplantLibDlg::StartImport(const std::wstring& packagePath) {
   if (importing_.exchange(true)) return false;
   // The last worker has given the dialog back already: all it may have left is to return.
   if (importThread_.joinable()) importThread_.join();
-  workerRunning_ = true;
   PackagePath = packagePath;
   EnableLibraryActions(false);
   importThread_ = plat::StartThread([this] { ImportPackageThread(); });
@@ -51,10 +50,6 @@ bool CImplantLibDlg::StartImport(const std::wstring& packagePath) {
 }
 
 void CImplantLibDlg::ImportPackageThread() {
-  struct Ended {
-    std::atomic<bool>& running;
-    ~Ended() { running = false; }
-  } ended{workerRunning_};
   RunImportWithBoxes();
   // Only after the last box: an import button enabled again must find no import running.
   const auto giveBack = [this] {
@@ -91,7 +86,8 @@ void CImplantLibDlg::RunImportWithBoxes() {
 }
 
 void CImplantLibDlg::WaitForImport() {
-  // The worker may wait for this thread (its boxes, its last message): serve it meanwhile.
-  while (workerRunning_.load()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  // Until it gives the dialog back the worker may wait for this thread (its boxes, its last
+  // message): serve it meanwhile. After that it only returns.
+  while (importing_.load()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   if (importThread_.joinable()) importThread_.join();
 }

@@ -295,7 +295,7 @@ TEST(NerveOverlays, CutsGoToTheFirstActorsOnlyAndSkipHiddenNerves) {
   EXPECT_EQ(page.axial.widgets->GetNumberOfItems(), 3);
 }
 
-TEST(NerveOverlays, HandlesAreBlueOnTheUiThreadAndWhiteFromWorkers) {
+TEST(NerveOverlays, SliceHandlesAreBlueOnesOfTheNearPoints) {
   FakePage page;
   NerveManager nerves(page);
   AddStraightNerve(nerves, 0, 0);
@@ -310,13 +310,6 @@ TEST(NerveOverlays, HandlesAreBlueOnTheUiThreadAndWhiteFromWorkers) {
   EXPECT_DOUBLE_EQ(rep->GetProperty()->GetColor()[0], 0);
   EXPECT_DOUBLE_EQ(rep->GetProperty()->GetColor()[2], 1);
   EXPECT_DOUBLE_EQ(rep->GetProperty()->GetAmbient(), 1);
-
-  FakeView worker(3049);
-  nerves.ShowHandleSpots(0, worker.view, HandleSpotsOnSlice(nerves.PointsOf(0), axes.data()));
-  ASSERT_EQ(worker.widgets->GetNumberOfItems(), 3);
-  rep = vtkZePolygonalHandleRepresentation3D::SafeDownCast(worker.Widget(0)->GetRepresentation());
-  EXPECT_DOUBLE_EQ(rep->GetProperty()->GetColor()[0], 1);
-  EXPECT_FALSE(worker.Widget(0)->GetEnabled());  // the view switches them on
 }
 
 TEST(NerveOverlays, DragMovesTheNerveAndAnnouncesInOrder) {

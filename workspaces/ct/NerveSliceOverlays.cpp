@@ -1,6 +1,5 @@
 #include "workspaces/ct/NerveSliceOverlays.h"
 
-#include <utility>
 #include <vector>
 
 #include <vtkAppendPolyData.h>
@@ -88,42 +87,6 @@ vtkSmartPointer<vtkPolyData> PathSection(vtkPolyData* section, int path) {
   copy->SetPoints(points);
   copy->SetLines(lines);
   return copy;
-}
-
-void NerveHandleFeed::Publish(Points points) {
-  auto published = std::make_shared<const Points>(std::move(points));
-  std::lock_guard<std::mutex> lock(mutex_);
-  points_ = std::move(published);
-}
-
-void NerveHandleFeed::FindSpots(int slice, const double resliceAxes[16]) {
-  if (slice < 0 || slice > 2) return;
-  Found found;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    found.from = points_;
-  }
-  if (found.from) {
-    vtkNew<vtkPoints> list;
-    for (const auto& p : found.from->points) list->InsertNextPoint(p.data());
-    found.spots = {found.from->nerve, HandleSpotsOnSlice(list, resliceAxes)};
-  }
-  std::lock_guard<std::mutex> lock(mutex_);
-  found_[slice] = std::move(found);
-}
-
-std::pair<int, std::vector<NerveHandleSpot>> NerveHandleFeed::TakeSpots(int slice) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (slice < 0 || slice > 2) return {kDrawingNerve, {}};
-  Found found = std::exchange(found_[slice], Found{});
-  // Spots found for a nerve since removed (its index now another's) or with other points
-  // would move the wrong points: the worker's next spots follow the latest publication.
-  const Points* now = points_.get();
-  const Points* from = found.from.get();
-  if (from != now && (!from || !now || from->nerve != now->nerve || from->serial != now->serial ||
-                      from->points.size() != now->points.size()))
-    return {kDrawingNerve, {}};
-  return std::move(found.spots);
 }
 
 }  // namespace ctslices

@@ -1,12 +1,6 @@
 #pragma once
 // The nerve canals as the reslice workers see them: the cutter each worker makes for the nerve
-// overlay (the tubes rebuilt from the published paths, kept while the paths stay the same) and
-// the handle feed through which the UI thread publishes the points that get handles and the
-// workers hand back where the handles go.
-#include <array>
-#include <cstdint>
-#include <memory>
-#include <mutex>
+// overlay (the tubes rebuilt from the published paths, kept while the paths stay the same).
 #include <vector>
 
 #include <vtkSmartPointer.h>
@@ -44,31 +38,5 @@ class NerveSliceCutter final : public SliceOverlayCutter {
 
 /// The section of one path within a worker's cut: a copy of its cells; null when it has none.
 vtkSmartPointer<vtkPolyData> PathSection(vtkPolyData* section, int path);
-
-/// What the UI thread publishes for the workers' nerve handles and what they hand back.
-class NerveHandleFeed {
- public:
-  struct Points {
-    int nerve = kDrawingNerve;
-    uint64_t serial = 0;  ///< of the nerve at that index (0 for the one being drawn)
-    std::vector<std::array<double, 3>> points;
-  };
-  /// UI thread: the nerve whose handles the slice views show and its points.
-  void Publish(Points points);
-  /// Worker of `slice`: the spots near the plane of resliceAxes, kept for the UI thread.
-  void FindSpots(int slice, const double resliceAxes[16]);
-  /// UI thread: the nerve and spots the worker of `slice` found last (taken out); none when
-  /// they were found for another nerve or point count than the latest published.
-  std::pair<int, std::vector<NerveHandleSpot>> TakeSpots(int slice);
-
- private:
-  struct Found {
-    std::shared_ptr<const Points> from;
-    std::pair<int, std::vector<NerveHandleSpot>> spots{kDrawingNerve, {}};
-  };
-  std::mutex mutex_;
-  std::shared_ptr<const Points> points_;
-  std::array<Found, 3> found_;
-};
 
 }  // namespace ctslices

@@ -111,14 +111,6 @@ void SliceWorkers::Handle(int slice, const plat::ThreadMessage& message) {
       if (HandOverlay(slice, kOverlayNerves, UM_NERVES_CHANGED) == Hand::kHanded)
         plat::SendMessage(page_, UM_VIEW_REFRESH, viewId, 1);
       return;
-    case UM_NERVE_HANDLES_CHANGED: {
-      if (!pipelines_.Snapshot().volume) return;
-      const std::shared_ptr<const HookSet> set = Hooks();
-      plat::SendMessage(page_, UM_NERVE_HANDLES_CHANGED, viewId, 0);
-      if (set->hooks.showNerveHandles) set->hooks.showNerveHandles(slice);
-      plat::SendMessage(page_, UM_NERVE_HANDLES_CHANGED, viewId, 1);
-      return;
-    }
     default:
       if (message.message == ResliceRequestOf(slice)) Reslice(slice);
       return;

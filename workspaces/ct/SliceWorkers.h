@@ -9,7 +9,6 @@
 // renderer.
 #include <array>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -26,8 +25,6 @@ class SlicePipelines;
 struct SliceWorkerHooks {
   /// Per overlay kind (kOverlayNerves, kOverlayImplants): makes each worker's own cutter.
   std::array<SliceOverlayCutterFactory, kOverlayKinds> cutters;
-  /// UM_NERVE_HANDLES_CHANGED, step 2, on the worker with its slice index.
-  std::function<void(int slice)> showNerveHandles;
 };
 
 /// The reslice request of a slice: UM_RESLICE_AXIAL, _SAGITTAL, _CORONAL.
@@ -35,8 +32,8 @@ UINT ResliceRequestOf(int slice);
 
 class SliceWorkers {
  public:
-  /// pipelines lives on the UI thread and outlasts Stop; page gets the nerve notices
-  /// (UM_NERVE_HANDLES_CHANGED, UM_VIEW_REFRESH) the workers send.
+  /// pipelines lives on the UI thread and outlasts Stop; page gets the notices the workers
+  /// send after handing over a section (UM_VIEW_REFRESH, UM_IMPLANT_SECTIONS_DONE).
   SliceWorkers(SlicePipelines& pipelines, HWND page, SliceWorkerHooks hooks = {});
   ~SliceWorkers();  ///< Stop
   SliceWorkers(const SliceWorkers&) = delete;

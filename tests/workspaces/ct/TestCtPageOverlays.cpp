@@ -1,5 +1,6 @@
 // The CT page with the main window's nerve and implant managers (Xvfb): the reslice workers cut
-// the canals and implants into the slice views and find the nerve handles, which the page makes.
+// the canals and implants into the slice views; the page makes the nerve handles of the plane a
+// view comes to show.
 #include <gtest/gtest.h>
 
 #include <vtkActor.h>
@@ -86,12 +87,17 @@ TEST_F(CtPageOverlaysTest, WorkersCutTheNervesIntoTheSliceViews) {
   ASSERT_TRUE(plat::test::WaitUntil([&] { return !LineActor(axial, 0)->GetVisibility(); }));
 }
 
-TEST_F(CtPageOverlaysTest, WorkerHandlesAreMadeWhiteByThePage) {
+TEST_F(CtPageOverlaysTest, AViewShowingAnotherPlaneGetsTheHandlesOfIt) {
   AddNerve(3, 2);
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return page_->Slices().FirstSlicesShown(); }));
   CurrentTool.store(kNerveEditingTool);
-  page_->RefreshSliceNerves();  // also what the workers' handle search reads
   vtkMFCWindowZE* axial = page_->GetViewWindow(IDC_VIEW_AXIAL);
-  plat::PostThreadMessage(page_->SliceThreadId(ctslices::kAxial), UM_NERVE_HANDLES_CHANGED, 0, 0);
+  ASSERT_EQ(axial->GetWidgets()->GetNumberOfItems(), 0);
+  // The axial plane 0.2 up: still within reach of the point 0.3 above the middle.
+  Point3 cross = page_->GetCrossPoint();
+  cross[2] += 0.2;
+  page_->SetCrossPoint(cross);
+  page_->RequestSliceRefresh(IDC_VIEW_AXIAL);
   ASSERT_TRUE(plat::test::WaitUntil([&] { return axial->GetWidgets()->GetNumberOfItems() == 1; }));
   auto* widget = vtkZeSectionHandleWidget::SafeDownCast(axial->GetWidgets()->GetItemAsObject(0));
   ASSERT_NE(widget, nullptr);
@@ -99,7 +105,7 @@ TEST_F(CtPageOverlaysTest, WorkerHandlesAreMadeWhiteByThePage) {
   EXPECT_EQ(widget->OwnerSubIndex, 0);
   EXPECT_TRUE(widget->GetEnabled());
   auto* rep = vtkZePolygonalHandleRepresentation3D::SafeDownCast(widget->GetRepresentation());
-  EXPECT_DOUBLE_EQ(rep->GetProperty()->GetColor()[0], 1);  // white
+  EXPECT_DOUBLE_EQ(rep->GetProperty()->GetColor()[0], 0);  // blue: made on this thread
   double expected[2];
   InAxialView(3, 2, expected);
   EXPECT_NEAR(rep->HandleCenter[0], expected[0], 1e-6);

@@ -1,5 +1,5 @@
-// The reslice workers' nerve and implant cutters: the same sections and handle spots as the UI
-// thread's managers make, and a flood of changes while the workers cut (headless).
+// The reslice workers' nerve and implant cutters: the same sections as the UI thread's managers
+// make, and a flood of changes while the workers cut (headless).
 #include <gtest/gtest.h>
 #include <vtkIdList.h>
 
@@ -151,49 +151,6 @@ TEST(SliceOverlayCutters, WorkerNerveCutsEqualTheUiThreads) {
   // A second cut with unchanged paths gives the same section.
   vtkSmartPointer<vtkPolyData> again = cutter.Cut(Published(scene.nerves), 0, axes.data());
   ExpectSameBounds(section->GetBounds(), again->GetBounds());
-}
-
-TEST(SliceOverlayCutters, WorkerHandleSpotsEqualTheUiThreads) {
-  NerveScene scene;
-  std::array<double, 16> axes = TiltedAxes();
-  axes[3] = 0, axes[7] = 1, axes[11] = 0.5;  // through the first nerve's middle point
-  NerveHandleFeed feed;
-  NerveHandleFeed::Points published;
-  published.nerve = 0;
-  for (vtkIdType k = 0; k < 3; ++k) {
-    double p[3];
-    scene.nerves.PointsOf(0)->GetPoint(k, p);
-    published.points.push_back({p[0], p[1], p[2]});
-  }
-  feed.Publish(published);
-  feed.FindSpots(kCoronal, axes.data());
-  auto [nerve, spots] = feed.TakeSpots(kCoronal);
-  const std::vector<NerveHandleSpot> ui = HandleSpotsOnSlice(scene.nerves.PointsOf(0), axes.data());
-  EXPECT_EQ(nerve, 0);
-  ASSERT_EQ(spots.size(), ui.size());
-  ASSERT_FALSE(ui.empty());
-  for (size_t i = 0; i < ui.size(); ++i) {
-    EXPECT_EQ(spots[i].point, ui[i].point);
-    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(spots[i].position[k], ui[i].position[k]);
-  }
-  EXPECT_TRUE(feed.TakeSpots(kCoronal).second.empty());  // taken once
-
-  // The same nerve published again (a move): the spots found stay good.
-  feed.FindSpots(kCoronal, axes.data());
-  feed.Publish(published);
-  EXPECT_EQ(feed.TakeSpots(kCoronal).second.size(), ui.size());
-  // Another nerve now at that index (the first removed), or other points: the spots found
-  // before would move the wrong points and are dropped.
-  NerveHandleFeed::Points other = published;
-  other.serial = published.serial + 1;
-  NerveHandleFeed::Points fewer = published;
-  fewer.points.pop_back();
-  for (const NerveHandleFeed::Points& next : {other, fewer}) {
-    feed.Publish(published);
-    feed.FindSpots(kCoronal, axes.data());
-    feed.Publish(next);
-    EXPECT_TRUE(feed.TakeSpots(kCoronal).second.empty());
-  }
 }
 
 TEST(SliceOverlayCutters, WorkerImplantSectionsEqualTheUiThreads) {

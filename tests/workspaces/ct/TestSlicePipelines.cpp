@@ -270,25 +270,15 @@ TEST_F(SlicePipelinesTest, RefreshIsQueuedOncePerView) {
   EXPECT_TRUE(pipelines.PostRefresh(kSagittal));
 }
 
-TEST_F(SlicePipelinesTest, WorkersResliceSendAndBracketTheNerveHandles) {
+TEST_F(SlicePipelinesTest, WorkersResliceAndSendWindowLevel) {
   PageDouble page;
   SlicePipelines pipelines(page.GetSafeHwnd());
-  std::mutex hookMutex;
-  std::vector<int> hookCalls;
-  SliceWorkerHooks hooks;
-  hooks.showNerveHandles = [&](int slice) {
-    std::lock_guard<std::mutex> lock(hookMutex);
-    // The page has just been told to clear the view's widgets.
-    const auto log = page.Log();
-    hookCalls.push_back(log.empty() ? -1 : static_cast<int>(log.back().lParam));
-  };
-  SliceWorkers workers(pipelines, page.GetSafeHwnd(), hooks);
+  SliceWorkers workers(pipelines, page.GetSafeHwnd());
   workers.Start();
   for (int slice = 0; slice < 3; ++slice) EXPECT_NE(workers.ThreadId(slice), 0u);
 
   // Before the first pipelines a worker does nothing.
   plat::PostThreadMessage(workers.ThreadId(kAxial), UM_RESLICE_AXIAL, 0, 0);
-  plat::PostThreadMessage(workers.ThreadId(kAxial), UM_NERVE_HANDLES_CHANGED, 0, 0);
   plat::PostThreadMessage(workers.ThreadId(kAxial), UM_RESLICE_CORONAL, 0, 0);  // not its own
   plat::PostThreadMessage(workers.ThreadId(kAxial), UM_WINDOW_LEVEL, 400, 40);
   plat::RunUntil([] { return false; }, 100);
@@ -310,23 +300,6 @@ TEST_F(SlicePipelinesTest, WorkersResliceSendAndBracketTheNerveHandles) {
     }
   }
   EXPECT_EQ(updates, 3);
-
-  plat::PostThreadMessage(workers.ThreadId(kSagittal), UM_NERVE_HANDLES_CHANGED, 0, 0);
-  ASSERT_TRUE(plat::RunUntil(
-      [&] {
-        return page.Log().back().message == UM_NERVE_HANDLES_CHANGED &&
-               page.Log().back().lParam == 1;
-      },
-      5000));
-  const auto log = page.Log();
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2].message, UM_NERVE_HANDLES_CHANGED);
-  EXPECT_EQ(log[log.size() - 2].wParam, 3049u);
-  EXPECT_EQ(log[log.size() - 2].lParam, 0);
-  {
-    std::lock_guard<std::mutex> lock(hookMutex);
-    EXPECT_EQ(hookCalls, std::vector<int>{0});
-  }
 
   // Window/level through a worker reaches the table on this thread, then a repaint.
   const size_t before = page.Log().size();

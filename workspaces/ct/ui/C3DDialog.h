@@ -419,7 +419,6 @@ class C3DDialog : public TabPageDialog,
   bool CrossCentre(int viewId, double centre[3]) const override;
   PanCurveModel* PanModel() const override { return panModel_.get(); }
   void RenderOverlayView(int viewId) override;
-  ctslices::NerveHandleFeed& NerveFeed() { return nerveFeed_; }
 
   // --- oblique ---
   /// Leaves the oblique layout: the slice (or panorama) views come back, the oblique views
@@ -642,7 +641,6 @@ class C3DDialog : public TabPageDialog,
   void InstallToolMessages();
   LRESULT OnImplantPlaceAt(WPARAM pick);
   LRESULT OnNervePointAdd(WPARAM pick);
-  LRESULT OnNerveHandlesChanged(WPARAM viewId, LPARAM flag);
   void OnBlinkTimer(UINT timerId);
   MeasurementListSource* measurements_ = nullptr;
   ImplantPlacer* implants_ = nullptr;
@@ -663,10 +661,8 @@ class C3DDialog : public TabPageDialog,
   ctslices::ObliqueReslice obliqueTool_;
 
   // --- nerve and implant overlays ---
-  /// The reslice workers' cutters and handle search for the managers the page has.
+  /// The reslice workers' cutters for the managers the page has.
   void InstallOverlayHooks();
-  /// The nerve whose handles the slice views show, with its points, for the workers.
-  void PublishNerveHandleFeed();
   /// A worker's nerve section into the view's overlay line actors, nerve i in actor i.
   void ShowSliceNerves(int slice);
   /// The nerve whose point handles the 2D views show while a nerve tool is in use (the one
@@ -679,7 +675,6 @@ class C3DDialog : public TabPageDialog,
   void ShowSliceImplants(int slice);
   ImplantManager* implantManager_ = nullptr;
   std::unique_ptr<NervePointSink> managerNerves_;  ///< nerves_ when a manager was given
-  ctslices::NerveHandleFeed nerveFeed_;
   ctslices::WorkerSurfaceCopies implantSurfaceCopies_;  ///< what the workers cut of the implants
 
   // Last: the workers stop before anything they send to goes.

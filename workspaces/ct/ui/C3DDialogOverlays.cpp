@@ -1,6 +1,6 @@
 // The nerve canals and implants of the main window's managers in the CT page's 2D views: the
-// views as the managers reach them, the reslice workers' cutters and nerve handles, and the
-// sections the workers hand back.
+// views as the managers reach them, the reslice workers' cutters, the sections they hand back,
+// and the nerve handles of the plane each view shows.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -80,12 +80,6 @@ void C3DDialog::InstallOverlayHooks() {
   if (nerveManager_) {
     hooks.cutters[ctslices::kOverlayNerves] = [](int) {
       return std::make_unique<ctslices::NerveSliceCutter>();
-    };
-    hooks.showNerveHandles = [this](int slice) {
-      const ctslices::SliceSnapshot snapshot = slices_.Snapshot();
-      double axes[16];
-      ctslices::ResliceAxesMatrix(snapshot.state.axes[slice], snapshot.state.cross, axes);
-      nerveFeed_.FindSpots(slice, axes);
     };
   }
   if (implantManager_) {
@@ -188,7 +182,6 @@ void C3DDialog::RefreshSliceNerves() {
     overlay.paths.push_back(std::move(path));
     overlay.members.push_back(nerve->serial);
   }
-  PublishNerveHandleFeed();
   // Unchanged canals (a handle drag tells each view in turn, a colour was changed): the views
   // keep their cuts and only show them again.
   const auto published = slices_.PublishedOverlay(ctslices::kOverlayNerves);
@@ -203,23 +196,6 @@ void C3DDialog::RefreshSliceNerves() {
   for (int slice = 0; slice < 3; ++slice)
     if (ThreadId thread = workers_.ThreadId(slice))
       plat::PostThreadMessage(thread, UM_NERVES_CHANGED, 0, 0);
-}
-
-void C3DDialog::PublishNerveHandleFeed() {
-  if (!nerveManager_) return;
-  // The workers take the nerve being drawn while the nerve tool is active, else the current one.
-  ctslices::NerveHandleFeed::Points feed;
-  feed.nerve = std::abs(CurrentTool.load()) == kToolNervePoint ? kDrawingNerve
-                                                                 : nerveManager_->currentIndex;
-  if (const NerveNode* node = nerveManager_->GetNerve(feed.nerve)) feed.serial = node->serial;
-  if (vtkPoints* points = nerveManager_->PointsOf(feed.nerve)) {
-    for (vtkIdType k = 0; k < points->GetNumberOfPoints(); ++k) {
-      double p[3];
-      points->GetPoint(k, p);
-      feed.points.push_back({p[0], p[1], p[2]});
-    }
-  }
-  nerveFeed_.Publish(std::move(feed));
 }
 
 std::optional<int> C3DDialog::NerveWithHandles() const {

@@ -1,5 +1,5 @@
-// The CT page's click tools (implant placement, nerve points), the nerve handles the reslice
-// threads make, measurement visibility per view and the jump to a measurement with its blink.
+// The CT page's click tools (implant placement, nerve points), measurement visibility per view
+// and the jump to a measurement with its blink.
 #include <algorithm>
 
 #include <vtkHandleWidget.h>
@@ -38,8 +38,6 @@ int SectionSpacingOf(const PanCurveModel& model) {
 void C3DDialog::InstallToolMessages() {
   MapMessage(UM_IMPLANT_PLACE_AT, [this](WPARAM w, LPARAM) { return OnImplantPlaceAt(w); });
   MapMessage(UM_NERVE_POINT_ADD, [this](WPARAM w, LPARAM) { return OnNervePointAdd(w); });
-  MapMessage(UM_NERVE_HANDLES_CHANGED,
-             [this](WPARAM w, LPARAM l) { return OnNerveHandlesChanged(w, l); });
   // A worker's implant sections are shown: its view is drawn.
   MapMessage(UM_IMPLANT_SECTIONS_DONE, [this](WPARAM w, LPARAM) {
     if (vtkMFCWindowZE* view = SliceView(ctslices::SliceOfViewId(w))) view->Render();
@@ -123,7 +121,6 @@ LRESULT C3DDialog::OnNervePointAdd(WPARAM wParam) {
   double world[3];
   if (!pick || !nerves_ || !PickToWorld(*pick, world)) return 1;
   nerves_->AddDrawingPoint(world);
-  PublishNerveHandleFeed();
   const int count = nerves_->GetDrawingPointCount();
   const double p[3] = {pick->worldX, pick->worldY, pick->worldZ};
   nerves_->AddPointHandle(p, pick->viewId, pick->window, nerves_->NerveCount(), count - 1,
@@ -136,24 +133,6 @@ LRESULT C3DDialog::OnNervePointAdd(WPARAM wParam) {
       plat::PostThreadMessage(thread, UM_NERVES_CHANGED, 0, 0);
   if (plat::WindowBase* main = GetMainWindow())
     plat::PostMessage(main->GetSafeHwnd(), UM_IMPLANTS_CHANGED, 0, 0);
-  return 1;
-}
-
-LRESULT C3DDialog::OnNerveHandlesChanged(WPARAM viewId, LPARAM flag) {
-  const int slice = ctslices::SliceOfViewId(viewId);
-  vtkMFCWindowZE* view = SliceView(slice);
-  if (slice < 0 || !view) return 1;
-  if (flag == 0) {
-    view->ClearWidgets();
-  } else {
-    // The worker found where the handles go; they are made here, white, and switched on.
-    auto [nerve, spots] = nerveFeed_.TakeSpots(slice);
-    OverlayView target;
-    if (nerveManager_ && OverlayViewOf(static_cast<int>(viewId), target))
-      nerveManager_->ShowHandleSpots(nerve, target, spots);
-    view->EnableWidgets();
-  }
-  view->Render();
   return 1;
 }
 
