@@ -8,6 +8,8 @@
 
 #include <utility>
 
+#include "app/mainwindow/CTolvaneDlg.h"
+#include "app/mainwindow/ToolPanel.h"
 #include "platform/ui/VtkViewHost.h"
 #include "platform/ui/WindowBase.h"
 #include "print/compose/ScreenCaptureCommands.h"
@@ -51,5 +53,11 @@ void MapCaptureCommands(plat::WindowBase& window, std::function<void()> captureS
     RedrawShownWindows();
     capture();
   });
-  window.MapCommand(kWindowCaptureCommand, [] { OnWindowCapture(); });
+  window.MapCommand(tooltable::kWindowCaptureCommand, [&window] {
+    // Armed, the capture takes the next press alone.
+    auto* main = dynamic_cast<CTolvaneDlg*>(&window);
+    if (auto* panel = main ? dynamic_cast<ToolPanel*>(main->GetToolPanel()) : nullptr)
+      panel->TakeTool(tooltable::kWindowCaptureCommand);
+    OnWindowCapture();
+  });
 }

@@ -1,20 +1,33 @@
 #pragma once
 // The CurrentTool values the views and the press router test.
 
+/// The measurement and note tools: each arms the CurrentTool value of its button or menu item.
+constexpr int kToolLineDistance = 1031;
+constexpr int kToolAngle = 1032;
+constexpr int kToolHistogram = 1033;
+constexpr int kToolPolygonArea = 32795;
+constexpr int kToolCurvedArea = 32796;
+constexpr int kToolPolyline = 32797;
+constexpr int kToolCurveLength = 32798;
+constexpr int kToolArrowNote = 32900;
+constexpr int kToolCircleNote = 32901;
+constexpr int kToolTextNote = 32902;
+constexpr int kToolCurveNote = 32923;
+
 /// The CurrentTool values of the measurement and note tools.
 constexpr bool IsMeasureTool(int tool) {
   switch (tool) {
-    case 1031:
-    case 1032:
-    case 1033:
-    case 32795:
-    case 32796:
-    case 32797:
-    case 32798:
-    case 32900:
-    case 32901:
-    case 32902:
-    case 32923: return true;
+    case kToolLineDistance:
+    case kToolAngle:
+    case kToolHistogram:
+    case kToolPolygonArea:
+    case kToolCurvedArea:
+    case kToolPolyline:
+    case kToolCurveLength:
+    case kToolArrowNote:
+    case kToolCircleNote:
+    case kToolTextNote:
+    case kToolCurveNote: return true;
     default: return false;
   }
 }
@@ -23,6 +36,7 @@ constexpr int kToolCaptureView = 1224;
 constexpr int kToolCaptureDone = 1225;
 constexpr int kToolMagnifier = 1335;
 constexpr int kToolNervePoint = 2245;  ///< nerve drawing: each click a point
+constexpr int kToolNerveEditing = 2247;  ///< nerve adjusting through its handles
 constexpr int kToolImplantPlace = 2279;
 constexpr int kToolObliquePoint = 2374;
 constexpr int kToolAirwaySeed = 32920;

@@ -20,6 +20,7 @@
 #include "panorama/PanViewPorts.h"
 #include "platform/core/ObjectSerial.h"
 #include "widgets/PressRouter.h"
+#include "widgets/ToolTable.h"
 
 class vtkCallbackCommand;
 class vtkObject;
@@ -137,8 +138,8 @@ class NerveManager : public NerveRecordSource, public NerveRecordSink {
   vtkSmartPointer<vtkPolyData> glyph_;
   std::vector<std::unique_ptr<NerveNode>> nerves_;
   std::unique_ptr<NerveNode> drawing_;
-  /// The point handles are the editing tool's own: in use, it takes a press on one of them
-  /// before an implant lying there.
+  /// The point handles are the editing tool's own: while its button shows it in use (another
+  /// tool in use holds it), a press on one of them is the handle's before an implant there.
   pressrouter::HandleTool editingTool_{
-      this, [this] { return views_.CurrentToolValue() == kNerveEditingTool; }};
+      this, [] { return tooltable::ShownInUse(tooltable::kNerveAdjustButton); }};
 };

@@ -7,6 +7,8 @@
 
 #include <vtkSmartPointer.h>
 
+#include "basics/ViewToolIds.h"
+
 class OverlayViewSource;
 class PanCurveModel;
 class vtkAppendPolyData;
@@ -17,9 +19,6 @@ class vtkStripper;
 
 /// Nerve points closer than this to a view's plane get a handle (mm).
 constexpr double kNerveHandleReach = 0.8;
-/// CurrentTool value of nerve editing (negative while a widget is dragged); nerve drawing is
-/// kToolNervePoint (basics/ViewToolIds.h).
-constexpr int kNerveEditingTool = 2247;
 /// The index that stands for the nerve being drawn.
 constexpr int kDrawingNerve = -1;
 

@@ -42,6 +42,9 @@ class IToolPanel {
   virtual void SetButtonPressed(int buttonId, bool pressed) {}
   /// True while a check-style tool button is pressed.
   virtual bool IsButtonPressed(int buttonId) const { return false; }
+  /// Ends every tool in use that one of the path bits ends (widgets/ToolTable.h), but the
+  /// tool of keepCommand.
+  virtual void EndTools(unsigned path, int keepCommand = 0) {}
 };
 
 /// The 2D contrast enhancement of the main window.

@@ -7,16 +7,14 @@
 // stays as chosen. Widgets ignore a press while their drag runs, so a doubled press cannot
 // flip the tool back either.
 #include "basics/AppGlobals.h"
+#include "basics/ViewToolIds.h"
 
 class DragToolSuspension {
  public:
-  /// The implant placing tool, which the cross marker leaves untouched.
-  static constexpr int ImplantPlacingTool = 2279;
-
   /// At the press that starts a drag; with keepImplantTool the implant tool stays active.
   void Suspend(bool keepImplantTool) {
     const int tool = CurrentTool.load();
-    suspended_ = tool > 0 && !(keepImplantTool && tool == ImplantPlacingTool);
+    suspended_ = tool > 0 && !(keepImplantTool && tool == kToolImplantPlace);
     if (suspended_) {
       tool_ = tool;
       CurrentTool.store(-tool);

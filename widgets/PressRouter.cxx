@@ -60,6 +60,7 @@ void SweepDeadRoutes() {
 struct Claim {
   const void* owner;
   const vtkRenderWindowInteractor* interactor;  // null: every view
+  ClaimKind kind;
 };
 
 std::vector<Claim>& Claims() {
@@ -123,6 +124,7 @@ bool RepresentationHit(vtkWidgetRepresentation* rep, int x, int y) {
 // True when an enabled widget of owner in the view of interactor would take a press at the
 // event's position.
 bool OwnWidgetHit(const void* owner, const vtkRenderWindowInteractor* interactor) {
+  if (!interactor) return false;
   auto* events = const_cast<vtkRenderWindowInteractor*>(interactor);
   const int* at = events ? events->GetEventPosition() : nullptr;
   if (!at) return false;
@@ -135,6 +137,14 @@ bool OwnWidgetHit(const void* owner, const vtkRenderWindowInteractor* interactor
       return true;
   }
   return false;
+}
+
+// True when a view mode holds the view of interactor.
+bool Suspended(const vtkRenderWindowInteractor* interactor) {
+  const auto& claims = Claims();
+  return std::any_of(claims.begin(), claims.end(), [interactor](const Claim& claim) {
+    return claim.kind == ClaimKind::Suspending && Covers(claim, interactor);
+  });
 }
 
 // True when a handle tool in use has a handle under the press and owner's widget is none of
@@ -162,25 +172,26 @@ HandleTool::~HandleTool() {
   if (mine != tools.rend()) tools.erase(std::next(mine).base());
 }
 
-PressClaim::PressClaim(const void* owner, const vtkRenderWindowInteractor* interactor)
-    : owner_(owner), interactor_(interactor) {
-  Claims().push_back({owner_, interactor_});
+PressClaim::PressClaim(const void* owner, const vtkRenderWindowInteractor* interactor,
+                       ClaimKind kind)
+    : owner_(owner), interactor_(interactor), kind_(kind) {
+  Claims().push_back({owner_, interactor_, kind_});
 }
 
 PressClaim::~PressClaim() {
   auto& claims = Claims();
   const auto mine = std::find_if(claims.rbegin(), claims.rend(), [this](const Claim& claim) {
-    return claim.owner == owner_ && claim.interactor == interactor_;
+    return claim.owner == owner_ && claim.interactor == interactor_ && claim.kind == kind_;
   });
   if (mine != claims.rend()) claims.erase(std::next(mine).base());
 }
 
 void HoldClaim(std::optional<PressClaim>& claim, bool held, const void* owner,
-               const vtkRenderWindowInteractor* interactor) {
+               const vtkRenderWindowInteractor* interactor, ClaimKind kind) {
   if (!held)
     claim.reset();
   else if (!claim)
-    claim.emplace(owner, interactor);
+    claim.emplace(owner, interactor, kind);
 }
 
 void RoutePresses(vtkInteractorObserver* widget, vtkCallbackCommand* events) {
@@ -219,13 +230,20 @@ bool MayTakePress(const vtkInteractorObserver* widget) {
       const_cast<vtkInteractorObserver*>(widget)->GetInteractor();
   const Route* route = RouteOf(widget);
   if (route && route->owner == &kViewControl) return true;
+  // A press on a control of the view is the control's alone.
+  if (ViewControlUnderPress(interactor)) return false;
   const void* owner = route ? route->owner : widget;
   if (!ToolInUse(interactor)) return !UnderHandleOfToolInUse(owner, interactor);
   if (!route) return true;
+  if (Suspended(interactor)) return false;
   const auto& claims = Claims();
   return std::any_of(claims.begin(), claims.end(), [&](const Claim& claim) {
     return claim.owner == owner && Covers(claim, interactor);
   });
+}
+
+bool ViewControlUnderPress(const vtkRenderWindowInteractor* interactor) {
+  return OwnWidgetHit(&kViewControl, interactor);
 }
 
 }  // namespace pressrouter

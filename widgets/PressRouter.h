@@ -9,8 +9,10 @@
 //    a HandleTool) takes a press on one of its handles, whatever lies above it.
 // 3. Else the widgets take presses by their VTK priorities: implant sections (1.0) before
 //    handles (0.5-0.6) and curves (0.1), the cross marker (0.01) last.
-// The view's own controls drawn in it (SetViewControl: the 3D view's mode label) are no plan
-// objects and take their presses under any tool.
+// A view mode (pan, spin, zoom: a Suspending claim) holds the whole tool in use: while it is
+// on, no tool's widget or handle takes a press; they go on when it ends.
+// The view's own controls drawn in it (SetViewControl: a view's mode label) are no plan
+// objects: a press on one is its alone, under any tool.
 //
 // A base widget class of the program puts its event command behind the router in its
 // constructor (RoutePresses), for itself and every class derived from it; a refused press goes
@@ -24,12 +26,18 @@ class vtkRenderWindowInteractor;
 
 namespace pressrouter {
 
+enum class ClaimKind {
+  Tool,        ///< the owner's widgets take presses beside those of other claims
+  Suspending,  ///< a view mode: the other claims and handle tools are held while it lasts
+};
+
 /// While alive, the tool `owner` is in use: in the views of interactor, or in every view
 /// when that is null. Claims of several tools may overlap; each one's own widgets may take
-/// presses then. Made and destroyed on the UI thread.
+/// presses then, unless a Suspending claim covers the view. Made and destroyed on the UI thread.
 class PressClaim {
  public:
-  explicit PressClaim(const void* owner, const vtkRenderWindowInteractor* interactor = nullptr);
+  explicit PressClaim(const void* owner, const vtkRenderWindowInteractor* interactor = nullptr,
+                      ClaimKind kind = ClaimKind::Tool);
   ~PressClaim();
   PressClaim(const PressClaim&) = delete;
   PressClaim& operator=(const PressClaim&) = delete;
@@ -37,12 +45,14 @@ class PressClaim {
  private:
   const void* owner_;
   const vtkRenderWindowInteractor* interactor_;
+  ClaimKind kind_;
 };
 
 /// Holds claim for owner in the views of interactor while held is true (made when it begins),
 /// and ends it when held is false: a tool that is in use while a mode of its is on.
 void HoldClaim(std::optional<PressClaim>& claim, bool held, const void* owner,
-               const vtkRenderWindowInteractor* interactor = nullptr);
+               const vtkRenderWindowInteractor* interactor = nullptr,
+               ClaimKind kind = ClaimKind::Tool);
 
 /// While alive, the widgets of owner (SetPressOwner) are the handles of a tool that is in use
 /// whenever inUse says so (asked at each press): a press on one of them is theirs before the
@@ -80,5 +90,9 @@ bool ToolInUse(const vtkRenderWindowInteractor* interactor);
 
 /// True when widget may take a press now; also asked for the cursor a widget shows on hover.
 bool MayTakePress(const vtkInteractorObserver* widget);
+
+/// True when an enabled control of the view itself (SetViewControl) lies under the event
+/// position of interactor: the press is that control's, and no tool's.
+bool ViewControlUnderPress(const vtkRenderWindowInteractor* interactor);
 
 }  // namespace pressrouter

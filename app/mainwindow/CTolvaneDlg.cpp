@@ -29,6 +29,7 @@
 #include "app/mainwindow/MainWindowOverlayRelays.h"
 #include "app/mainwindow/MainWindowToolTips.h"
 #include "app/mainwindow/ModeLabelClick.h"
+#include "widgets/ToolTable.h"
 #include "app/mainwindow/ReadSplash.h"
 #include "ports/TabPageDialog.h"
 #include "app/mainwindow/ToolPanel.h"
@@ -417,12 +418,10 @@ void CTolvaneDlg::ShowTabPage(int index) {
     if (page && page != shown) page->ShowWindow(SW_HIDE);
   ICtPage* ctPage = CtPage();
   if (ctPage) ctPage->SetCursorWidgetEnabled(false);
+  // The tools of the page left end with it: none stays shown in use with nothing to act on.
+  if (shownPage_ && shown != shownPage_ && toolPanel_) toolPanel_->EndTools(tooltable::kPage);
+  shownPage_ = shown;
   if (measureTools_) measureTools_->CancelTool();
-  // The curve is drawn in the CT page's views: another page ends the drawing.
-  if (ctPage && shown != page3D_.get()) {
-    if (toolPanel_) toolPanel_->SetButtonPressed(1048, false);
-    ctPage->StopCurveDrawing();
-  }
 
   if (tab_->GetCurSel() == 1) {
     if (toolPanel_) toolPanel_->ShowPanelGroups(2);

@@ -286,6 +286,8 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   int interactionMode_ = kViewModeNone;
 
   std::unique_ptr<IToolPanel> toolPanel_;
+  /// The page ShowTabPage showed last (null before the first).
+  TabPageDialog* shownPage_ = nullptr;
   std::unique_ptr<I3DViewControl> view3D_;
   std::unique_ptr<IMeasureTools> measureTools_;  ///< let go by the CT page, then reset first
   std::unique_ptr<IContrastEnhancement> contrast_;

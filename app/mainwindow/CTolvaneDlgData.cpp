@@ -26,6 +26,7 @@
 #include "app/mainwindow/WindowLevelParams.h"
 #include "basics/ui/CTextProgressCtrl.h"
 #include "data/CurrentVolume.h"
+#include "widgets/ToolTable.h"
 #include "implant/ImplantManager.h"
 #include "panorama/NerveManager.h"
 #include "platform/core/MessageBus.h"
@@ -87,8 +88,9 @@ LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
   UpdateTitle();
 
   if (wParam != 0) {
-    // A new data set starts without the nerves, implants and measurements of the last one;
-    // its project fills them again.
+    // A new data set starts without the tools, nerves, implants and measurements of the last
+    // one; its project fills them again.
+    if (toolPanel_) toolPanel_->EndTools(tooltable::kLoad);
     nerves_->Reset();
     implants_->Reset();
     RefreshImplantList();  // an open list must not show the last patient's implants

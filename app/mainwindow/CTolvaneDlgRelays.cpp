@@ -68,9 +68,16 @@ LRESULT CTolvaneDlg::OnImplantChosen(WPARAM, LPARAM) {
   return 1;
 }
 
-LRESULT CTolvaneDlg::OnToolFinished(WPARAM, LPARAM) {
+LRESULT CTolvaneDlg::OnToolFinished(WPARAM command, LPARAM) {
+  // A right click lets the point tool of command go; 0: an implant placed or an oblique point.
+  auto* panel = dynamic_cast<ToolPanel*>(toolPanel_.get());
+  const tooltable::Tool* tool = tooltable::ToolOfCommand(static_cast<int>(command));
+  if (tool && panel) {
+    if (panel->ShownInUse(*tool)) panel->EndTool(*tool);
+    return 1;
+  }
   CurrentTool.store(0);
-  if (toolPanel_) toolPanel_->SetButtonPressed(1052, false);
+  if (toolPanel_) toolPanel_->SetButtonPressed(tooltable::kImplantPlaceButton, false);
   return 1;
 }
 

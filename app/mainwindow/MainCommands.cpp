@@ -27,6 +27,7 @@
 #include "implant/ui/ImplantDialogs.h"
 #include "implant/ImplantManager.h"
 #include "panorama/NerveManager.h"
+#include "widgets/ToolTable.h"
 #include "widgets/vtkZeSectionHandleWidget.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/Paths.h"
@@ -179,7 +180,9 @@ bool MainCommands::Run(UINT commandId) {
     case 32918: JawSeparation(); break;
     case 32919: SliceTest(); break;
     case 32921: DistanceTest(); break;
-    case 32920:
+    case kToolAirwaySeed:
+      // Armed, the seed takes the presses alone.
+      if (!tooltable::ShownInUse(kToolAirwaySeed)) panel_.TakeTool(kToolAirwaySeed);
       if (plugins.viewTools) plugins.viewTools->ToggleAirway();
       break;
     case 32905: CephAnalysis(); break;
@@ -203,10 +206,9 @@ void MainCommands::PostToCtPage(UINT message) {
 
 void MainCommands::ModeButton(int buttonId, int viewMode) {
   if (panel_.IsPressed(buttonId)) {
-    panel_.ResetMeasureButtons();
+    // The measurements and the other modes end; every other tool waits for the button.
+    panel_.EndTools(tooltable::kModeButton, buttonId);
     CurrentTool.store(-std::abs(CurrentTool.load()));
-    for (int other : {1022, 1023, 1024})
-      if (other != buttonId) panel_.SetPressed(other, false);
     panel_.SetViewMode(viewMode);
   } else {
     panel_.SetViewMode(VIEW_MODE_NONE);
@@ -216,9 +218,7 @@ void MainCommands::ModeButton(int buttonId, int viewMode) {
 
 void MainCommands::ToolToggleButton(int buttonId) {
   if (panel_.IsPressed(buttonId)) {
-    panel_.ResetMeasureButtons();
-    panel_.ReleaseDrawingTools();
-    panel_.ReleaseViewModeButtons();
+    panel_.TakeTool(buttonId);
     panel_.SetPressed(buttonId, true);
     CurrentTool.store(buttonId);
     return;
@@ -244,9 +244,7 @@ void MainCommands::ToolToggleMenu(UINT command, int menuButtonId) {
     CancelMeasurement();
     return;
   }
-  panel_.ResetMeasureButtons();
-  panel_.ReleaseDrawingTools();
-  panel_.ReleaseViewModeButtons();
+  panel_.TakeTool(static_cast<int>(command));
   panel_.SetMenuToolFlag(command, true);
   if (!menu.IsNull()) plat::Menu(menu).CheckMenuItem(command, MF_BYCOMMAND | MF_CHECKED);
   CurrentTool.store(static_cast<int>(command));
@@ -262,11 +260,9 @@ void MainCommands::Measure3DToggle(UINT command) {
     CancelMeasurement();
     return;
   }
-  panel_.ResetMeasureButtons();
   // One tool at a time, as for the 2D measurements: a view tool or the curve being drawn left
   // on would keep the presses the measurement needs.
-  panel_.ReleaseDrawingTools();
-  panel_.ReleaseViewModeButtons();
+  panel_.TakeTool(static_cast<int>(command));
   if (IMeasureTools* measure = panel_.Window().GetMeasureTools()) {
     if (command == 32859)
       measure->Create3DDistance();
@@ -318,16 +314,10 @@ void MainCommands::CrossMarker(UINT command, int view) {
 void MainCommands::Magnifier() {
   CTolvaneDlg& window = panel_.Window();
   if (!window.GetTabControl() || window.GetTabControl()->GetCurSel() != 0) return;
-  if (panel_.IsPressed(1335)) {
-    panel_.ResetMeasureButtons();
-    panel_.ReleaseDrawingTools();
+  if (panel_.IsPressed(kToolMagnifier)) {
     // The magnifier takes the left button: a camera mode left pressed would pan under it.
-    for (int mode : {1022, 1023, 1024}) {
-      if (!panel_.IsPressed(mode)) continue;
-      panel_.SetPressed(mode, false);
-      panel_.SetViewMode(VIEW_MODE_NONE);
-    }
-    CurrentTool.store(1335);
+    panel_.TakeTool(kToolMagnifier);
+    CurrentTool.store(kToolMagnifier);
     return;
   }
   CurrentTool.store(0);
@@ -340,10 +330,7 @@ void MainCommands::PanDrawing() {
     PostToCtPage(UM_PAN_DRAW_STOP);
     return;
   }
-  panel_.ResetMeasureButtons();
-  panel_.ReleaseViewModeButtons();
-  panel_.ReleaseDrawingTools();
-  panel_.SetPressed(1048, true);
+  panel_.TakeTool(tooltable::kCurveDrawButton);
   // Not posted: a posted start that ran after another tool's choice stopped the drawing would
   // hold the presses with the button up.
   if (ICtPage* page = panel_.Window().CtPage()) page->StartCurveDrawing();
@@ -351,12 +338,7 @@ void MainCommands::PanDrawing() {
 
 void MainCommands::ObliqueTool() {
   if (panel_.IsPressed(1178)) {
-    // The other tools let go as for the curve drawing; releasing the drawing tools also
-    // releases this button, which is pressed again.
-    panel_.ResetMeasureButtons();
-    panel_.ReleaseViewModeButtons();
-    panel_.ReleaseDrawingTools();
-    panel_.SetPressed(1178, true);
+    panel_.TakeTool(tooltable::kObliquePointButton);
     CurrentTool.store(kToolObliquePoint);
     return;
   }
@@ -367,11 +349,7 @@ void MainCommands::ObliqueTool() {
 
 void MainCommands::ImplantTool() {
   if (panel_.IsPressed(1052)) {
-    // Releasing the drawing tools releases this button too: it is pressed again.
-    panel_.ResetMeasureButtons();
-    panel_.ReleaseViewModeButtons();
-    panel_.ReleaseDrawingTools();
-    panel_.SetPressed(1052, true);
+    panel_.TakeTool(tooltable::kImplantPlaceButton);
     CurrentTool.store(kToolImplantPlace);
     return;
   }
@@ -386,13 +364,8 @@ void MainCommands::ToothOutline() {
     if (tools) tools->OnToothOutline(false);
     return;
   }
-  // The other tools let go, so a click in the view only draws the outline; this button is
-  // being armed, not released with the drawing tools.
-  panel_.SetPressed(1056, false);
-  panel_.ResetMeasureButtons();
-  panel_.ReleaseViewModeButtons();
-  panel_.ReleaseDrawingTools();
-  panel_.SetPressed(1056, true);
+  // The other tools let go, so a click in the view only draws the outline.
+  panel_.TakeTool(tooltable::kToothOutlineButton);
   if (tools) tools->OnToothOutline(true);
 }
 
@@ -402,30 +375,20 @@ void MainCommands::NerveDrawing() {
     PostRenderAll();
     return;
   }
-  // The other tools let go; releasing the drawing tools also releases this button.
-  panel_.ResetMeasureButtons();
-  panel_.ReleaseViewModeButtons();
-  panel_.ReleaseDrawingTools();
-  panel_.SetPressed(1068, true);
+  panel_.TakeTool(tooltable::kNerveDrawButton);
   CurrentTool.store(kToolNervePoint);
 }
 
 void MainCommands::NerveEditing() {
   CTolvaneDlg& window = panel_.Window();
-  if (panel_.IsPressed(1070)) {
-    panel_.ResetMeasureButtons();
-    panel_.ReleaseViewModeButtons();
-    panel_.ReleaseDrawingTools();
-    panel_.SetPressed(1070, true);
-    CurrentTool.store(kNerveEditingTool);
+  if (panel_.IsPressed(tooltable::kNerveAdjustButton)) {
+    panel_.TakeTool(tooltable::kNerveAdjustButton);
+    CurrentTool.store(kToolNerveEditing);
     plat::PostMessage(window.GetSafeHwnd(), UM_NERVE_HANDLES_CHANGED, 0, 0);
     return;
   }
-  const int tool = std::abs(CurrentTool.load());
-  if (tool == kNerveEditingTool) CurrentTool.store(0);
   // The current nerve's handles go with the button.
-  if (NerveManager* nerves = window.GetNerveManager()) nerves->ClearDrawingPoints();
-  PostRenderAll();
+  panel_.EndTool(*tooltable::ToolOfCommand(tooltable::kNerveAdjustButton));
 }
 
 void MainCommands::AlignedViews() {

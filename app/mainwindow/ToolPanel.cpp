@@ -14,6 +14,7 @@
 #include "basics/AppPaths.h"
 #include "basics/LanguageText.h"
 #include "basics/StudyInfo.h"
+#include "basics/ViewToolIds.h"
 #include "panorama/NerveManager.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/CTolvaneDlg.h"
@@ -93,20 +94,16 @@ QImage LoadToolIcon(int bitmap) {
   return image;
 }
 
-bool IsOneOf(int id, std::initializer_list<int> ids) {
-  for (int candidate : ids)
-    if (candidate == id) return true;
-  return false;
-}
-
 }  // namespace
 
 ToolPanel::ToolPanel(CTolvaneDlg& window)
     : window_(window), commands_(std::make_unique<MainCommands>(*this)), viewMode_(VIEW_MODE_NONE) {
   for (UINT command : kMenuToolCommands) menuToolFlags_[command] = false;
+  tooltable::SetShownQuery([this](const tooltable::Tool& tool) { return ShownInUse(tool); });
 }
 
 ToolPanel::~ToolPanel() {
+  tooltable::SetShownQuery(nullptr);
   // The controls are children of the window; when the panel goes first, they go with it.
   for (auto& [id, button] : buttons_) delete button.data();
   for (auto& [id, slider] : sliders_) delete slider.data();
@@ -357,8 +354,10 @@ void ToolPanel::SetViewMode(int mode) {
     page->SetInteractionMode(mode);
   }
   viewMode_ = mode;
-  // Pan, spin and zoom own the views' drags while their button is down.
-  pressrouter::HoldClaim(viewToolClaim_, mode != VIEW_MODE_NONE, this);
+  // Pan, spin and zoom own the views' drags while their button is down, and hold the tool in
+  // use meanwhile.
+  pressrouter::HoldClaim(viewToolClaim_, mode != VIEW_MODE_NONE, this, nullptr,
+                         pressrouter::ClaimKind::Suspending);
 }
 
 bool ToolPanel::MenuToolFlag(UINT command) const {
@@ -370,18 +369,87 @@ void ToolPanel::SetMenuToolFlag(UINT command, bool on) {
   if (auto it = menuToolFlags_.find(command); it != menuToolFlags_.end()) it->second = on;
 }
 
-void ToolPanel::ReleaseViewModeButtons() {
-  for (int id : {1022, 1023, 1024, 1335}) {
-    if (!IsPressed(id)) continue;
-    SetPressed(id, false);
-    SetViewMode(VIEW_MODE_NONE);
-    // A released magnifier must not stay armed behind its button.
-    if (id == 1335) {
-      int tool = CurrentTool.load();
-      if (tool == 1335 || tool == -1335) CurrentTool.store(0);
-      if (IViewTools* tools = window_.Plugins().viewTools.get()) tools->EndMagnifier();
-    }
+bool ToolPanel::ShownInUse(const tooltable::Tool& tool) const {
+  if (tool.command == tooltable::kWindowCaptureCommand)
+    return std::abs(CurrentTool.load()) == tool.currentTool;
+  if (tool.menuItem != 0 && tool.button == 0) {
+    // An item of the main menu: its tick shows the tool.
+    const plat::Menu menu = window_.GetMenu();
+    if (menu.IsNull()) return false;
+    const UINT state = plat::Menu(menu).GetMenuState(tool.menuItem, MF_BYCOMMAND);
+    return state != MENU_ITEM_NOT_FOUND && (state & MF_CHECKED);
   }
+  if (tool.menuItem != 0) return MenuToolFlag(tool.menuItem);
+  return tool.button != 0 && IsPressed(tool.button);
+}
+
+void ToolPanel::EndTool(const tooltable::Tool& tool) {
+  using namespace tooltable;
+  const auto letGoOf = [](int armed) {
+    const int current = CurrentTool.load();
+    if (armed != 0 && std::abs(current) == armed) CurrentTool.store(0);
+  };
+  if (IsMeasureTool(tool.currentTool) || tool.command == kDistance3DCommand ||
+      tool.command == kAngle3DCommand) {
+    // One measurement tool at a time: they go together, with a measurement left half drawn.
+    ResetMeasureButtons();
+    if (IMeasureTools* tools = window_.GetMeasureTools()) tools->CancelTool();
+    plat::PostMessage(window_.GetSafeHwnd(), UM_RENDER_ALL_VIEWS, 0, 0);
+    return;
+  }
+  switch (tool.command) {
+    case kPanModeButton:
+    case kSpinModeButton:
+    case kZoomModeButton:
+      SetPressed(tool.button, false);
+      SetViewMode(VIEW_MODE_NONE);
+      CurrentTool.store(std::abs(CurrentTool.load()));
+      break;
+    case kToolMagnifier:
+      SetPressed(tool.button, false);
+      letGoOf(tool.currentTool);
+      if (IViewTools* tools = window_.Plugins().viewTools.get()) tools->EndMagnifier();
+      break;
+    case kCurveDrawButton:
+      SetPressed(tool.button, false);
+      if (ICtPage* page = window_.CtPage()) page->StopCurveDrawing();
+      break;
+    case kNerveDrawButton:
+      SetPressed(tool.button, false);
+      EndNerveDrawing();
+      break;
+    case kNerveAdjustButton:
+      SetPressed(tool.button, false);
+      letGoOf(tool.currentTool);
+      // The current nerve's handles go with the button.
+      if (NerveManager* nerves = window_.GetNerveManager()) nerves->ClearDrawingPoints();
+      plat::PostMessage(window_.GetSafeHwnd(), UM_RENDER_ALL_VIEWS, 0, 0);
+      break;
+    case kObliquePointButton: {
+      // The oblique layout keeps its button while the axial view is away.
+      ICtPage* page = window_.CtPage();
+      if (!page || !page->IsAxialViewVisible()) break;
+      SetPressed(tool.button, false);
+      letGoOf(tool.currentTool);
+      break;
+    }
+    case kToothOutlineButton:
+      SetPressed(tool.button, false);
+      if (IViewTools* tools = window_.Plugins().viewTools.get()) tools->OnToothOutline(false);
+      break;
+    case kToolAirwaySeed:
+      if (IViewTools* tools = window_.Plugins().viewTools.get()) tools->ToggleAirway();
+      break;
+    default:
+      if (tool.button != 0) SetPressed(tool.button, false);
+      letGoOf(tool.currentTool);
+      break;
+  }
+}
+
+void ToolPanel::EndTools(unsigned path, int keepCommand) {
+  for (const tooltable::Tool& tool : tooltable::Tools())
+    if (tool.command != keepCommand && (tool.endedBy & path) && ShownInUse(tool)) EndTool(tool);
 }
 
 void ToolPanel::EndNerveDrawing() {
@@ -390,30 +458,6 @@ void ToolPanel::EndNerveDrawing() {
   if (NerveManager* nerves = window_.GetNerveManager()) {
     nerves->ClearDrawingPoints();
     nerves->DiscardDrawingNerve();
-  }
-}
-
-void ToolPanel::ReleaseDrawingTools() {
-  if (IsPressed(1048)) {
-    SetPressed(1048, false);
-    if (ICtPage* page = window_.CtPage()) page->StopCurveDrawing();
-  }
-  if (IsPressed(1068)) {
-    SetPressed(1068, false);
-    EndNerveDrawing();
-  }
-  if (IsPressed(1052)) {
-    SetPressed(1052, false);
-    CurrentTool.store(0);
-  }
-  if (IsPressed(1056)) {
-    SetPressed(1056, false);
-    if (IViewTools* tools = window_.Plugins().viewTools.get()) tools->OnToothOutline(false);
-  }
-  ICtPage* page = window_.CtPage();
-  if (IsPressed(1178) && page && page->IsAxialViewVisible()) {
-    SetPressed(1178, false);
-    CurrentTool.store(0);
   }
 }
 
@@ -430,9 +474,7 @@ void ToolPanel::ResetMeasureButtons() {
   for (const auto& [buttonId, item] : items)
     if (plat::CButtonST* button = Button(buttonId))
       button->GetMenu().CheckMenuItem(item, MF_BYCOMMAND | MF_UNCHECKED);
-  const int tool = CurrentTool.load();
-  if (IsOneOf(tool, {1031, 1032, 1033, 32795, 32796, 32797, 32798, 32900, 32901, 32902, 32923}))
-    CurrentTool.store(0);
+  if (IsMeasureTool(CurrentTool.load())) CurrentTool.store(0);
 }
 
 void ToolPanel::InitWindowLevelSlider() {

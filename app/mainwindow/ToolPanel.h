@@ -1,8 +1,9 @@
 #pragma once
 // The tool panel at the right edge of the main window: seven collapsible group boxes with
 // 42 bitmap tool buttons, three 3D sliders and the window/level slider. It owns the
-// panel state the commands share: the view mode, the eleven menu-tool flags and the
-// release rules between the tools; the commands themselves are MainCommands.
+// panel state the commands share: the view mode, the eleven menu-tool flags and which tools
+// are shown in use; what ends each tool is the tool table's (widgets/ToolTable.h), the
+// commands themselves are MainCommands.
 #include <QPointer>
 
 #include <map>
@@ -13,6 +14,7 @@
 #include "ports/MainWindowPort.h"
 #include "platform/core/WinTypes.h"
 #include "widgets/PressRouter.h"
+#include "widgets/ToolTable.h"
 
 class CGroup;
 class CTolvaneDlg;
@@ -49,11 +51,16 @@ class ToolPanel : public IToolPanel {
 
   /// Disables the planning buttons 1052, 1054-1057, 1178, 1179, 1068-1071.
   void DisablePlanningButtons();
-  /// Releases the pressed ones of 1022, 1023, 1024 and 1335; the page goes back to
-  /// VIEW_MODE_NONE. A released magnifier ends its tool.
-  void ReleaseViewModeButtons();
-  /// Releases the panoramic, nerve and implant drawing tools (the tooth outline too).
-  void ReleaseDrawingTools();
+  /// True while the tool is shown in use: its button pressed or its menu item ticked (the
+  /// window capture: while CurrentTool holds it).
+  bool ShownInUse(const tooltable::Tool& tool) const;
+  /// Ends the tool: its button up or item unticked, and whatever it holds let go.
+  void EndTool(const tooltable::Tool& tool);
+  /// Ends every tool shown in use that one of the tooltable::EndPath bits of path ends, but
+  /// the tool of keepCommand.
+  void EndTools(unsigned path, int keepCommand = 0) override;
+  /// Before the tool of command is taken: every other tool that another tool ends goes.
+  void TakeTool(int command) { EndTools(tooltable::kAnotherTool, command); }
   /// Ends the nerve drawing tool: no tool, and a nerve left unfinished goes with its handles.
   void EndNerveDrawing();
   /// The range slider kit's message: lParam the slider's handle. Returns 0.
@@ -72,7 +79,8 @@ class ToolPanel : public IToolPanel {
 
   /// VIEW_MODE_NONE at construction.
   int ViewMode() const { return viewMode_; }
-  /// Sets the mode on the page of the data kind (the 2D page for a 2D image) and records it.
+  /// Sets the mode on the page of the data kind (the 2D page for a 2D image) and records it;
+  /// a mode other than VIEW_MODE_NONE holds every other tool until it ends.
   void SetViewMode(int mode);
   /// The menu-tool flag of a toggle command (32795..32798, 32859, 32860, 32900..32902,
   /// 32923); false for any other id.

@@ -4,6 +4,7 @@
 
 #include "basics/AppGlobals.h"
 #include "basics/AppPaths.h"
+#include "basics/ViewToolIds.h"
 #include "basics/StudyInfo.h"
 #include "data/shell/ImageIndex.h"
 #include "data/shell/ScreenCapture.h"
@@ -26,4 +27,4 @@ void OnScreenCapture() {
                   SnapshotTime::Now(), OpenWithDesktop);
 }
 
-void OnWindowCapture() { CurrentTool = kWindowCaptureTool; }
+void OnWindowCapture() { CurrentTool = kToolCaptureView; }

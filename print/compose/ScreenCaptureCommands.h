@@ -4,13 +4,12 @@
 #include <functional>
 #include <string>
 
+#include "widgets/ToolTable.h"
+
 struct SnapshotTime;
 
-/// Command id of the screen capture and of the window capture.
+/// Command id of the screen capture (the window capture's is the tool table's).
 constexpr unsigned kScreenCaptureCommand = 32892;
-constexpr unsigned kWindowCaptureCommand = 32896;
-/// CurrentTool while the window capture is armed.
-constexpr int kWindowCaptureTool = 1224;
 
 /// Saves the screen as <dataFolder>/Picture/<patient>/<series>/<time>.bmp (both names made
 /// safe folder names first), records it in the image index (kind 4) and opens it. Returns

@@ -16,6 +16,7 @@
 #include <vtkHandleWidget.h>
 #include <vtkNew.h>
 #include <vtkPoints.h>
+#include <vtkRenderWindow.h>
 #include <vtkWeakPointer.h>
 
 #include <cctype>
@@ -26,13 +27,19 @@
 #include <string>
 #include <vector>
 
+#include "app/CaptureCommands.h"
 #include "app/MeasureToolsPort.h"
+#include "app/mainwindow/ToolPanel.h"
 #include "panorama/NerveManager.h"
 #include "platform/ui/ModalAnswerer.h"
 #include "tests/app/AxialViewInput.h"
 #include "tests/app/ProgramWindowRig.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "widgets/PressRouter.h"
+#include "widgets/ToolTable.h"
+#include "views/ViewMouseMode.h"
+#include "views/text/vtkZeBorderRepresentation.h"
+#include "views/text/vtkZeTextWidget.h"
 #include "widgets/vtkZeCrossWidget.h"
 #include "widgets/vtkZeFinalPointActionContourWidget.h"
 
@@ -443,6 +450,333 @@ INSTANTIATE_TEST_SUITE_P(Paths, ToolEnds, ::testing::ValuesIn(kToolEnds),
                            return std::string(info.param.name);
                          });
 
+/// A tool in use, and then a path that ends, suspends or passes it: afterwards the buttons
+/// shown pressed are exactly the tools in use, and the presses go where those tools say.
+struct ToolPath {
+  const char* name;
+  std::function<void(Scene&)> begin;
+  std::function<void(Scene&)> path;
+  std::function<void(Scene&)> check;
+};
+
+ToolPanel& PanelOf(Scene& s) { return *dynamic_cast<ToolPanel*>(s.window.GetToolPanel()); }
+
+/// The tools the table shows in use (a button pressed, an item ticked).
+std::set<std::string> ShownTools(Scene& s) {
+  std::set<std::string> shown;
+  for (const tooltable::Tool& tool : tooltable::Tools())
+    if (PanelOf(s).ShownInUse(tool)) shown.insert(tool.name);
+  return shown;
+}
+
+/// The tools the program has in use, read from what each holds, not from the panel.
+std::set<std::string> LiveTools(Scene& s) {
+  std::set<std::string> live;
+  switch (PanelOf(s).ViewMode()) {
+    case VIEW_MODE_PAN: live.insert("pan"); break;
+    case VIEW_MODE_SPIN: live.insert("spin"); break;
+    case VIEW_MODE_ZOOM: live.insert("zoom"); break;
+    default: break;
+  }
+  if (s.page.IsDrawingCurve()) live.insert("draw curve");
+  const tooltable::Tool* armed = tooltable::ToolArming(CurrentTool.load());
+  if (armed && armed->kind != tooltable::ToolKind::HandleTool) live.insert(armed->name);
+  return live;
+}
+
+/// Every tool shown is in use and every tool in use is shown (nerve adjusting is held by its
+/// button, and a measurement once started has no CurrentTool: they are told by their presses).
+void ExpectShownAreInUse(Scene& s) {
+  std::set<std::string> shown = ShownTools(s);
+  std::set<std::string> live = LiveTools(s);
+  shown.erase("adjust nerve");
+  for (const char* measure : {"line distance", "angle", "polyline length", "3D distance", "3D angle"})
+    if (shown.count(measure) && s.measure.Manager().Drawing()) live.insert(measure);
+  auto list = [](const std::set<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += "[" + name + "]";
+    return text;
+  };
+  EXPECT_EQ(list(shown), list(live)) << "shown pressed, and in use";
+}
+
+double AxialScale(Scene& s) {
+  return s.page.GetViewWindow(IDC_VIEW_AXIAL)->GetActiveCamera()->GetParallelScale();
+}
+
+std::vector<Point3> ImplantCentres(Scene& s) {
+  ImplantManager& implants = *s.window.GetImplantManager();
+  std::vector<Point3> centres;
+  for (int i = 0; i < implants.ListLength(); ++i) {
+    const SImplantData record = implants.ImplantRecord(i);
+    centres.push_back({record.Center[0], record.Center[1], record.Center[2]});
+  }
+  return centres;
+}
+
+void ExpectImplantsStay(Scene& s, const std::vector<Point3>& before) {
+  const std::vector<Point3> after = ImplantCentres(s);
+  ASSERT_EQ(after.size(), before.size()) << "an implant was planted or removed";
+  for (size_t i = 0; i < before.size(); ++i)
+    EXPECT_LT(std::hypot(after[i][0] - before[i][0], after[i][1] - before[i][1]), 1e-9)
+        << "implant " << i << " moved";
+}
+
+/// Puts the first point of the fixture's nerve on the single implant's ring and switches
+/// Adjust nerve on for it, as the user does.
+void AdjustNerveOverImplant(Scene& s) {
+  NerveManager& nerves = *s.window.GetNerveManager();
+  const int index = nerves.ListLength() - 1;
+  nerves.GetNerve(index)->points->SetPoint(0, kImplantRing[0], kImplantRing[1],
+                                           s.page.GetCrossPoint()[2]);
+  nerves.currentIndex = index;
+  Toggle(s, 1070);
+  plat::test::PumpEventsFor(50);
+}
+
+/// A drag on the nerve handle that lies on the implant's ring: true when the nerve's point
+/// moved.
+bool DragNerveHandleOverImplant(Scene& s) {
+  NerveManager& nerves = *s.window.GetNerveManager();
+  vtkPoints* points = nerves.GetNerve(nerves.ListLength() - 1)->points;
+  double before[3], after[3];
+  points->GetPoint(0, before);
+  Drag(s.page, PixelOf(s.page, kImplantRing[0], kImplantRing[1]),
+       PixelOf(s.page, kImplantRing[0], kImplantRing[1]) + QPoint(25, 30));
+  plat::test::PumpEventsFor(50);
+  points->GetPoint(0, after);
+  return std::hypot(after[0] - before[0], after[1] - before[1]) > 1;
+}
+
+/// A drag across the cross line: true when the cross moved.
+bool DragCrossLine(Scene& s) {
+  const Point3 before = s.page.GetCrossPoint();
+  Drag(s.page, PixelOf(s.page, before[0] + 5, before[1]),
+       PixelOf(s.page, before[0] + 5, before[1]) + QPoint(25, 30));
+  plat::test::PumpEventsFor(50);
+  const Point3 after = s.page.GetCrossPoint();
+  return std::hypot(after[0] - before[0], after[1] - before[1]) > 1;
+}
+
+/// A view mode pressed over a tool holds the whole tool: the mode's drag moves the camera, the
+/// tool takes nothing, and it goes on where it was when the mode is released.
+std::function<void(Scene&)> ModeHoldsTool(UINT mode, std::function<double(Scene&)> holds) {
+  return [mode, holds](Scene& s) {
+    ExpectShownAreInUse(s);
+    const double held = holds(s);
+    const double scale = AxialScale(s);
+    const std::vector<Point3> implants = ImplantCentres(s);
+    Drag(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]), PixelOf(s.page, kImplantRing[0], kImplantRing[1]));
+    Drag(s.page, PixelOf(s.page, kImplantRing[0], kImplantRing[1]), PixelOf(s.page, kEmpty[0], kEmpty[1]));
+    plat::test::PumpEventsFor(50);
+    EXPECT_EQ(holds(s), held) << "the held tool took a press of the mode";
+    if (mode == 1024) EXPECT_GT(std::abs(AxialScale(s) - scale), 1e-6) << "the zoom did not zoom";
+    ExpectImplantsStay(s, implants);
+    Toggle(s, mode);
+    plat::test::PumpEventsFor(50);
+    ExpectShownAreInUse(s);
+    Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]));
+    plat::test::PumpEventsFor(50);
+    EXPECT_EQ(holds(s), held + 1) << "the tool did not go on after the mode";
+  };
+}
+
+double NervePoints(Scene& s) { return s.window.GetNerveManager()->GetDrawingPointCount(); }
+
+const ToolPath kToolPaths[] = {
+    {"zoom_holds_draw_curve",
+     [](Scene& s) {
+       TakeDrawCurve(s);
+       Click(s.page, PixelOf(s.page, kStart[0], kStart[1]));
+     },
+     [](Scene& s) { Toggle(s, 1024); }, ModeHoldsTool(1024, [](Scene& s) { return double(CurveNodes(s)); })},
+    {"pan_holds_draw_nerve",
+     [](Scene& s) {
+       Toggle(s, 1068);
+       Click(s.page, PixelOf(s.page, kStart[0], kStart[1]));
+     },
+     [](Scene& s) { Toggle(s, 1022); }, ModeHoldsTool(1022, NervePoints)},
+    {"zoom_holds_adjust_nerve", AdjustNerveOverImplant, [](Scene& s) { Toggle(s, 1024); },
+     [](Scene& s) {
+       ExpectShownAreInUse(s);
+       const double scale = AxialScale(s);
+       EXPECT_FALSE(DragNerveHandleOverImplant(s)) << "a handle took the zoom's drag";
+       EXPECT_GT(std::abs(AxialScale(s) - scale), 1e-6) << "the zoom did not zoom";
+       Toggle(s, 1024);
+       plat::test::PumpEventsFor(50);
+       EXPECT_TRUE(DragNerveHandleOverImplant(s)) << "adjusting did not go on after the zoom";
+     }},
+    {"adjust_nerve_under_distance_on_and_off", AdjustNerveOverImplant,
+     [](Scene& s) {
+       Toggle(s, 1031);
+       plat::test::PumpEventsFor(50);
+       Toggle(s, 1031);
+     },
+     [](Scene& s) {
+       ExpectShownAreInUse(s);
+       ASSERT_TRUE(PanelOf(s).IsPressed(1070));
+       const std::vector<Point3> implants = ImplantCentres(s);
+       EXPECT_TRUE(DragNerveHandleOverImplant(s)) << "the handle over the implant did not move";
+       ExpectImplantsStay(s, implants);
+       EXPECT_TRUE(DragCrossLine(s)) << "beside the handles the cross line takes the drag";
+     }},
+    {"adjust_nerve_held_by_distance", AdjustNerveOverImplant, [](Scene& s) { Toggle(s, 1031); },
+     [](Scene& s) {
+       ExpectShownAreInUse(s);
+       const std::vector<Point3> implants = ImplantCentres(s);
+       const int measured = s.measure.Manager().Count();
+       EXPECT_FALSE(DragNerveHandleOverImplant(s)) << "a handle took the distance's press";
+       ExpectImplantsStay(s, implants);
+       EXPECT_TRUE(s.measure.Manager().Drawing() || s.measure.Manager().Count() > measured)
+           << "the distance did not take the press";
+     }},
+    {"implant_placing_ended_by_right_click",
+     [](Scene& s) { Toggle(s, 1052); },
+     [](Scene& s) {
+       Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]), Qt::RightButton);
+       plat::test::PumpEventsFor(50);
+     },
+     [](Scene& s) {
+       ExpectShownAreInUse(s);
+       EXPECT_FALSE(PanelOf(s).IsPressed(1052));
+       const std::vector<Point3> implants = ImplantCentres(s);
+       EXPECT_TRUE(DragCrossLine(s)) << "the cross line did not take its drag";
+       ExpectImplantsStay(s, implants);
+     }},
+    {"window_capture_ends_draw_curve", TakeDrawCurve,
+     [](Scene& s) { Command(s, tooltable::kWindowCaptureCommand, false); },
+     [](Scene& s) {
+       ExpectShownAreInUse(s);
+       EXPECT_FALSE(s.page.IsDrawingCurve()) << "the curve kept its presses beside the capture";
+       EXPECT_EQ(CurrentTool.load(), kToolCaptureView);
+     }},
+    {"implant_placing_ends_draw_curve", TakeDrawCurve, [](Scene& s) { Toggle(s, 1052); },
+     [](Scene& s) {
+       ExpectShownAreInUse(s);
+       EXPECT_FALSE(s.page.IsDrawingCurve());
+     }},
+};
+
+class ToolPaths : public PressRoutingInMainWindow, public ::testing::WithParamInterface<ToolPath> {};
+
+TEST_P(ToolPaths, ButtonsShowTheToolsInUseAndPressesGoWhereTheySay) {
+  const ToolPath& row = GetParam();
+  RunWithTargets([&](Scene& s) {
+    MapCaptureCommands(s.window, [] {});
+    row.begin(s);
+    plat::test::PumpEventsFor(50);
+    row.path(s);
+    plat::test::PumpEventsFor(50);
+    row.check(s);
+    CurrentTool.store(0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ToolPaths, ::testing::ValuesIn(kToolPaths),
+                         [](const ::testing::TestParamInfo<ToolPath>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The 3D distance chosen while a curve is half drawn: the curve leaves the axial view in a
+// frame of its own, not at whatever redraws the view next.
+TEST_F(PressRoutingInMainWindow, AToolEndingTheCurveRedrawsItsViewAtOnce) {
+  RunWithTargets([&](Scene& s) {
+    TakeDrawCurve(s);
+    Click(s.page, PixelOf(s.page, kStart[0], kStart[1]));
+    Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]));
+    plat::test::PumpEventsFor(50);
+    vtkRenderWindow* axial = s.page.GetViewWindow(IDC_VIEW_AXIAL)->GetRenderWindow();
+    int frames = 0;
+    vtkNew<vtkCallbackCommand> counter;
+    counter->SetClientData(&frames);
+    counter->SetCallback(
+        [](vtkObject*, unsigned long, void* count, void*) { ++*static_cast<int*>(count); });
+    const unsigned long tag = axial->AddObserver(vtkCommand::EndEvent, counter);
+    Toggle(s, 32859);
+    EXPECT_TRUE(plat::test::WaitUntil([&] { return frames > 0; }))
+        << "the half-drawn curve stayed drawn in the axial view";
+    axial->RemoveObserver(tag);
+    EXPECT_FALSE(s.page.IsDrawingCurve());
+    ExpectShownAreInUse(s);
+  });
+}
+
+/// A user's click in view at its widget pixel; waits until the view has handled it.
+void ClickIn(vtkMFCWindowZE& view, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+  Post(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  Post(view, QEvent::MouseButtonPress, at, button, button);
+  Post(view, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+  QCoreApplication::sendPostedEvents(&view);
+}
+
+/// Draws a curve through the fixture and waits for the panorama layout it makes.
+void ShowPanoramaLayout(Scene& s) {
+  TakeDrawCurve(s);
+  for (const double* p : {kStart, kImplantRing, kEmpty}) Click(s.page, PixelOf(s.page, p[0], p[1]));
+  Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]), Qt::RightButton);
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return s.page.IsPanoramaLayoutShown(); }));
+  plat::test::PumpEventsFor(50);
+}
+
+// On the panorama a click seeks the cross-sections, but not a click that a measurement takes:
+// neither its first, nor the last, after which the name box was answered.
+TEST_F(PressRoutingInMainWindow, AMeasurementOnThePanoramaLeavesTheCrossSectionsWhereTheyAre) {
+  for (UINT tool : {1031u, 1032u}) {
+    SCOPED_TRACE(tool);
+    RunWithTargets([&](Scene& s) {
+      ShowPanoramaLayout(s);
+      vtkMFCWindowZE& panorama = *s.page.GetViewWindow(IDC_VIEW_PANORAMA);
+      const QPoint centre(panorama.width() / 2, panorama.height() / 2);
+      ClickIn(panorama, centre);
+      plat::test::PumpEventsFor(100);
+      const int position = s.page.CrossScrollPosition();
+      const int measured = s.measure.Manager().Count();
+      Toggle(s, tool);
+      const QPoint clicks[] = {centre + QPoint(-70, 10), centre + QPoint(60, -20),
+                               centre + QPoint(90, 20)};
+      for (int i = 0; i < (tool == 1031u ? 2 : 3); ++i) {
+        ClickIn(panorama, clicks[i]);
+        plat::test::PumpEventsFor(50);
+      }
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return !s.measure.Manager().Drawing(); }))
+          << "the measurement was not finished";
+      plat::test::PumpEventsFor(100);
+      EXPECT_EQ(s.page.CrossScrollPosition(), position) << "the measurement's click also sought";
+      EXPECT_LE(s.measure.Manager().Count(), measured + 1);
+    });
+  }
+}
+
+// The panorama's MPR/MIP label is the view's own control: under a measurement tool each click
+// on it switches the mode and places no point.
+TEST_F(PressRoutingInMainWindow, ThePanoramaModeLabelAnswersEveryClickUnderAMeasurementTool) {
+  RunWithTargets([&](Scene& s) {
+    ShowPanoramaLayout(s);
+    vtkMFCWindowZE& panorama = *s.page.GetViewWindow(IDC_VIEW_PANORAMA);
+    vtkZeTextWidget* label = panorama.GetModeLabel();
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->GetEnabled());
+    auto* rep = vtkZeBorderRepresentation::SafeDownCast(label->GetRepresentation());
+    ASSERT_NE(rep, nullptr);
+    panorama.Render();
+    const double* corner = rep->GetPosition();
+    const double* size = rep->GetPosition2();
+    const QPoint on(static_cast<int>((corner[0] + size[0] / 2) * panorama.width()),
+                    static_cast<int>((1 - corner[1] - size[1] / 2) * panorama.height()));
+    const int measured = s.measure.Manager().Count();
+    Toggle(s, 1031);
+    for (int click = 1; click <= 8; ++click) {
+      // The label's counter steps through MPR and MIP, one step a click.
+      const int mode = label->ClickCount;
+      ClickIn(panorama, on);
+      plat::test::PumpEventsFor(50);
+      EXPECT_NE(label->ClickCount, mode) << "click " << click << " was not the label's";
+      EXPECT_EQ(s.measure.Manager().Drawing(), nullptr) << "click " << click << " began a distance";
+    }
+    EXPECT_EQ(s.measure.Manager().Count(), measured);
+  });
+}
+
 // The nerve tool switched off with a nerve half drawn: the nerve goes with its point markers.
 TEST_F(PressRoutingInMainWindow, ANerveToolSwitchedOffTakesItsUnfinishedNerveAndMarkersAway) {
   RunWithTargets([&](Scene& s) {
@@ -487,7 +821,7 @@ TEST_F(PressRoutingInMainWindow, NerveEditingMovesItsHandleOverAnImplantNotTheIm
       nerves.currentIndex = index;
       // Nerve > Adjust: the current nerve's handles are shown anew.
       Toggle(s, 1070);
-      ASSERT_EQ(CurrentTool.load(), kNerveEditingTool);
+      ASSERT_EQ(CurrentTool.load(), kToolNerveEditing);
       plat::test::PumpEventsFor(50);
       ASSERT_EQ(NerveHandles(s).size(), 2u);
       std::vector<Point3> centres;

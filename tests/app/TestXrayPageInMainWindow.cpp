@@ -1,6 +1,7 @@
 // The 2D page as the program makes it, inside the main window: a loaded panoramic image is
 // shown, and the contrast toggle changes its pixels and window and restores them; an implant
-// planted by a click on the image shows its section there and moves with its drag.
+// planted by a click on the image shows its section there and moves with its drag; a
+// measurement tool left half used ends with the page.
 #include <gtest/gtest.h>
 #include <vtkCommand.h>
 #include <vtkImageData.h>
@@ -16,6 +17,7 @@
 
 #include "basics/AppGlobals.h"
 #include "basics/StudyInfo.h"
+#include "app/MeasureToolsPort.h"
 #include "app/mainwindow/ContrastEnhancement.h"
 #include "app/mainwindow/MainWindowContrastLinks.h"
 #include "app/mainwindow/ToolPanel.h"
@@ -202,6 +204,60 @@ TEST(XrayPageInMainWindow, APlantedImplantShowsItsSectionInTheXrayViewAndFollows
     window.close();
   });
   CurrentTool.store(savedTool);
+  zect::zd::SetCurrentVolume(nullptr);
+  ResetStudy();
+}
+
+// A distance or angle half drawn on the 2D page, then the print page and back: the tool went
+// with the page, its button is up, and one press takes it again.
+TEST(XrayPageInMainWindow, AMeasurementToolHalfUsedEndsWithThePageLeft) {
+  if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+  ResetStudy();
+  UseSourceLanguageFile();
+  ScratchFolder scratch("tolvane-xray-tools");
+  ServiceLog log;
+  CTolvaneDlg window(programwindow::ProgramPageServices(log, scratch.Path() / "Tolvane.cfg"));
+  // The views post their clicks to the program's main window.
+  window.SetRole(plat::WindowRole::Main);
+  auto port = std::make_unique<MeasureToolsPort>(window);
+  MeasureToolsPort& measure = *port;
+  window.SetMeasureTools(std::move(port));
+
+  RunModal(window, [&] {
+    C2DDialog* page = LoadPanoramic(window);
+    ASSERT_TRUE(page);
+    vtkMFCWindowZE& view = *page->GetView();
+    auto* panel = dynamic_cast<ToolPanel*>(window.GetToolPanel());
+    ASSERT_TRUE(panel);
+    const auto press = [&](int button, bool down) {
+      panel->SetPressed(button, down);
+      plat::SendMessage(window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    };
+    const QPoint centre(view.width() / 2, view.height() / 2);
+    for (int tool : {kToolLineDistance, kToolAngle}) {
+      SCOPED_TRACE(tool);
+      press(tool, true);
+      LeftClick(&view, centre);
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return measure.Manager().Drawing() != nullptr; }));
+      window.ShowTabPage(1);
+      plat::test::PumpEventsFor(50);
+      window.ShowTabPage(0);
+      plat::test::PumpEventsFor(50);
+      EXPECT_FALSE(panel->IsPressed(tool)) << "the button shows a tool that is not in use";
+      EXPECT_EQ(measure.Manager().Drawing(), nullptr);
+      EXPECT_EQ(CurrentTool.load(), 0);
+
+      press(tool, true);
+      EXPECT_EQ(CurrentTool.load(), tool) << "one press did not take the tool again";
+      LeftClick(&view, centre + QPoint(30, 10));
+      EXPECT_TRUE(plat::test::WaitUntil([&] { return measure.Manager().Drawing() != nullptr; }));
+      press(tool, false);
+      plat::test::PumpEventsFor(50);
+    }
+    log.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+  CurrentTool.store(0);
   zect::zd::SetCurrentVolume(nullptr);
   ResetStudy();
 }

@@ -112,3 +112,37 @@ TEST_F(PressRouterHandleTools, BetweenTheHandlesOfTwoToolsInUseThePrioritiesDeci
   pressrouter::HandleTool other(&otherOwner, [] { return true; });
   EXPECT_EQ(Taker(kOnLowerX, kOnLowerY), 1) << "each tool's handle refused the other's press";
 }
+
+// A view mode (a suspending claim) holds every tool in use: the claiming tool's widget and a
+// handle tool's handle take nothing while it lasts, and take presses again when it ends.
+TEST_F(PressRouterHandleTools, AViewModeHoldsTheToolsInUseUntilItEnds) {
+  int modeOwner = 0;
+  std::optional<pressrouter::PressClaim> claim, mode;
+  pressrouter::HoldClaim(claim, true, &toolOwner, window->Interactor);
+  pressrouter::HoldClaim(mode, true, &modeOwner, nullptr, pressrouter::ClaimKind::Suspending);
+  EXPECT_EQ(Taker(kOnLowerX, kOnLowerY), 0) << "the claiming tool's widget took the mode's press";
+  pressrouter::HoldClaim(mode, false, &modeOwner);
+  EXPECT_EQ(Taker(kOnLowerX, kOnLowerY), 2) << "the tool did not go on after the mode";
+  pressrouter::HoldClaim(claim, false, &toolOwner);
+
+  toolInUse = true;
+  pressrouter::HandleTool tool(&toolOwner, [this] { return toolInUse; });
+  pressrouter::HoldClaim(mode, true, &modeOwner, nullptr, pressrouter::ClaimKind::Suspending);
+  EXPECT_EQ(Taker(kOnLowerX, kOnLowerY), 0) << "a handle took the mode's press";
+  pressrouter::HoldClaim(mode, false, &modeOwner);
+  EXPECT_EQ(Taker(kOnLowerX, kOnLowerY), 2);
+}
+
+// A control of the view itself lying under the press takes it alone: the widget above it
+// takes nothing, with or without a tool in use.
+TEST_F(PressRouterHandleTools, AViewControlUnderThePressIsItsOnlyTaker) {
+  int otherOwner = 0;
+  pressrouter::SetPressOwner(upper, &otherOwner);
+  pressrouter::SetViewControl(lower);
+  EXPECT_EQ(Taker(kOnLowerX, kOnLowerY), 2) << "the widget above took the control's press";
+  EXPECT_EQ(Taker(kUpperOnlyX, kUpperOnlyY), 1) << "beside the control the widget above";
+  std::optional<pressrouter::PressClaim> claim;
+  pressrouter::HoldClaim(claim, true, &otherOwner, window->Interactor);
+  EXPECT_EQ(Taker(kOnLowerX, kOnLowerY), 2) << "the claiming tool's widget took the press";
+  pressrouter::HoldClaim(claim, false, &otherOwner);
+}

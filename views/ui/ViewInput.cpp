@@ -18,15 +18,18 @@
 #include <vtkTextProperty.h>
 
 #include "basics/AppGlobals.h"
+#include "platform/core/MessageBus.h"
+#include "platform/core/PrivateMessages.h"
 #include "platform/core/TextCodec.h"
 #include "views/ViewMouseMode.h"
 #include "views/ViewPickInfo.h"
 #include "views/ViewSnapshot.h"
+#include "widgets/ToolTable.h"
 
 namespace viewinput {
 
-void ForwardMouse(vtkRenderWindowInteractor* interactor, QWidget* widget, const QMouseEvent& e,
-                  unsigned long vtkEvent, int repeat) {
+void SetMouseEventInformation(vtkRenderWindowInteractor* interactor, QWidget* widget,
+                              const QMouseEvent& e, int repeat) {
   if (!interactor) return;
   const double ratio = widget ? widget->devicePixelRatioF() : 1.0;
   const int x = static_cast<int>(e.x() * ratio + 0.5);
@@ -35,6 +38,27 @@ void ForwardMouse(vtkRenderWindowInteractor* interactor, QWidget* widget, const 
   interactor->SetEventInformationFlipY(x, y, (mods & Qt::ControlModifier) ? 1 : 0,
                                        (mods & Qt::ShiftModifier) ? 1 : 0, 0, repeat);
   interactor->SetAltKey((mods & Qt::AltModifier) ? 1 : 0);
+}
+
+void EndToolAtRightClick(HWND mainWindow, HWND appWindow) {
+  const int tool = CurrentTool.load();
+  // Negative: a view mode holds the tool, and the click is the mode's.
+  const tooltable::Tool* armed = tool > 0 ? tooltable::ToolArming(tool) : nullptr;
+  if (!armed || armed->kind != tooltable::ToolKind::PointTool ||
+      !(armed->endedBy & tooltable::kRightClick))
+    return;
+  if (tool == kToolNervePoint)
+    plat::PostMessage(mainWindow, UM_NERVE_DRAW_END, 0, 0);
+  else if (tool == kToolMagnifier)
+    plat::PostMessage(appWindow, UM_MAGNIFIER_END, 0, 0);
+  else
+    plat::PostMessage(mainWindow, UM_TOOL_FINISHED, static_cast<WPARAM>(armed->command), 0);
+}
+
+void ForwardMouse(vtkRenderWindowInteractor* interactor, QWidget* widget, const QMouseEvent& e,
+                  unsigned long vtkEvent, int repeat) {
+  if (!interactor) return;
+  SetMouseEventInformation(interactor, widget, e, repeat);
   interactor->InvokeEvent(vtkEvent, nullptr);
 }
 

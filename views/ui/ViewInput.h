@@ -21,6 +21,12 @@ namespace viewinput {
 /// coordinates, origin bottom left), then the VTK event fired.
 void ForwardMouse(vtkRenderWindowInteractor* interactor, QWidget* widget, const QMouseEvent& e,
                   unsigned long vtkEvent, int repeat = 0);
+/// A right click in a view: the point tool armed in CurrentTool that a right click ends is
+/// ended (the nerve being drawn is finished, the magnifier put away, any other let go).
+void EndToolAtRightClick(HWND mainWindow, HWND appWindow);
+/// The mouse event's position (in the interactor's pixels), keys and repeat, without an event.
+void SetMouseEventInformation(vtkRenderWindowInteractor* interactor, QWidget* widget,
+                              const QMouseEvent& e, int repeat = 0);
 /// A key as the interactor's CharEvent or KeyReleaseEvent with its character and key symbol.
 void ForwardKey(vtkRenderWindowInteractor* interactor, const QKeyEvent& e, unsigned long vtkEvent);
 /// The character of a key event (0 for none).

@@ -385,11 +385,7 @@ void vtkMFCWindowCW::OnLeftButtonDown() {
     PostRecordCopy(AppHandle(), UM_MAGNIFIER_SHOW, pick_, 0);
 }
 
-void vtkMFCWindowCW::OnRightButtonDown() {
-  if (CurrentTool.load() == kToolNervePoint)
-    plat::PostMessage(MainHandle(), UM_NERVE_DRAW_END, 0, 0);
-  if (CurrentTool.load() == kToolMagnifier) plat::PostMessage(AppHandle(), UM_MAGNIFIER_END, 0, 0);
-}
+void vtkMFCWindowCW::OnRightButtonDown() { viewinput::EndToolAtRightClick(MainHandle(), AppHandle()); }
 
 void vtkMFCWindowCW::OnMouseWheel(int delta) {
   if (StudyInfo.DataKind != kDataKindCT) return;

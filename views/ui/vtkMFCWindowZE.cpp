@@ -299,9 +299,14 @@ bool vtkMFCWindowZE::event(QEvent* e) {
       const int repeat = e->type() == QEvent::MouseButtonDblClick ? 1 : 0;
       if (me->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
+        // Who takes the press is settled before the widgets see it: a measurement finished by
+        // this press (and the name box it asks) has let its tool go by the time they return.
+        viewinput::SetMouseEventInformation(interactor, this, *me, repeat);
+        const bool onViewControl = pressrouter::ViewControlUnderPress(interactor);
         const int toolAtPress = CurrentTool.load();
+        const bool toolTakesPress = ToolTakesPress(toolAtPress);
         viewinput::ForwardMouse(interactor, this, *me, vtkCommand::LeftButtonPressEvent, repeat);
-        if (!repeat) OnLeftButtonDown(toolAtPress);
+        if (!repeat && !onViewControl) OnLeftButtonDown(toolAtPress, toolTakesPress);
       } else if (me->button() == Qt::MiddleButton) {
         setFocus(Qt::MouseFocusReason);
         viewinput::ForwardMouse(interactor, this, *me, vtkCommand::MiddleButtonPressEvent, repeat);
@@ -310,8 +315,10 @@ bool vtkMFCWindowZE::event(QEvent* e) {
         rightClickPoint_[0] = me->x();
         rightClickPoint_[1] = me->y();
         setFocus(Qt::MouseFocusReason);
+        viewinput::SetMouseEventInformation(interactor, this, *me, repeat);
+        const bool onViewControl = pressrouter::ViewControlUnderPress(interactor);
         viewinput::ForwardMouse(interactor, this, *me, vtkCommand::RightButtonPressEvent, repeat);
-        if (!repeat) OnRightButtonDown();
+        if (!repeat && !onViewControl) OnRightButtonDown();
       }
       return true;
     }
@@ -459,7 +466,16 @@ void vtkMFCWindowZE::OnMouseMove() {
   }
 }
 
-void vtkMFCWindowZE::OnLeftButtonDown(int toolAtPress) {
+bool vtkMFCWindowZE::ToolTakesPress(int tool) const {
+  // A click on the panorama seeks its cross-section unless the tool in use takes it, as the
+  // router gives it every press there; a claim (a measurement being drawn, a view tool) always
+  // does.
+  vtkRenderWindowInteractor* interactor = GetInteractor();
+  return pressrouter::ToolInUse(interactor) &&
+         (pressrouter::Claimed(interactor) || !PanoramaSeeksUnder(tool));
+}
+
+void vtkMFCWindowZE::OnLeftButtonDown(int toolAtPress, bool toolTookPress) {
   if (CurrentTool.load() == kToolCaptureView) {
     SaveSnapshot();
     CurrentTool = kToolCaptureDone;
@@ -475,13 +491,7 @@ void vtkMFCWindowZE::OnLeftButtonDown(int toolAtPress) {
   // A handle that took the press holds the tool negative while it is dragged: the press was
   // the handle's, not a click on the panorama.
   const bool handleDrag = toolAtPress > 0 && tool == -toolAtPress;
-  // A click on the panorama seeks its cross-section unless the tool in use takes it, as the
-  // router gives it every press there; a claim (a measurement being drawn, a view tool) always
-  // does.
-  const bool toolTakesClick =
-      pressrouter::ToolInUse(interactor) &&
-      (pressrouter::Claimed(interactor) || !PanoramaSeeksUnder(tool));
-  if (viewId_ == IDC_VIEW_PANORAMA && !handleDrag && !toolTakesClick) {
+  if (viewId_ == IDC_VIEW_PANORAMA && !handleDrag && !toolTookPress) {
     // The world point travels as values: an address inside the coordinate object would be
     // overwritten by the next conversion before the page reads it.
     vtkCoordinate* coordinate = WorldCoordinate();
@@ -534,12 +544,8 @@ void vtkMFCWindowZE::OcclusionPick(int x, int y, vtkRenderer* poked) {
 }
 
 void vtkMFCWindowZE::OnRightButtonDown() {
-  if (CurrentTool.load() == kToolNervePoint)
-    plat::PostMessage(MainHandle(), UM_NERVE_DRAW_END, 0, 0);
-  if (CurrentTool.load() == kToolMagnifier) {
-    plat::WindowBase* app = plat::WindowBase::GetAppMainWindow();
-    plat::PostMessage(app ? app->GetSafeHwnd() : 0, UM_MAGNIFIER_END, 0, 0);
-  }
+  plat::WindowBase* app = plat::WindowBase::GetAppMainWindow();
+  viewinput::EndToolAtRightClick(MainHandle(), app ? app->GetSafeHwnd() : 0);
   if (IsLensMode(lensMode_))
     plat::PostMessage(PageHandle(), UM_LENS_OFF, static_cast<WPARAM>(lensMode_), 0);
 }

@@ -118,8 +118,11 @@ class vtkMFCWindowZE : public plat::VtkViewHost {
 
  private:
   void OnMouseMove();
-  /// toolAtPress: CurrentTool before the press reached the widgets.
-  void OnLeftButtonDown(int toolAtPress);
+  /// True when the tool in use (CurrentTool tool) takes a left press here, before any widget.
+  bool ToolTakesPress(int tool) const;
+  /// toolAtPress: CurrentTool before the press reached the widgets; toolTookPress: what
+  /// ToolTakesPress said then.
+  void OnLeftButtonDown(int toolAtPress, bool toolTookPress);
   void OnRightButtonDown();
   /// The lens mode (0 off, 1 to 6 on), holding the lens's press claim while on.
   void SetLensMode(int mode);

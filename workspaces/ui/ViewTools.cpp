@@ -125,13 +125,13 @@ void ViewTools::ToggleAirway() {
   plat::Menu menu = links_.menu ? links_.menu() : plat::Menu();
   if (menu.IsNull()) return;
   plat::Menu advanced = menu.GetSubMenu(kAdvancedMenu);
-  const bool ticked = (menu.GetMenuState(kAirwayCommand, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  const bool ticked = (menu.GetMenuState(kToolAirwaySeed, MF_BYCOMMAND) & MF_CHECKED) != 0;
   if (!ticked) {
     vtkImageData* volume = links_.renderVolume ? links_.renderVolume() : nullptr;
     if (!volume) return;  // no CT volume to grow in
-    menu.CheckMenuItem(kAirwayCommand, MF_BYCOMMAND | MF_CHECKED);
+    menu.CheckMenuItem(kToolAirwaySeed, MF_BYCOMMAND | MF_CHECKED);
     if (!advanced.IsNull()) advanced.EnableMenuItem(kOcclusionSubmenu, MF_BYPOSITION | MF_GRAYED);
-    CurrentTool.store(static_cast<int>(kAirwayCommand));
+    CurrentTool.store(kToolAirwaySeed);
     // A segmenter grows in the volume it was made for: a newer data set needs its own.
     if ((!segmenter_ || segmentedVolume_ != volume) && links_.makeSegmenter) {
       segmenter_ = links_.makeSegmenter(volume);
@@ -140,7 +140,7 @@ void ViewTools::ToggleAirway() {
     if (segmenter_) segmenter_->PrepareExtraction();
     return;
   }
-  menu.CheckMenuItem(kAirwayCommand, MF_BYCOMMAND | MF_UNCHECKED);
+  menu.CheckMenuItem(kToolAirwaySeed, MF_BYCOMMAND | MF_UNCHECKED);
   if (!advanced.IsNull()) advanced.EnableMenuItem(kOcclusionSubmenu, MF_BYPOSITION | MF_ENABLED);
   CurrentTool.store(0);
   if (I3DViewControl* view = links_.view3D ? links_.view3D() : nullptr) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "basics/ViewToolIds.h"
 #include "ports/MainWindowPort.h"
 #include "ports/SurfacePorts.h"
 #include "ports/View3DPort.h"
@@ -25,7 +26,6 @@ class ViewTools : public IViewTools {
  public:
   static constexpr int kMagnifierSize = 202;
   static constexpr int kMagnifierHideBelow = 26;  ///< pixel counts below hide the window
-  static constexpr UINT kAirwayCommand = 32920;
   static constexpr int kAdvancedMenu = 3;      ///< "Advanced" in the main menu
   static constexpr int kOcclusionSubmenu = 3;  ///< its position in "Advanced"
 

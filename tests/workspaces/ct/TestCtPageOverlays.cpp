@@ -90,7 +90,7 @@ TEST_F(CtPageOverlaysTest, WorkersCutTheNervesIntoTheSliceViews) {
 TEST_F(CtPageOverlaysTest, AViewShowingAnotherPlaneGetsTheHandlesOfIt) {
   AddNerve(3, 2);
   ASSERT_TRUE(plat::test::WaitUntil([&] { return page_->Slices().FirstSlicesShown(); }));
-  CurrentTool.store(kNerveEditingTool);
+  CurrentTool.store(kToolNerveEditing);
   vtkMFCWindowZE* axial = page_->GetViewWindow(IDC_VIEW_AXIAL);
   ASSERT_EQ(axial->GetWidgets()->GetNumberOfItems(), 0);
   // The axial plane 0.2 up: still within reach of the point 0.3 above the middle.

@@ -731,7 +731,7 @@ TEST_F(CtPageNerveToolTest, ANerveHandleOnThePanoramasLevelLineIsDraggedNotTheLi
   nerveManager_.UpdateTube(0);
   double before[3];
   nerve->points->GetPoint(1, before);
-  CurrentTool.store(kNerveEditingTool);
+  CurrentTool.store(kToolNerveEditing);
   OverlayView view;
   ASSERT_TRUE(page_->OverlayViewOf(IDC_VIEW_PANORAMA, view));
   nerveManager_.ShowHandlesOnPan(0, view, model.WorldCurve(), model.viewDirection);
@@ -777,5 +777,5 @@ TEST_F(CtPageNerveToolTest, ANerveHandleOnThePanoramasLevelLineIsDraggedNotTheLi
       << "the nerve point follows the drag";
   EXPECT_NEAR(lineHeight(), line, 1e-9) << "the level line stays";
   EXPECT_EQ(page_->GetPane(2)->GetScrollBarPos(), gridBefore) << "the grid stays";
-  EXPECT_EQ(CurrentTool.load(), kNerveEditingTool);
+  EXPECT_EQ(CurrentTool.load(), kToolNerveEditing);
 }

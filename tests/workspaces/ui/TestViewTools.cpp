@@ -81,7 +81,7 @@ class ViewToolsTest : public ::testing::Test {
       if (popup == 3) {
         items.AppendMenu(MF_STRING, 32910, QStringLiteral("Import STL"));
         items.AppendMenu(MF_STRING, 32912, QStringLiteral("Align"));
-        items.AppendMenu(MF_STRING, ViewTools::kAirwayCommand, QStringLiteral("Airway"));
+        items.AppendMenu(MF_STRING, kToolAirwaySeed, QStringLiteral("Airway"));
         items.AppendPopup(QStringLiteral("Occlusion"),
                           plat::Menu::CreatePopup(QStringLiteral("Occlusion"), &main_));
       }
@@ -135,7 +135,7 @@ class ViewToolsTest : public ::testing::Test {
     return pick;
   }
   bool Ticked() {
-    return (menu_.GetMenuState(ViewTools::kAirwayCommand, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    return (menu_.GetMenuState(kToolAirwaySeed, MF_BYCOMMAND) & MF_CHECKED) != 0;
   }
   bool OcclusionGrayed() {
     return (menu_.GetSubMenu(3).GetMenuState(3, MF_BYPOSITION) & MF_GRAYED) != 0;

@@ -29,6 +29,7 @@
 #include "views/ui/ChildWnd.h"
 #include "views/ui/vtkMFCWindowCW.h"
 #include "views/ui/vtkMFCWindowZE.h"
+#include "widgets/ToolTable.h"
 #include "widgets/vtkZeCrossRepresentation.h"
 #include "workspaces/ct/ImplantSliceCutter.h"
 #include "workspaces/ct/ui/C3DDialog.h"
@@ -199,9 +200,10 @@ void C3DDialog::RefreshSliceNerves() {
 }
 
 std::optional<int> C3DDialog::NerveWithHandles() const {
-  const int tool = std::abs(CurrentTool.load());
-  if (tool == kToolNervePoint) return kDrawingNerve;
-  if (tool == kNerveEditingTool && nerveManager_ && nerveManager_->currentIndex >= 0)
+  if (std::abs(CurrentTool.load()) == kToolNervePoint) return kDrawingNerve;
+  // The adjusting tool's handles go with its button, whichever tool is armed meanwhile.
+  if (tooltable::ShownInUse(tooltable::kNerveAdjustButton) && nerveManager_ &&
+      nerveManager_->currentIndex >= 0)
     return nerveManager_->currentIndex;
   return std::nullopt;
 }

@@ -507,6 +507,9 @@ void C3DDialog::StopCurveDrawing() {
   // The claim goes with the widgets: left alive, it would keep every view's presses.
   SetDrawingCurve(false);
   for (int i = 0; i < 3; ++i) EnableCurveWidget(i, false);
+  // A half-drawn curve leaves the views at once, not at their next frame.
+  for (int slice = 0; slice < 3; ++slice)
+    if (vtkMFCWindowZE* view = SliceView(slice)) view->RequestRender();
 }
 
 void C3DDialog::EndCurveTool() {

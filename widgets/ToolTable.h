@@ -1,0 +1,77 @@
+#pragma once
+// The program's tools, one row each: the command that takes a tool, the button or menu item
+// that shows it in use, its kind and the paths that end it. The press router (PressRouter.h)
+// says who takes a press; this table says which tools are in use and what ends them. The main
+// window's tool panel answers whether a tool is shown in use (SetShownQuery) and ends tools by
+// the rows; the pages and views ask here instead of keeping lists of their own.
+//
+// A view mode (pan, spin, zoom) suspends every tool in use that it does not end: their widgets
+// and handles take no press while its button is down, and they go on when it is released.
+#include <functional>
+#include <span>
+
+#include "basics/ViewToolIds.h"
+
+namespace tooltable {
+
+enum class ToolKind {
+  Claim,       ///< takes every press of the views while in use (a drawing, a measurement)
+  HandleTool,  ///< works through handles of its own, which go before the widgets under them
+  ViewMode,    ///< drags move the camera in every view; suspends the tools it does not end
+  PointTool,   ///< acts at a press in a view (a point, a seed, a picture)
+};
+
+/// The paths that end a tool, as bits of Tool::endedBy.
+enum EndPath : unsigned {
+  kAnotherTool = 1u << 0,  ///< another tool is taken
+  kOwnButton = 1u << 1,    ///< its own button or menu item again
+  kModeButton = 1u << 2,   ///< pan, spin or zoom pressed (the tools it does not end it suspends)
+  kRightClick = 1u << 3,   ///< a right click in a view (finishes a drawing, lets a point tool go)
+  kLayout = 1u << 4,       ///< another layout of the CT page
+  kPage = 1u << 5,         ///< another tab page
+  kLoad = 1u << 6,         ///< a data set loaded
+};
+
+/// Commands and buttons that take a tool and have no CurrentTool value of the same number.
+constexpr int kPanModeButton = 1022;
+constexpr int kSpinModeButton = 1023;
+constexpr int kZoomModeButton = 1024;
+constexpr int kCurveDrawButton = 1048;
+constexpr int kCurveAdjustButton = 1050;
+constexpr int kImplantPlaceButton = 1052;
+constexpr int kToothOutlineButton = 1056;
+constexpr int kNerveDrawButton = 1068;
+constexpr int kNerveAdjustButton = 1070;
+constexpr int kObliquePointButton = 1178;
+constexpr int kWindowCaptureCommand = 32896;
+constexpr int kDistance3DCommand = 32859;
+constexpr int kAngle3DCommand = 32860;
+
+struct Tool {
+  int command;          ///< the button or menu command that takes the tool
+  const char* name;
+  int button;           ///< the panel button shown pressed (a menu item's button); 0 none
+  unsigned menuItem;    ///< the menu item ticked while in use; 0 for a button tool
+  int currentTool;      ///< the CurrentTool value it arms; 0 none
+  ToolKind kind;
+  unsigned endedBy;     ///< EndPath bits
+};
+
+/// Every tool, in the order the panel lists them.
+std::span<const Tool> Tools();
+
+/// The row of the command that takes a tool, or null.
+const Tool* ToolOfCommand(int command);
+
+/// The row of the tool that arms CurrentTool value (its sign ignored), or null.
+const Tool* ToolArming(int currentTool);
+
+/// Who answers whether a tool is shown in use (its button pressed, its item ticked): the
+/// main window's tool panel, while it lives. UI thread only.
+void SetShownQuery(std::function<bool(const Tool&)> query);
+
+/// True while the tool of command is shown in use. Without a panel, a tool that arms a
+/// CurrentTool value is in use while CurrentTool holds it (suspended or not).
+bool ShownInUse(int command);
+
+}  // namespace tooltable
