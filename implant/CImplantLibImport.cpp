@@ -11,7 +11,7 @@
 #include "data/archive/PrivateFolder.h"
 #include "data/archive/SevenZipArchiver.h"
 #include "implant/CImplantLib.h"
-#include "implant/StlFileIO.h"
+#include "implant/ImplantModelFile.h"
 #include "platform/core/HeldFolder.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"

@@ -16,12 +16,6 @@ constexpr std::size_t kStlHeaderSize = 80;
 /// read, the reader reports an error or the surface holds no triangle.
 vtkSmartPointer<vtkPolyData> ImportStlSurface(vtkZeSTLReader* reader, const std::string& path);
 
-/// True when the file (UTF-8 path) is a sound implant model: the STL reader reads at least one
-/// triangle from it without an error (ASCII, plain binary or the scrambled variant), a binary
-/// file is its header and whole facets only, and every corner lies within a metre of the
-/// origin.
-bool IsSoundModelFile(const std::string& path);
-
 /// Writes surface's polygons and strips as binary STL triangles; false when the file cannot
 /// be written or VTK reports an error (a new file it began is removed).
 bool ExportStlSurface(vtkPolyData* surface, const std::string& path);

@@ -16,12 +16,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include "implant/StlAsciiText.h"
 #include "implant/StlTriangleMerge.h"
 
 vtkStandardNewMacro(vtkZeSTLReader);
@@ -35,10 +35,6 @@ constexpr std::size_t kFacetBody = 48;
 constexpr std::size_t kKeyStart = 40;
 constexpr std::size_t kKeyBytes = 12;
 constexpr int kFileTypeAscii = 0;
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
 
 uint32_t LittleEndian32(const unsigned char* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -140,6 +136,12 @@ bool vtkZeSTLReader::ReadBinaryFacets(std::istream& in, std::uint64_t length, St
   const uint32_t expected = static_cast<uint32_t>(length - kFacetStart) / kFacetBytes;
   const bool scrambled = count != expected;
   const auto mask = DescrambleMask(header);
+  this->Layout.binary = true;
+  this->Layout.countField = count;
+  this->Layout.wholeFacets = (length - kFacetStart) / kFacetBytes;
+  this->Layout.bytesAfterFacets = (length - kFacetStart) % kFacetBytes;
+  this->Layout.descrambled =
+      scrambled && std::any_of(mask.begin(), mask.end(), [](unsigned char m) { return m != 0; });
 
   // A facet is read while its 48 bytes are there; its 2 attribute bytes may be cut off. The
   // count comes from the length, never from the header: memory is bounded by the file.
@@ -184,20 +186,28 @@ void vtkZeSTLReader::ReportNoMemory() {
 }
 
 bool vtkZeSTLReader::ReadAsciiCorners(vtkFloatArray* corners, vtkFloatArray* solids) {
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(this->FileName, "r"));
-  if (!file) return false;
-  vtkNew<vtkPoints> points;
-  points->SetDataTypeToFloat();
-  vtkNew<vtkCellArray> polys;
-  if (!this->ReadASCIISTL(file.get(), points, polys, solids)) return false;
-  // The ASCII reader inserts three new points for every triangle, in order.
-  corners->DeepCopy(points->GetData());
+  std::ifstream in(this->FileName, std::ios::binary);
+  if (!in) {
+    vtkErrorMacro(<< "File " << this->FileName << " cannot be opened");
+    this->SetErrorCode(vtkErrorCode::CannotOpenFileError);
+    return false;
+  }
+  this->Layout.ascii = true;
+  this->SetBinaryHeader(nullptr);
+  const StlAsciiRead read = ReadStlAsciiText(in, corners, solids);
+  this->SetHeader(read.names.c_str());
+  if (!read.ok) {
+    vtkErrorMacro(<< "STL file " << this->FileName << ", " << read.error);
+    this->SetErrorCode(vtkErrorCode::FileFormatError);
+    return false;
+  }
   return true;
 }
 
 int vtkZeSTLReader::RequestData(vtkInformation*, vtkInformationVector**,
                                 vtkInformationVector* outputVector) {
   vtkPolyData* output = vtkPolyData::GetData(outputVector, 0);
+  this->Layout = {};
   if (!this->FileName || *this->FileName == 0) {
     vtkErrorMacro(<< "A FileName must be specified.");
     this->SetErrorCode(vtkErrorCode::NoFileNameError);

@@ -8,7 +8,6 @@
 #include <QTableWidget>
 
 #include <vtkActor.h>
-#include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
 #include <vtkCellArray.h>
 #include <vtkGenericOpenGLRenderWindow.h>
@@ -30,6 +29,7 @@
 #include "basics/ui/DialogControls.h"
 #include "basics/ui/DialogLanguage.h"
 #include "implant/ImplantManager.h"
+#include "implant/ImplantModelFile.h"
 #include "implant/ui/CImplantAddDlg.h"
 #include "implant/ui/CImplantReplaceDlg.h"
 #include "implant/ui/CZeDataGrid.h"
@@ -450,20 +450,8 @@ LRESULT CImplantLibDlg::OnGridNotify(WPARAM wParam, LPARAM lParam) {
 
 vtkSmartPointer<vtkPolyData> CImplantLibDlg::ReadModelFile(const std::wstring& path) {
   if (!FileExists(path)) return nullptr;
-  ModelReader->SetFileName(plat::WideToUtf8(path).c_str());
-  vtkNew<vtkCallbackCommand> onError;
-  bool failed = false;
-  onError->SetClientData(&failed);
-  onError->SetCallback([](vtkObject*, unsigned long, void* data, void*) { *static_cast<bool*>(data) = true; });
-  const unsigned long observer = ModelReader->AddObserver(vtkCommand::ErrorEvent, onError);
-  ModelReader->Update();
-  ModelReader->RemoveObserver(observer);
-  vtkPolyData* output = ModelReader->GetOutput();
-  if (failed || ModelReader->GetErrorCode() != 0 || !output || output->GetNumberOfPoints() == 0)
-    return nullptr;
-  auto model = vtkSmartPointer<vtkPolyData>::New();
-  model->DeepCopy(output);
-  return model;
+  // The reading a merge takes models by: a model that reads as no implant draws as a tube.
+  return ReadImplantModel(ModelReader, plat::WideToUtf8(path));
 }
 
 vtkSmartPointer<vtkPolyData> CImplantLibDlg::ModelOf(const ImplantRecord& implant) {

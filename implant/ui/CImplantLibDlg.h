@@ -109,7 +109,8 @@ class CImplantLibDlg : public plat::Dialog {
   void ClearGrid();
   void UpdateButtons();
   void UpdatePreview();
-  /// The model file's surface, or null when it is missing or cannot be read.
+  /// The model file's surface, or null when it is missing or no sound implant model
+  /// (ReadImplantModel).
   vtkSmartPointer<vtkPolyData> ReadModelFile(const std::wstring& path);
   /// The implant's own surface: its model file, else the tube of its sizes; empty when its sizes
   /// make no body.

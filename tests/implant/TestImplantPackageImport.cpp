@@ -6,6 +6,11 @@
 
 #include <sqlite3.h>
 
+#include <vtkCallbackCommand.h>
+#include <vtkMassProperties.h>
+#include <vtkNew.h>
+#include <vtkPolyData.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -29,6 +34,7 @@
 #include "data/mdb/SqliteHandles.h"
 #include "implant/CImplantLib.h"
 #include "implant/ImplantLibSchema.h"
+#include "implant/vtkZeSTLReader.h"
 #include "platform/core/HeldFolder.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
@@ -511,6 +517,120 @@ TEST_F(PackageImportTest, ModelsThatOnlyLookLikeStlLeaveTheLibrarysModelsAsTheyW
     EXPECT_EQ(after.at(L"Beta/" + model), before.at(L"Beta/" + model)) << plat::WideToUtf8(model);
   for (const auto& [model, bytes] : sound)
     EXPECT_EQ(after.at(L"Beta/" + model), Fingerprint(bytes)) << plat::WideToUtf8(model);
+  EXPECT_FALSE(HasStagedFile(target_ / "data"));
+}
+
+namespace {
+
+/// The facets of the cube with every corner moved by `corner`.
+std::vector<StlFacet> CubeWithCorners(const std::function<std::array<float, 3>(int, int)>& corner) {
+  std::vector<StlFacet> facets = UnitCubeFacets();
+  for (int t = 0; t < static_cast<int>(facets.size()); ++t)
+    for (int k = 0; k < 3; ++k) {
+      const std::array<float, 3> xyz = corner(t, k);
+      std::copy(xyz.begin(), xyz.end(), facets[t].begin() + 3 + 3 * k);
+    }
+  return facets;
+}
+
+/// The text with every `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+/// The area of the surface the program's STL reader, as the library dialog draws with it (its
+/// defaults: corners merged), reads from the file; 0 for none.
+double DrawnArea(const std::wstring& path) {
+  vtkNew<vtkZeSTLReader> reader;
+  vtkNew<vtkCallbackCommand> quiet;
+  reader->AddObserver(vtkCommand::ErrorEvent, quiet);
+  reader->AddObserver(vtkCommand::WarningEvent, quiet);
+  reader->SetFileName(plat::NativePath(path).c_str());
+  reader->Update();
+  if (reader->GetErrorCode() != 0 || reader->GetOutput()->GetNumberOfPolys() == 0) return 0;
+  vtkNew<vtkMassProperties> mass;
+  mass->SetInputData(reader->GetOutput());
+  mass->Update();
+  return mass->GetSurfaceArea();
+}
+
+}  // namespace
+
+// Model files an implant could not be drawn from (its triangles of no area: planted, it would be
+// invisible), or that only the lenient reading of a number or a count makes a model of, under
+// the names of implants the library has. The merge takes a file only when the program's own
+// reading makes an implant-sized surface with area of it; the others are counted as left out
+// and the library keeps its models byte for byte. What is taken draws with area.
+TEST_F(PackageImportTest, OnlyModelsThatDrawWithAreaReplaceTheLibrarysModels) {
+  const std::vector<StlFacet> cube = UnitCubeFacets();
+  const auto onePoint = CubeWithCorners([](int, int) { return std::array<float, 3>{1, 2, 3}; });
+  // Points k * (0.1, 0.2, 0.3): off their line by the floats' rounding only.
+  const auto oneLine = CubeWithCorners([](int t, int k) {
+    const float step = static_cast<float>(t + (k == 2 ? 3 * k : k));
+    return std::array<float, 3>{0.1f * step, 0.2f * step, 0.3f * step};
+  });
+  const auto far = CubeWithCorners([&cube](int t, int k) {
+    return std::array<float, 3>{900 * cube[t][3 + 3 * k], 900 * cube[t][4 + 3 * k],
+                                900 * cube[t][5 + 3 * k]};
+  });
+  const std::vector<StlFacet> half(cube.begin(), cube.begin() + 6);
+  const std::vector<StlFacet> sphere = SphereFacets(5, 12, 24);
+  const std::string asciiCube = AsciiStlText(cube, "cube");
+  const StlKey key = {0x5a, 0x13, 0xc7, 0x88, 0x21, 0x9e, 0x44, 0x0d, 0xb2, 0x6f, 0x30, 0xe9};
+  const struct {
+    std::wstring model;
+    std::string bytes;
+    bool taken;
+  } files[] = {
+      {L"one-point-binary", BinaryStlBytes(onePoint, 12), false},
+      {L"one-point-ascii", AsciiStlText(onePoint, "point"), false},
+      {L"one-line-binary", BinaryStlBytes(oneLine, 12), false},
+      {L"one-line-ascii", AsciiStlText(oneLine, "line"), false},
+      {L"134-zero-bytes", std::string(134, '\0'), false},
+      {L"count-12-facets-6", BinaryStlBytes(cube, 12).substr(0, 84 + 6 * 50), false},
+      {L"900-mm-cube", BinaryStlBytes(far, 12), false},
+      {L"ascii-1..5", Replaced(asciiCube, "vertex 1 0 0", "vertex 1..5 0 0"), false},
+      {L"ascii-0x10", Replaced(asciiCube, "vertex 1 0 0", "vertex 0x10 0 0"), false},
+      {L"ascii-fourth-number", Replaced(asciiCube, "vertex 1 0 0", "vertex 1 0 0 7"), false},
+      {L"binary-cube", BinaryStlBytes(cube, 12), true},
+      {L"ascii-cube", asciiCube, true},
+      {L"ascii-cube-other-forms", Replaced(asciiCube, "vertex 1 0 0", "vertex +1.0E+00 -0. .0e5"),
+       true},
+      {L"scrambled-half-cube", BinaryStlBytes(half, 0, key, true), true},
+      {L"implant-sized", BinaryStlBytes(sphere, static_cast<uint32_t>(sphere.size())), true},
+  };
+  const fs::path folder = scratch_.Path() / "pkg";
+  std::vector<Row> rows;
+  for (const auto& file : files) rows.push_back({L"Beta", L"3.5", file.model, 10});
+  MakeLibrary(folder, rows, 300);
+  ASSERT_EQ(Import(Pack(folder, scratch_.Path() / "first.ilp")), 0);
+  const auto before = ModelFiles(library_);
+  ASSERT_EQ(before.size(), rows.size() + 1);
+
+  std::map<std::wstring, std::string> models;
+  int kept = 0;
+  for (const auto& file : files) {
+    models[file.model] = file.bytes;
+    kept += !file.taken;
+  }
+  ReplaceModels(folder, models);
+  EXPECT_EQ(Import(Pack(folder, scratch_.Path() / "second.ilp")), 3);
+  EXPECT_EQ(library_.LastMerge().withoutModel, kept);
+  EXPECT_EQ(library_.LastMerge().imported, static_cast<int>(std::size(files)) - kept);
+  const auto after = ModelFiles(library_);
+  int count = 0;
+  ImplantRecord* first = nullptr;
+  ASSERT_EQ(library_.SearchImplants(count, first, 0, 0, 0, 0, 0, 0), 0);
+  std::map<std::wstring, std::wstring> paths;
+  for (int i = 0; i < count; ++i) paths[first[i].ModelNumber] = first[i].DataFilepath;
+  for (const auto& file : files) {
+    SCOPED_TRACE(plat::WideToUtf8(file.model));
+    const std::wstring name = L"Beta/" + file.model;
+    EXPECT_EQ(after.at(name), file.taken ? Fingerprint(file.bytes) : before.at(name));
+    if (file.taken) EXPECT_GT(DrawnArea(paths.at(file.model)), 0);
+  }
   EXPECT_FALSE(HasStagedFile(target_ / "data"));
 }
 

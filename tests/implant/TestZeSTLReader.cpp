@@ -199,6 +199,38 @@ TEST_F(StlReaderTest, AsciiSolidsAreLabelled) {
   }
 }
 
+// A vertex is three numbers in plain decimal form and nothing more: what strtod would make of
+// anything else (0x10 as 16, 1..5 as 1 and .5, a fourth number passed over) is no corner the
+// file meant. Such a text is an error with nothing read; the plain forms are read as written.
+TEST_F(StlReaderTest, AVertexOfAnythingButThreeDecimalNumbersIsAnError) {
+  const auto triangle = [](const std::string& vertex) {
+    return "solid t\nfacet normal 0 0 1\n outer loop\n  vertex " + vertex +
+           "\n  vertex 1 0 0\n  vertex 0 1 0\n endloop\nendfacet\nendsolid t\n";
+  };
+  for (const char* bad : {"1..5 0 0", "0x10 0 0", "0 0 0 7", "1e 0 0", "inf 0 0", "+-1 0 0",
+                          "0 0", "0 0 0x"}) {
+    SCOPED_TRACE(bad);
+    const Read read = ReadStl(Write("bad.stl", triangle(bad)), true);
+    EXPECT_GT(read.errors, 0);
+    EXPECT_EQ(read.errorCode, vtkErrorCode::FileFormatError);
+    EXPECT_EQ(read.output->GetNumberOfPoints(), 0);
+    EXPECT_EQ(read.output->GetNumberOfCells(), 0);
+  }
+  const struct {
+    const char* vertex;
+    std::array<float, 3> corner;
+  } good[] = {{"+1.5 -.5 2.", {1.5f, -0.5f, 2}},
+              {"1E+2\t-0.0   25e-1\r", {100, 0, 2.5f}},
+              {"0.1 0.2 0.3", {0.1f, 0.2f, 0.3f}}};
+  for (const auto& g : good) {
+    SCOPED_TRACE(g.vertex);
+    const Read read = ReadStl(Write("good.stl", triangle(g.vertex)), false);
+    EXPECT_EQ(read.errors, 0);
+    ASSERT_EQ(read.output->GetNumberOfPolys(), 1);
+    EXPECT_EQ(Point(read.output, 0), g.corner);
+  }
+}
+
 // Small and large files (the large ones' arrays are in the memory asked for in 2 MiB pieces),
 // and triangles sharing no corner (the merge's table grows past its first guess).
 TEST_F(StlReaderTest, SameSurfaceAsVtksReader) {

@@ -339,6 +339,44 @@ TEST_F(ImplantLibDlgTest, AddToPlanChoosesTheRowArmsTheImplantToolAndCloses) {
   EXPECT_NEAR(bounds[5] - bounds[4], 12, 0.5);
 }
 
+// A model file the reading makes no surface with area of (its corners on one point or on one
+// line) is no model to draw: the row previews, and is planted, as the tube of its sizes, not as
+// an invisible implant.
+TEST_F(ImplantLibDlgTest, AModelWithoutAreaDrawsAsTheTubeOfItsSizes) {
+  const struct {
+    const char* name;
+    StlFacet facet;
+  } cases[] = {{"one point", {0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+               {"one line", {0, 0, 1, 0, 0, 0, 1, 1, 1, 3, 3, 3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      zect::zil::CImplantLib library;
+      ASSERT_EQ(library.Open(install_.Root() + L"/Implant/"), 0);
+      int count = 0;
+      ImplantRecord* first = nullptr;
+      ASSERT_EQ(library.SearchImplants(count, first, 0, 0, 0, 0, 0, 0), 0);
+      const auto row = std::find_if(first, first + count,
+                                    [](const ImplantRecord& r) { return r.ModelNumber == L"AD-5012"; });
+      ASSERT_NE(row, first + count);
+      ASSERT_TRUE(WriteBytes(row->DataFilepath, BinaryStlBytes({c.facet, c.facet}, 2)));
+    }
+    WriteDefault(install_.Config(), L"Atlas Dental", L"5.0", L"AD-5012");
+    auto dialog = MakeDialog();
+    RunOpen(*dialog, [&] {
+      plat::SendMessage(dialog->GetSafeHwnd(), WM_COMMAND,
+                        MAKEWPARAM(CImplantLibDlg::kAddToPlanId, BN_CLICKED), 0);
+    });
+    for (vtkPolyData* surface : {dialog->GetPreviewPolyData(), dialog->GetSelectedModel()}) {
+      ASSERT_NE(surface, nullptr);
+      EXPECT_GT(surface->GetNumberOfPolys() + surface->GetNumberOfStrips(), 0);
+      double bounds[6];
+      surface->GetBounds(bounds);
+      EXPECT_NEAR(bounds[5] - bounds[4], 12, 1e-3);
+    }
+  }
+}
+
 TEST_F(ImplantLibDlgTest, GenericImplantIsATubeNamedByItsMeanDiameter) {
   auto dialog = MakeDialog();
   dialog->SetGenericImplant(3.0f, 4.0f, 10.0f, 0x0000FF, true);
