@@ -196,9 +196,8 @@ int CImplantLib::Fail(Failure why, std::string_view what) {
 }
 
 CImplantLib::Failure CImplantLib::TimedOutOr(Failure otherwise) const {
-  return OutsideDeadline && std::chrono::steady_clock::now() >= *OutsideDeadline
-             ? Failure::TimedOut
-             : otherwise;
+  return OutsideDeadline && std::chrono::steady_clock::now() >= *OutsideDeadline ? Failure::TimedOut
+                                                                                 : otherwise;
 }
 
 std::wstring CImplantLib::ModelFilePath(int manufacturerId, int productLineId,

@@ -89,7 +89,8 @@ class CImplantLib {
   /// a missing program or package or a closed library; 1 when the copy fails or 7-Zip does
   /// not start, fails, refuses the archive or is still running at the time-out (it is ended;
   /// nothing is merged); else the code of ImportLibraryFolder (LastMerge tells what a merge
-  /// left out). "temp" is emptied afterwards whatever the result.
+  /// left out, LastFailure why an import failed). "temp" is emptied afterwards whatever the
+  /// result.
   int ImportPackage(const std::wstring& sevenZip, const std::wstring& package, int timeoutMs,
                     const std::string& password);
   /// Opens the library folder as a second library and merges it into this one: 3 for an empty

@@ -32,9 +32,7 @@ bool IsFile(const std::wstring& path) {
 
 /// Whether the last failed statement was stopped by a constraint of the store's own (a column
 /// the library does not fill, a check): the store refuses the rows, whatever the wait.
-bool RefusedByConstraint(sqlite3* db) {
-  return (sqlite3_errcode(db) & 0xff) == SQLITE_CONSTRAINT;
-}
+bool RefusedByConstraint(sqlite3* db) { return (sqlite3_errcode(db) & 0xff) == SQLITE_CONSTRAINT; }
 
 }  // namespace
 
@@ -140,7 +138,8 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
         continue;
       }
       if (const int added = AddImplant(&row); added != 0) {
-        LastFailureKind = RefusedByConstraint(Connection.get()) ? Failure::RowsRefused : Failure::Other;
+        LastFailureKind =
+            RefusedByConstraint(Connection.get()) ? Failure::RowsRefused : Failure::Other;
         discardStaged();
         return added;
       }
@@ -150,7 +149,8 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
     // Committed with the rows: after a kill the next opening moves these files in.
     notes = NoteStagedModels(staged);
     if (!notes || !transaction.Commit()) {
-      LastFailureKind = RefusedByConstraint(Connection.get()) ? Failure::RowsRefused : Failure::Other;
+      LastFailureKind =
+          RefusedByConstraint(Connection.get()) ? Failure::RowsRefused : Failure::Other;
       discardStaged();
       return StoreError("MergeFrom");
     }

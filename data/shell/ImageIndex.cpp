@@ -39,8 +39,8 @@ void AddImageRecord(int kind, const std::wstring& picturePath) {
   const std::wstring mdbPath = ImageIndexMdbPath();
   switch (AddImageRecordTo(mdbPath, StudyInfo, kind, picturePath)) {
     case ImageIndexResult::NoDatabase:
-      plat::OutputDebugStringW(L"image index: no database beside " + mdbPath + L"; " +
-                               picturePath + L" not recorded");
+      plat::OutputDebugStringW(L"image index: no database beside " + mdbPath + L"; " + picturePath +
+                               L" not recorded");
       break;
     case ImageIndexResult::Refused:
       plat::OutputDebugStringW(L"image index: " + ImageIndexStorePath(mdbPath) +
