@@ -11,6 +11,7 @@
 #include "basics/ImplantSize.h"
 #include "data/archive/PrivateFolder.h"
 #include "data/mdb/MdbImport.h"
+#include "data/mdb/SqliteStoreSchema.h"
 #include "implant/ImplantLibSchema.h"
 #include "platform/core/HeldFolder.h"
 #include "platform/core/Paths.h"
@@ -117,17 +118,12 @@ std::optional<bool> IsPlainTable(sqlite3* db, const char* name) {
 }
 
 /// True when every table and column the library uses is there, as plain tables (the notes of
-/// staged models only once a merge made them), the store holds no trigger (it would run its own
-/// statements at the opening's writes) and the file is sound.
+/// staged models only once a merge made them), and the file is sound.
 bool IsSoundStore(sqlite3* db) {
   for (const char* name : {"ManufacturerT", "ProductLineT", "ImplantT"})
     if (IsPlainTable(db, name) != true) return false;
   const std::optional<bool> notes = IsPlainTable(db, kStagedNotesTable);
   if (notes == false) return false;
-  const auto triggers =
-      Collect<int>(db, {"SELECT 1 FROM sqlite_master WHERE type='trigger' LIMIT 1", {}},
-                   [](sqlite3_stmt*) { return 1; });
-  if (!triggers || !triggers->empty()) return false;
   sqlite::Statement check = sqlite::Prepare(db, "PRAGMA quick_check", kContext);
   if (!check || sqlite3_step(check.get()) != SQLITE_ROW) return false;
   const auto* verdict = sqlite3_column_text(check.get(), 0);
@@ -192,6 +188,18 @@ int CImplantLib::StoreError(std::string_view what) const {
   return 1;
 }
 
+int CImplantLib::Fail(Failure why, std::string_view what) {
+  LastFailureKind = why;
+  std::printf("%.*s\n", static_cast<int>(what.size()), what.data());
+  std::fflush(stdout);
+  return 1;
+}
+
+CImplantLib::Failure CImplantLib::TimedOutOr(Failure otherwise) const {
+  return OutsideDeadline && std::chrono::steady_clock::now() >= *OutsideDeadline ? Failure::TimedOut
+                                                                                 : otherwise;
+}
+
 std::wstring CImplantLib::ModelFilePath(int manufacturerId, int productLineId,
                                         int implantId) const {
   return DataFolder + std::to_wstring(manufacturerId) + L'/' + std::to_wstring(productLineId) +
@@ -201,8 +209,12 @@ std::wstring CImplantLib::ModelFilePath(int manufacturerId, int productLineId,
 int CImplantLib::Open(const std::wstring& libraryFolder, const std::wstring& userId,
                       const std::wstring& password) {
   std::error_code error;
-  if (libraryFolder.empty() || !fs::is_directory(Native(libraryFolder), error)) return 3;
+  if (libraryFolder.empty() || !fs::is_directory(Native(libraryFolder), error)) {
+    LastFailureKind = Failure::NoLibrary;
+    return 3;
+  }
   if (IsOpenFlag) return 0;
+  LastFailureKind = Failure::None;
   LibraryFolder = libraryFolder;
   DataFolder = WithSlash(libraryFolder) + L"data/";
 
@@ -211,20 +223,32 @@ int CImplantLib::Open(const std::wstring& libraryFolder, const std::wstring& use
   const std::wstring access = folder + plat::Utf8ToWide(kLibraryAccessName);
   if (!fs::exists(Native(store), error)) {
     // An older installation's Access file becomes the store once; it is only read.
-    if (!fs::exists(Native(access), error)) return StoreError("no implant library store");
+    if (!fs::exists(Native(access), error))
+      return Fail(Failure::NoLibrary, "no implant library store");
     const char* const* names = LibraryTableNames();
     MdbImportBounds bounds;
     if (OutsideDeadline) bounds.timeoutMs = MillisecondsUntil(*OutsideDeadline);
     if (ImportMdbTables(access, {names, names + kLibraryTableCount}, store,
                         MdbKeyNumbers::NeverReuse, bounds) != MdbImportResult::Ok)
-      return StoreError("cannot import implantlib.mdb");
+      return Fail(TimedOutOr(Failure::NoLibrary), "cannot import implantlib.mdb");
   }
   sqlite::Database db = sqlite::Open(plat::NativePath(store), OutsideDeadline
                                                                   ? SQLITE_OPEN_READONLY
                                                                   : SQLITE_OPEN_READWRITE);
   // Checked every thousand steps: an outside store's statements end at its deadline.
   if (db && OutsideDeadline) sqlite3_progress_handler(db.get(), 1000, PastDeadline, &*OutsideDeadline);
-  if (!db || !IsSoundStore(db.get())) return StoreError("cannot open the implant library store");
+  if (!db) return Fail(Failure::NoLibrary, "cannot open the implant library store");
+  // Before anything else reads or writes it: the store's own statements would run at them.
+  switch (sqlite::CheckStoreSchema(db.get(), kContext)) {
+    case sqlite::StoreSchema::Plain: break;
+    case sqlite::StoreSchema::RunsOwnSql:
+      return Fail(Failure::RunsOwnSql,
+                  "the implant library store holds triggers or views, which are not run");
+    case sqlite::StoreSchema::Unreadable:
+      return Fail(TimedOutOr(Failure::NoLibrary), "cannot read the implant library store");
+  }
+  if (!IsSoundStore(db.get()))
+    return Fail(TimedOutOr(Failure::NoLibrary), "cannot open the implant library store");
   Connection = std::move(db);
   IsOpenFlag = true;
   fs::create_directories(Native(DataFolder), error);

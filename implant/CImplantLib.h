@@ -39,7 +39,8 @@ class CImplantLib {
   /// Opens the store of the library folder. 3 for an empty or missing folder; 0 at once when
   /// already open; 1 when there is no store (an Access file without a store is imported once,
   /// IDs kept) or it is damaged, or its three tables (and the notes of staged models, when
-  /// there) are not plain tables with the library's columns, or it holds a trigger. On
+  /// there) are not plain tables with the library's columns, or it holds a trigger or a view
+  /// (refused before anything is written; LastFailure tells which). On
   /// success makes the data folder, backs the store up and finishes what a killed import left:
   /// of the staged model files of a merge no longer running, those whose rows were committed
   /// are moved into place and the others removed; and the import folders under the work
@@ -88,7 +89,8 @@ class CImplantLib {
   /// a missing program or package or a closed library; 1 when the copy fails or 7-Zip does
   /// not start, fails, refuses the archive or is still running at the time-out (it is ended;
   /// nothing is merged); else the code of ImportLibraryFolder (LastMerge tells what a merge
-  /// left out). "temp" is emptied afterwards whatever the result.
+  /// left out, LastFailure why an import failed). "temp" is emptied afterwards whatever the
+  /// result.
   int ImportPackage(const std::wstring& sevenZip, const std::wstring& package, int timeoutMs,
                     const std::string& password);
   /// Opens the library folder as a second library and merges it into this one: 3 for an empty
@@ -126,9 +128,26 @@ class CImplantLib {
   /// The model file of an implant: DataFolder + "M/P/I".
   std::wstring ModelFilePath(int manufacturerId, int productLineId, int implantId) const;
 
+  /// Why the last Open, import or merge failed: what the user is told, and whether a longer
+  /// wait could help (only after a time-out). None after a success or a partial merge.
+  enum class Failure {
+    None,
+    TimedOut,      ///< the extraction or the outside store's reading ran past its time-out
+    RunsOwnSql,    ///< the store holds triggers or views (sqlite::CheckStoreSchema)
+    NoLibrary,     ///< no store, or one that is empty, damaged or lacks the library's tables
+    RowsRefused,   ///< this library's store refused the rows (a column or check of its own)
+    NotExtracted,  ///< 7-Zip failed on the package or refused it, before its time-out
+    Other,         ///< no 7-Zip or package, a file that cannot be copied, a store error
+  };
+  Failure LastFailure() const { return LastFailureKind; }
+
  private:
   /// Reports a store error (as the system's error text on standard output) and gives 1.
   int StoreError(std::string_view what) const;
+  /// Notes why an opening or import failed, reports what failed, and gives 1.
+  int Fail(Failure why, std::string_view what);
+  /// A failure of an outside store's reading: a time-out once its deadline has passed.
+  Failure TimedOutOr(Failure otherwise) const;
   /// From the next Open on, the store is an outside one: opened read-only, and every
   /// statement (and the import of an Access file) is stopped at the deadline.
   void SetOutsideStoreDeadline(std::chrono::steady_clock::time_point deadline);
@@ -146,6 +165,7 @@ class CImplantLib {
   /// During MergeFrom: the model files copied beside their targets, to be moved in.
   std::vector<std::wstring>* StagedModels = nullptr;
   MergeCounts LastMergeCounts;
+  Failure LastFailureKind = Failure::None;
   std::function<void(MergeStep, int)> MergeWatcher;
   void Tell(MergeStep step, int count) const {
     if (MergeWatcher) MergeWatcher(step, count);

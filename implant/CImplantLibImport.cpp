@@ -30,11 +30,16 @@ bool IsFile(const std::wstring& path) {
   return !path.empty() && fs::is_regular_file(Native(path), error);
 }
 
+/// Whether the last failed statement was stopped by a constraint of the store's own (a column
+/// the library does not fill, a check): the store refuses the rows, whatever the wait.
+bool RefusedByConstraint(sqlite3* db) { return (sqlite3_errcode(db) & 0xff) == SQLITE_CONSTRAINT; }
+
 }  // namespace
 
 int CImplantLib::ImportPackage(const std::wstring& sevenZip, const std::wstring& package,
                                int timeoutMs, const std::string& password) {
   LastMergeCounts = {};
+  LastFailureKind = Failure::Other;
   if (!IsFile(sevenZip) || !IsFile(package) || !IsOpenFlag || WorkFolder.empty()) return 3;
   // The listing, the extraction and the reading of the package's store share the time-out.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -52,11 +57,15 @@ int CImplantLib::ImportPackage(const std::wstring& sevenZip, const std::wstring&
         const SevenZipResult unpacked =
             SevenZipArchiver(Native(sevenZip)).UnpackTree(copy, tree.Path(), password,
                                                            plat::MillisecondsLeft(deadline));
-        if (unpacked == SevenZipResult::Ok)
+        if (unpacked == SevenZipResult::Ok) {
           result = ImportLibraryFolder(plat::WidePath(tree.Path().string()) + L"/", {}, {},
                                        plat::MillisecondsLeft(deadline));
-        else
+        } else {
+          // Ended at the deadline, 7-Zip fails too: only then may a longer wait help.
+          LastFailureKind = std::chrono::steady_clock::now() >= deadline ? Failure::TimedOut
+                                                                         : Failure::NotExtracted;
           plat::OutputDebugStringW(L"ImportPackage: the package could not be extracted");
+        }
       }
     }
   }
@@ -67,17 +76,22 @@ int CImplantLib::ImportPackage(const std::wstring& sevenZip, const std::wstring&
 int CImplantLib::ImportLibraryFolder(const std::wstring& folder, const std::wstring& userId,
                                      const std::wstring& password, int timeoutMs) {
   std::error_code error;
+  LastFailureKind = Failure::NoLibrary;
   if (folder.empty() || !fs::is_directory(Native(folder), error)) return 3;
   CImplantLib package;
   package.SetOutsideStoreDeadline(std::chrono::steady_clock::now() +
                                   std::chrono::milliseconds(std::max(1, timeoutMs)));
   const int opened = package.Open(folder, userId, password);
-  if (opened != 0) return opened;
+  if (opened != 0) {
+    LastFailureKind = package.LastFailureKind;
+    return opened;
+  }
   return MergeFrom(&package);
 }
 
 int CImplantLib::MergeFrom(CImplantLib* other) {
   LastMergeCounts = {};
+  LastFailureKind = Failure::Other;
   if (!other) return 3;
   if (!IsOpenFlag) return 3;
   // Held while staged model files exist, so that no opening takes them for a killed merge's.
@@ -85,7 +99,10 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
   int count = 0;
   ImplantRecord* first = nullptr;
   // A package that cannot be listed (damaged, or stopped at its deadline) is refused.
-  if (other->SearchImplants(count, first, 0, 0, 0, 0, 0, 0) != 0) return 1;
+  if (other->SearchImplants(count, first, 0, 0, 0, 0, 0, 0) != 0) {
+    LastFailureKind = other->TimedOutOr(Failure::NoLibrary);
+    return 1;
+  }
   const std::vector<ImplantRecord> rows(first, first + count);
 
   std::vector<std::wstring> staged;
@@ -121,6 +138,8 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
         continue;
       }
       if (const int added = AddImplant(&row); added != 0) {
+        LastFailureKind =
+            RefusedByConstraint(Connection.get()) ? Failure::RowsRefused : Failure::Other;
         discardStaged();
         return added;
       }
@@ -130,10 +149,13 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
     // Committed with the rows: after a kill the next opening moves these files in.
     notes = NoteStagedModels(staged);
     if (!notes || !transaction.Commit()) {
+      LastFailureKind =
+          RefusedByConstraint(Connection.get()) ? Failure::RowsRefused : Failure::Other;
       discardStaged();
       return StoreError("MergeFrom");
     }
   }
+  LastFailureKind = Failure::None;
   LastMergeCounts = counts;
   Tell(MergeStep::Committed, 0);
   std::error_code error;
@@ -142,6 +164,7 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
     fs::rename(Native(staged[i] + kStagedSuffix), Native(staged[i]), error);
     if (error) {
       movedIn = false;
+      LastFailureKind = Failure::Other;
       result = StoreError("MergeFrom: cannot move a model file in");
     }
     Tell(MergeStep::MovedIn, static_cast<int>(i + 1));

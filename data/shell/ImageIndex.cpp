@@ -37,8 +37,16 @@ ImageIndexResult AddImageRecordTo(const std::wstring& mdbPath, const StudyInfoRe
 
 void AddImageRecord(int kind, const std::wstring& picturePath) {
   const std::wstring mdbPath = ImageIndexMdbPath();
-  if (AddImageRecordTo(mdbPath, StudyInfo, kind, picturePath) == ImageIndexResult::NoDatabase) {
-    plat::OutputDebugStringW(L"image index: no database beside " + mdbPath + L"; " + picturePath +
-                             L" not recorded");
+  switch (AddImageRecordTo(mdbPath, StudyInfo, kind, picturePath)) {
+    case ImageIndexResult::NoDatabase:
+      plat::OutputDebugStringW(L"image index: no database beside " + mdbPath + L"; " + picturePath +
+                               L" not recorded");
+      break;
+    case ImageIndexResult::Refused:
+      plat::OutputDebugStringW(L"image index: " + ImageIndexStorePath(mdbPath) +
+                               L" holds triggers or views, which are not run; " + picturePath +
+                               L" not recorded");
+      break;
+    default: break;
   }
 }

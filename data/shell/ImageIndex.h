@@ -12,7 +12,8 @@ std::wstring ImageIndexMdbPath();
 
 /// Adds the row for the picture just written: patient fields of StudyInfo, date and time
 /// from the file name (kinds 0-3 take the series time), Dir the path exactly as passed,
-/// Description "--", Mode by kind. Failures leave no row and show nothing.
+/// Description "--", Mode by kind. Failures leave no row and show nothing; a missing database
+/// and a refused store are traced.
 void AddImageRecord(int kind, const std::wstring& picturePath);
 
 /// The same against a given Access path and study record; returns what happened.

@@ -5,6 +5,7 @@
 
 #include "data/mdb/MdbImport.h"
 #include "data/mdb/SqliteHandles.h"
+#include "data/mdb/SqliteStoreSchema.h"
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/Trace.h"
@@ -53,6 +54,12 @@ ImageIndexResult InsertImageIndexRow(const std::wstring& mdbPath, const ImageInd
   sqlite::Database db = sqlite::Open(nativeStore, SQLITE_OPEN_READWRITE);
   if (!db || row.empty()) {
     return ImageIndexResult::WriteFailed;
+  }
+  // Other programs write this store too: a trigger of theirs would run at the insert.
+  switch (sqlite::CheckStoreSchema(db.get(), kContext)) {
+    case sqlite::StoreSchema::Plain: break;
+    case sqlite::StoreSchema::RunsOwnSql: return ImageIndexResult::Refused;
+    case sqlite::StoreSchema::Unreadable: return ImageIndexResult::WriteFailed;
   }
   std::string sql = std::string("INSERT INTO ") + kImageTable + " (";
   std::string placeholders;

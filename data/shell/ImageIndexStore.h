@@ -15,12 +15,14 @@ enum class ImageIndexResult {
   NoDatabase,    ///< neither the store nor an Access file to import exists
   ImportFailed,  ///< the Access file cannot be read or has no table ImageDB
   WriteFailed,   ///< SQLite refused (missing table or column, locked file, ...)
+  Refused,       ///< the store holds triggers or views (sqlite::CheckStoreSchema): left as it is
 };
 
 /// Column name and text value, in the order they are to be set.
 using ImageIndexRow = std::vector<std::pair<std::string, std::string>>;
 
-/// Adds one row to ImageDB, importing the Access file first when the store is missing.
+/// Adds one row to ImageDB, importing the Access file first when the store is missing. A store
+/// that would run statements of its own is refused before anything is written.
 [[nodiscard]] ImageIndexResult InsertImageIndexRow(const std::wstring& mdbPath,
                                                    const ImageIndexRow& row);
 

@@ -287,7 +287,9 @@ void CImplantLibDlg::OnInitDialog() {
     Library.SetWorkFolder(folder);
     Library.ClearTempFolder();
     if (Library.Open(folder) != 0) {
-      ShowBox(L"ID_MSG_CONNECT_DATABASE ");
+      ShowBox(Library.LastFailure() == zect::zil::CImplantLib::Failure::RunsOwnSql
+                  ? L"ID_MSG_LIBRARY_RUNS_SQL"
+                  : L"ID_MSG_CONNECT_DATABASE ");
       return Close(IDCANCEL);
     }
   }

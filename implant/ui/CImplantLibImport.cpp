@@ -30,6 +30,18 @@ std::wstring PartialImportText(const zect::zil::CImplantLib::MergeCounts& merge)
       .toStdWString();
 }
 
+/// The text of a failed import that no longer wait would mend: why it failed.
+const wchar_t* RefusalKey(zect::zil::CImplantLib::Failure failure) {
+  using Failure = zect::zil::CImplantLib::Failure;
+  switch (failure) {
+    case Failure::RunsOwnSql: return L"ID_MSG_IMPORT_LIB_RUNS_SQL";
+    case Failure::NoLibrary: return L"ID_MSG_IMPORT_LIB_NO_STORE";
+    case Failure::RowsRefused: return L"ID_MSG_IMPORT_LIB_ROWS_REFUSED";
+    case Failure::NotExtracted: return L"ID_MSG_IMPORT_LIB_NOT_EXTRACTED";
+    default: return L"ID_MSG_IMPORT_LIB_ERROR";
+  }
+}
+
 }  // namespace
 
 void CImplantLibDlg::OnImport() {
@@ -77,6 +89,12 @@ void CImplantLibDlg::RunImportWithBoxes() {
                        partial ? PartialImportText(Library.LastMerge())
                                : LoadLangString(L"ID_MSG_IMPORT_LIB_OK"),
                        std::wstring(), MB_OK);
+      return;
+    }
+    // Only a time-out may end otherwise with a longer wait; a refusal would come again.
+    const auto failure = Library.LastFailure();
+    if (failure != zect::zil::CImplantLib::Failure::TimedOut) {
+      plat::MessageBox(dialog, LoadLangString(RefusalKey(failure)), std::wstring(), MB_OK);
       return;
     }
     if (plat::MessageBox(dialog, LoadLangString(L"ID_MSG_IMPORT_LIB_FAILURE"), std::wstring(),

@@ -493,7 +493,8 @@ KilledMerge MakeKilledMerge(const fs::path& folder, const fs::path& source,
 
 // Stores a crafted file turns against the opening: a trigger that fires at the opening's DELETE
 // of the notes of a killed merge (here emptying the library), whatever the case of the notes'
-// name; the notes as a view. The opening refuses them and touches nothing.
+// name or how its kind is written; the notes as a view, a view of any other name. The opening
+// refuses them, says why and touches nothing.
 TEST_F(ImplantLibTest, AStoreWithATriggerOrWithNotesThatAreNoTableIsRefusedUntouched) {
   const fs::path source = Model("model.stl", BinaryStlBytes(UnitCubeFacets(), 12) + "old");
   const struct {
@@ -513,6 +514,13 @@ TEST_F(ImplantLibTest, AStoreWithATriggerOrWithNotesThatAreNoTableIsRefusedUntou
        "INSERT INTO StagedModelT VALUES ('1/1/1');"
        "CREATE TRIGGER wipe AFTER UPDATE ON ManufacturerT BEGIN DELETE FROM ImplantT; END;"},
       {"notes as a view", "CREATE VIEW StagedModelT AS SELECT '1/1/1' AS ModelPath;"},
+      // SQLite reads the statement, not the kind: this one still fires.
+      {"trigger of a kind written in capitals",
+       "CREATE TABLE StagedModelT (ModelPath TEXT NOT NULL);"
+       "INSERT INTO StagedModelT VALUES ('1/1/1');"
+       "CREATE TRIGGER wipe AFTER DELETE ON StagedModelT BEGIN DELETE FROM ImplantT; END;"
+       "PRAGMA writable_schema=ON; UPDATE sqlite_master SET type='TRIGGER' WHERE name='wipe';"},
+      {"view of another name", "CREATE VIEW Brands AS SELECT ManufacturerName FROM ManufacturerT;"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -522,6 +530,7 @@ TEST_F(ImplantLibTest, AStoreWithATriggerOrWithNotesThatAreNoTableIsRefusedUntou
     CImplantLib lib;
     EXPECT_EQ(lib.Open(Wide(folder) + L"/"), 1);
     EXPECT_FALSE(lib.IsOpen());
+    EXPECT_EQ(lib.LastFailure(), CImplantLib::Failure::RunsOwnSql);
     EXPECT_EQ(CountOnStore(folder, "SELECT COUNT(*) FROM ImplantT"), 1);
     // Compared whole, not printed: a store is kilobytes.
     EXPECT_TRUE(ReadFile(folder / kLibraryStoreName) == store) << "the store changed";

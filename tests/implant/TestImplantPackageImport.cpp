@@ -224,6 +224,7 @@ TEST_F(PackageImportTest, AWrongPasswordOrAMissingFileMergesNothing) {
   MakeLibrary(scratch_.Path() / "pkg", {{L"Beta", L"3.5", L"B-1", 8}});
   const fs::path package = Pack(scratch_.Path() / "pkg", scratch_.Path() / "lib.ilp");
   EXPECT_EQ(Import(package, 60000, "wrong"), 1);
+  EXPECT_EQ(library_.LastFailure(), CImplantLib::Failure::NotExtracted);  // no time-out
   EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
   EXPECT_EQ(Import(scratch_.Path() / "none.ilp"), 3);
   EXPECT_EQ(library_.ImportPackage(L"/nonexistent/7z", package.wstring(), 60000, kPassword), 3);
@@ -300,6 +301,7 @@ TEST_F(PackageImportTest, A7ZipThatHangsIsEndedAtTheTimeOut) {
              "echo $$ > '" + pidFile.string() + "'\nsh -c 'sleep 60; : " + helper + "' &\nwait\n");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Import(package, 1000, kPassword, hanging), 1);
+  EXPECT_EQ(library_.LastFailure(), CImplantLib::Failure::TimedOut);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   std::ifstream in(pidFile);
   pid_t pid = 0;
@@ -661,6 +663,7 @@ TEST_F(PackageImportTest, AnExtractionPastItsTimeOutIsEndedAndMergesNothingUntil
   MakeLibrary(scratch_.Path() / "pkg", {{L"Big", L"6.0", L"BIG-1", 10}}, 48u << 20);
   const fs::path package = Pack(scratch_.Path() / "pkg", scratch_.Path() / "big.ilp");
   EXPECT_EQ(Import(package, 1), 1);
+  EXPECT_EQ(library_.LastFailure(), CImplantLib::Failure::TimedOut);
   EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
   EXPECT_TRUE(ScratchRootEmpty());
   // The cut-short 7-Zip does not live on (it extracted below the scratch root).
@@ -771,6 +774,70 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kTimeoutMs) * 10);
     EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
     EXPECT_TRUE(ScratchRootEmpty());
+  }
+}
+
+// Refusals no longer wait would mend, each saying why: a package store that would run statements
+// of its own (a trigger, a view) or is an empty file, and a library whose store refuses the
+// package's rows (a column of its own that must be filled, a check). Nothing is merged, the
+// library's store keeps its bytes and no staged model is left.
+TEST_F(PackageImportTest, RefusalsSayWhyAndLeaveTheLibrarysStoreAsItWas) {
+  // The implant table made again with something of its own, its rows kept.
+  const auto remakeImplants = [](const std::string& extra, const std::string& value) {
+    return "CREATE TABLE Remade (ImplantID INTEGER PRIMARY KEY AUTOINCREMENT, ManufacturerID "
+           "INTEGER, ProductLineID INTEGER, ModelNumber TEXT, OcclusalDiameter REAL, "
+           "ApicalDiameter REAL, ImplantLength REAL, ImplantColor INTEGER, DataFilepath TEXT" +
+           extra + ");INSERT INTO Remade SELECT *" + value +
+           " FROM ImplantT; DROP TABLE ImplantT; ALTER TABLE Remade RENAME TO ImplantT;";
+  };
+  const struct {
+    const char* name;
+    std::string packageSql;  ///< run on the package's store; "empty" makes it an empty file
+    std::string librarySql;  ///< run on the library's store
+    CImplantLib::Failure why;
+  } cases[] = {
+      {"trigger in the package",
+       "CREATE TRIGGER wipe AFTER INSERT ON ImplantT BEGIN DELETE FROM ImplantT; END;", "",
+       CImplantLib::Failure::RunsOwnSql},
+      {"view in the package", "CREATE VIEW Models AS SELECT ModelNumber FROM ImplantT;", "",
+       CImplantLib::Failure::RunsOwnSql},
+      {"empty file as the package's store", "empty", "", CImplantLib::Failure::NoLibrary},
+      {"library with a column that must be filled", "",
+       remakeImplants(", Batch TEXT NOT NULL", ", 'lot 1'"), CImplantLib::Failure::RowsRefused},
+      {"library with a check", "", remakeImplants(", CHECK (ModelNumber LIKE 'A-%')", ""),
+       CImplantLib::Failure::RowsRefused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = scratch_.Path() / c.name;
+    MakeLibrary(folder, {{L"Beta", L"3.5", L"B-1", 8}}, 300);
+    if (c.packageSql == "empty") {
+      std::ofstream(folder / kLibraryStoreName, std::ios::trunc);
+    } else if (!c.packageSql.empty()) {
+      sqlite::Database db = sqlite::Open((folder / kLibraryStoreName).string(), SQLITE_OPEN_READWRITE);
+      ASSERT_TRUE(db && sqlite::Execute(db.get(), c.packageSql, "test"));
+    }
+    const fs::path library = scratch_.Path() / (std::string(c.name) + " library");
+    MakeLibrary(library, {{L"ACME", L"4.0", L"A-1", 10}});
+    if (!c.librarySql.empty()) {
+      sqlite::Database db = sqlite::Open((library / kLibraryStoreName).string(), SQLITE_OPEN_READWRITE);
+      ASSERT_TRUE(db && sqlite::Execute(db.get(), c.librarySql, "test"));
+    }
+    CImplantLib target;
+    ASSERT_EQ(target.Open(plat::WidePath(library.string()) + L"/"), 0);
+    target.SetWorkFolder(plat::WidePath(library.string()));
+    const std::string before = ReadBytes(library / kLibraryStoreName);
+
+    EXPECT_NE(target.ImportPackage(SevenZip().wstring(),
+                                   Pack(folder, scratch_.Path() / (std::string(c.name) + ".ilp"))
+                                       .wstring(),
+                                   60000, kPassword),
+              0);
+    EXPECT_EQ(target.LastFailure(), c.why);
+    EXPECT_EQ(target.LastMerge().imported, 0);
+    EXPECT_EQ(Models(target), std::vector<std::wstring>{L"ACME/A-1"});
+    EXPECT_TRUE(ReadBytes(library / kLibraryStoreName) == before) << "the library's store changed";
+    EXPECT_FALSE(HasStagedFile(library / "data"));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "basics/StudyInfo.h"
@@ -170,6 +171,47 @@ TEST(ImageIndex, MissingDatabaseTableOrColumnLeavesNoRow) {
   EXPECT_TRUE(store.Rows("SELECT * FROM ImageDB").empty());
   EXPECT_EQ(AddImageRecordTo(mdb.wstring(), Study(), 6, L"/p/2020-1-1_1-1-1.1.bmp"),
             ImageIndexResult::Ok);  // no Mode to write
+}
+
+std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Other programs write the image index too, and its store may hold statements of its own: a
+// trigger that deletes the other patients' records at the insert (also one whose kind is
+// written otherwise than SQLite writes it, which a look for 'trigger' misses), a view. The
+// insert is refused before anything is written: the records stay and the file keeps its bytes.
+TEST(ImageIndex, AStoreThatRunsItsOwnStatementsIsRefusedUntouched) {
+  constexpr const char* kWipe =
+      "CREATE TRIGGER wipe AFTER INSERT ON ImageDB BEGIN "
+      "DELETE FROM ImageDB WHERE Name <> NEW.Name; END;";
+  const struct {
+    const char* name;
+    std::string sql;
+  } cases[] = {
+      {"trigger deleting the other records", kWipe},
+      {"trigger of a kind written in capitals",
+       std::string(kWipe) +
+           "PRAGMA writable_schema=ON; UPDATE sqlite_master SET type='Trigger' WHERE name='wipe';"},
+      {"view", "CREATE VIEW Patients AS SELECT DISTINCT Name FROM ImageDB;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder scratch("tolvane-imagedb");
+    const fs::path mdb = scratch.Path() / "patientdb.mdb";
+    const fs::path store = scratch.Path() / "patientdb.sqlite";
+    {
+      SqliteFile file(store);
+      file.Exec(kImageDbSchema);
+      file.Exec("INSERT INTO ImageDB (Name) VALUES ('Other^One'), ('Other^Two');" + c.sql);
+    }
+    const std::string before = FileBytes(store);
+    EXPECT_EQ(AddImageRecordTo(mdb.wstring(), Study(), 4, L"/p/2020-1-1_1-1-1.1.bmp"),
+              ImageIndexResult::Refused);
+    EXPECT_TRUE(FileBytes(store) == before) << "the store changed";
+    EXPECT_EQ(SqliteFile(store).Rows("SELECT Name FROM ImageDB ORDER BY ID").size(), 2u);
+  }
 }
 
 TEST(MdbTableReader, ReadsAnExistingAccessFile) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "ImplantDialogRig.h"
 #include "basics/CfgFile.h"
@@ -49,6 +50,11 @@ void UseLanguageFile(const char* file) {
 }
 
 void UseEnglishTexts() { UseLanguageFile("Tolvane_en.ini"); }
+
+std::string ReadFileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 void WriteDefault(const std::wstring& config, const std::wstring& brand, const std::wstring& line,
                   const std::wstring& model) {
@@ -119,9 +125,11 @@ class ImplantLibDlgTest : public ::testing::Test {
     dialog->MainWindow = &main_;
     return dialog;
   }
-  /// A package of one new brand ("Zeta"), with its model file.
-  void PackOneNewBrand(const std::filesystem::path& sevenZip, const std::filesystem::path& package) {
-    const std::filesystem::path source = install_.folder.Path() / "pkg";
+  /// A package of one new brand ("Zeta"), with its model file; storeSql is run on its store
+  /// before it is packed.
+  void PackOneNewBrand(const std::filesystem::path& sevenZip, const std::filesystem::path& package,
+                       const std::string& storeSql = {}) {
+    const std::filesystem::path source = install_.folder.Path() / (package.stem().string() + "-pkg");
     std::filesystem::create_directories(source);
     ASSERT_TRUE(zect::zil::CreateEmptyLibraryStore(source.wstring()));
     {
@@ -137,6 +145,10 @@ class ImplantLibDlgTest : public ::testing::Test {
       row.ImplantLength = 9;
       row.DataFilepath = (source / "model.stl").wstring();
       ASSERT_EQ(library.AddImplant(&row), 0);
+    }
+    if (!storeSql.empty()) {
+      auto db = sqlite::Open((source / zect::zil::kLibraryStoreName).string(), SQLITE_OPEN_READWRITE);
+      ASSERT_TRUE(db && sqlite::Execute(db.get(), storeSql, "test"));
     }
     ASSERT_TRUE(PackLibrary(sevenZip, source, package));
   }
@@ -472,6 +484,26 @@ TEST_F(ImplantLibDlgTest, ALibraryThatCannotOpenClosesAsCancelAndStillTellsTheMa
   EXPECT_TRUE(ChosenArrived(1));
 }
 
+// A library store that would run statements of its own is refused at the opening, with why,
+// and keeps its bytes.
+TEST_F(ImplantLibDlgTest, ALibraryStoreWithATriggerClosesSayingWhy) {
+  const std::filesystem::path store =
+      install_.folder.Path() / "Implant" / zect::zil::kLibraryStoreName;
+  {
+    auto db = sqlite::Open(store.string(), SQLITE_OPEN_READWRITE);
+    ASSERT_TRUE(db && sqlite::Execute(db.get(),
+                                      "CREATE TRIGGER wipe AFTER UPDATE ON ManufacturerT BEGIN "
+                                      "DELETE FROM ImplantT; END;",
+                                      "test"));
+  }
+  const std::string before = ReadFileBytes(store);
+  auto dialog = MakeDialog();
+  BoxAnswerer boxes;
+  EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+  EXPECT_EQ(boxes.WideTexts(), std::vector<std::wstring>{LoadLangString(L"ID_MSG_LIBRARY_RUNS_SQL")});
+  EXPECT_TRUE(ReadFileBytes(store) == before) << "the store changed";
+}
+
 // The grids get their place only when their dialog first opens: one never opened (the main
 // window makes both dialogs at start) must still free them.
 TEST_F(ImplantLibDlgTest, BothGridsAreFreedWithTheDialogOpenedOrNot) {
@@ -609,6 +641,91 @@ TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
   EXPECT_EQ(boxes.texts[0].toStdWString(),
             L"Implants imported from the package: 1. Left out: 2 (1 without a model file, 1 with a "
             L"diameter or length that is not a valid size).");
+}
+
+/// What an import's boxes said, and whether one offered to try again (declined).
+struct ImportBoxes {
+  std::vector<std::wstring> texts;
+  bool retryOffered = false;
+  plat::test::ModalAnswerer answerer{[this](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) return false;
+    texts.push_back(box->text().toStdWString());
+    retryOffered = retryOffered || box->button(QMessageBox::Retry);
+    QAbstractButton* answer = box->button(QMessageBox::Cancel);
+    (answer ? answer : box->buttons().value(0))->click();
+    return false;
+  }};
+};
+
+// An import that failed says why, and offers a longer wait only after a time-out: a package
+// store with a trigger, an empty one and a library whose store refuses the rows (a check of its
+// own) are refused with OK alone, and the library's store keeps its bytes; a 7-Zip that outlasts
+// the wait asks to try again.
+TEST_F(ImplantLibDlgTest, AFailedImportSaysWhyAndOffersALongerWaitOnlyAfterATimeOut) {
+  const std::filesystem::path sevenZip = SevenZipArchiver::FindProgram({});
+  if (sevenZip.empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+  const std::filesystem::path implant = install_.folder.Path() / "Implant";
+  const std::filesystem::path bin = install_.folder.Path() / "Bin";
+  const struct {
+    const char* name;
+    std::string packageSql;  ///< run on the package's store
+    std::string librarySql;  ///< run on the library's store
+    bool emptyStore;         ///< the package's store an empty file
+    bool hanging7Zip;        ///< the installation's 7-Zip sleeps past the wait
+    const wchar_t* key;
+    bool retry;
+  } cases[] = {
+      {"trigger in the package",
+       "CREATE TRIGGER wipe AFTER INSERT ON ImplantT BEGIN DELETE FROM ImplantT; END;", "", false,
+       false, L"ID_MSG_IMPORT_LIB_RUNS_SQL", false},
+      {"empty store", "", "", true, false, L"ID_MSG_IMPORT_LIB_NO_STORE", false},
+      {"7-Zip past the wait", "", "", false, true, L"ID_MSG_IMPORT_LIB_FAILURE", true},
+      // Last: the library keeps its check.
+      {"library with a check", "",
+       "CREATE TABLE Remade (ImplantID INTEGER PRIMARY KEY AUTOINCREMENT, ManufacturerID INTEGER, "
+       "ProductLineID INTEGER, ModelNumber TEXT, OcclusalDiameter REAL, ApicalDiameter REAL, "
+       "ImplantLength REAL, ImplantColor INTEGER, DataFilepath TEXT, "
+       "CHECK (ModelNumber NOT LIKE 'Z-%'));"
+       "INSERT INTO Remade SELECT * FROM ImplantT; DROP TABLE ImplantT;"
+       "ALTER TABLE Remade RENAME TO ImplantT;",
+       false, false, L"ID_MSG_IMPORT_LIB_ROWS_REFUSED", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path package = install_.folder.Path() / (std::string(c.name) + ".ilp");
+    ASSERT_NO_FATAL_FAILURE(PackOneNewBrand(sevenZip, package, c.packageSql));
+    if (c.emptyStore) {
+      const std::filesystem::path source = install_.folder.Path() / (std::string(c.name) + "-pkg");
+      std::ofstream(source / zect::zil::kLibraryStoreName, std::ios::trunc);
+      std::filesystem::remove(package);
+      ASSERT_TRUE(PackLibrary(sevenZip, source, package));
+    }
+    if (!c.librarySql.empty()) {
+      auto db = sqlite::Open((implant / zect::zil::kLibraryStoreName).string(), SQLITE_OPEN_READWRITE);
+      ASSERT_TRUE(db && sqlite::Execute(db.get(), c.librarySql, "test"));
+    }
+    std::filesystem::remove_all(bin);
+    if (c.hanging7Zip) {
+      std::filesystem::create_directories(bin);
+      std::ofstream(bin / "7z") << "#!/bin/sh\nexec sleep 60\n";
+      std::filesystem::permissions(bin / "7z", std::filesystem::perms::owner_all);
+    }
+    const std::string before = ReadFileBytes(implant / zect::zil::kLibraryStoreName);
+    auto dialog = MakeDialog();
+    ImportBoxes boxes;
+    RunOpen(*dialog, [&] {
+      ASSERT_TRUE(dialog->StartImport(package.wstring()));
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return !dialog->IsImporting(); }, 30000));
+    });
+    dialog->WaitForImport();
+    EXPECT_EQ(boxes.texts, std::vector<std::wstring>{LoadLangString(c.key)});
+    EXPECT_EQ(boxes.retryOffered, c.retry);
+    EXPECT_TRUE(ReadFileBytes(implant / zect::zil::kLibraryStoreName) == before)
+        << "the library's store changed";
+    EXPECT_EQ(Items(*dialog, CImplantLibDlg::kBrandId),
+              (std::vector<std::wstring>{L"Atlas Dental", L"Nordic Implant"}));
+  }
 }
 
 // An installation under a folder named beyond ASCII: the library opens there and the chosen
