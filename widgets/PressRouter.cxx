@@ -94,13 +94,21 @@ bool IsPress(unsigned long event) {
   }
 }
 
+// True when a control of the view other than widget lies under the press: it is the control's
+// alone.
+bool UnderViewControl(const vtkInteractorObserver* widget) {
+  const Route* route = RouteOf(widget);
+  if (route && route->owner == &kViewControl) return false;
+  return ViewControlUnderPress(const_cast<vtkInteractorObserver*>(widget)->GetInteractor());
+}
+
 // The widget's events arrive here; its client data is the widget itself.
 void Gate(vtkObject* caller, unsigned long event, void* client, void* call) {
   const auto* widget = static_cast<const vtkInteractorObserver*>(client);
   const Route* route = RouteOf(widget);
   if (!route || !route->callback) return;
   const Callback forward = route->callback;
-  if (IsPress(event) && !MayTakePress(widget)) return;
+  if (IsPress(event) && (!MayTakePress(widget) || UnderViewControl(widget))) return;
   forward(caller, event, client, call);
 }
 
@@ -230,8 +238,6 @@ bool MayTakePress(const vtkInteractorObserver* widget) {
       const_cast<vtkInteractorObserver*>(widget)->GetInteractor();
   const Route* route = RouteOf(widget);
   if (route && route->owner == &kViewControl) return true;
-  // A press on a control of the view is the control's alone.
-  if (ViewControlUnderPress(interactor)) return false;
   const void* owner = route ? route->owner : widget;
   if (!ToolInUse(interactor)) return !UnderHandleOfToolInUse(owner, interactor);
   if (!route) return true;

@@ -119,6 +119,10 @@ vtkProperty* vtkZePolygonalHandleRepresentation3D::GetSelectedProperty() {
   return this->SelectedProperty;
 }
 
+vtkTextActor* vtkZePolygonalHandleRepresentation3D::GetLabelTextActor() const {
+  return this->LabelTextActor;
+}
+
 void vtkZePolygonalHandleRepresentation3D::SetLabelText(const char* text) {
   this->LabelTextActor->SetInput(text ? text : "");
 }
@@ -197,7 +201,10 @@ void vtkZePolygonalHandleRepresentation3D::RegisterPickers() {
 void vtkZePolygonalHandleRepresentation3D::BuildRepresentation() {
   const bool windowChanged = this->Renderer && this->Renderer->GetVTKWindow() &&
                              this->Renderer->GetVTKWindow()->GetMTime() > this->BuildTime;
-  if (this->GetMTime() <= this->BuildTime && !windowChanged) return;
+  // A camera moved alone (a pan, the restore button) moves where the centre shows.
+  vtkCamera* camera = this->Renderer ? this->Renderer->GetActiveCamera() : nullptr;
+  const bool cameraMoved = camera && camera->GetMTime() > this->BuildTime;
+  if (this->GetMTime() <= this->BuildTime && !windowChanged && !cameraMoved) return;
   if (this->LabelVisibility && this->Renderer) {
     // The label sits where the handle's centre shows, in this viewport's own pixels.
     this->WorldPosition->SetCoordinateSystemToWorld();

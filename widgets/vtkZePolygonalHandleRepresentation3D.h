@@ -48,6 +48,8 @@ class vtkZePolygonalHandleRepresentation3D : public vtkZeHandleRepresentation {
   vtkGetMacro(LabelVisibility, int);
   vtkBooleanMacro(LabelVisibility, int);
   virtual void SetLabelText(const char* text);
+  /// The label, placed at each frame where the handle's centre shows.
+  vtkTextActor* GetLabelTextActor() const;
   /// Tolerance of the handle picker (fraction of the window diagonal); default 0.01.
   virtual void SetPickTolerance(double tolerance);
 

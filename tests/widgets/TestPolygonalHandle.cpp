@@ -1,12 +1,15 @@
 // The 2D polygonal handle representation: its rotation bookkeeping, free and constrained
-// drags, the label's viewport position, SetHandle and ResetActor.
+// drags, the label's viewport position (after a camera move too), SetHandle and ResetActor.
 #include <gtest/gtest.h>
 
 #include <vtkActor.h>
+#include <vtkCamera.h>
+#include <vtkCoordinate.h>
 #include <vtkNew.h>
 #include <vtkPolyData.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
+#include <vtkTextActor.h>
 
 #include <cmath>
 #include <memory>
@@ -195,6 +198,27 @@ TEST_F(PolygonalHandle, ResetActorStartsAfresh) {
   Around(90, 20, e);
   Step(e[0], e[1]);
   EXPECT_EQ(rep->DeltaAngle, 0.0);
+}
+
+// The label sits where the handle's centre shows after the camera alone moved (a pan, the
+// restore button), not where it showed before.
+TEST_F(PolygonalHandle, TheLabelFollowsItsHandleWhenOnlyTheCameraMoves) {
+  rep->SetLabelText("1");
+  window->Render();
+  vtkCamera* camera = window->Renderer->GetActiveCamera();
+  double focal[3], position[3];
+  camera->GetFocalPoint(focal);
+  camera->GetPosition(position);
+  camera->SetFocalPoint(focal[0] + 20, focal[1] - 10, focal[2]);
+  camera->SetPosition(position[0] + 20, position[1] - 10, position[2]);
+  window->Render();
+  vtkNew<vtkCoordinate> centre;
+  centre->SetCoordinateSystemToWorld();
+  centre->SetValue(rep->HandleCenter);
+  const int* shown = centre->GetComputedDisplayValue(window->Renderer);
+  const double* label = rep->GetLabelTextActor()->GetPosition();
+  EXPECT_NEAR(label[0], shown[0], 1);
+  EXPECT_NEAR(label[1], shown[1], 1);
 }
 
 TEST(PolygonalHandleLabel, DisplayToViewportLocal) {
