@@ -19,6 +19,7 @@
 #include <vtkRenderWindow.h>
 #include <vtkWeakPointer.h>
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -774,6 +775,94 @@ TEST_F(PressRoutingInMainWindow, ThePanoramaModeLabelAnswersEveryClickUnderAMeas
       EXPECT_EQ(s.measure.Manager().Drawing(), nullptr) << "click " << click << " began a distance";
     }
     EXPECT_EQ(s.measure.Manager().Count(), measured);
+  });
+}
+
+/// Display points of view where a nerve handle shown there lies on an implant's section.
+std::vector<std::array<double, 2>> NerveHandlesOnImplants(vtkMFCWindowZE& view) {
+  std::vector<std::array<double, 2>> spots;
+  vtkCollection* widgets = view.GetWidgets();
+  for (int i = 0; i < widgets->GetNumberOfItems(); ++i) {
+    auto* handle = vtkZeSectionHandleWidget::SafeDownCast(widgets->GetItemAsObject(i));
+    auto* rep = handle ? vtkZePolygonalHandleRepresentation3D::SafeDownCast(
+                             handle->GetRepresentation())
+                       : nullptr;
+    if (!rep || !rep->GetHandle() || !handle->GetEnabled()) continue;
+    // Over the handle's glyph, the places where an implant's outline crosses it.
+    double bounds[6];
+    rep->GetHandle()->GetBounds(bounds);
+    for (int u = 0; u <= 8; ++u) {
+      for (int v = 0; v <= 8; ++v) {
+        double display[4];
+        vtkInteractorObserver::ComputeWorldToDisplay(
+            view.GetRenderer(), bounds[0] + (bounds[1] - bounds[0]) * u / 8,
+            bounds[2] + (bounds[3] - bounds[2]) * v / 8, (bounds[4] + bounds[5]) / 2, display);
+        const std::array<double, 2> d{display[0], display[1]};
+        const int x = static_cast<int>(std::lround(d[0])), y = static_cast<int>(std::lround(d[1]));
+        if (rep->ComputeInteractionState(x, y) != vtkZeHandleRepresentation::Outside &&
+            OnAnImplantSection(view, d.data()))
+          spots.push_back(d);
+      }
+    }
+  }
+  return spots;
+}
+
+/// The points of every nerve, in one list.
+std::vector<Point3> AllNervePoints(Scene& s) {
+  NerveManager& nerves = *s.window.GetNerveManager();
+  std::vector<Point3> all;
+  for (int n = 0; n < nerves.ListLength(); ++n) {
+    vtkPoints* points = nerves.GetNerve(n)->points;
+    for (vtkIdType i = 0; i < points->GetNumberOfPoints(); ++i) {
+      double p[3];
+      points->GetPoint(i, p);
+      all.push_back({p[0], p[1], p[2]});
+    }
+  }
+  return all;
+}
+
+// Adjust nerve, another tool on and off, then a drag on a nerve handle lying on an implant's
+// section in the panorama: the handle moves its point, the implant stays.
+TEST_F(PressRoutingInMainWindow, AdjustNerveMovesItsHandleOverAnImplantInThePanorama) {
+  RunWithTargets([&](Scene& s) {
+    ShowPanoramaLayout(s);
+    // The nerve runs through the implant on the curve, in the panorama's height.
+    NerveManager& nerves = *s.window.GetNerveManager();
+    const int index = nerves.ListLength() - 1;
+    vtkPoints* points = nerves.GetNerve(index)->points;
+    const double z = s.page.GetCrossPoint()[2];
+    points->SetPoint(0, kImplantRing[0] - 1, kImplantRing[1], z);
+    points->SetPoint(1, kImplantRing[0] + 1, kImplantRing[1], z);
+    nerves.currentIndex = index;
+    Toggle(s, 1070);
+    Toggle(s, 1032);
+    plat::test::PumpEventsFor(50);
+    Toggle(s, 1032);
+    plat::test::PumpEventsFor(100);
+    ExpectShownAreInUse(s);
+    ASSERT_TRUE(PanelOf(s).IsPressed(1070));
+
+    vtkMFCWindowZE& view = *s.page.GetViewWindow(IDC_VIEW_PANORAMA);
+    std::vector<std::array<double, 2>> spots;
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      view.Render();
+      spots = NerveHandlesOnImplants(view);
+      return !spots.empty();
+    })) << "no nerve handle on an implant's section in the panorama";
+    const std::vector<Point3> implants = ImplantCentres(s);
+    const std::vector<Point3> before = AllNervePoints(s);
+    const QPoint at = PixelOfDisplay(view, spots.front().data());
+    Drag(view, at, at + QPoint(0, 25));
+    plat::test::PumpEventsFor(50);
+    const std::vector<Point3> after = AllNervePoints(s);
+    bool moved = false;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+      moved = moved || std::abs(after[i][2] - before[i][2]) > 0.5 ||
+              std::hypot(after[i][0] - before[i][0], after[i][1] - before[i][1]) > 0.5;
+    EXPECT_TRUE(moved) << "the handle in the panorama did not move its point";
+    ExpectImplantsStay(s, implants);
   });
 }
 
