@@ -8,8 +8,7 @@
 
 #include <utility>
 
-#include "app/mainwindow/CTolvaneDlg.h"
-#include "app/mainwindow/ToolPanel.h"
+#include "ports/MainWindowPort.h"
 #include "platform/ui/VtkViewHost.h"
 #include "platform/ui/WindowBase.h"
 #include "print/compose/ScreenCaptureCommands.h"
@@ -55,9 +54,9 @@ void MapCaptureCommands(plat::WindowBase& window, std::function<void()> captureS
   });
   window.MapCommand(tooltable::kWindowCaptureCommand, [&window] {
     // Armed, the capture takes the next press alone.
-    auto* main = dynamic_cast<CTolvaneDlg*>(&window);
-    if (auto* panel = main ? dynamic_cast<ToolPanel*>(main->GetToolPanel()) : nullptr)
-      panel->TakeTool(tooltable::kWindowCaptureCommand);
+    auto* main = dynamic_cast<IMainWindow*>(&window);
+    if (IToolPanel* panel = main ? main->GetToolPanel() : nullptr)
+      panel->EndTools(tooltable::kAnotherTool, tooltable::kWindowCaptureCommand);
     OnWindowCapture();
   });
 }

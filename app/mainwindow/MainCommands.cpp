@@ -211,8 +211,7 @@ void MainCommands::ModeButton(int buttonId, int viewMode) {
     CurrentTool.store(-std::abs(CurrentTool.load()));
     panel_.SetViewMode(viewMode);
   } else {
-    panel_.SetViewMode(VIEW_MODE_NONE);
-    CurrentTool.store(std::abs(CurrentTool.load()));
+    panel_.EndTool(*tooltable::ToolOfCommand(buttonId));
   }
 }
 
@@ -353,8 +352,7 @@ void MainCommands::ImplantTool() {
     CurrentTool.store(kToolImplantPlace);
     return;
   }
-  const int tool = CurrentTool.load();
-  if (tool == kToolImplantPlace || tool == -kToolImplantPlace) CurrentTool.store(0);
+  panel_.EndTool(*tooltable::ToolOfCommand(tooltable::kImplantPlaceButton));
 }
 
 void MainCommands::ToothOutline() {

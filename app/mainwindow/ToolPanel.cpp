@@ -370,8 +370,9 @@ void ToolPanel::SetMenuToolFlag(UINT command, bool on) {
 }
 
 bool ToolPanel::ShownInUse(const tooltable::Tool& tool) const {
-  if (tool.command == tooltable::kWindowCaptureCommand)
-    return std::abs(CurrentTool.load()) == tool.currentTool;
+  // Neither a button nor an item shows it (the window capture): in use while armed.
+  if (tool.button == 0 && tool.menuItem == 0)
+    return tool.currentTool != 0 && std::abs(CurrentTool.load()) == tool.currentTool;
   if (tool.menuItem != 0 && tool.button == 0) {
     // An item of the main menu: its tick shows the tool.
     const plat::Menu menu = window_.GetMenu();

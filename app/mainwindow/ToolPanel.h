@@ -51,8 +51,8 @@ class ToolPanel : public IToolPanel {
 
   /// Disables the planning buttons 1052, 1054-1057, 1178, 1179, 1068-1071.
   void DisablePlanningButtons();
-  /// True while the tool is shown in use: its button pressed or its menu item ticked (the
-  /// window capture: while CurrentTool holds it).
+  /// True while the tool is shown in use: its button pressed or its menu item ticked (a tool
+  /// shown by neither: while CurrentTool holds it).
   bool ShownInUse(const tooltable::Tool& tool) const;
   /// Ends the tool: its button up or item unticked, and whatever it holds let go.
   void EndTool(const tooltable::Tool& tool);

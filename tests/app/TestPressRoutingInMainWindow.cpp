@@ -913,11 +913,7 @@ TEST_F(PressRoutingInMainWindow, NerveEditingMovesItsHandleOverAnImplantNotTheIm
       ASSERT_EQ(CurrentTool.load(), kToolNerveEditing);
       plat::test::PumpEventsFor(50);
       ASSERT_EQ(NerveHandles(s).size(), 2u);
-      std::vector<Point3> centres;
-      for (int i = 0; i < implants.ListLength(); ++i) {
-        const SImplantData record = implants.ImplantRecord(i);
-        centres.push_back({record.Center[0], record.Center[1], record.Center[2]});
-      }
+      const std::vector<Point3> centres = ImplantCentres(s);
       double before[3];
       nerve->points->GetPoint(0, before);
 
@@ -961,11 +957,7 @@ TEST_F(PressRoutingInMainWindow, CurveAdjustingMovesItsNodeOverAnImplantNotTheIm
     })) << "no implant's section under the curve's node in the pan slice view";
 
     ImplantManager& implants = *s.window.GetImplantManager();
-    std::vector<Point3> centres;
-    for (int i = 0; i < implants.ListLength(); ++i) {
-      const SImplantData record = implants.ImplantRecord(i);
-      centres.push_back({record.Center[0], record.Center[1], record.Center[2]});
-    }
+    const std::vector<Point3> centres = ImplantCentres(s);
     bool curveTook = false;
     vtkNew<vtkCallbackCommand> started;
     started->SetClientData(&curveTook);
