@@ -120,7 +120,7 @@ void RunMainWindow() {
     mainWindow.Plugins().makeAirwaySegmenter = [](vtkImageData* volume) {
       return std::make_unique<VolumeSegmenter>(volume);
     };
-    MapCaptureCommands(mainWindow, OnScreenCapture);
+    MapCaptureCommands(mainWindow, [&mainWindow] { OnScreenCapture(mainWindow.GetSafeHwnd()); });
     mainWindow.Plugins().viewExport = std::make_unique<FilmComposer>(FilmComposerLinks{
         [&mainWindow] { return mainWindow.FilmPage(); },
         [&mainWindow] { return mainWindow.CtPage(); },

@@ -80,7 +80,9 @@ std::optional<std::vector<Row>> Collect(sqlite3* db, const Query& query, Read re
   return rows;
 }
 
-/// Runs a statement without results; the new row's ID when it inserted one.
+/// Runs a statement without results; the new row's ID when it inserted one. Every write names
+/// its conflict handling (OR ABORT), which overrides a table's own ON CONFLICT clause: an outside
+/// store's REPLACE would delete the rows a write collides with, its IGNORE drop the write unseen.
 std::optional<sqlite3_int64> Change(sqlite3* db, const Query& query) {
   sqlite::Statement statement = sqlite::Prepare(db, query.sql, kContext);
   if (!statement) return std::nullopt;
@@ -272,7 +274,8 @@ std::optional<std::pair<sqlite3_int64, sqlite3_int64>> CImplantLib::NoteStagedMo
   sqlite3* db = Connection.get();
   if (!sqlite::Execute(db, kStagedNotesSchema, kContext)) return std::nullopt;
   sqlite::Statement note = sqlite::Prepare(
-      db, std::string("INSERT INTO ") + kStagedNotesTable + " (ModelPath) VALUES (?)", kContext);
+      db, std::string("INSERT OR ABORT INTO ") + kStagedNotesTable + " (ModelPath) VALUES (?)",
+      kContext);
   if (!note) return std::nullopt;
   for (const std::wstring& target : targets) {
     // Under the data folder, so that a library folder moved meanwhile still finds its files.
@@ -469,8 +472,9 @@ int CImplantLib::FindOrAddManufacturer(ManufacturerRecord* record) {
     record->ManufacturerID = found->front();
     return 0;
   }
-  const auto id = Change(Connection.get(), {"INSERT INTO ManufacturerT (ManufacturerName) VALUES (?)",
-                                            {BindWide(record->ManufacturerName)}});
+  const auto id =
+      Change(Connection.get(), {"INSERT OR ABORT INTO ManufacturerT (ManufacturerName) VALUES (?)",
+                                {BindWide(record->ManufacturerName)}});
   if (!id) return StoreError("FindOrAddManufacturer");
   record->ManufacturerID = static_cast<int32_t>(*id);
   return 0;
@@ -490,9 +494,10 @@ int CImplantLib::FindOrAddProductLine(ProductLineRecord* record) {
     record->ProductLineID = found->front();
     return 0;
   }
-  const auto id = Change(Connection.get(),
-                         {"INSERT INTO ProductLineT (ManufacturerID, ProductLineName) VALUES (?, ?)",
-                          {BindInt(manufacturer), BindWide(record->ProductLineName)}});
+  const auto id =
+      Change(Connection.get(), {"INSERT OR ABORT INTO ProductLineT (ManufacturerID, "
+                                "ProductLineName) VALUES (?, ?)",
+                                {BindInt(manufacturer), BindWide(record->ProductLineName)}});
   if (!id) return StoreError("FindOrAddProductLine");
   record->ProductLineID = static_cast<int32_t>(*id);
   return 0;
@@ -523,11 +528,12 @@ int CImplantLib::AddImplant(ImplantRecord* record) {
                    BindDouble(record->ImplantLength), BindInt(record->ImplantColor)}};
   if (found->empty()) {
     write.sql =
-        "INSERT INTO ImplantT (ManufacturerID, ProductLineID, ModelNumber, OcclusalDiameter, "
-        "ApicalDiameter, ImplantLength, ImplantColor, DataFilepath) VALUES (?, ?, ?, ?, ?, ?, ?, '')";
+        "INSERT OR ABORT INTO ImplantT (ManufacturerID, ProductLineID, ModelNumber, "
+        "OcclusalDiameter, ApicalDiameter, ImplantLength, ImplantColor, DataFilepath) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, '')";
   } else {
     write.sql =
-        "UPDATE ImplantT SET ManufacturerID=?, ProductLineID=?, ModelNumber=?, "
+        "UPDATE OR ABORT ImplantT SET ManufacturerID=?, ProductLineID=?, ModelNumber=?, "
         "OcclusalDiameter=?, ApicalDiameter=?, ImplantLength=?, ImplantColor=?, DataFilepath='' "
         "WHERE ImplantID=?";
     write.binds.push_back(BindInt(found->front()));

@@ -55,12 +55,16 @@ bool LaidOutWhole(const StlFileLayout& layout) {
          (layout.countField == layout.wholeFacets || layout.descrambled);
 }
 
-bool WithinReach(vtkPolyData* surface) {
+/// Whether the surface has the size of an implant: within reach of its origin, and not too
+/// small to be one.
+bool ImplantSized(vtkPolyData* surface) {
   double bounds[6];
   surface->GetPoints()->GetBounds(bounds);
   for (const double bound : bounds)
     if (!(std::abs(bound) <= kImplantModelReachMm)) return false;
-  return true;
+  const double span =
+      std::max({bounds[1] - bounds[0], bounds[3] - bounds[2], bounds[5] - bounds[4]});
+  return span >= kImplantModelLeastSpanMm;
 }
 
 }  // namespace
@@ -74,7 +78,7 @@ vtkSmartPointer<vtkPolyData> ReadImplantModel(vtkZeSTLReader* reader, const std:
   reader->Modified();
   vtkSmartPointer<vtkPolyData> surface = ImportStlSurface(reader, path);
   reader->RemoveObserver(quietTag);
-  if (!surface || !LaidOutWhole(reader->GetFileLayout()) || !WithinReach(surface) ||
+  if (!surface || !LaidOutWhole(reader->GetFileLayout()) || !ImplantSized(surface) ||
       !HasArea(surface))
     return nullptr;
   return surface;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -47,15 +48,20 @@ long long Execute(MYSQL* db, const char* sql, std::vector<MYSQL_BIND>& params) {
 
 namespace {
 
-/// Connects, switches to gbk, and creates database and table when missing.
+/// Connects, switches to gbk, and creates database and table when missing. Failures go to
+/// showError where it is given (a missing client, a failed CREATE DATABASE), and all of them to
+/// `reason`.
 MysqlPtr Connect(const SolutionStoreConfig& config,
-                 const std::function<void(const std::wstring&)>& showError) {
-  if (!MariaDbClient()) {
-    if (showError) showError(MariaDbClientMissingText());
+                 const std::function<void(const std::wstring&)>& showError,
+                 std::wstring* reason = nullptr) {
+  const auto fail = [&](const std::wstring& why, bool shown) -> MysqlPtr {
+    if (shown && showError) showError(why);
+    if (reason) *reason = why;
     return nullptr;
-  }
+  };
+  if (!MariaDbClient()) return fail(MariaDbClientMissingText(), true);
   MysqlPtr db(MariaDb().mysql_init(nullptr));
-  if (!db) return nullptr;
+  if (!db) return fail(L"mysql_init", false);
   const unsigned int connectTimeoutS = 10;
   MariaDb().mysql_options(db.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeoutS);
   const std::string host = plat::WideToUtf8(config.serverHost);
@@ -64,12 +70,10 @@ MysqlPtr Connect(const SolutionStoreConfig& config,
   if (!MariaDb().mysql_real_connect(db.get(), host.c_str(), user.c_str(), password.c_str(), nullptr,
                                     static_cast<unsigned int>(config.serverPort), nullptr,
                                     CLIENT_FOUND_ROWS))
-    return nullptr;
+    return fail(plat::Utf8ToWide(MariaDb().mysql_error(db.get())), false);
   MariaDb().mysql_set_character_set(db.get(), "gbk");
-  if (MariaDb().mysql_query(db.get(), "CREATE DATABASE IF NOT EXISTS kvt;") != 0) {
-    if (showError) showError(plat::Utf8ToWide(MariaDb().mysql_error(db.get())));
-    return nullptr;
-  }
+  if (MariaDb().mysql_query(db.get(), "CREATE DATABASE IF NOT EXISTS kvt;") != 0)
+    return fail(plat::Utf8ToWide(MariaDb().mysql_error(db.get())), true);
   MariaDb().mysql_query(db.get(), "USE kvt;");
   MariaDb().mysql_query(db.get(),
                         "CREATE TABLE IF NOT EXISTS solution (name char(255) NOT NULL,implantsln "
@@ -79,11 +83,16 @@ MysqlPtr Connect(const SolutionStoreConfig& config,
 
 }  // namespace
 
-bool MySqlSolutionStore::Store(const fs::path& localFile, const std::wstring& name) const {
+bool MySqlSolutionStore::Store(const fs::path& localFile, const std::wstring& name,
+                               std::wstring* reason) const {
   std::ifstream in(localFile, std::ios::binary);
-  if (!in) return false;
+  if (!in) {
+    if (reason) *reason = plat::WidePath(localFile.string());
+    return false;
+  }
   const std::string archive((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  MysqlPtr db = Connect(config_, showError_);
+  // The caller tells the whole outcome: nothing is shown here.
+  MysqlPtr db = Connect(config_, {}, reason);
   if (!db) return false;
   const std::string key = plat::WideToAnsi(name);
   unsigned long keyLength = 0, blobLength = 0;
@@ -94,7 +103,10 @@ bool MySqlSolutionStore::Store(const fs::path& localFile, const std::wstring& na
   // The name exists already: replace its archive.
   std::vector<MYSQL_BIND> update{BytesBind(MYSQL_TYPE_BLOB, archive, &blobLength),
                                  BytesBind(MYSQL_TYPE_STRING, key, &keyLength)};
-  return Execute(db.get(), "UPDATE solution SET implantsln=? WHERE name=? LIMIT 1", update) == 1;
+  if (Execute(db.get(), "UPDATE solution SET implantsln=? WHERE name=? LIMIT 1", update) == 1)
+    return true;
+  if (reason) *reason = plat::Utf8ToWide(MariaDb().mysql_error(db.get()));
+  return false;
 }
 
 bool MySqlSolutionStore::Fetch(const std::wstring& name, const fs::path& localFile) const {

@@ -162,10 +162,17 @@ SolutionSaveResult SolutionSaver::Save(const SolutionSources& models) {
   } else if (result == SolutionSaveResult::Saved) {
     const SolutionStores stores(stores_,
                                 [this](const std::wstring& text) { ui_.ShowMessage(text); });
-    if (stores.Store(folder, place_.ArchiveName()).AnyFailed()) {
+    const SolutionStoreOutcome stored = stores.Store(folder, place_.ArchiveName());
+    // The archive on this computer is written: a store that did not take it says only that.
+    if (stored.serverFailed) {
+      std::wstring text = ui_.LangText("ID_MSG_SAVE_SOLUTION_NOT_ON_SERVER");
+      if (const auto at = text.find(L"%1"); at != std::wstring::npos)
+        text.replace(at, 2, stored.serverFailure);
+      ui_.ShowMessage(text);
+    } else if (stored.shareFailed) {
       ui_.ShowMessage(ui_.LangText("ID_MSG_SAVE_SOLUTION_FAIL"));
-      result = SolutionSaveResult::StoreFailed;
     }
+    if (stored.AnyFailed()) result = SolutionSaveResult::StoreFailed;
   }
   ui_.HideProgress();
   return result;

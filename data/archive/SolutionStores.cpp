@@ -20,7 +20,8 @@ SolutionStoreOutcome SolutionStores::Store(const std::filesystem::path& folder,
   if (UsesShare(config_.mode))
     outcome.shareFailed = !ShareSolutionStore(config_, showServerError_).CopyToShare(local, name);
   if (UsesServer(config_.mode))
-    outcome.serverFailed = !MySqlSolutionStore(config_, showServerError_).Store(local, name);
+    outcome.serverFailed =
+        !MySqlSolutionStore(config_, showServerError_).Store(local, name, &outcome.serverFailure);
   return outcome;
 }
 

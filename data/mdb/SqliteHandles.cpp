@@ -14,6 +14,9 @@ Database Open(const std::string& path, int flags) {
   Database db(raw);
   if (rc != SQLITE_OK) return nullptr;
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  // Whatever the library's default: a foreign key of an outside store's own would delete or
+  // change rows (ON DELETE CASCADE, SET NULL) at the program's writes.
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_FKEY, 0, static_cast<int*>(nullptr));
   return db;
 }
 

@@ -17,7 +17,8 @@ struct StatementFinaliser {
 using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinaliser>;
 
-/// Opens the file with the flags (SQLITE_OPEN_...) and a busy timeout; null on failure.
+/// Opens the file with the flags (SQLITE_OPEN_...) and a busy timeout, foreign keys not
+/// enforced; null on failure.
 Database Open(const std::string& path, int flags);
 /// Null when SQLite refuses the statement (the reason goes to the trace with `context`).
 Statement Prepare(sqlite3* db, std::string_view sql, std::string_view context);

@@ -1,6 +1,9 @@
 #include "data/shell/ImageIndex.h"
 
+#include <QString>
+
 #include "basics/AppPaths.h"
+#include "basics/LanguageText.h"
 #include "basics/StudyInfo.h"
 #include "data/shell/ImageRecordFields.h"
 #include "platform/core/Paths.h"
@@ -12,7 +15,7 @@ std::wstring ImageIndexMdbPath() {
 }
 
 ImageIndexResult AddImageRecordTo(const std::wstring& mdbPath, const StudyInfoRecord& study,
-                                  int kind, const std::wstring& picturePath) {
+                                  int kind, const std::wstring& picturePath, std::string* reason) {
   const ImageFileDateTime when = ImageDateTimeFromPath(picturePath);
   auto utf8 = [](const std::wstring& text) { return plat::WideToUtf8(text); };
 
@@ -32,12 +35,36 @@ ImageIndexResult AddImageRecordTo(const std::wstring& mdbPath, const StudyInfoRe
   if (!mode.empty()) {
     row.emplace_back("Mode", utf8(mode));
   }
-  return InsertImageIndexRow(mdbPath, row);
+  return InsertImageIndexRow(mdbPath, row, reason);
 }
 
-void AddImageRecord(int kind, const std::wstring& picturePath) {
-  const std::wstring mdbPath = ImageIndexMdbPath();
-  switch (AddImageRecordTo(mdbPath, StudyInfo, kind, picturePath)) {
+std::wstring ImageNotRecordedText(ImageIndexResult result, const std::string& reason,
+                                  const std::wstring& picturePath) {
+  QString why;
+  switch (result) {
+    case ImageIndexResult::Ok:
+    case ImageIndexResult::NoDatabase: return {};
+    case ImageIndexResult::ImportFailed:
+      why = QString::fromStdWString(LoadLangString(L"ID_MSG_IMAGE_INDEX_UNREADABLE"));
+      break;
+    case ImageIndexResult::Refused:
+      why = QString::fromStdWString(LoadLangString(L"ID_MSG_IMAGE_INDEX_RUNS_SQL"));
+      break;
+    case ImageIndexResult::WriteFailed:
+      why = QString::fromStdWString(LoadLangString(L"ID_MSG_IMAGE_INDEX_REFUSED"))
+                .arg(QString::fromStdString(reason));
+      break;
+  }
+  return QString::fromStdWString(LoadLangString(L"ID_MSG_PICTURE_NOT_RECORDED"))
+      .arg(QString::fromStdWString(picturePath), why)
+      .toStdWString();
+}
+
+std::wstring AddImageRecord(int kind, const std::wstring& picturePath,
+                            const std::wstring& mdbPath) {
+  std::string reason;
+  const ImageIndexResult result = AddImageRecordTo(mdbPath, StudyInfo, kind, picturePath, &reason);
+  switch (result) {
     case ImageIndexResult::NoDatabase:
       plat::OutputDebugStringW(L"image index: no database beside " + mdbPath + L"; " + picturePath +
                                L" not recorded");
@@ -49,4 +76,5 @@ void AddImageRecord(int kind, const std::wstring& picturePath) {
       break;
     default: break;
   }
+  return ImageNotRecordedText(result, reason, picturePath);
 }

@@ -37,7 +37,8 @@ ImageIndexResult ImportMdbIntoSqlite(const std::wstring& mdbPath, const std::str
   return ImageIndexResult::ImportFailed;
 }
 
-ImageIndexResult InsertImageIndexRow(const std::wstring& mdbPath, const ImageIndexRow& row) {
+ImageIndexResult InsertImageIndexRow(const std::wstring& mdbPath, const ImageIndexRow& row,
+                                     std::string* reason) {
   const std::wstring storePath = ImageIndexStorePath(mdbPath);
   const std::string nativeStore = plat::NativePath(storePath);
   std::error_code error;
@@ -52,16 +53,22 @@ ImageIndexResult InsertImageIndexRow(const std::wstring& mdbPath, const ImageInd
   }
 
   sqlite::Database db = sqlite::Open(nativeStore, SQLITE_OPEN_READWRITE);
-  if (!db || row.empty()) {
+  const auto failed = [&db, reason] {
+    if (reason) *reason = db ? sqlite3_errmsg(db.get()) : "the store cannot be opened";
     return ImageIndexResult::WriteFailed;
+  };
+  if (!db || row.empty()) {
+    return failed();
   }
   // Other programs write this store too: a trigger of theirs would run at the insert.
   switch (sqlite::CheckStoreSchema(db.get(), kContext)) {
     case sqlite::StoreSchema::Plain: break;
     case sqlite::StoreSchema::RunsOwnSql: return ImageIndexResult::Refused;
-    case sqlite::StoreSchema::Unreadable: return ImageIndexResult::WriteFailed;
+    case sqlite::StoreSchema::Unreadable: return failed();
   }
-  std::string sql = std::string("INSERT INTO ") + kImageTable + " (";
+  // OR ABORT overrides the table's own conflict rule: another program's REPLACE would delete the
+  // record the insert collides with, its IGNORE drop this one unseen.
+  std::string sql = std::string("INSERT OR ABORT INTO ") + kImageTable + " (";
   std::string placeholders;
   for (std::size_t i = 0; i < row.size(); ++i) {
     sql += (i ? ", " : "") + sqlite::QuoteIdentifier(row[i].first);
@@ -70,14 +77,14 @@ ImageIndexResult InsertImageIndexRow(const std::wstring& mdbPath, const ImageInd
   sql += ") VALUES (" + placeholders + ")";
   sqlite::Statement statement = sqlite::Prepare(db.get(), sql, kContext);
   if (!statement) {
-    return ImageIndexResult::WriteFailed;
+    return failed();
   }
   for (std::size_t i = 0; i < row.size(); ++i) {
     sqlite::BindText(statement.get(), static_cast<int>(i + 1), row[i].second);
   }
   if (sqlite3_step(statement.get()) != SQLITE_DONE) {
     plat::TraceUtf8(std::string("image index: ") + sqlite3_errmsg(db.get()));
-    return ImageIndexResult::WriteFailed;
+    return failed();
   }
   return ImageIndexResult::Ok;
 }

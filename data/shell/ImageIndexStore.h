@@ -22,9 +22,11 @@ enum class ImageIndexResult {
 using ImageIndexRow = std::vector<std::pair<std::string, std::string>>;
 
 /// Adds one row to ImageDB, importing the Access file first when the store is missing. A store
-/// that would run statements of its own is refused before anything is written.
+/// that would run statements of its own is refused before anything is written. On WriteFailed
+/// `reason` (when given) gets SQLite's words for it.
 [[nodiscard]] ImageIndexResult InsertImageIndexRow(const std::wstring& mdbPath,
-                                                   const ImageIndexRow& row);
+                                                   const ImageIndexRow& row,
+                                                   std::string* reason = nullptr);
 
 /// Copies table tableName of the Access file into a new SQLite file at storePath (all
 /// columns, values as read, IDs kept; one autonumber column becomes the integer key).

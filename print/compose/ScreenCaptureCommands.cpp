@@ -8,23 +8,27 @@
 #include "basics/StudyInfo.h"
 #include "data/shell/ImageIndex.h"
 #include "data/shell/ScreenCapture.h"
+#include "platform/core/Paths.h"
+#include "platform/ui/MessageBox.h"
 #include "views/ViewSnapshot.h"
 
 std::wstring CaptureScreenTo(const std::wstring& dataFolder, const std::wstring& patientId,
                              const std::wstring& seriesUid, const SnapshotTime& time,
-                             const std::function<void(const std::wstring&)>& open) {
+                             const std::function<void(const std::wstring&)>& open, HWND owner) {
   // The folder names come from the DICOM file: made safe before they become folders.
   std::wstring path = MakeSnapshotFolder(dataFolder, patientId, seriesUid) + SnapshotFileName(time);
   std::replace(path.begin(), path.end(), L'\\', L'/');
   if (!SaveScreenToBmp(path)) return path;
-  AddImageRecord(4, path);
+  const std::wstring notRecorded =
+      AddImageRecord(4, path, plat::JoinPath(dataFolder, L"patientdb.mdb"));
+  if (!notRecorded.empty()) plat::MessageBox(owner, notRecorded, std::wstring(), MB_OK);
   if (open) open(path);
   return path;
 }
 
-void OnScreenCapture() {
+void OnScreenCapture(HWND owner) {
   CaptureScreenTo(AppPaths::GetDataPath(), StudyInfo.PatientID, StudyInfo.SeriesInstanceUID,
-                  SnapshotTime::Now(), OpenWithDesktop);
+                  SnapshotTime::Now(), OpenWithDesktop, owner);
 }
 
 void OnWindowCapture() { CurrentTool = kToolCaptureView; }

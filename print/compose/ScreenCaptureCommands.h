@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/WinTypes.h"
 #include "widgets/ToolTable.h"
 
 struct SnapshotTime;
@@ -12,13 +13,14 @@ struct SnapshotTime;
 constexpr unsigned kScreenCaptureCommand = 32892;
 
 /// Saves the screen as <dataFolder>/Picture/<patient>/<series>/<time>.bmp (both names made
-/// safe folder names first), records it in the image index (kind 4) and opens it. Returns
-/// the path.
+/// safe folder names first), records it in the image index of dataFolder (kind 4) and opens it.
+/// A picture saved but not recorded is told in a box over owner, saying where it is and why.
+/// Returns the path.
 std::wstring CaptureScreenTo(const std::wstring& dataFolder, const std::wstring& patientId,
                              const std::wstring& seriesUid, const SnapshotTime& time,
-                             const std::function<void(const std::wstring&)>& open);
+                             const std::function<void(const std::wstring&)>& open, HWND owner);
 
-/// Command 32892 for the loaded study, now.
-void OnScreenCapture();
+/// Command 32892 for the loaded study, now; its boxes over owner.
+void OnScreenCapture(HWND owner);
 /// Command 32896.
 void OnWindowCapture();

@@ -11,16 +11,23 @@
 #include <QScreen>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/CaptureCommands.h"
+#include "basics/LanguageText.h"
 #include "data/shell/ScreenCapture.h"
+#include "platform/ui/ModalAnswerer.h"
 #include "print/compose/ScreenCaptureCommands.h"
 #include "tests/app/ProgramWindowRig.h"
 #include "views/ViewIds.h"
+#include "views/ViewSnapshot.h"
 #include "views/ui/vtkMFCWindowZE.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 
@@ -47,6 +54,23 @@ QImage ScreenAt(const QRect& area) {
       .toImage();
 }
 
+/// File > Export BMP of the window: its menu bar, File and the item (null when one is missing).
+struct ExportBmpItem {
+  QMenuBar* bar = nullptr;
+  QAction* file = nullptr;
+  QAction* item = nullptr;
+};
+
+ExportBmpItem FindExportBmp(CTolvaneDlg& window) {
+  ExportBmpItem found;
+  found.bar = window.findChild<QMenuBar*>();
+  found.file = found.bar ? found.bar->actions().value(0) : nullptr;
+  if (!found.file || !found.file->menu()) return found;
+  for (QAction* item : found.file->menu()->actions())
+    if (item->data().toUInt() == kScreenCaptureCommand) found.item = item;
+  return found;
+}
+
 class ScreenCaptureInMainWindow : public programwindow::ProgramWindowTest {};
 
 TEST_F(ScreenCaptureInMainWindow, ExportBmpCapturesTheWindowWithoutTheMenu) {
@@ -71,18 +95,14 @@ TEST_F(ScreenCaptureInMainWindow, ExportBmpCapturesTheWindowWithoutTheMenu) {
       ASSERT_TRUE(plat::test::WaitUntil(
           [&] { return !axial->IsGlWindowHeld() && axial->FramesRendered() > 0; }));
       if (axialHeld) axial->HoldGlWindow();
-      auto* bar = window->findChild<QMenuBar*>();
-      ASSERT_TRUE(bar);
-      QAction* file = bar->actions().value(0);
-      ASSERT_TRUE(file && file->menu());
-      QMenu* menu = file->menu();
-      QAction* exportBmp = nullptr;
-      for (QAction* item : menu->actions())
-        if (item->data().toUInt() == kScreenCaptureCommand) exportBmp = item;
-      ASSERT_TRUE(exportBmp);
+      const ExportBmpItem found = FindExportBmp(*window);
+      ASSERT_TRUE(found.item);
+      QMenuBar* bar = found.bar;
+      QMenu* menu = found.file->menu();
+      QAction* exportBmp = found.item;
 
       // File opens with a click and shows on the screen ...
-      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(found.file).center());
       ASSERT_TRUE(plat::test::WaitUntil([&] { return menu->isVisible(); }));
       const QRect area(menu->mapToGlobal(QPoint(0, 0)), menu->size());
       ASSERT_TRUE(area.intersects(QRect(axial->mapToGlobal(QPoint(0, 0)), axial->size())));
@@ -106,6 +126,96 @@ TEST_F(ScreenCaptureInMainWindow, ExportBmpCapturesTheWindowWithoutTheMenu) {
       window->close();
     });
   }
+}
+
+/// Runs SQL on the SQLite file (made when missing); false on an SQLite error.
+bool RunOn(const std::filesystem::path& store, const std::string& sql) {
+  sqlite3* db = nullptr;
+  const bool ran = sqlite3_open(store.c_str(), &db) == SQLITE_OK &&
+                   sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ran;
+}
+
+/// Opens File and clicks Export BMP as a user does.
+void ClickExportBmp(CTolvaneDlg& window) {
+  const ExportBmpItem found = FindExportBmp(window);
+  ASSERT_TRUE(found.item);
+  QMenu* menu = found.file->menu();
+  QTest::mouseClick(found.bar, Qt::LeftButton, {}, found.bar->actionGeometry(found.file).center());
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return menu->isVisible(); }));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(found.item).center());
+}
+
+// Export BMP beside an image index that refuses the picture's record (a trigger of its own, a
+// rule of its own that would delete another patient's record) saves the picture and says so:
+// where it is and why it was not recorded. Without an image index it says nothing.
+TEST_F(ScreenCaptureInMainWindow, ExportBmpSaysThePictureIsSavedAndWhyTheIndexDidNotRecordIt) {
+  const std::filesystem::path data = scratch_.Path() / "CT-DATA";
+  const std::filesystem::path store = data / "patientdb.sqlite";
+  const std::string schema =
+      "CREATE TABLE ImageDB (ID INTEGER PRIMARY KEY, Name TEXT, SeriesID TEXT, UID TEXT, "
+      "Birthday TEXT, Sex TEXT, ExamDate TEXT, ExplorerTime TEXT, Dir TEXT, CheckOutDate TEXT, "
+      "Description TEXT, Mode TEXT";
+  const struct {
+    const char* name;
+    std::string sql;       ///< the image index; none when empty
+    std::wstring because;  ///< a part of the reason the box gives; no box when empty
+  } cases[] = {
+      {"trigger",
+       schema + "); CREATE TRIGGER wipe AFTER INSERT ON ImageDB BEGIN DELETE FROM "
+                "ImageDB WHERE Name <> NEW.Name; END;",
+       LoadLangString(L"ID_MSG_IMAGE_INDEX_RUNS_SQL")},
+      {"conflict rule", schema + ", UNIQUE (Description) ON CONFLICT REPLACE);",
+       L"UNIQUE constraint failed: ImageDB.Description"},
+      {"no image index", "", L""},
+  };
+  StudyInfo.PatientID = L"P-7";
+  StudyInfo.SeriesInstanceUID = L"1.2.3";
+  ServiceLog log;
+  std::unique_ptr<CTolvaneDlg> window = MakeWindow(log);
+  std::vector<std::wstring> pictures;
+  MapCaptureCommands(*window, [&] {
+    pictures.push_back(CaptureScreenTo(data.wstring(), StudyInfo.PatientID,
+                                       StudyInfo.SeriesInstanceUID, SnapshotTime::Now(), {},
+                                       window->GetSafeHwnd()));
+  });
+  RunModal(*window, [&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::filesystem::remove_all(data);
+      std::filesystem::create_directories(data);
+      if (!c.sql.empty())
+        ASSERT_TRUE(RunOn(store, c.sql + "INSERT INTO ImageDB (Name, Description) "
+                                         "VALUES ('Other^One', '--');"));
+      plat::test::BoxAnswerer boxes;
+      const std::size_t captures = pictures.size();
+      ClickExportBmp(*window);
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return pictures.size() == captures + 1; }));
+      const std::wstring picture = pictures.back();
+      EXPECT_TRUE(std::filesystem::is_regular_file(picture));
+      if (c.because.empty()) {
+        EXPECT_TRUE(boxes.texts.empty());
+        continue;
+      }
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return !boxes.texts.empty(); }));
+      ASSERT_EQ(boxes.texts.size(), 1u);
+      const std::wstring told = boxes.WideTexts()[0];
+      EXPECT_NE(told.find(picture), std::wstring::npos) << "where the picture is: " << told;
+      EXPECT_NE(told.find(c.because), std::wstring::npos) << "why: " << told;
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+      sqlite3_stmt* count = nullptr;
+      sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM ImageDB WHERE Name='Other^One'", -1, &count,
+                         nullptr);
+      EXPECT_EQ(sqlite3_step(count), SQLITE_ROW);
+      EXPECT_EQ(sqlite3_column_int(count, 0), 1) << "the other patient's record";
+      sqlite3_finalize(count);
+      sqlite3_close(db);
+    }
+    log.quitAnswer = kQuitDiscard;
+    window->close();
+  });
 }
 
 }  // namespace

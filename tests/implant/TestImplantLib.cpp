@@ -556,6 +556,85 @@ TEST_F(ImplantLibTest, NotesNamedInAnotherCaseMoveTheCommittedModelIn) {
   EXPECT_EQ(CountOnStore(folder, "SELECT COUNT(*) FROM StagedModelT"), 0);
 }
 
+namespace {
+
+/// Makes the store's table again with `clause` added to its definition, its rows kept.
+void AddToDefinition(const fs::path& folder, const std::string& table, const std::string& clause) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((folder / kLibraryStoreName).string().c_str(), &db), SQLITE_OK);
+  std::string definition;
+  sqlite3_exec(
+      db, ("SELECT sql FROM sqlite_master WHERE name='" + table + "'").c_str(),
+      [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) = values[0];
+        return 0;
+      },
+      &definition, nullptr);
+  sqlite3_close(db);
+  ASSERT_EQ(definition.rfind("CREATE TABLE " + table + " (", 0), 0u) << definition;
+  definition = "CREATE TABLE Remade" +
+               definition.substr(13 + table.size(), definition.rfind(')') - 13 - table.size());
+  ASSERT_TRUE(RunOnStore(folder, definition + clause + "); INSERT INTO Remade SELECT * FROM " +
+                                     table + "; DROP TABLE " + table +
+                                     "; ALTER TABLE Remade RENAME TO " + table + ";"));
+}
+
+}  // namespace
+
+// A conflict rule of the store's own never deletes the library's rows nor drops a write unseen:
+// a second line of a brand allowed one, a second implant of a colour allowed once (added, or
+// overwritten with it). The write is refused and every row stays as it was.
+TEST_F(ImplantLibTest, AStoresOwnConflictRuleNeitherDeletesRowsNorDropsAWrite) {
+  const struct {
+    const char* name;
+    const char* table;
+    const char* clause;
+    const wchar_t *line, *model;
+  } cases[] = {
+      {"new line", "ProductLineT", ", UNIQUE (ManufacturerID) ON CONFLICT REPLACE", L"5.0", L"C"},
+      {"new implant", "ImplantT", ", UNIQUE (ImplantColor) ON CONFLICT REPLACE", L"4.1", L"C"},
+      {"implant overwritten", "ImplantT", ", UNIQUE (ImplantColor) ON CONFLICT REPLACE", L"4.1",
+       L"A"},
+      {"new implant dropped", "ImplantT", ", UNIQUE (ImplantColor) ON CONFLICT IGNORE", L"4.1",
+       L"C"},
+      {"overwrite dropped", "ImplantT", ", UNIQUE (ImplantColor) ON CONFLICT IGNORE", L"4.1", L"A"},
+  };
+  const auto rows = [](CImplantLib& lib) {
+    int count = 0;
+    ImplantRecord* first = nullptr;
+    std::vector<std::wstring> listed;
+    EXPECT_EQ(lib.SearchImplants(count, first, 0, 0, 0, 0, 0, 0), 0);
+    for (int i = 0; i < count; ++i)
+      listed.push_back(first[i].ProductLine.ProductLineName + L"/" + first[i].ModelNumber + L"/" +
+                       std::to_wstring(first[i].ImplantColor));
+    return listed;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = scratch_.Path() / c.name;
+    fs::create_directories(folder);
+    ASSERT_TRUE(CreateEmptyLibraryStore(Wide(folder)));
+    {
+      CImplantLib lib;
+      ASSERT_EQ(lib.Open(Wide(folder) + L"/"), 0);
+      for (const auto& [model, colour] : {std::pair{L"A", 1}, std::pair{L"B", 2}}) {
+        ImplantRecord r = Implant(L"Alpha", L"4.1", model);
+        r.ImplantColor = colour;
+        ASSERT_EQ(lib.AddImplant(&r), 0);
+      }
+    }
+    AddToDefinition(folder, c.table, c.clause);
+    CImplantLib lib;
+    ASSERT_EQ(lib.Open(Wide(folder) + L"/"), 0);
+    const std::vector<std::wstring> before = rows(lib);
+    ASSERT_EQ(before.size(), 2u);
+    ImplantRecord write = Implant(L"Alpha", c.line, c.model);
+    write.ImplantColor = 2;
+    EXPECT_NE(lib.AddImplant(&write), 0);
+    EXPECT_EQ(rows(lib), before);
+  }
+}
+
 TEST_F(ImplantLibTest, TempFolderIsEmptiedUnderTheWorkFolder) {
   EXPECT_FALSE(lib_.ClearTempFolder());  // no work folder: nothing is touched
   lib_.SetWorkFolder(scratch_.Path().wstring());

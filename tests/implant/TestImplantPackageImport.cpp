@@ -560,11 +560,11 @@ double DrawnArea(const std::wstring& path) {
 
 }  // namespace
 
-// Model files an implant could not be drawn from (its triangles of no area: planted, it would be
-// invisible), or that only the lenient reading of a number or a count makes a model of, under
-// the names of implants the library has. The merge takes a file only when the program's own
-// reading makes an implant-sized surface with area of it; the others are counted as left out
-// and the library keeps its models byte for byte. What is taken draws with area.
+// Model files an implant could not be drawn from (its triangles of no area, or a model in metres:
+// planted, it would be invisible), or that only the lenient reading of a number or a count makes
+// a model of, under the names of implants the library has. The merge takes a file only when the
+// program's own reading makes an implant-sized surface with area of it; the others are counted
+// as left out and the library keeps its models byte for byte. What is taken draws with area.
 TEST_F(PackageImportTest, OnlyModelsThatDrawWithAreaReplaceTheLibrarysModels) {
   const std::vector<StlFacet> cube = UnitCubeFacets();
   const auto onePoint = CubeWithCorners([](int, int) { return std::array<float, 3>{1, 2, 3}; });
@@ -576,6 +576,11 @@ TEST_F(PackageImportTest, OnlyModelsThatDrawWithAreaReplaceTheLibrarysModels) {
   const auto far = CubeWithCorners([&cube](int t, int k) {
     return std::array<float, 3>{900 * cube[t][3 + 3 * k], 900 * cube[t][4 + 3 * k],
                                 900 * cube[t][5 + 3 * k]};
+  });
+  // A 4 mm cube written in metres: 4 µm read in mm.
+  const auto metres = CubeWithCorners([&cube](int t, int k) {
+    return std::array<float, 3>{0.004f * cube[t][3 + 3 * k], 0.004f * cube[t][4 + 3 * k],
+                                0.004f * cube[t][5 + 3 * k]};
   });
   const std::vector<StlFacet> half(cube.begin(), cube.begin() + 6);
   const std::vector<StlFacet> sphere = SphereFacets(5, 12, 24);
@@ -593,6 +598,8 @@ TEST_F(PackageImportTest, OnlyModelsThatDrawWithAreaReplaceTheLibrarysModels) {
       {L"134-zero-bytes", std::string(134, '\0'), false},
       {L"count-12-facets-6", BinaryStlBytes(cube, 12).substr(0, 84 + 6 * 50), false},
       {L"900-mm-cube", BinaryStlBytes(far, 12), false},
+      {L"cube-in-metres", BinaryStlBytes(metres, 12), false},
+      {L"implant-in-metres", AsciiStlText(SphereFacets(0.002, 12, 24), "metres"), false},
       {L"ascii-1..5", Replaced(asciiCube, "vertex 1 0 0", "vertex 1..5 0 0"), false},
       {L"ascii-0x10", Replaced(asciiCube, "vertex 1 0 0", "vertex 0x10 0 0"), false},
       {L"ascii-fourth-number", Replaced(asciiCube, "vertex 1 0 0", "vertex 1 0 0 7"), false},
@@ -779,8 +786,9 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
 
 // Refusals no longer wait would mend, each saying why: a package store that would run statements
 // of its own (a trigger, a view) or is an empty file, and a library whose store refuses the
-// package's rows (a column of its own that must be filled, a check). Nothing is merged, the
-// library's store keeps its bytes and no staged model is left.
+// package's rows (a column of its own that must be filled, a check, a conflict rule of its own
+// that would delete the library's row or drop the package's). Nothing is merged, the library's
+// store keeps its bytes and no staged model is left.
 TEST_F(PackageImportTest, RefusalsSayWhyAndLeaveTheLibrarysStoreAsItWas) {
   // The implant table made again with something of its own, its rows kept.
   const auto remakeImplants = [](const std::string& extra, const std::string& value) {
@@ -805,6 +813,13 @@ TEST_F(PackageImportTest, RefusalsSayWhyAndLeaveTheLibrarysStoreAsItWas) {
       {"library with a column that must be filled", "",
        remakeImplants(", Batch TEXT NOT NULL", ", 'lot 1'"), CImplantLib::Failure::RowsRefused},
       {"library with a check", "", remakeImplants(", CHECK (ModelNumber LIKE 'A-%')", ""),
+       CImplantLib::Failure::RowsRefused},
+      // Every row has the same empty path: each write collides with the library's row.
+      {"library whose rule replaces the row a write collides with", "",
+       remakeImplants(", UNIQUE (DataFilepath) ON CONFLICT REPLACE", ""),
+       CImplantLib::Failure::RowsRefused},
+      {"library whose rule drops a colliding write", "",
+       remakeImplants(", UNIQUE (DataFilepath) ON CONFLICT IGNORE", ""),
        CImplantLib::Failure::RowsRefused},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,9 @@
 // The main window's implant manager: one for the window's life, handed to the CT page and the
 // 2D page, emptied for a new data set and kept in the implant project.
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <vtkImageData.h>
@@ -17,6 +20,8 @@
 #include "RecordingCtPage.h"
 #include "ProjectTestPlace.h"
 #include "basics/AppPaths.h"
+#include "basics/LanguageText.h"
+#include "app/mainwindow/MainMenu.h"
 #include "app/mainwindow/ProjectSolution.h"
 #include "ports/MeasurePort.h"
 #include "ports/XrayPagePort.h"
@@ -27,6 +32,8 @@
 #include "implant/ui/CImplantListDlg.h"
 #include "implant/ui/ImplantDialogs.h"
 #include "platform/core/PrivateMessages.h"
+#include "platform/ui/ModalAnswerer.h"
+#include "support/MariaDbServer.h"
 #include "support/ScratchFolder.h"
 #include "widgets/vtkZeImpToothRepresentation3D.h"
 
@@ -169,6 +176,57 @@ TEST_F(ProjectImplants, PlantedImplantsComeBackWhereTheyWere) {
     node->Surface->GetBounds(bounds);
     EXPECT_NEAR(bounds[4], centres[i][2] - node->record.ImplantLength / 2 - 2, 1e-5);
   }
+}
+
+// With the project server stopped, File > Save keeps the project on this computer and says what
+// happened: saved here, not stored on the server, and why (the server's words, naming it).
+TEST_F(ProjectImplants, ASaveWithTheServerStoppedSaysItIsSavedHereAndWhyNotOnTheServer) {
+  MariaDbServer server;
+  if (!server.Start() || !server.CreateAccount("planner", "zj-secret"))
+    GTEST_SKIP() << "mariadbd: " << server.Error();
+  server.Stop();
+  StudyInfo.Settings.SAVE_SOLUTION_IN_SERVER = 2;
+  StudyInfo.Settings.NET_IP_ADDRESS = L"127.0.0.1";
+  StudyInfo.Settings.NET_IP_PORT = server.Port();
+  StudyInfo.Settings.MYSQL_USER = L"planner";
+  StudyInfo.Settings.MYSQL_PASSWORD = L"zj-secret";
+  ScratchFolder scratch("tolvane-implants");
+  ServiceLog log;
+  MainWindowServices services = RecordingServices(log, scratch.Path() / "Tolvane.cfg");
+  CTolvaneDlg* shown = nullptr;
+  services.saveSolution = [&shown] { SaveProjectSolution(*shown); };
+  CTolvaneDlg window(std::move(services));
+  shown = &window;
+  plat::test::BoxAnswerer boxes;
+  RunModal(window, [&] {
+    ImplantManager& implants = *window.GetImplantManager();
+    Choose(implants, 10);
+    const double at[3] = {1, 2, 3};
+    implants.AddImplant(at);
+    auto* bar = window.findChild<QMenuBar*>();
+    ASSERT_TRUE(bar);
+    QAction* file = bar->actions().value(0);
+    ASSERT_TRUE(file && file->menu());
+    QAction* save = nullptr;
+    for (QAction* item : file->menu()->actions())
+      if (item->data().toUInt() == ID_SAVE_IMPLANTS) save = item;
+    ASSERT_TRUE(save);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return file->menu()->isVisible(); }));
+    QTest::mouseClick(file->menu(), Qt::LeftButton, {},
+                      file->menu()->actionGeometry(save).center());
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return !boxes.texts.empty(); }));
+    log.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+  EXPECT_TRUE(std::filesystem::is_regular_file(place_.ArchivePath()));
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  const std::wstring told = boxes.WideTexts()[0];
+  std::wstring saved = LoadLangString(L"ID_MSG_SAVE_SOLUTION_NOT_ON_SERVER");
+  saved.resize(saved.find(L"%1"));
+  EXPECT_EQ(told.rfind(saved, 0), 0u) << told;
+  EXPECT_GT(told.size(), saved.size() + 1) << "why";
+  EXPECT_NE(told.find(L"127.0.0.1"), std::wstring::npos) << told;
 }
 
 // An installation under a folder named beyond ASCII, for a patient named beyond it: the

@@ -273,13 +273,41 @@ TEST_F(SolutionStoresTest, SaveAndLoadThroughBothStores) {
   ASSERT_EQ(loaded.measurements.measurements.size(), 1u);
   EXPECT_EQ(loaded.measurements.measurements[0].record.ViewId, 3050);
 
-  // A failed server copy is reported; the local archive stays.
+  // A failed server copy is reported as that alone; the local archive stays.
   config.serverPassword = L"wrong";
   RecordingUi failUi;
   EXPECT_EQ(SolutionSaver(box.place, config, failUi).Save(project.Sources()),
             SolutionSaveResult::StoreFailed);
-  EXPECT_EQ(failUi.Count(L"ID_MSG_SAVE_SOLUTION_FAIL"), 1);
+  EXPECT_EQ(failUi.messages, std::vector<std::wstring>{L"ID_MSG_SAVE_SOLUTION_NOT_ON_SERVER"});
   EXPECT_TRUE(fs::exists(box.place.ArchivePath()));
+}
+
+// A save with the server stopped writes the archive on this computer and says so: saved here,
+// not stored on the server, and the server's reason (naming it), in one message.
+TEST_F(SolutionStoresTest, ASaveWithTheServerStoppedSaysItIsSavedHereAndWhyNotOnTheServer) {
+  NeedMysql();
+  if (SevenZipArchiver::FindProgram({}).empty()) GTEST_SKIP() << "7-Zip not installed";
+  MariaDbServer stopped;
+  if (!stopped.Start() || !stopped.CreateAccount("planner", "zj-secret"))
+    GTEST_SKIP() << stopped.Error();
+  stopped.Stop();
+  auto config = ServerConfig();
+  config.serverPort = stopped.Port();
+  /// The message's text with a place for the reason.
+  struct ReasonUi : RecordingUi {
+    std::wstring LangText(const char* key) override { return RecordingUi::LangText(key) + L" %1"; }
+  } ui;
+  ArchiveSandbox box;
+  FakeProject project;
+  project.measurements.measurements.push_back({SMeaData{}, MakePolyline(2, 0)});
+  EXPECT_EQ(SolutionSaver(box.place, config, ui).Save(project.Sources()),
+            SolutionSaveResult::StoreFailed);
+  EXPECT_TRUE(fs::is_regular_file(box.place.ArchivePath()));
+  ASSERT_EQ(ui.messages.size(), 1u);
+  const std::wstring prefix = L"ID_MSG_SAVE_SOLUTION_NOT_ON_SERVER ";
+  EXPECT_EQ(ui.messages[0].rfind(prefix, 0), 0u) << plat::WideToUtf8(ui.messages[0]);
+  EXPECT_NE(ui.messages[0].find(L"127.0.0.1"), std::wstring::npos)
+      << plat::WideToUtf8(ui.messages[0]);
 }
 
 TEST_F(SolutionStoresTest, DamagedStoredCopyLeavesTheLocalArchive) {

@@ -214,6 +214,29 @@ TEST(ImageIndex, AStoreThatRunsItsOwnStatementsIsRefusedUntouched) {
   }
 }
 
+// A conflict rule of another program's table never deletes a record nor drops the program's
+// unseen: every record is described "--", and this table allows a description once. The insert
+// is refused and the other patients' records stay.
+TEST(ImageIndex, AConflictRuleOfTheStoresOwnNeitherDeletesRecordsNorDropsTheRecord) {
+  for (const char* rule : {"REPLACE", "IGNORE"}) {
+    SCOPED_TRACE(rule);
+    ScratchFolder scratch("tolvane-imagedb");
+    const fs::path mdb = scratch.Path() / "patientdb.mdb";
+    const fs::path store = scratch.Path() / "patientdb.sqlite";
+    {
+      SqliteFile file(store);
+      std::string schema = kImageDbSchema;
+      schema.insert(schema.rfind(')'), std::string(", UNIQUE (Description) ON CONFLICT ") + rule);
+      file.Exec(schema);
+      file.Exec("INSERT INTO ImageDB (Name, Description) VALUES ('Other^One', '--')");
+    }
+    const std::string before = FileBytes(store);
+    EXPECT_EQ(AddImageRecordTo(mdb.wstring(), Study(), 4, L"/p/2020-1-1_1-1-1.1.bmp"),
+              ImageIndexResult::WriteFailed);
+    EXPECT_TRUE(FileBytes(store) == before) << "the store changed";
+  }
+}
+
 TEST(MdbTableReader, ReadsAnExistingAccessFile) {
   ScratchFolder scratch("tolvane-mdb");
   const fs::path mdb = UnpackAccessFixture(scratch.Path(), "testodbc.mdb");

@@ -219,8 +219,9 @@ TEST(ScreenCapture, NamedByTheTimeInsideThePictureFolder) {
   std::vector<std::wstring> opened;
   const std::filesystem::path data = scratch.Path() / "data";
   std::filesystem::create_directories(data);
-  const std::wstring path = CaptureScreenTo(data.wstring(), L"a?b|c/../..", L"..", time,
-                                            [&opened](const std::wstring& p) { opened.push_back(p); });
+  const std::wstring path = CaptureScreenTo(
+      data.wstring(), L"a?b|c/../..", L"..", time,
+      [&opened](const std::wstring& p) { opened.push_back(p); }, 0);
   AppPaths::SetInstallRoot(savedRoot);
   const std::filesystem::path file(path);
   EXPECT_EQ(file.filename(), "2021-2-3_9-5-7.42.bmp");
