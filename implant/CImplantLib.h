@@ -135,7 +135,8 @@ class CImplantLib {
     TimedOut,      ///< the extraction or the outside store's reading ran past its time-out
     RunsOwnSql,    ///< the store holds triggers or views (sqlite::CheckStoreSchema)
     NoLibrary,     ///< no store, or one that is empty, damaged or lacks the library's tables
-    RowsRefused,   ///< this library's store refused the rows (a column or check of its own)
+    RowsRefused,   ///< this library's store refused the rows (a column, check or unique rule
+                   ///< of its own: its rule never replaces a row nor drops a write)
     NotExtracted,  ///< 7-Zip failed on the package or refused it, before its time-out
     Other,         ///< no 7-Zip or package, a file that cannot be copied, a store error
   };
