@@ -91,8 +91,7 @@ bool MySqlSolutionStore::Store(const fs::path& localFile, const std::wstring& na
     return false;
   }
   const std::string archive((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // The caller tells the whole outcome: nothing is shown here.
-  MysqlPtr db = Connect(config_, {}, reason);
+  MysqlPtr db = Connect(config_, showError_, reason);
   if (!db) return false;
   const std::string key = plat::WideToAnsi(name);
   unsigned long keyLength = 0, blobLength = 0;

@@ -14,9 +14,8 @@ class MySqlSolutionStore {
                      std::function<void(const std::wstring&)> showError = {})
       : config_(config), showError_(std::move(showError)) {}
 
-  /// Inserts or replaces the row `name` (key bytes in GBK) with the file's bytes. Shows nothing:
-  /// on failure `reason` (when given) gets why, the server's or client's words where they have
-  /// some.
+  /// Inserts or replaces the row `name` (key bytes in GBK) with the file's bytes. On failure
+  /// `reason` (when given) gets why, the server's or client's words where they have some.
   [[nodiscard]] bool Store(const std::filesystem::path& localFile, const std::wstring& name,
                            std::wstring* reason = nullptr) const;
   /// Writes the blob of row `name` to localFile; false when there is no such row. The local
