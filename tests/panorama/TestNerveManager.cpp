@@ -131,6 +131,46 @@ TEST(NerveManager, ResetForANewVolume) {
   EXPECT_EQ(nerves.GetDrawingPointCount(), 0);
 }
 
+TEST(NerveManager, RemovingANerveTakesItOutOfThe3DViewTheListAndTheHandles) {
+  NerveSettings settings;
+  RecordingViews views;
+  NerveManager nerves(views);
+  for (int i = 0; i < 3; ++i) {
+    const double a[3] = {0, 0, 1.0 * i}, b[3] = {4, 0, 1.0 * i};
+    nerves.AddDrawingPoint(a);
+    nerves.AddDrawingPoint(b);
+    ASSERT_EQ(nerves.FinishNerve(), 1);
+  }
+  NerveNode* first = nerves.GetNerve(0);
+  NerveNode* third = nerves.GetNerve(2);
+  nerves.currentIndex = 1;  // chosen in the nerve list
+  views.cleared.clear();
+  views.crossSectionClears = 0;
+
+  EXPECT_TRUE(nerves.RemoveNerve(1));
+  EXPECT_EQ(nerves.nerveCount, 2);
+  ASSERT_EQ(nerves.ListLength(), 2);
+  EXPECT_EQ(nerves.GetNerve(0), first);
+  EXPECT_EQ(nerves.GetNerve(1), third);
+  EXPECT_EQ(nerves.currentIndex, -1);
+  EXPECT_EQ(views.in3D, (std::vector<vtkProp*>{first->actor, third->actor})) << "its tube stays";
+  // Its point handles go from every view.
+  EXPECT_EQ(views.cleared, (std::vector<int>{3048, 3049, 3050, 3059, 3060}));
+  EXPECT_EQ(views.crossSectionClears, 1);
+
+  // While a nerve is being drawn the handles are its own and stay; the current one moves up.
+  const double p[3] = {1, 1, 1};
+  nerves.AddDrawingPoint(p);
+  nerves.currentIndex = 1;
+  views.cleared.clear();
+  EXPECT_TRUE(nerves.RemoveNerve(0));
+  EXPECT_EQ(nerves.currentIndex, 0);
+  EXPECT_TRUE(views.cleared.empty());
+  EXPECT_EQ(nerves.GetDrawingPointCount(), 1);
+  for (int bad : {-1, 1}) EXPECT_FALSE(nerves.RemoveNerve(bad)) << bad;
+  EXPECT_EQ(nerves.nerveCount, 1);
+}
+
 TEST(NerveManager, ProjectRoundTripKeepsDiameterAndShownTakesColour) {
   if (SevenZipArchiver::FindProgram({}).empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
   NerveSettings settings;
