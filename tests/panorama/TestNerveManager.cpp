@@ -46,6 +46,16 @@ double MaxDistanceFromXAxis(vtkPolyData* tube) {
   return largest;
 }
 
+/// Draws count nerves, nerve i from (0, 0, i) to (4, 0, i), as the drawing tool does.
+void DrawStraightNerves(NerveManager& nerves, int count) {
+  for (int i = 0; i < count; ++i) {
+    const double a[3] = {0, 0, 1.0 * i}, b[3] = {4, 0, 1.0 * i};
+    nerves.AddDrawingPoint(a);
+    nerves.AddDrawingPoint(b);
+    ASSERT_EQ(nerves.FinishNerve(), 1);
+  }
+}
+
 TEST(NerveManager, FinishWithOneAndTwoPoints) {
   NerveSettings settings;
   RecordingViews views;
@@ -135,12 +145,7 @@ TEST(NerveManager, RemovingANerveTakesItOutOfThe3DViewTheListAndTheHandles) {
   NerveSettings settings;
   RecordingViews views;
   NerveManager nerves(views);
-  for (int i = 0; i < 3; ++i) {
-    const double a[3] = {0, 0, 1.0 * i}, b[3] = {4, 0, 1.0 * i};
-    nerves.AddDrawingPoint(a);
-    nerves.AddDrawingPoint(b);
-    ASSERT_EQ(nerves.FinishNerve(), 1);
-  }
+  DrawStraightNerves(nerves, 3);
   NerveNode* first = nerves.GetNerve(0);
   NerveNode* third = nerves.GetNerve(2);
   nerves.currentIndex = 1;  // chosen in the nerve list
@@ -171,13 +176,36 @@ TEST(NerveManager, RemovingANerveTakesItOutOfThe3DViewTheListAndTheHandles) {
   EXPECT_EQ(nerves.nerveCount, 1);
 }
 
-TEST(NerveManager, ProjectRoundTripKeepsDiameterAndShownTakesColour) {
-  if (SevenZipArchiver::FindProgram({}).empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+/// Nerves saved into a scratch project (7-Zip needed).
+struct NerveProject : ::testing::Test {
+  void SetUp() override {
+    if (SevenZipArchiver::FindProgram({}).empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+  }
   NerveSettings settings;
   ArchiveSandbox box;
   RecordingUi ui;
   RecordingViews views;
-  NerveManager saved(views);
+  NerveManager saved{views};
+};
+
+TEST_F(NerveProject, APlanWithANerveRemovedLoadsWithoutIt) {
+  DrawStraightNerves(saved, 3);
+  ASSERT_TRUE(saved.RemoveNerve(0));
+  SolutionSources sources;
+  sources.nerves = &saved;
+  ASSERT_EQ(SolutionSaver(box.place, {}, ui).Save(sources), SolutionSaveResult::Saved);
+
+  RecordingViews loadViews;
+  NerveManager loaded(loadViews);
+  SolutionSinks sinks;
+  sinks.nerves = &loaded;
+  SolutionLoader(box.place, {}, ui).Load(sinks, 0);
+  ASSERT_EQ(loaded.nerveCount, 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(loaded.GetNerve(i)->points->GetPoint(0)[2], i + 1.0) << i;
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(NerveProject, RoundTripKeepsDiameterAndShownTakesColour) {
   for (int i = 0; i < 2; ++i) {
     const double a[3] = {0, 0, 1.0 * i}, b[3] = {3, 0, 1.0 * i}, c[3] = {3, 4, 1.0 * i};
     saved.AddDrawingPoint(a);
