@@ -90,6 +90,13 @@ class ImplantManager : public ImplantRecordSource, public ImplantRecordSink {
   void RemoveAll();
   /// Empties the manager for a new data set: no implants, Count 0, nothing selected.
   void Reset();
+  /// The implant whose 3D handles show (its crown selected); -1 when none.
+  int HandledIndex() const;
+  /// Takes implant `index` out of the plan with its crown and, when they were on it, the 3D
+  /// handles; the implants after it move up a place and are numbered anew. Count and
+  /// SelectedIndex follow (-1 when it was this one); the change is posted, the 3D view
+  /// rendered and the planted list refilled. False (nothing done) for a bad index.
+  bool RemoveImplant(int index);
   /// The list as reslice threads read it.
   std::vector<ImplantSnapshot> Snapshot() const;
 

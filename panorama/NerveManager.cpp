@@ -72,6 +72,22 @@ void NerveManager::RemoveAllNerves() {
   nerves_.clear();
 }
 
+bool NerveManager::RemoveNerve(int index) {
+  if (index < 0 || index >= ListLength()) return false;
+  views_.RemoveFrom3DView(nerves_[index]->actor);
+  nerves_.erase(nerves_.begin() + index);
+  nerveCount = ListLength();
+  if (currentIndex == index)
+    currentIndex = -1;
+  else if (currentIndex > index)
+    --currentIndex;
+  if (drawingPoints_.empty()) {
+    for (int view : kHandleViews) views_.ClearWidgets(view);
+    views_.ClearCrossSectionNerves();
+  }
+  return true;
+}
+
 void NerveManager::Reset() {
   RemoveAllNerves();
   drawingPoints_.clear();

@@ -58,6 +58,11 @@ class NerveManager : public NerveRecordSource, public NerveRecordSink {
   int ListLength() const { return static_cast<int>(nerves_.size()); }
   /// Frees every nerve and takes its tube out of the 3D view; the count is the caller's to set.
   void RemoveAllNerves();
+  /// Takes nerve `index` out of the plan: its tube leaves the 3D view, the nerves after it move
+  /// up a place, the count follows and the current index with it (-1 when it was this one).
+  /// Unless a nerve is being drawn, the point handles of the views go (they were the current
+  /// nerve's). False (nothing done) for a bad index.
+  bool RemoveNerve(int index);
   /// Empties the manager for a new volume: no nerves, no drawing, count 0, current -1.
   void Reset();
 

@@ -146,11 +146,13 @@ void NerveManager::CutBySlice(const OverlayView& view, const double axes[16]) {
   vtkMatrix4x4::Invert(frame, inverse);
   const double origin[3] = {axes[3], axes[7], axes[11]};
   const double normal[3] = {axes[2], axes[6], axes[10]};
-  for (int i = 0; i < ListLength(); ++i) {
+  for (int i = 0; view.lineActors && i < view.lineActors->GetNumberOfItems(); ++i) {
     vtkActor* actor = ActorAt(view.lineActors, i);
-    if (!actor) return;  // nerves beyond the view's actors are not drawn
-    NerveNode* nerve = nerves_[i].get();
-    vtkSmartPointer<vtkPolyData> cut = CutTube(cutter_, nerve->tube, origin, normal);
+    if (!actor) continue;
+    // An actor past the last nerve would keep the cut of a nerve removed since.
+    NerveNode* nerve = i < ListLength() ? nerves_[i].get() : nullptr;
+    vtkSmartPointer<vtkPolyData> cut =
+        nerve ? CutTube(cutter_, nerve->tube, origin, normal) : nullptr;
     if (!cut || nerve->record.Visible == 0) {
       actor->VisibilityOff();
       continue;

@@ -79,7 +79,7 @@ void MainCommands::MapCommands() {
                   32859u, 32860u, 32867u, 32868u, 32869u, 1396u,  1048u,  1049u,  1050u,  1051u,
                   1068u,  1070u,  1071u,  1179u,  1456u,  1178u,  1056u,  1109u,  32828u, 32878u,
                   32890u, 32903u, 32913u, 32914u, 32910u, 32912u, 32918u, 32919u, 32921u, 32920u,
-                  32905u, 32830u, 32831u, 1052u,  1054u,  1055u,  1057u})
+                  32905u, 32830u, 32831u, 1052u,  1054u,  1055u,  1057u,  1053u,  1069u})
     bind(id);
   for (UINT id : k3DCommands) bind(id);
 }
@@ -152,6 +152,8 @@ bool MainCommands::Run(UINT commandId) {
       if (ICtPage* page = window.CtPage()) page->AutoDetectArchCurve();
       break;
     case 1052: ImplantTool(); break;
+    case 1053: DeleteImplant(); break;
+    case 1069: DeleteNerve(); break;
     case 1055:
       if (ImplantDialogs* dialogs = window.GetImplantDialogs()) dialogs->ShowLibrary();
       break;

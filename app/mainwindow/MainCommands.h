@@ -61,6 +61,11 @@ class MainCommands {
   /// Button 1070: nerve editing (CurrentTool 2247) with the current nerve's handles; released:
   /// the handles go.
   void NerveEditing();
+  /// Button 1053: the implant whose handles show leaves the plan after a Yes; with none
+  /// selected the user is told so.
+  void DeleteImplant();
+  /// Button 1069: the current nerve leaves the plan after a Yes; with none the user is told so.
+  void DeleteNerve();
   /// Check box 1179: the oblique views aligned with the selected implant; released: the
   /// layout before and the aligned handle off.
   void AlignedViews();

@@ -50,11 +50,8 @@ LRESULT MainWindowOverlayRelays::OnNervesChanged(WPARAM viewId) {
   ICtPage* page = window_.CtPage();
   OverlayViewSource* views = page ? page->GetOverlayViews() : nullptr;
   if (!nerves || !views) return 0;
-  if (nerves->nerveCount == 0 && nerves->currentIndex < 0) {
-    // The last nerve went: the slice views must not keep cutting it.
-    page->RefreshSliceNerves();
-    return 0;
-  }
+  // With no nerve left every view still redraws: the cuts of the last one go.
+  const bool none = nerves->nerveCount == 0 && nerves->currentIndex < 0;
   const bool all = !IsSliceViewId(viewId) && viewId != kPanSliceView && viewId != kPanoramaView &&
                    viewId != kCrossCellView;
   // The slice views are cut by their reslice workers, which repaint them.
@@ -80,7 +77,7 @@ LRESULT MainWindowOverlayRelays::OnNervesChanged(WPARAM viewId) {
   }
   // A handle drag posts one per view: the 3D view draws once for all.
   if (I3DViewControl* view3D = window_.Get3DViewControl()) view3D->RequestRender();
-  return 1;
+  return none ? 0 : 1;
 }
 
 LRESULT MainWindowOverlayRelays::OnNerveHandlesChanged(WPARAM viewId, LPARAM nerve) {

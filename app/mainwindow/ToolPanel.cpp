@@ -338,8 +338,8 @@ void ToolPanel::EnablePanelControls() {
   // The implant tool, library, planted list and bone density work on CT data.
   for (int id : {1052, 1054, 1055, 1057}) EnableControl(id, on);
   if (ToothOutlineGate()) EnableControl(1056, on);
-  // Nerve drawing and editing and the implant-aligned views work on CT data.
-  for (int id : {1068, 1070, 1179}) EnableControl(id, on);
+  // Nerve drawing, deleting and editing and the implant-aligned views work on CT data.
+  for (int id : {1068, 1069, 1070, 1179}) EnableControl(id, on);
 }
 
 void ToolPanel::DisablePlanningButtons() {

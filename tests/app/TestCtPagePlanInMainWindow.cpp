@@ -18,7 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QWheelEvent>
@@ -37,14 +40,18 @@
 #include <vtkGenericOpenGLRenderWindow.h>
 
 #include "app/mainwindow/ProjectSolution.h"
+#include "basics/LanguageText.h"
 #include "data/archive/SolutionPlace.h"
 #include "implant/ImplantManager.h"
 #include "implant/ImplantTestScene.h"
+#include "implant/ui/CImplantListDlg.h"
+#include "implant/ui/ImplantDialogs.h"
 #include "panorama/NerveManager.h"
 #include "panorama/NerveOverlays.h"
 #include "panorama/PanCurveModel.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
+#include "platform/ui/ModalAnswerer.h"
 #include "support/VtkEventWindow.h"
 #include "tests/app/AxialViewInput.h"
 #include "tests/app/ProgramWindowRig.h"
@@ -54,6 +61,7 @@
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeCrossRepresentation.h"
 #include "widgets/vtkZeCrossWidget.h"
+#include "widgets/vtkZeImplant3DHandleWidget.h"
 #include "widgets/vtkZePolygonalHandleRepresentation3D.h"
 #include "widgets/vtkZeSectionHandleWidget.h"
 #include "workspaces/ct/SliceGeometry.h"
@@ -480,6 +488,85 @@ TEST_F(CtPagePlanInMainWindow, LayoutSwitchesKeepEveryViewsCuts) {
     ASSERT_TRUE(page.IsPanoramaLayoutShown());
     const bool same = plat::test::WaitUntil([&] { return CellSections(page) == cells; }, 8000);
     EXPECT_TRUE(same) << "the cells lost their implant and nerve sections";
+  });
+}
+
+/// What the 2D views draw of the plan: implant sections and shown nerve lines, counted over
+/// the slice views, the panoramic views and the cross-section cells.
+std::pair<int, int> DrawnPlan(C3DDialog& page) {
+  int sections = 0, lines = 0;
+  const auto count = [&](vtkCollection* handles, vtkCollection* actors) {
+    sections += handles->GetNumberOfItems();
+    for (int k = 0; k < actors->GetNumberOfItems(); ++k) {
+      auto* line = vtkActor::SafeDownCast(actors->GetItemAsObject(k));
+      if (line && line->GetVisibility() && line->GetMapper()) ++lines;
+    }
+  };
+  for (int id : {IDC_VIEW_AXIAL, IDC_VIEW_SAGITTAL, IDC_VIEW_CORONAL, IDC_VIEW_PAN_SLICE,
+                 IDC_VIEW_PANORAMA})
+    if (vtkMFCWindowZE* view = page.GetViewWindow(id))
+      count(view->GetHandleWidgets(), view->GetLineActors());
+  for (int i = 0; i < page.CrossCellCount(); ++i)
+    if (vtkMFCWindowCW* cell = page.GetCrossSectionWindow(i))
+      count(cell->GetHandleWidgets(), cell->GetLineActors());
+  return {sections, lines};
+}
+
+/// Clicks a tool panel button, answering each box it shows with `answer`; the boxes' texts.
+std::vector<std::wstring> ClickAnswering(CTolvaneDlg& window, int buttonId,
+                                         QMessageBox::StandardButton answer) {
+  auto* button = qobject_cast<QAbstractButton*>(window.GetDlgItem(buttonId));
+  EXPECT_TRUE(button && button->isEnabled()) << buttonId;
+  if (!button) return {};
+  plat::test::BoxAnswerer answers(answer);
+  button->click();  // returns once its boxes were answered
+  return answers.WideTexts();
+}
+
+// Delete implant and Delete nerve with the plan drawn in every 2D view: nothing selected, the
+// user is told what to select; No keeps it; Yes takes it out of the views and the lists.
+TEST_F(CtPagePlanInMainWindow, DeleteButtonsTakeTheSelectedImplantAndNerveOutOfEveryView) {
+  RunWithRamp(false, [&](CTolvaneDlg& window, C3DDialog& page) {
+    window.GetToolPanel()->EnablePanelControls();
+    Plant(window);
+    Trace(window);
+    DrawCurve(page);
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      const auto [sections, lines] = DrawnPlan(page);
+      return sections > 0 && lines > 0;
+    })) << "the views show neither implant nor nerve";
+    ImplantManager& implants = *window.GetImplantManager();
+    NerveManager& nerves = *window.GetNerveManager();
+    auto* list = static_cast<QListWidget*>(
+        window.GetImplantDialogs()->List().GetDlgItem(CImplantListDlg::kListId));
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return list->count() == 1; }));
+
+    // Planted is not selected: the implant's handles do not show.
+    EXPECT_EQ(ClickAnswering(window, 1053, QMessageBox::Yes),
+              std::vector<std::wstring>{LoadLangString(L"ID_MSG_SELECT_PLANTED_IMPLANT")});
+    EXPECT_EQ(ClickAnswering(window, 1069, QMessageBox::Yes),
+              std::vector<std::wstring>{LoadLangString(L"ID_MSG_SELECT_NERVE")});
+    ImplantNode* implant = implants.GetNode(0);
+    implant->CrownWidget->Selected = true;  // as a double click in the 3D view does
+    implants.OnCrownWidgetEvent(implant->CrownWidget);
+    nerves.currentIndex = 0;  // as the nerve list's selection does
+    EXPECT_EQ(ClickAnswering(window, 1053, QMessageBox::No),
+              std::vector<std::wstring>{L"Remove implant 1 from the plan?"});
+    EXPECT_EQ(ClickAnswering(window, 1069, QMessageBox::No),
+              std::vector<std::wstring>{L"Remove nerve 1 from the plan?"});
+    EXPECT_EQ(implants.Count, 1);
+    EXPECT_EQ(nerves.nerveCount, 1);
+
+    EXPECT_EQ(ClickAnswering(window, 1053, QMessageBox::Yes).size(), 1u);
+    EXPECT_EQ(ClickAnswering(window, 1069, QMessageBox::Yes).size(), 1u);
+    EXPECT_EQ(implants.Count, 0);
+    EXPECT_EQ(nerves.nerveCount, 0);
+    const bool cleared = plat::test::WaitUntil([&] {
+      return DrawnPlan(page) == std::make_pair(0, 0) && list->count() == 0;
+    }, 8000);
+    const auto [sections, lines] = DrawnPlan(page);
+    EXPECT_TRUE(cleared) << sections << " implant sections and " << lines
+                         << " nerve lines left drawn; " << list->count() << " implants listed";
   });
 }
 

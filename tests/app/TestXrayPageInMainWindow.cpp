@@ -1,7 +1,8 @@
 // The 2D page as the program makes it, inside the main window: a loaded panoramic image is
 // shown, and the contrast toggle changes its pixels and window and restores them; an implant
 // planted by a click on the image shows its section there and moves with its drag; a
-// measurement tool left half used ends with the page.
+// measurement tool left half used ends with the page; Delete implant takes the implant planted
+// or dragged last off the image.
 #include <gtest/gtest.h>
 #include <vtkCommand.h>
 #include <vtkImageData.h>
@@ -10,7 +11,9 @@
 
 #include <cmath>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 #include <vector>
@@ -26,6 +29,7 @@
 #include "app/mainwindow/MainWindowTestEnv.h"
 #include "data/CurrentVolume.h"
 #include "platform/core/PrivateMessages.h"
+#include "platform/ui/ModalAnswerer.h"
 #include "support/ScratchFolder.h"
 #include "tests/implant/ImplantTestScene.h"
 #include "tests/workspaces/XrayTestImages.h"
@@ -204,6 +208,54 @@ TEST(XrayPageInMainWindow, APlantedImplantShowsItsSectionInTheXrayViewAndFollows
     window.close();
   });
   CurrentTool.store(savedTool);
+  zect::zd::SetCurrentVolume(nullptr);
+  ResetStudy();
+}
+
+// A 2D image shows no 3D handles: Delete implant asks about the implant planted or dragged
+// last and, answered Yes, takes it off the image; the other keeps its place.
+TEST(XrayPageInMainWindow, DeleteImplantTakesTheImplantDraggedLastOffTheImage) {
+  if (!plat::test::RendersThroughX()) GTEST_SKIP() << "needs an X display";
+  ResetStudy();
+  UseSourceLanguageFile();
+  ScratchFolder scratch("tolvane-xray-delete");
+  ServiceLog log;
+  CTolvaneDlg window(programwindow::ProgramPageServices(log, scratch.Path() / "Tolvane.cfg"));
+
+  RunModal(window, [&] {
+    C2DDialog* page = LoadPanoramic(window);
+    ASSERT_TRUE(page);
+    vtkMFCWindowZE& view = *page->GetView();
+    ImplantManager& implants = *window.GetImplantManager();
+    Choose(implants, LibraryRow(10), 4);
+    for (double x : {20.0, 60.0}) {
+      const double at[3] = {x, 30, 0};
+      implants.AddImplant(at);
+    }
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return view.GetHandleWidgets()->GetNumberOfItems() == 2; }));
+    // A drag of the first implant's section (of no length) makes it the one dragged last.
+    vtkZeSectionHandleWidget* first = nullptr;
+    for (int i = 0; i < 2; ++i)
+      if (SectionAt(view, i)->OwnerIndex == 0) first = SectionAt(view, i);
+    ASSERT_TRUE(first);
+    auto* rep = vtkZePolygonalHandleRepresentation3D::SafeDownCast(first->GetRepresentation());
+    for (int k = 0; k < 3; ++k) rep->StartHandleCenter[k] = rep->HandleCenter[k];
+    first->RotateMode = 0;
+    first->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+
+    auto* button = qobject_cast<QAbstractButton*>(window.GetDlgItem(1053));
+    ASSERT_TRUE(button && button->isEnabled());
+    plat::test::BoxAnswerer answers(QMessageBox::Yes);
+    button->click();
+    EXPECT_EQ(answers.WideTexts(), std::vector<std::wstring>{L"Remove implant 1 from the plan?"});
+    ASSERT_EQ(implants.Count, 1);
+    EXPECT_EQ(implants.GetNode(0)->record.Center[0], 60);
+    EXPECT_TRUE(plat::test::WaitUntil([&] {
+      return view.GetHandleWidgets()->GetNumberOfItems() == 1 && SectionPropsIn(view) == 1;
+    }));
+    log.quitAnswer = kQuitDiscard;
+    window.close();
+  });
   zect::zd::SetCurrentVolume(nullptr);
   ResetStudy();
 }

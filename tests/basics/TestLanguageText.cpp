@@ -124,6 +124,18 @@ TEST(InstalledLanguageFiles, EveryFileSaysWhyNothingWasPlanted) {
                     L"ID_MSG_IMPLANT_NO_SIZE", L"ID_MSG_IMPLANT_DEM"});
 }
 
+// Delete implant and Delete nerve ask with the number the views show, or say what to select.
+TEST(InstalledLanguageFiles, EveryFileAsksBeforeAnImplantOrNerveLeavesThePlan) {
+  ExpectTranslated({L"ID_MSG_DELETE_PLANTED_IMPLANT", L"ID_MSG_SELECT_PLANTED_IMPLANT",
+                    L"ID_MSG_DELETE_NERVE", L"ID_MSG_SELECT_NERVE"});
+  for (const char* name : kInstalledFiles) {
+    LanguageFilePath = std::filesystem::path(InstalledFolder() + name).wstring();
+    for (const wchar_t* key : {L"ID_MSG_DELETE_PLANTED_IMPLANT", L"ID_MSG_DELETE_NERVE"})
+      EXPECT_NE(LoadLangString(key).find(L"%d"), std::wstring::npos) << name << " " << key;
+  }
+  LanguageFilePath.clear();
+}
+
 // A key added to one language is added to all: a missing one would show "Not found".
 TEST(InstalledLanguageFiles, EveryFileHoldsTheKeysOfTheOthersEachWithAText) {
   const std::string folder = InstalledFolder();

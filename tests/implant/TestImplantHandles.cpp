@@ -145,3 +145,30 @@ TEST(ImplantHandles, ArrowDragMovesCrownSurfaceAndHandles) {
   ExpectNear(s.manager.TranslationRep(2)->GetWorldPosition(), tip, 1e-6, "arrow placed again");
   EXPECT_EQ(s.host.collisionBoxes, 0);
 }
+
+// The implant whose handles show, removed: its crown and the handles leave the 3D view, and a
+// double click where it stood selects nothing; the other implant stays as it was.
+TEST(ImplantHandles, ARemovedImplantLeavesTheViewWithItsHandles) {
+  if (!testsupport::HaveDisplay()) GTEST_SKIP() << "no display";
+  PlantedScene s;
+  s.DoubleClick(-4, -8);
+  ASSERT_EQ(s.manager.HandledIndex(), 1);
+  const vtkSmartPointer<vtkZeImplant3DHandleWidget> crown = s.second->CrownWidget;
+  const vtkSmartPointer<vtkZeImpToothRepresentation3D> rep = s.second->CrownRep;
+  ASSERT_TRUE(s.Renderer->HasViewProp(rep));
+
+  ASSERT_TRUE(s.manager.RemoveImplant(s.manager.HandledIndex()));
+  s.Render();
+  EXPECT_FALSE(crown->GetEnabled());
+  EXPECT_FALSE(s.Renderer->HasViewProp(rep));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(s.manager.RotationWidget(i)->GetEnabled()) << i;
+    EXPECT_FALSE(s.manager.TranslationWidget(i)->GetEnabled()) << i;
+  }
+  s.DoubleClick(-4, -8);
+  EXPECT_EQ(s.manager.HandledIndex(), -1);
+  EXPECT_EQ(s.manager.ListLength(), 1);
+  EXPECT_TRUE(s.first->CrownWidget->GetEnabled());
+  s.DoubleClick(-4, 6);
+  EXPECT_EQ(s.manager.HandledIndex(), 0);
+}

@@ -16,6 +16,10 @@
 #include <vtkTransform.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
 
 #include "ImplantTestScene.h"
 #include "data/archive/ArchiveTestTools.h"
@@ -60,6 +64,13 @@ struct VtkComplaints {
   vtkOutputWindow* window = nullptr;
   unsigned long tags[2] = {0, 0};
 };
+
+/// Loads the implants of the project at place into manager, as the program's loader does.
+void LoadImplants(ImplantManager& manager, const SolutionPlace& place, RecordingUi& ui) {
+  SolutionSinks sinks;
+  sinks.implants = &manager;
+  SolutionLoader(place, {}, ui).Load(sinks, kDataKindCT);
+}
 
 struct ManagerTest : ::testing::Test {
   ImplantSettingsScope settings;
@@ -346,9 +357,7 @@ TEST_F(ManagerTest, ProjectRoundTripKeepsPoses) {
 
   RecordingImplantHost loadHost;
   ImplantManager loaded(loadHost);
-  SolutionSinks sinks;
-  sinks.implants = &loaded;
-  SolutionLoader(box.place, {}, ui).Load(sinks, kDataKindCT);
+  LoadImplants(loaded, box.place, ui);
   ASSERT_EQ(loaded.Count, 2);
   EXPECT_EQ(loaded.SelectedIndex, 1);
   for (int i = 0; i < 2; ++i) {
@@ -372,5 +381,107 @@ TEST_F(ManagerTest, ProjectRoundTripKeepsPoses) {
     EXPECT_EQ(now->record.Visible, i == 0 ? 1 : 0);
     EXPECT_EQ(now->CrownRep->GetVisibility(), i == 0 ? 1 : 0) << "implant " << i;
   }
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+namespace {
+
+/// The bytes of each member of an archive, by name.
+std::map<std::string, std::string> ArchiveMembers(const std::filesystem::path& archive) {
+  ScratchFolder out("tolvane-members");
+  std::map<std::string, std::string> members;
+  if (!RunSevenZip({"x", "-y", archive.string()}, out.Path())) return members;
+  for (const auto& entry : std::filesystem::directory_iterator(out.Path())) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    members[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+  }
+  return members;
+}
+
+}  // namespace
+
+TEST_F(ManagerTest, RemovingAnImplantTakesItOutOfTheListTheHandlesAndTheCollisions) {
+  ImplantNode* first = Plant(0, 0, 0);
+  ImplantNode* second = Plant(3, 0, 0);  // overlapping the first
+  ImplantNode* third = Plant(30, 0, 0);
+  EXPECT_EQ(manager.HandledIndex(), -1) << "planted, not selected";
+  second->CrownWidget->Selected = true;
+  manager.OnCrownWidgetEvent(second->CrownWidget);
+  ASSERT_EQ(manager.HandledIndex(), 1);
+  EXPECT_TRUE(manager.WarnOfCollision(0));
+  const int boxes = host.collisionBoxes, posts = host.posts, refreshes = host.listRefreshes;
+
+  EXPECT_TRUE(manager.RemoveImplant(1));
+  EXPECT_EQ(manager.Count, 2);
+  ASSERT_EQ(manager.ListLength(), 2);
+  EXPECT_EQ(manager.GetNode(0), first);
+  EXPECT_EQ(manager.GetNode(1), third);
+  EXPECT_STREQ(third->CrownRep->GetLabelText(), "2") << "numbered as its sections are";
+  EXPECT_EQ(manager.SelectedIndex, -1);
+  EXPECT_EQ(manager.HandledIndex(), -1);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(manager.RotationRep(i)->Owner, nullptr);
+    EXPECT_EQ(manager.TranslationRep(i)->Owner, nullptr);
+  }
+  const std::vector<ImplantSnapshot> list = manager.Snapshot();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].serial, first->serial);
+  EXPECT_EQ(list[1].serial, third->serial);
+  EXPECT_EQ(host.posts, posts + 1);
+  EXPECT_EQ(host.listRefreshes, refreshes + 1);
+  EXPECT_FALSE(manager.WarnOfCollision(0)) << "the removed implant still collides";
+  EXPECT_EQ(host.collisionBoxes, boxes);
+
+  for (int bad : {-1, 2}) EXPECT_FALSE(manager.RemoveImplant(bad)) << bad;
+  EXPECT_EQ(manager.ListLength(), 2);
+  EXPECT_EQ(host.posts, posts + 1);
+}
+
+TEST(ImplantRemoval, TheSelectionFollowsTheList) {
+  const struct {
+    int selected, removed, after;
+  } cases[] = {{2, 0, 1}, {1, 1, -1}, {0, 1, 0}, {-1, 0, -1}};
+  for (const auto& c : cases) {
+    ImplantSettingsScope settings;
+    RecordingImplantHost host;
+    ImplantManager manager(host);
+    Choose(manager, LibraryRow(10), 4);
+    for (double x : {0.0, 20.0, 40.0}) {
+      const double at[3] = {x, 0, 0};
+      manager.AddImplant(at);
+    }
+    manager.SelectedIndex = c.selected;
+    ASSERT_TRUE(manager.RemoveImplant(c.removed));
+    EXPECT_EQ(manager.SelectedIndex, c.after) << c.selected << " less " << c.removed;
+  }
+}
+
+// The save after a removal holds the others as they were; loaded and saved again it is the
+// same bytes.
+TEST_F(ManagerTest, APlanWithAnImplantRemovedSavesAndReloadsToTheSameBytes) {
+  if (SevenZipArchiver::FindProgram({}).empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+  ArchiveSandbox box;
+  RecordingUi ui;
+  Plant(1, 2, 3, 10);
+  Plant(-8, 4, 0, 12);
+  Plant(9, -4, 2, 8);
+  ASSERT_TRUE(manager.RemoveImplant(1));
+  SolutionSources sources;
+  sources.implants = &manager;
+  ASSERT_EQ(SolutionSaver(box.place, {}, ui).Save(sources), SolutionSaveResult::Saved);
+  const std::map<std::string, std::string> saved = ArchiveMembers(box.place.ArchivePath());
+  ASSERT_EQ(saved.count("ImplantData.data"), 1u);
+  EXPECT_EQ(saved.at("ImplantData.data").size(), 2u * 2432);
+  EXPECT_EQ(saved.count("ImplantNode2.orvek"), 0u);
+
+  RecordingImplantHost loadHost;
+  ImplantManager loaded(loadHost);
+  LoadImplants(loaded, box.place, ui);
+  ASSERT_EQ(loaded.Count, 2);
+  ExpectVector(loaded.GetNode(0)->record.Center, {1, 2, 8}, "first");
+  ExpectVector(loaded.GetNode(1)->record.Center, {9, -4, 6}, "third");
+  sources.implants = &loaded;
+  ASSERT_EQ(SolutionSaver(box.place, {}, ui).Save(sources), SolutionSaveResult::Saved);
+  EXPECT_EQ(ArchiveMembers(box.place.ArchivePath()), saved);
   EXPECT_TRUE(ui.messages.empty());
 }

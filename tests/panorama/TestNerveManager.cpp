@@ -46,6 +46,16 @@ double MaxDistanceFromXAxis(vtkPolyData* tube) {
   return largest;
 }
 
+/// Draws count nerves, nerve i from (0, 0, i) to (4, 0, i), as the drawing tool does.
+void DrawStraightNerves(NerveManager& nerves, int count) {
+  for (int i = 0; i < count; ++i) {
+    const double a[3] = {0, 0, 1.0 * i}, b[3] = {4, 0, 1.0 * i};
+    nerves.AddDrawingPoint(a);
+    nerves.AddDrawingPoint(b);
+    ASSERT_EQ(nerves.FinishNerve(), 1);
+  }
+}
+
 TEST(NerveManager, FinishWithOneAndTwoPoints) {
   NerveSettings settings;
   RecordingViews views;
@@ -131,13 +141,71 @@ TEST(NerveManager, ResetForANewVolume) {
   EXPECT_EQ(nerves.GetDrawingPointCount(), 0);
 }
 
-TEST(NerveManager, ProjectRoundTripKeepsDiameterAndShownTakesColour) {
-  if (SevenZipArchiver::FindProgram({}).empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+TEST(NerveManager, RemovingANerveTakesItOutOfThe3DViewTheListAndTheHandles) {
+  NerveSettings settings;
+  RecordingViews views;
+  NerveManager nerves(views);
+  DrawStraightNerves(nerves, 3);
+  NerveNode* first = nerves.GetNerve(0);
+  NerveNode* third = nerves.GetNerve(2);
+  nerves.currentIndex = 1;  // chosen in the nerve list
+  views.cleared.clear();
+  views.crossSectionClears = 0;
+
+  EXPECT_TRUE(nerves.RemoveNerve(1));
+  EXPECT_EQ(nerves.nerveCount, 2);
+  ASSERT_EQ(nerves.ListLength(), 2);
+  EXPECT_EQ(nerves.GetNerve(0), first);
+  EXPECT_EQ(nerves.GetNerve(1), third);
+  EXPECT_EQ(nerves.currentIndex, -1);
+  EXPECT_EQ(views.in3D, (std::vector<vtkProp*>{first->actor, third->actor})) << "its tube stays";
+  // Its point handles go from every view.
+  EXPECT_EQ(views.cleared, (std::vector<int>{3048, 3049, 3050, 3059, 3060}));
+  EXPECT_EQ(views.crossSectionClears, 1);
+
+  // While a nerve is being drawn the handles are its own and stay; the current one moves up.
+  const double p[3] = {1, 1, 1};
+  nerves.AddDrawingPoint(p);
+  nerves.currentIndex = 1;
+  views.cleared.clear();
+  EXPECT_TRUE(nerves.RemoveNerve(0));
+  EXPECT_EQ(nerves.currentIndex, 0);
+  EXPECT_TRUE(views.cleared.empty());
+  EXPECT_EQ(nerves.GetDrawingPointCount(), 1);
+  for (int bad : {-1, 1}) EXPECT_FALSE(nerves.RemoveNerve(bad)) << bad;
+  EXPECT_EQ(nerves.nerveCount, 1);
+}
+
+/// Nerves saved into a scratch project (7-Zip needed).
+struct NerveProject : ::testing::Test {
+  void SetUp() override {
+    if (SevenZipArchiver::FindProgram({}).empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+  }
   NerveSettings settings;
   ArchiveSandbox box;
   RecordingUi ui;
   RecordingViews views;
-  NerveManager saved(views);
+  NerveManager saved{views};
+};
+
+TEST_F(NerveProject, APlanWithANerveRemovedLoadsWithoutIt) {
+  DrawStraightNerves(saved, 3);
+  ASSERT_TRUE(saved.RemoveNerve(0));
+  SolutionSources sources;
+  sources.nerves = &saved;
+  ASSERT_EQ(SolutionSaver(box.place, {}, ui).Save(sources), SolutionSaveResult::Saved);
+
+  RecordingViews loadViews;
+  NerveManager loaded(loadViews);
+  SolutionSinks sinks;
+  sinks.nerves = &loaded;
+  SolutionLoader(box.place, {}, ui).Load(sinks, 0);
+  ASSERT_EQ(loaded.nerveCount, 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(loaded.GetNerve(i)->points->GetPoint(0)[2], i + 1.0) << i;
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(NerveProject, RoundTripKeepsDiameterAndShownTakesColour) {
   for (int i = 0; i < 2; ++i) {
     const double a[3] = {0, 0, 1.0 * i}, b[3] = {3, 0, 1.0 * i}, c[3] = {3, 4, 1.0 * i};
     saved.AddDrawingPoint(a);

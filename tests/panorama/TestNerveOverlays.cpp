@@ -295,6 +295,24 @@ TEST(NerveOverlays, CutsGoToTheFirstActorsOnlyAndSkipHiddenNerves) {
   EXPECT_EQ(page.axial.widgets->GetNumberOfItems(), 3);
 }
 
+// A view's actor past the last nerve shows nothing: the last nerve removed leaves no cut.
+TEST(NerveOverlays, ARemovedNervesCutGoesFromTheView) {
+  FakePage page;
+  NerveManager nerves(page);
+  AddStraightNerve(nerves, 0, 0);
+  AddStraightNerve(nerves, -3, 0);
+  const std::vector<double> axes = AxialAxes(0, 0, 0.2);
+  nerves.CutBySlice(page.panSlice.view, axes.data());
+  ASSERT_TRUE(page.panSlice.Actor(1)->GetVisibility());
+  ASSERT_TRUE(nerves.RemoveNerve(1));
+  nerves.CutBySlice(page.panSlice.view, axes.data());
+  EXPECT_TRUE(page.panSlice.Actor(0)->GetVisibility());
+  EXPECT_FALSE(page.panSlice.Actor(1)->GetVisibility());
+  ASSERT_TRUE(nerves.RemoveNerve(0));
+  nerves.CutBySlice(page.panSlice.view, axes.data());
+  EXPECT_FALSE(page.panSlice.Actor(0)->GetVisibility());
+}
+
 TEST(NerveOverlays, SliceHandlesAreBlueOnesOfTheNearPoints) {
   FakePage page;
   NerveManager nerves(page);
