@@ -27,6 +27,9 @@ SourceWindow EnhancedWindow(bool weightedGeneration);
 /// windowCentre -/+ windowWidth / 2. Values past the signed 16-bit range saturate.
 void EnhancePixels(int16_t* pixels, int width, int height, bool weightedGeneration,
                    double windowWidth, double windowCentre);
+/// The same on unsigned 16-bit pixels, taken unshifted, saturating to the unsigned range.
+void EnhancePixels(uint16_t* pixels, int width, int height, bool weightedGeneration,
+                   double windowWidth, double windowCentre);
 
 /// The linear window mapping of one value (single-precision ratio, the rest double),
 /// saturated to the signed 16-bit range.
