@@ -354,9 +354,10 @@ TEST(VolumeForms, EveryFeatureAgreesOnSignedAndUnsignedVolumes) {
     SCOPED_TRACE(feature.name);
     const std::vector<double> signedResult = feature.run(forms[0]);
     const std::vector<double> unsignedResult = feature.run(forms[1]);
-    ASSERT_FALSE(signedResult.empty()) << "the signed volume gave nothing";
-    ASSERT_FALSE(unsignedResult.empty()) << "the unsigned volume gave nothing";
-    ASSERT_EQ(unsignedResult.size(), signedResult.size());
+    EXPECT_FALSE(signedResult.empty()) << "the signed volume gave nothing";
+    EXPECT_FALSE(unsignedResult.empty()) << "the unsigned volume gave nothing";
+    EXPECT_EQ(unsignedResult.size(), signedResult.size());
+    if (signedResult.empty() || unsignedResult.size() != signedResult.size()) continue;
     size_t strays = 0;
     double worst = 0;
     for (size_t i = 0; i < signedResult.size(); ++i) {
