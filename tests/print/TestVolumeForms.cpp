@@ -239,9 +239,11 @@ TEST(VolumeForms, EveryFeatureAgreesOnSignedAndUnsignedVolumes) {
          else
            panenhance::EnhancePixels(static_cast<std::uint16_t*>(pixels), dims[0], dims[1], false,
                                      4000, 1000 + f.shift);
-         return InHu(thick.max, f);
+         return InHu(panenhance::UnsharpMask(thick.max), f);
        },
-       2},
+       // The smoothing's integer passes truncate toward zero: negative (signed) values round
+       // the other way, and the mask triples the detail.
+       16},
       {"cross-sections",
        [&](const Form& f) {
          std::vector<double> values;

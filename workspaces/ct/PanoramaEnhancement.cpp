@@ -1,5 +1,6 @@
 #include "workspaces/ct/PanoramaEnhancement.h"
 
+#include <vtkImageCast.h>
 #include <vtkImageData.h>
 #include <vtkImageGaussianSmooth.h>
 #include <vtkImageMathematics.h>
@@ -75,6 +76,16 @@ void EnhancePixels(uint16_t* pixels, int width, int height, bool weightedGenerat
 
 vtkSmartPointer<vtkImageData> UnsharpMask(vtkImageData* image) {
   if (!image) return nullptr;
+  // An unsigned image has no negative detail: it is worked in int and clamped back to its type.
+  const int type = image->GetScalarType();
+  const bool widened = type == VTK_UNSIGNED_SHORT || type == VTK_UNSIGNED_CHAR;
+  vtkNew<vtkImageCast> wide;
+  wide->SetInputData(image);
+  wide->SetOutputScalarTypeToInt();
+  if (widened) {
+    wide->Update();
+    image = wide->GetOutput();
+  }
   vtkNew<vtkImageGaussianSmooth> smooth;
   smooth->SetDimensionality(2);
   smooth->SetStandardDeviations(1, 1, 0);
@@ -94,7 +105,16 @@ vtkSmartPointer<vtkImageData> UnsharpMask(vtkImageData* image) {
   sharpened->SetInputConnection(1, amplified->GetOutputPort());
   sharpened->Update();
   auto result = vtkSmartPointer<vtkImageData>::New();
-  result->DeepCopy(sharpened->GetOutput());
+  if (!widened) {
+    result->DeepCopy(sharpened->GetOutput());
+    return result;
+  }
+  vtkNew<vtkImageCast> back;
+  back->SetInputConnection(sharpened->GetOutputPort());
+  back->SetOutputScalarType(type);
+  back->ClampOverflowOn();
+  back->Update();
+  result->DeepCopy(back->GetOutput());
   return result;
 }
 

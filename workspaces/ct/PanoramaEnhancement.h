@@ -36,7 +36,8 @@ void EnhancePixels(uint16_t* pixels, int width, int height, bool weightedGenerat
 int16_t MapToWindow(double value, SourceWindow from, double windowWidth, double windowCentre);
 
 /// s + 3 (s - G(s)), G a 2D Gaussian (standard deviations 1, radius factors 15), computed by
-/// VTK's image mathematics in the image's own scalar type. Null for a null image.
+/// VTK's image mathematics in the image's own scalar type; an unsigned image in int, clamped
+/// back to its type. Null for a null image.
 vtkSmartPointer<vtkImageData> UnsharpMask(vtkImageData* image);
 
 }  // namespace panenhance
