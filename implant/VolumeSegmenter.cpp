@@ -16,6 +16,7 @@
 #include <vtkImageThreshold.h>
 #include <vtkNew.h>
 
+#include "data/VolumeScalarType.h"
 #include "platform/core/Threads.h"
 
 namespace {
@@ -26,7 +27,8 @@ struct SliceGeometry {
 };
 
 /// One slice of the level set; work is an nx * ny buffer of the caller's.
-void LevelSetSlice(float* phi, const short* grey, const SliceGeometry& s, int level,
+template <typename T>
+void LevelSetSlice(float* phi, const T* grey, const SliceGeometry& s, int level,
                    std::vector<float>& work) {
   const int nx = s.nx, ny = s.ny, cx = s.cx, cy = s.cy, r = s.radius;
   int inside = 0;
@@ -89,7 +91,8 @@ void ClearEnds(float* phi, const SliceGeometry& s) {
 }
 
 bool Geometry(vtkImageData* phi, vtkImageData* grey, SliceGeometry& s) {
-  if (!phi || !grey || grey->GetScalarType() != VTK_SHORT || phi->GetScalarType() != VTK_FLOAT)
+  if (!phi || !grey || !volumetype::IsVolumeScalarType(grey->GetScalarType()) ||
+      phi->GetScalarType() != VTK_FLOAT)
     return false;
   int dims[3];
   grey->GetDimensions(dims);
@@ -108,21 +111,23 @@ void RunLevelSet(vtkImageData* phiImage, vtkImageData* greyImage, int level, boo
   SliceGeometry s;
   if (!Geometry(phiImage, greyImage, s)) return;
   auto* phi = static_cast<float*>(phiImage->GetScalarPointer());
-  const auto* grey = static_cast<const short*>(greyImage->GetScalarPointer());
   const size_t slice = static_cast<size_t>(s.nx) * s.ny;
   // Slices are independent: each thread takes the next slice and grows it in its own work
   // buffer. Plain threads that end with the loop: no idle pool spins beside the filters after.
-  std::atomic<int> next{0};
-  const auto grow = [&] {
-    std::vector<float> work(slice);
-    for (int z = next++; z < s.nz; z = next++)
-      LevelSetSlice(phi + z * slice, grey + z * slice, s, level, work);
-  };
-  const int threads = parallel ? std::clamp(plat::UsableCpuCount(), 1, s.nz) : 1;
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < threads; ++t) helpers.push_back(plat::StartThread(grow));
-  grow();
-  for (std::thread& helper : helpers) helper.join();
+  volumetype::WithVolumeType(greyImage->GetScalarType(), [&]<typename T>(std::type_identity<T>) {
+    const auto* grey = static_cast<const T*>(greyImage->GetScalarPointer());
+    std::atomic<int> next{0};
+    const auto grow = [&] {
+      std::vector<float> work(slice);
+      for (int z = next++; z < s.nz; z = next++)
+        LevelSetSlice(phi + z * slice, grey + z * slice, s, level, work);
+    };
+    const int threads = parallel ? std::clamp(plat::UsableCpuCount(), 1, s.nz) : 1;
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) helpers.push_back(plat::StartThread(grow));
+    grow();
+    for (std::thread& helper : helpers) helper.join();
+  });
   ClearEnds(phi, s);
 }
 
@@ -164,17 +169,18 @@ void VolumeSegmenter::Prefilter() {
   FilteredVolume = Median->GetOutput();
 }
 
-vtkImageData* VolumeSegmenter::ExtractFromSeed(const double seed[3], int, int low, int high,
-                                               int fill) {
-  return ExtractFromSeed(seed, static_cast<short>(low), static_cast<short>(high),
-                         static_cast<short>(fill));
-}
-
 vtkImageData* VolumeSegmenter::ExtractFromSeed(const double seed[3], short low, short high,
                                                short fill) {
+  return ExtractFromSeed(seed, 1, low, high, fill);
+}
+
+// An unsigned volume's values may lie above the signed 16-bit range: the bounds stay int.
+vtkImageData* VolumeSegmenter::ExtractFromSeed(const double seed[3], int, int low, int high,
+                                               int fill) {
   std::copy(seed, seed + 3, Seeds[SeedIndex]);
   Prefilter();
-  if (!FilteredVolume || FilteredVolume->GetScalarType() != VTK_SHORT) return Result;
+  if (!FilteredVolume || !volumetype::IsVolumeScalarType(FilteredVolume->GetScalarType()))
+    return Result;
   int ijk[3];
   double pcoords[3];
   if (!FilteredVolume->ComputeStructuredCoordinates(Seeds[0], ijk, pcoords)) return Result;

@@ -13,7 +13,7 @@ class vtkImageShrink3D;
 
 class VolumeSegmenter : public IAirwaySegmenter {
  public:
-  /// volume: the CT volume (16-bit signed); the segmenter keeps a reference.
+  /// volume: the CT volume (16-bit, signed or unsigned); the segmenter keeps a reference.
   explicit VolumeSegmenter(vtkImageData* volume);
   ~VolumeSegmenter() override;
 

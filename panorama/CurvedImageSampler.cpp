@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "data/VolumeScalarType.h"
 #include "panorama/PanGeometry.h"
 #include "platform/core/Threads.h"
 #include "platform/core/VolumeLock.h"
@@ -131,12 +132,6 @@ inline void SampleNearestRow(const Grid<T>& g, const ColumnStarts& c, int w, int
   }
 }
 
-/// -1024 of an unsigned volume would wrap to a white border.
-template <typename T>
-constexpr T OutsideValue() {
-  return std::numeric_limits<T>::is_signed ? static_cast<T>(-1024) : T(0);
-}
-
 /// Nearest-voxel images of several curves, each outs[l] holding W_l x rows values. Row by row
 /// over all curves, so the voxels of one height stay in the cache while every curve reads them.
 template <typename T>
@@ -153,7 +148,7 @@ void SampleNearest(vtkImageData* volume, const std::vector<vtkPoints*>& curves,
   }
   ForEachRow(frame.rows, samples, [&](int j) {
     for (size_t l = 0; l < curves.size(); ++l)
-      SampleNearestRow(g, starts[l], widths[l], j, OutsideValue<T>(),
+      SampleNearestRow(g, starts[l], widths[l], j, volumetype::OutsideValue<T>(),
                        outs[l] + static_cast<long long>(j) * widths[l]);
   });
 }

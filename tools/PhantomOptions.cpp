@@ -98,6 +98,8 @@ bool ParsePhantomOptions(const std::vector<std::string>& arguments, PhantomOptio
       options.seed = static_cast<std::uint32_t>(seed);
     } else if (option == "--jpeg-lossless") {
       options.jpegLossless = true;
+    } else if (option == "--unsigned") {
+      options.unsignedPixels = true;
     } else if (option == "--reverse-instance-order") {
       options.reverseInstanceOrder = true;
     } else {
@@ -123,5 +125,7 @@ std::string PhantomUsage() {
          "  --seed N                  noise and root-length variation (default 1)\n"
          "  --jpeg-lossless           JPEG lossless (process 14, selection value 1)\n"
          "  --reverse-instance-order  instance numbers fall as z rises\n"
+         "  --unsigned                the same stored values as unsigned pixels with Rescale\n"
+         "                            Intercept 0, as many CBCT scanners send them\n"
          "  --pan FILE                write one panoramic X-ray image (PX) instead\n";
 }

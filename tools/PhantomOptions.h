@@ -16,6 +16,7 @@ struct PhantomOptions {
   std::uint32_t seed = 1;
   bool jpegLossless = false;          ///< JPEG lossless, process 14, selection value 1
   bool reverseInstanceOrder = false;  ///< instance numbers fall as z rises
+  bool unsignedPixels = false;        ///< Pixel Representation 0, Rescale Intercept 0
   bool showHelp = false;
 };
 

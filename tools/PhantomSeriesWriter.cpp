@@ -57,6 +57,9 @@ PhantomWriteResult PhantomSeriesWriter::Write() const {
   const std::string pixelSpacing = spacing + "\\" + spacing;
   const std::string firstX = DecimalText(grid.XMm(0));
   const std::string firstY = DecimalText(grid.YMm(0));
+  // Unsigned: the same stored words, read without a rescale, so every value lies 1000 higher.
+  const int intercept = options_.unsignedPixels ? 0 : kPhantomRescaleInterceptHu;
+  const std::string windowCentre = std::to_string(1000 - intercept);
 
   std::atomic<int> firstFailure{0};
   RunInParallel(grid.slices, [&](int slice) {
@@ -87,13 +90,13 @@ PhantomWriteResult PhantomSeriesWriter::Write() const {
                               {DCM_BodyPartExamined, "HEAD"},
                               {DCM_KVP, "90"},
                               {DCM_XRayTubeCurrent, "8"},
-                              {DCM_RescaleIntercept, std::to_string(kPhantomRescaleInterceptHu)},
+                              {DCM_RescaleIntercept, std::to_string(intercept)},
                               {DCM_RescaleSlope, "1"},
                               {DCM_RescaleType, "HU"},
-                              {DCM_WindowCenter, "1000"},
+                              {DCM_WindowCenter, windowCentre},
                               {DCM_WindowWidth, "4000"},
                           });
-    PutPhantomPixels(data, grid.rows, grid.columns, true, stored.data());
+    PutPhantomPixels(data, grid.rows, grid.columns, !options_.unsignedPixels, stored.data());
 
     const std::string path = (folder / FileName(instance)).string();
     const PhantomWriteResult result = SavePhantomDicomFile(file, path, options_.jpegLossless);

@@ -8,7 +8,8 @@ class PhantomModel;
 struct PhantomOptions;
 
 /// Writes the phantom volume as a CT series: one file per axial slice, slices in parallel.
-/// Stored values are signed 16-bit HU + 1000 (Rescale Intercept -1000, slope 1).
+/// Stored values are HU + 1000: signed 16-bit with Rescale Intercept -1000 (slope 1), or with
+/// --unsigned the same words as unsigned pixels with Rescale Intercept 0.
 class PhantomSeriesWriter {
  public:
   PhantomSeriesWriter(const PhantomModel& model, const PhantomOptions& options);

@@ -1,5 +1,6 @@
-// The demo phantom series (plain and JPEG lossless, both instance orders) and its
-// panoramic image load with the model's own values, slice index growing with z.
+// The demo phantom series (plain and JPEG lossless, both instance orders, signed or unsigned)
+// and its panoramic image load with the model's own values, slice index growing with z; the
+// unsigned series stays unsigned, every value 1000 above the model's.
 #include "DicomTestFiles.h"
 #include "basics/AppGlobals.h"
 #include "basics/StudyInfo.h"
@@ -55,8 +56,12 @@ TEST(PhantomLoad, SeriesMatchesTheModel) {
     const char* name;
     bool jpeg;
     bool reverse;
-  } cases[] = {
-      {"plain", false, false}, {"jpeg lossless", true, false}, {"reversed instances", false, true}};
+    bool unsignedForm = false;
+  } cases[] = {{"plain", false, false},
+               {"jpeg lossless", true, false},
+               {"reversed instances", false, true},
+               {"unsigned", false, false, true},
+               {"unsigned jpeg lossless", true, false, true}};
   for (const Case& c : cases) {
     testfiles::TempFolder folder;
     PhantomOptions options;
@@ -65,6 +70,7 @@ TEST(PhantomLoad, SeriesMatchesTheModel) {
     options.seed = 3;
     options.jpegLossless = c.jpeg;
     options.reverseInstanceOrder = c.reverse;
+    options.unsignedPixels = c.unsignedForm;
     ASSERT_EQ(PhantomSeriesWriter(model, options).Write(), PhantomWriteResult::Ok) << c.name;
     DataReadJob job;
     vtkSmartPointer<vtkImageData> volume = Load(folder.Path() / "series", job);
@@ -79,11 +85,14 @@ TEST(PhantomLoad, SeriesMatchesTheModel) {
     volume->GetSpacing(spacing);
     EXPECT_DOUBLE_EQ(spacing[0], 0.5);
     EXPECT_DOUBLE_EQ(spacing[2], 0.5);
-    ASSERT_EQ(volume->GetScalarType(), VTK_SHORT) << c.name;
+    ASSERT_EQ(volume->GetScalarType(), c.unsignedForm ? VTK_UNSIGNED_SHORT : VTK_SHORT) << c.name;
     std::vector<std::int16_t> expected(static_cast<size_t>(grid.VoxelsPerSlice()));
+    // Both types' values as their 16-bit words.
     const auto* values = static_cast<const std::int16_t*>(volume->GetScalarPointer());
     for (int k = 0; k < grid.slices; ++k) {
       model.FillAxialSlice(k, expected.data());
+      for (std::int16_t& value : expected)
+        value = static_cast<std::int16_t>(value + (c.unsignedForm ? 1000 : 0));
       ASSERT_TRUE(std::equal(expected.begin(), expected.end(), values + k * expected.size()))
           << c.name << " slice " << k;
     }

@@ -16,6 +16,7 @@ TEST(PhantomOptions, DefaultsMakeTheDemoPhantom) {
   EXPECT_DOUBLE_EQ(options.grid.spacingMm, 0.25);
   EXPECT_FALSE(options.jpegLossless);
   EXPECT_FALSE(options.reverseInstanceOrder);
+  EXPECT_FALSE(options.unsignedPixels);
   EXPECT_TRUE(options.panoramaFile.empty());
 }
 
@@ -25,7 +26,7 @@ TEST(PhantomOptions, EveryOptionIsTaken) {
   ASSERT_TRUE(ParsePhantomOptions(
       {"--out", "d", "--size", "64", "48", "32", "--spacing", "0.5", "--patient-name", "DOE^JANE",
        "--patient-id", "X9", "--seed", "4294967295", "--jpeg-lossless", "--reverse-instance-order",
-       "--pan", "p.dcm"},
+       "--unsigned", "--pan", "p.dcm"},
       options, error))
       << error;
   EXPECT_EQ(options.grid.columns, 64);
@@ -37,6 +38,7 @@ TEST(PhantomOptions, EveryOptionIsTaken) {
   EXPECT_EQ(options.seed, 4294967295u);
   EXPECT_TRUE(options.jpegLossless);
   EXPECT_TRUE(options.reverseInstanceOrder);
+  EXPECT_TRUE(options.unsignedPixels);
   EXPECT_EQ(options.panoramaFile, "p.dcm");
 }
 

@@ -106,6 +106,24 @@ TEST_F(PhantomSeries, PixelsReadBackAsTheModelsSlices) {
   EXPECT_EQ(lowest, 0);
 }
 
+// An unsigned scanner's form: the same stored words, unsigned, read without a rescale.
+TEST_F(PhantomSeries, UnsignedFormStoresTheSameWordsWithoutARescale) {
+  PhantomOptions signedOptions = SmallOptions("signed");
+  PhantomOptions unsignedOptions = SmallOptions("unsigned");
+  unsignedOptions.unsignedPixels = true;
+  const std::vector<PhantomSeriesFile> signedFiles = WriteAndRead(signedOptions);
+  const std::vector<PhantomSeriesFile> unsignedFiles = WriteAndRead(unsignedOptions);
+  ASSERT_EQ(unsignedFiles.size(), signedFiles.size());
+  EXPECT_NE(unsignedFiles[0].seriesUid, signedFiles[0].seriesUid);
+  for (size_t n = 0; n < unsignedFiles.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(unsignedFiles[n].pixelRepresentation, 0);
+    EXPECT_DOUBLE_EQ(unsignedFiles[n].rescaleIntercept, 0.0);
+    EXPECT_DOUBLE_EQ(unsignedFiles[n].rescaleSlope, 1.0);
+    EXPECT_EQ(unsignedFiles[n].pixels, signedFiles[n].pixels);
+  }
+}
+
 TEST_F(PhantomSeries, ReversedInstanceNumbersFallAsZRises) {
   PhantomOptions options = SmallOptions("reverse");
   options.reverseInstanceOrder = true;

@@ -27,13 +27,17 @@ SourceWindow EnhancedWindow(bool weightedGeneration);
 /// windowCentre -/+ windowWidth / 2. Values past the signed 16-bit range saturate.
 void EnhancePixels(int16_t* pixels, int width, int height, bool weightedGeneration,
                    double windowWidth, double windowCentre);
+/// The same on unsigned 16-bit pixels, taken unshifted, saturating to the unsigned range.
+void EnhancePixels(uint16_t* pixels, int width, int height, bool weightedGeneration,
+                   double windowWidth, double windowCentre);
 
 /// The linear window mapping of one value (single-precision ratio, the rest double),
 /// saturated to the signed 16-bit range.
 int16_t MapToWindow(double value, SourceWindow from, double windowWidth, double windowCentre);
 
 /// s + 3 (s - G(s)), G a 2D Gaussian (standard deviations 1, radius factors 15), computed by
-/// VTK's image mathematics in the image's own scalar type. Null for a null image.
+/// VTK's image mathematics in the image's own scalar type; an unsigned image in int, clamped
+/// back to its type. Null for a null image.
 vtkSmartPointer<vtkImageData> UnsharpMask(vtkImageData* image);
 
 }  // namespace panenhance

@@ -1,5 +1,7 @@
 #include "workspaces/slab/MagnifierRegion.h"
 
+#include "data/VolumeScalarType.h"
+
 #include <vtkExtractVOI.h>
 #include <vtkImageConstantPad.h>
 #include <vtkImageData.h>
@@ -34,7 +36,7 @@ int ComputeMagnifierRegion(vtkImageData* image, const int ij[2], int level, int 
 
   vtkNew<vtkImageConstantPad> pad;
   pad->SetInputData(image);
-  pad->SetConstant(-1024);
+  pad->SetConstant(volumetype::OutsideValueOf(image->GetScalarType()));
   pad->SetOutputWholeExtent(-kReach, dims[0] + kReach, -kReach, dims[1] + kReach, 0, 0);
   pad->Update();
   vtkNew<vtkExtractVOI> voi;

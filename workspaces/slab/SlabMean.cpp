@@ -1,5 +1,6 @@
 #include "workspaces/slab/SlabMean.h"
 
+#include "data/VolumeScalarType.h"
 #include "platform/core/Threads.h"
 #include "platform/core/VolumeLock.h"
 
@@ -19,8 +20,6 @@
 #include <vector>
 
 namespace {
-
-constexpr short kOutsideValue = -1024;
 
 /// vtkImageReslice whose input-index matrix can be read after UpdateInformation, so the pass
 /// maps output pixels to voxels with the very numbers the filter itself would use.
@@ -68,16 +67,19 @@ struct PlaneMap {
   double yAxis[3];
 };
 
-/// The volume as the pass reads it.
+/// The volume as the pass reads it, and the value it takes outside.
+template <typename T>
 struct Voxels {
-  const short* data;
+  const T* data;
   int dims[3];
   int firstIndex[3];
   vtkIdType increments[3];
+  float outside = volumetype::OutsideValue<T>();
 };
 
 /// Index of one axis of the voxel a point rounds to, or -1 outside the volume.
-inline int AxisIndex(const Voxels& v, int axis, double coordinate) {
+template <typename T>
+inline int AxisIndex(const Voxels<T>& v, int axis, double coordinate) {
   const int i = ResliceRound(coordinate) - v.firstIndex[axis];
   return (i >= 0 && i < v.dims[axis]) ? i : -1;
 }
@@ -100,7 +102,8 @@ struct SeparableTables {
   std::vector<vtkIdType> row;     // plane * size + v
 };
 
-SeparableTables BuildTables(const Voxels& v, const std::vector<PlaneMap>& maps, int size) {
+template <typename T>
+SeparableTables BuildTables(const Voxels<T>& v, const std::vector<PlaneMap>& maps, int size) {
   const int n = static_cast<int>(maps.size());
   SeparableTables t{std::vector<vtkIdType>(static_cast<size_t>(n) * size, 0),
                     std::vector<vtkIdType>(static_cast<size_t>(n) * size, 0)};
@@ -124,8 +127,9 @@ SeparableTables BuildTables(const Voxels& v, const std::vector<PlaneMap>& maps, 
   return t;
 }
 
-void StoreMean(const float* sum, int size, float divisor, short* target) {
-  for (int u = 0; u < size; ++u) target[u] = static_cast<short>(sum[u] / divisor);
+template <typename T>
+void StoreMean(const float* sum, int size, float divisor, T* target) {
+  for (int u = 0; u < size; ++u) target[u] = static_cast<T>(sum[u] / divisor);
 }
 
 /// The columns of one plane that lie inside the volume, and their spacing in memory when it is
@@ -159,18 +163,18 @@ std::vector<ColumnRun> FindColumnRuns(const SeparableTables& t, int planes, int 
   return runs;
 }
 
-/// Adds one plane's row to sum: -1024 outside, the voxels inside.
-void AddPlaneRow(const short* base, const vtkIdType* columns, const ColumnRun& run, int size,
-                 float* sum) {
+/// Adds one plane's row to sum: the outside value outside, the voxels inside.
+template <typename T>
+void AddPlaneRow(const T* base, float outside, const vtkIdType* columns, const ColumnRun& run,
+                 int size, float* sum) {
   if (run.stride == 0 && run.last >= run.first) {
-    for (int u = 0; u < size; ++u)
-      sum[u] += columns[u] == kOutside ? kOutsideValue : base[columns[u]];
+    for (int u = 0; u < size; ++u) sum[u] += columns[u] == kOutside ? outside : base[columns[u]];
     return;
   }
   const int first = std::min(run.first, size);
-  for (int u = 0; u < first; ++u) sum[u] += kOutsideValue;
+  for (int u = 0; u < first; ++u) sum[u] += outside;
   if (run.last >= run.first) {
-    const short* voxel = base + columns[run.first];
+    const T* voxel = base + columns[run.first];
     const int count = run.last - run.first + 1;
     float* target = sum + run.first;
     if (run.stride == 1) {
@@ -179,13 +183,14 @@ void AddPlaneRow(const short* base, const vtkIdType* columns, const ColumnRun& r
       for (int k = 0; k < count; ++k) target[k] += voxel[k * run.stride];
     }
   }
-  for (int u = std::max(run.last + 1, first); u < size; ++u) sum[u] += kOutsideValue;
+  for (int u = std::max(run.last + 1, first); u < size; ++u) sum[u] += outside;
 }
 
 /// Axis-aligned planes: voxel offsets come from the tables. Rows are summed plane by plane, or
 /// pixel by pixel when the planes lie next to each other in memory (the sagittal view), so the
 /// reads stay sequential; either way each pixel adds its planes in order.
-void SeparableMean(const Voxels& v, const std::vector<PlaneMap>& maps, int size, short* result) {
+template <typename T>
+void SeparableMean(const Voxels<T>& v, const std::vector<PlaneMap>& maps, int size, T* result) {
   const int n = static_cast<int>(maps.size());
   const SeparableTables t = BuildTables(v, maps, size);
   const float divisor = static_cast<float>(n);
@@ -232,7 +237,7 @@ void SeparableMean(const Voxels& v, const std::vector<PlaneMap>& maps, int size,
         bool plain = evenRow && u + kBlock <= size;
         for (int k = 0; plain && k < kBlock; ++k) plain = sharedColumn[u + k] != 0;
         if (plain) {
-          const short* runs[kBlock];
+          const T* runs[kBlock];
           for (int k = 0; k < kBlock; ++k)
             runs[k] = v.data + rows[0] + columnsByPixel[static_cast<size_t>(u + k) * n];
           float block[kBlock] = {};
@@ -249,7 +254,7 @@ void SeparableMean(const Voxels& v, const std::vector<PlaneMap>& maps, int size,
         for (int i = 0; i < n; ++i) {
           const vtkIdType r = rows[i];
           const vtkIdType c = columns[i];
-          total += (r == kOutside || c == kOutside) ? kOutsideValue : v.data[r + c];
+          total += (r == kOutside || c == kOutside) ? v.outside : v.data[r + c];
         }
         sum[u] = total;
         ++u;
@@ -264,17 +269,19 @@ void SeparableMean(const Voxels& v, const std::vector<PlaneMap>& maps, int size,
     for (int i = 0; i < n; ++i) {
       const vtkIdType r = t.row[i * size + row];
       if (r == kOutside) {
-        for (int u = 0; u < size; ++u) sum[u] += kOutsideValue;
+        for (int u = 0; u < size; ++u) sum[u] += v.outside;
         continue;
       }
-      AddPlaneRow(v.data + r, &t.column[static_cast<size_t>(i) * size], runs[i], size, sum.data());
+      AddPlaneRow(v.data + r, v.outside, &t.column[static_cast<size_t>(i) * size], runs[i], size,
+                  sum.data());
     }
     StoreMean(sum.data(), size, divisor, result + static_cast<size_t>(row) * size);
   });
 }
 
 /// Any orientation: every pixel of every plane is mapped as vtkImageReslice maps it.
-void GeneralMean(const Voxels& v, const std::vector<PlaneMap>& maps, int size, short* result) {
+template <typename T>
+void GeneralMean(const Voxels<T>& v, const std::vector<PlaneMap>& maps, int size, T* result) {
   const int n = static_cast<int>(maps.size());
   const float divisor = static_cast<float>(n);
   ForEachRow(size, size, [&](std::vector<float>& sum, int row) {
@@ -288,7 +295,7 @@ void GeneralMean(const Voxels& v, const std::vector<PlaneMap>& maps, int size, s
         const int iy = AxisIndex(v, 1, start[1] + u * map.xAxis[1]);
         const int iz = AxisIndex(v, 2, start[2] + u * map.xAxis[2]);
         sum[u] += (ix < 0 || iy < 0 || iz < 0)
-                      ? kOutsideValue
+                      ? v.outside
                       : v.data[ix * v.increments[0] + iy * v.increments[1] + iz * v.increments[2]];
       }
     }
@@ -301,7 +308,8 @@ void GeneralMean(const Voxels& v, const std::vector<PlaneMap>& maps, int size, s
 bool ComputeSlabMean(vtkImageData* volume, const SlabPlanes& planes, vtkImageData* out) {
   if (!volume || !out || planes.count < 1 || planes.extentMax < 0) return false;
   vtkDataArray* scalars = volume->GetPointData()->GetScalars();
-  if (!scalars || scalars->GetDataType() != VTK_SHORT || scalars->GetNumberOfComponents() != 1)
+  if (!scalars || !volumetype::IsVolumeScalarType(scalars->GetDataType()) ||
+      scalars->GetNumberOfComponents() != 1)
     return false;
 
   plat::VolumeLockGuard lock;
@@ -339,23 +347,24 @@ bool ComputeSlabMean(vtkImageData* volume, const SlabPlanes& planes, vtkImageDat
   volume->GetExtent(ext);
   vtkIdType increments[3];
   volume->GetIncrements(increments);
-  const Voxels voxels{static_cast<const short*>(volume->GetScalarPointer()),
-                      {ext[1] - ext[0] + 1, ext[3] - ext[2] + 1, ext[5] - ext[4] + 1},
-                      {ext[0], ext[2], ext[4]},
-                      {increments[0], increments[1], increments[2]}};
-
   out->Initialize();
   out->SetExtent(0, planes.extentMax, 0, planes.extentMax, 0, 0);
   out->SetOrigin(outOrigin);
   out->SetSpacing(outSpacing);
-  out->AllocateScalars(VTK_SHORT, 1);
-  short* result = static_cast<short*>(out->GetScalarPointer());
+  out->AllocateScalars(scalars->GetDataType(), 1);
 
   bool separable = true;
   for (const PlaneMap& map : maps) separable = separable && IsSeparable(map);
-  if (separable)
-    SeparableMean(voxels, maps, size, result);
-  else
-    GeneralMean(voxels, maps, size, result);
+  volumetype::WithVolumeType(scalars->GetDataType(), [&]<typename T>(std::type_identity<T>) {
+    const Voxels<T> voxels{static_cast<const T*>(volume->GetScalarPointer()),
+                           {ext[1] - ext[0] + 1, ext[3] - ext[2] + 1, ext[5] - ext[4] + 1},
+                           {ext[0], ext[2], ext[4]},
+                           {increments[0], increments[1], increments[2]}};
+    T* result = static_cast<T*>(out->GetScalarPointer());
+    if (separable)
+      SeparableMean(voxels, maps, size, result);
+    else
+      GeneralMean(voxels, maps, size, result);
+  });
   return true;
 }

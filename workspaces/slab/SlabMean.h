@@ -14,9 +14,10 @@ struct SlabPlanes {
   int extentMax = 0;  ///< N: output extent (0, N, 0, N, 0, 0)
 };
 
-/// Fills out (signed 16-bit, geometry of plane 0 as vtkImageReslice gives it with 2D output and
-/// default spacing and origin) with trunc(float sum / n). Each plane is sampled exactly as
-/// vtkImageReslice samples it (nearest voxel, background -1024 outside); the float sum runs over
-/// the planes in order, so the result equals n reslices added one after the other. Takes
-/// VolumeLock for the pass. False (out untouched) when the volume has no signed 16-bit scalars.
+/// Fills out (the volume's scalar type, geometry of plane 0 as vtkImageReslice gives it with 2D
+/// output and default spacing and origin) with trunc(float sum / n). Each plane is sampled exactly
+/// as vtkImageReslice samples it (nearest voxel, background -1024 outside, 0 for an unsigned
+/// volume); the float sum runs over the planes in order, so the result equals n reslices added
+/// one after the other. Takes VolumeLock for the pass. False (out untouched) when the volume has
+/// no 16-bit scalars of one component.
 bool ComputeSlabMean(vtkImageData* volume, const SlabPlanes& planes, vtkImageData* out);

@@ -1,6 +1,7 @@
 // The CT page's automatic arch under Xvfb: on a volume holding a horseshoe of bone and teeth
 // the command makes a panoramic curve from the 13 mm axial slab and keeps it until deleted;
-// without an arch it fails silently and leaves the page as it was.
+// without an arch it fails silently and leaves the page as it was. An unsigned volume gets its
+// arch as a signed one does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +34,19 @@ vtkSmartPointer<vtkImageData> PlainVolume() {
   auto volume = ArchVolume();
   auto* voxels = static_cast<short*>(volume->GetScalarPointer());
   std::fill(voxels, voxels + kSide * kSide * kSlices, 300);
+  return volume;
+}
+
+/// The volume as an unsigned series with Rescale Intercept 0 gives it: every value 1000 higher.
+vtkSmartPointer<vtkImageData> UnsignedArchVolume() {
+  auto signedVolume = ArchVolume();
+  auto volume = vtkSmartPointer<vtkImageData>::New();
+  volume->CopyStructure(signedVolume);
+  volume->AllocateScalars(VTK_UNSIGNED_SHORT, 1);
+  const auto* from = static_cast<const short*>(signedVolume->GetScalarPointer());
+  auto* to = static_cast<unsigned short*>(volume->GetScalarPointer());
+  for (vtkIdType i = 0; i < volume->GetNumberOfPoints(); ++i)
+    to[i] = static_cast<unsigned short>(from[i] + 1000);
   return volume;
 }
 
@@ -135,6 +149,20 @@ TEST_F(CtPageArchTest, AShortCurveMakesNothing) {
   EXPECT_FALSE(page_->ArchPointsToCurve(slab, {{100, 100}, {100, 100}, {100, 100}}));
   EXPECT_EQ(Model().totalPanCount, 0);
   EXPECT_FALSE(page_->IsPanoramaLayoutShown());
+}
+
+class CtPageUnsignedArchTest : public CtPageArchTest {
+ protected:
+  vtkSmartPointer<vtkImageData> VolumeToLoad() override { return UnsignedArchVolume(); }
+};
+
+TEST_F(CtPageUnsignedArchTest, AnUnsignedVolumeGetsItsArchToo) {
+  page_->AutoDetectArchCurve();
+  ASSERT_EQ(Model().totalPanCount, 1);
+  EXPECT_TRUE(page_->IsAutoArchCurve());
+  EXPECT_TRUE(page_->IsPanoramaLayoutShown());
+  EXPECT_DOUBLE_EQ(AxialSlab(), kArchSlabThickness);
+  EXPECT_EQ(Model().GetPan(0)->nodes->GetNumberOfPoints(), 3);
 }
 
 class CtPageNoArchTest : public CtPageArchTest {

@@ -26,6 +26,7 @@
 
 #include "basics/AppGlobals.h"
 #include "basics/StudyInfo.h"
+#include "data/VolumeScalarType.h"
 #include "implant/ImplantManager.h"
 #include "panorama/PanCurveModel.h"
 #include "platform/core/PrivateMessages.h"
@@ -272,7 +273,7 @@ void C3DDialog::ShowPanoramaImage(vtkImageData* image, int window, int level) {
 bool C3DDialog::EnhancePanoramaImage(vtkImageData* image) {
   if (!image) return false;
   const double slab = panorama_ ? panorama_->slabThickness : 0;
-  if (panenhance::ShouldEnhance(slab) && image->GetScalarType() == VTK_SHORT &&
+  if (panenhance::ShouldEnhance(slab) && volumetype::IsVolumeScalarType(image->GetScalarType()) &&
       image->GetNumberOfScalarComponents() == 1 && image->GetNumberOfPoints() > 0) {
     // The processing has its own output: the model's images stay as generated, with their
     // origin, for the other mode and for whoever reads them after.
@@ -280,9 +281,11 @@ bool C3DDialog::EnhancePanoramaImage(vtkImageData* image) {
     enhanced->DeepCopy(image);
     int dims[3];
     enhanced->GetDimensions(dims);
-    panenhance::EnhancePixels(static_cast<int16_t*>(enhanced->GetScalarPointer()), dims[0],
-                              dims[1], StudyInfo.Settings.PAN_GENERATION_WEIGHTED != 0,
-                              CurrentWindowLevel.Width, CurrentWindowLevel.Center);
+    volumetype::WithVolumeType(enhanced->GetScalarType(), [&]<typename T>(std::type_identity<T>) {
+      panenhance::EnhancePixels(static_cast<T*>(enhanced->GetScalarPointer()), dims[0], dims[1],
+                                StudyInfo.Settings.PAN_GENERATION_WEIGHTED != 0,
+                                CurrentWindowLevel.Width, CurrentWindowLevel.Center);
+    });
     if (vtkSmartPointer<vtkImageData> sharp = panenhance::UnsharpMask(enhanced)) enhanced = sharp;
     ShowPanoramaImage(enhanced, static_cast<int>(CurrentWindowLevel.Width),
                       static_cast<int>(CurrentWindowLevel.Center));
