@@ -15,6 +15,7 @@
 #include "implant/ImplantLibSchema.h"
 #include "platform/core/HeldFolder.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Process.h"
 #include "platform/core/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -142,20 +143,6 @@ bool IsSoundStore(sqlite3* db) {
                          kContext);
 }
 
-/// Progress handler of an outside store: stops the running statement past its deadline.
-int PastDeadline(void* deadline) {
-  return std::chrono::steady_clock::now() >=
-                 *static_cast<const std::chrono::steady_clock::time_point*>(deadline)
-             ? 1
-             : 0;
-}
-
-int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
-  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(1, left.count()));
-}
-
 template <typename Record>
 int HandOut(std::vector<Record>&& rows, std::vector<Record>& kept, int& count, Record*& first) {
   if (rows.empty()) return 0;  // the previous array stays valid
@@ -178,7 +165,14 @@ int CImplantLib::Close() {
 }
 
 void CImplantLib::SetOutsideStoreDeadline(std::chrono::steady_clock::time_point deadline) {
-  OutsideDeadline = deadline;
+  Outside = OutsideLimit{deadline};
+}
+
+int CImplantLib::StopPastDeadline(void* limit) {
+  auto& outside = *static_cast<OutsideLimit*>(limit);
+  if (std::chrono::steady_clock::now() < outside.deadline) return 0;
+  outside.stopped = true;
+  return 1;
 }
 
 void CImplantLib::SetWorkFolder(const std::wstring& folder) { WorkFolder = WithSlash(folder); }
@@ -198,8 +192,7 @@ int CImplantLib::Fail(Failure why, std::string_view what) {
 }
 
 CImplantLib::Failure CImplantLib::TimedOutOr(Failure otherwise) const {
-  return OutsideDeadline && std::chrono::steady_clock::now() >= *OutsideDeadline ? Failure::TimedOut
-                                                                                 : otherwise;
+  return Outside && Outside->stopped ? Failure::TimedOut : otherwise;
 }
 
 std::wstring CImplantLib::ModelFilePath(int manufacturerId, int productLineId,
@@ -229,16 +222,17 @@ int CImplantLib::Open(const std::wstring& libraryFolder, const std::wstring& use
       return Fail(Failure::NoLibrary, "no implant library store");
     const char* const* names = LibraryTableNames();
     MdbImportBounds bounds;
-    if (OutsideDeadline) bounds.timeoutMs = MillisecondsUntil(*OutsideDeadline);
-    if (ImportMdbTables(access, {names, names + kLibraryTableCount}, store,
-                        MdbKeyNumbers::NeverReuse, bounds) != MdbImportResult::Ok)
-      return Fail(TimedOutOr(Failure::NoLibrary), "cannot import implantlib.mdb");
+    if (Outside) bounds.timeoutMs = plat::MillisecondsLeft(Outside->deadline);
+    if (const MdbImportResult imported = ImportMdbTables(
+            access, {names, names + kLibraryTableCount}, store, MdbKeyNumbers::NeverReuse, bounds);
+        imported != MdbImportResult::Ok)
+      return Fail(imported == MdbImportResult::TimedOut ? Failure::TimedOut : Failure::NoLibrary,
+                  "cannot import implantlib.mdb");
   }
-  sqlite::Database db = sqlite::Open(plat::NativePath(store), OutsideDeadline
-                                                                  ? SQLITE_OPEN_READONLY
-                                                                  : SQLITE_OPEN_READWRITE);
+  sqlite::Database db =
+      sqlite::Open(plat::NativePath(store), Outside ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
   // Checked every thousand steps: an outside store's statements end at its deadline.
-  if (db && OutsideDeadline) sqlite3_progress_handler(db.get(), 1000, PastDeadline, &*OutsideDeadline);
+  if (db && Outside) sqlite3_progress_handler(db.get(), 1000, StopPastDeadline, &*Outside);
   if (!db) return Fail(Failure::NoLibrary, "cannot open the implant library store");
   // Before anything else reads or writes it: the store's own statements would run at them.
   switch (sqlite::CheckStoreSchema(db.get(), kContext)) {
@@ -256,7 +250,7 @@ int CImplantLib::Open(const std::wstring& libraryFolder, const std::wstring& use
   fs::create_directories(Native(DataFolder), error);
   // Only a store that opened soundly replaces the backup.
   (void)BackupDatabase();
-  if (!OutsideDeadline) {
+  if (!Outside) {
     FinishKilledMerges();
     if (!WorkFolder.empty()) PrivateFolder::RemoveAbandoned(Native(WorkFolder + L"temp"));
   }

@@ -147,7 +147,8 @@ class CImplantLib {
   int StoreError(std::string_view what) const;
   /// Notes why an opening or import failed, reports what failed, and gives 1.
   int Fail(Failure why, std::string_view what);
-  /// A failure of an outside store's reading: a time-out once its deadline has passed.
+  /// A failure of an outside store's reading: a time-out when its deadline stopped a
+  /// statement.
   Failure TimedOutOr(Failure otherwise) const;
   /// From the next Open on, the store is an outside one: opened read-only, and every
   /// statement (and the import of an Access file) is stopped at the deadline.
@@ -162,7 +163,15 @@ class CImplantLib {
   std::vector<ProductLineRecord> ProductLines;
   std::vector<ImplantRecord> Implants;
   static constexpr wchar_t kStagedSuffix[] = L".merging";
-  std::optional<std::chrono::steady_clock::time_point> OutsideDeadline;
+  /// An outside store's deadline, and whether it stopped a statement: what tells a time-out
+  /// from a damaged store.
+  struct OutsideLimit {
+    std::chrono::steady_clock::time_point deadline;
+    bool stopped = false;
+  };
+  std::optional<OutsideLimit> Outside;
+  /// Progress handler of an outside store: stops the running statement past its deadline.
+  static int StopPastDeadline(void* limit);
   /// During MergeFrom: the model files copied beside their targets, to be moved in.
   std::vector<std::wstring>* StagedModels = nullptr;
   MergeCounts LastMergeCounts;

@@ -61,9 +61,11 @@ int CImplantLib::ImportPackage(const std::wstring& sevenZip, const std::wstring&
           result = ImportLibraryFolder(plat::WidePath(tree.Path().string()) + L"/", {}, {},
                                        plat::MillisecondsLeft(deadline));
         } else {
-          // Ended at the deadline, 7-Zip fails too: only then may a longer wait help.
-          LastFailureKind = std::chrono::steady_clock::now() >= deadline ? Failure::TimedOut
-                                                                         : Failure::NotExtracted;
+          // Only a 7-Zip ended at its time-out may do better with a longer wait. Told by the
+          // archiver: the clock read now may still be short of the deadline (the wait was
+          // cut to whole milliseconds).
+          LastFailureKind =
+              unpacked == SevenZipResult::TimedOut ? Failure::TimedOut : Failure::NotExtracted;
           plat::OutputDebugStringW(L"ImportPackage: the package could not be extracted");
         }
       }

@@ -2,22 +2,30 @@
 # Installs what is missing, builds, and runs every test under an X server.
 # Tests that need a server (MariaDB, smbd, the DICOM print peer) start and stop it themselves.
 #
-#   scripts/test.sh [--sanitize | --tsan] [ctest arguments]
+#   scripts/test.sh [--sanitize | --tsan | --busy] [ctest arguments]
 # --sanitize builds into build-asan with AddressSanitizer and UndefinedBehaviorSanitizer and
 # runs the tests leak-checked (suppressions: scripts/lsan.supp). Slow: not part of CI.
 # --tsan builds into build-tsan with ThreadSanitizer only the tests labelled `threads` (those
 # that run the program's worker threads: reslice workers and their overlay cutters, film row
 # workers, occlusion and level-set threads, implant import, the thread primitives) and runs
 # them; any report fails the test (suppressions: scripts/tsan.supp). Not part of CI.
+# --busy runs the whole suite three times in a row as on a busy two-core machine: the tests
+# (and their X server) on cores 0 and 1 only, shared with four busy loops pinned there too,
+# TOLVANE_TEST_JOBS defaulting to 2. The loops end with the script, on a failure or Ctrl-C too.
+# Any failed run fails it. Not part of CI: a test that waits on time fails here first.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sanitize=0
 tsan=0
+busy=0
 if [[ "${1:-}" == "--sanitize" ]]; then
   sanitize=1
   shift
 elif [[ "${1:-}" == "--tsan" ]]; then
   tsan=1
+  shift
+elif [[ "${1:-}" == "--busy" ]]; then
+  busy=1
   shift
 fi
 export TOLVANE_TESTDATA="$here/.cache/testdata"
@@ -58,13 +66,40 @@ fi
 build="${TOLVANE_BUILD:-$here/build}"
 
 cd "$build"
-jobs="${TOLVANE_TEST_JOBS:-$(nproc)}"
 # Debian's VTK renders only through X: every test runs under one Xvfb display. The display
 # search starts at a random number: two runs on one machine that picked the same free number at
 # once would share (and lose) one server.
 # A session bus, as a desktop has: without one, Qt's accessibility bridge makes libdbus fork a
 # bus launcher from a threaded program, and under the sanitizers that child can hang on an
 # allocator lock held at the fork (the program then waits for the bus forever).
-dbus-run-session -- \
-  xvfb-run -n $((200 + RANDOM % 500)) -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-  ctest --output-on-failure -j "$jobs" "$@"
+run_tests() {
+  "$@" dbus-run-session -- \
+    xvfb-run -n $((200 + RANDOM % 500)) -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+    ctest --output-on-failure -j "$jobs" "${ctest_arguments[@]}"
+}
+ctest_arguments=("$@")
+
+if [[ $busy == 0 ]]; then
+  jobs="${TOLVANE_TEST_JOBS:-$(nproc)}"
+  run_tests
+  exit
+fi
+
+busy_cores=0,1
+jobs="${TOLVANE_TEST_JOBS:-2}"
+# The loops in a session (and so a process group) of their own, ended together whatever ends
+# the script.
+setsid taskset -c "$busy_cores" bash -c 'for i in 1 2 3 4; do while :; do :; done & done; wait' &
+loops=$!
+trap 'kill -- -"$loops" 2>/dev/null || true' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+failed=0
+for run in 1 2 3; do
+  echo "== run $run of 3 on cores $busy_cores beside four busy loops"
+  if ! run_tests taskset -c "$busy_cores"; then
+    echo "== run $run of 3 failed"
+    failed=1
+  fi
+done
+exit "$failed"

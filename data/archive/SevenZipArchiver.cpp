@@ -215,6 +215,7 @@ SevenZipResult SevenZipArchiver::UnpackTree(const fs::path& archive, const fs::p
   const auto listing =
       RunWithPassword({"l", "-slt", "-ba", "--", archive.string()}, {}, true, password, waitLeft());
   if (!listing.started) return SevenZipResult::NotStarted;
+  if (listing.endedAtTimeout) return SevenZipResult::TimedOut;
   if (!listing.finished || listing.exitCode != 0) return SevenZipResult::Failed;
   for (const auto& entry : ParseListing(listing.output))
     if (IsLink(entry) || Escapes(entry.path)) return SevenZipResult::Refused;
@@ -224,6 +225,7 @@ SevenZipResult SevenZipArchiver::UnpackTree(const fs::path& archive, const fs::p
   const auto run = RunWithPassword({"x", "-y", "-bd", "-o" + into.string(), "--", archive.string()},
                                    into, false, password, waitLeft());
   if (!run.started) return SevenZipResult::NotStarted;
+  if (run.endedAtTimeout) return SevenZipResult::TimedOut;
   if (!run.finished || run.exitCode != 0) return SevenZipResult::Failed;
   if (!OnlyFoldersAndFiles(into)) return SevenZipResult::Refused;
   return SplitBackslashNames(into) ? SevenZipResult::Ok : SevenZipResult::Refused;

@@ -13,6 +13,7 @@ enum class SevenZipResult {
   NotStarted = 1,  ///< the program could not be started
   Failed = 2,      ///< it ran but failed, or left no archive
   Refused = 3,     ///< the archive holds a link or an entry that escapes the folder
+  TimedOut = 4,    ///< it was still running when its wait ran out, and was ended
 };
 
 class SevenZipArchiver {
@@ -39,10 +40,10 @@ class SevenZipArchiver {
   /// Extracts the whole tree of a password-protected archive ("x -y") into the (empty,
   /// private) folder `into`, the listing and the extraction together waiting at most waitMs
   /// (plat::kWaitForever: no limit). A 7-Zip still running then is ended and the unpack
-  /// fails. The password goes to 7-Zip's standard input, never on its command line. An entry that is a link, an
-  /// absolute path or has a ".." part refuses the archive whole, and so does anything but a
-  /// folder or a regular file found afterwards; a '\' in an entry's name separates folders.
-  /// The password is never traced.
+  /// gives TimedOut. The password goes to 7-Zip's standard input, never on its command line. An
+  /// entry that is a link, an absolute path or has a ".." part refuses the archive whole, and so
+  /// does anything but a folder or a regular file found afterwards; a '\' in an entry's name
+  /// separates folders. The password is never traced.
   [[nodiscard]] SevenZipResult UnpackTree(const std::filesystem::path& archive,
                                           const std::filesystem::path& into,
                                           const std::string& password, int waitMs) const;

@@ -68,7 +68,7 @@ MdbImportResult ImportMdbTables(const std::wstring& mdbPath,
     std::filesystem::remove(plat::NativePath(storePath) + ".part" + std::to_string(run.processId),
                             ignored);
     Trace(mdbPath, L"refused: still being read at the time-out");
-    return MdbImportResult::ReadFailed;
+    return run.endedAtTimeout ? MdbImportResult::TimedOut : MdbImportResult::ReadFailed;
   }
   switch (run.exitCode) {
     case kMdbReaderOk: return MdbImportResult::Ok;

@@ -11,8 +11,9 @@
 
 enum class MdbImportResult {
   Ok = 0,
-  ReadFailed,   ///< not an Access file, a table is missing, or the reading failed its bounds
+  ReadFailed,   ///< not an Access file, a table is missing, or the reader crashed (its memory)
   WriteFailed,  ///< the SQLite file cannot be made
+  TimedOut,     ///< the reader was still reading at the time-out, and was ended
 };
 
 /// How the one autonumber column of a table becomes the SQLite key.

@@ -31,7 +31,8 @@ ImageIndexResult ImportMdbIntoSqlite(const std::wstring& mdbPath, const std::str
                                      const std::wstring& storePath) {
   switch (ImportMdbTables(mdbPath, {tableName}, storePath)) {
     case MdbImportResult::Ok: return ImageIndexResult::Ok;
-    case MdbImportResult::ReadFailed: return ImageIndexResult::ImportFailed;
+    case MdbImportResult::ReadFailed:
+    case MdbImportResult::TimedOut: return ImageIndexResult::ImportFailed;
     case MdbImportResult::WriteFailed: break;
   }
   return ImageIndexResult::ImportFailed;

@@ -235,6 +235,7 @@ ProcessResult RunProcess(const std::wstring& program, const std::vector<std::wst
     ::kill(pid, SIGKILL);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    result.endedAtTimeout = true;
   } else {
     std::thread([pid] {
       const ThreadSignalStack signalStack;

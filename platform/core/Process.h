@@ -33,6 +33,10 @@ struct ProcessResult {
   int startError = 0;     ///< errno of a failed start (ENOENT for a missing program)
   int processId = 0;      ///< of a started process
   bool finished = false;  ///< the process ended within the wait time
+  /// The wait ran out and the process was ended for it (ProcessOptions::endAtTimeout): the
+  /// time-out, not the program, ended the run. The one answer to "did it time out": the
+  /// clock read afterwards may still be short of a caller's deadline.
+  bool endedAtTimeout = false;
   int exitCode = -1;      ///< when finished: its exit status, or 128 + the signal that ended it
   std::string output;     ///< standard output, with ProcessOptions::captureOutput
 };

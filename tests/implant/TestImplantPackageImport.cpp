@@ -314,6 +314,24 @@ TEST_F(PackageImportTest, A7ZipThatHangsIsEndedAtTheTimeOut) {
   EXPECT_TRUE(ScratchRootEmpty());
 }
 
+// Every extraction ended at its time-out is told as one, the failure a longer wait may mend,
+// however close to the deadline 7-Zip was ended: the wait handed to it is cut to whole
+// milliseconds, and the clock read after the kill can still be short of the import's deadline.
+TEST_F(PackageImportTest, EveryExtractionEndedAtItsTimeOutIsToldAsOne) {
+  const fs::path package = scratch_.Path() / "any.ilp";  // the stand-in never reads it
+  ASSERT_TRUE(WriteBytes(package, "x"));
+  const fs::path hanging = Script("7zz-sleeping", "exec sleep 60\n");
+  std::vector<int> toldOtherwise;
+  for (int timeoutMs = 40; timeoutMs < 70; ++timeoutMs) {
+    EXPECT_EQ(Import(package, timeoutMs, kPassword, hanging), 1);
+    if (library_.LastFailure() != CImplantLib::Failure::TimedOut)
+      toldOtherwise.push_back(timeoutMs);
+  }
+  EXPECT_EQ(toldOtherwise, std::vector<int>{}) << "time-outs (ms) told as a refusal";
+  EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
+  EXPECT_TRUE(ScratchRootEmpty());
+}
+
 // What an import killed midway leaves: model files staged beside their targets and the
 // import's private folders under "temp". The next opening removes them, and only them: a
 // running import's folder, a running merge's staged files and anything else stay.
@@ -722,6 +740,7 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
     const char* name;
     std::function<bool(const fs::path& folder)> make;  ///< the store of the package folder
     std::string store;
+    CImplantLib::Failure why;  ///< a time-out only where one ended the reading
   } cases[] = {
       {"view loop",
        [](const fs::path& folder) {
@@ -739,7 +758,7 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
                           "'' AS DataFilepath FROM n;",
                           "test");
        },
-       kLibraryStoreName},
+       kLibraryStoreName, CImplantLib::Failure::RunsOwnSql},
       // libmdb reads the catalog of this cut file round and round.
       {"truncated Access file",
        [&access](const fs::path& folder) {
@@ -748,7 +767,7 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
          fs::resize_file(folder / kLibraryAccessName, 42736);
          return true;
        },
-       kLibraryAccessName},
+       kLibraryAccessName, CImplantLib::Failure::TimedOut},
       // Two bytes of the catalog's table definition make libmdb crash.
       {"Access file crashing the reader",
        [&access](const fs::path& folder) {
@@ -761,7 +780,7 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
          file.put('\x80');
          return file.good();
        },
-       kLibraryAccessName},
+       kLibraryAccessName, CImplantLib::Failure::NoLibrary},
   };
   constexpr int kTimeoutMs = 3000;
   for (const Case& c : cases) {
@@ -777,6 +796,7 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
                                   kPassword, c.store);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Import(package, kTimeoutMs), 1);
+    EXPECT_EQ(library_.LastFailure(), c.why);
     // Bounded by the time-out (with room for a loaded machine), not by the damage.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kTimeoutMs) * 10);
     EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});

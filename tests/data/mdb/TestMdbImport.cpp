@@ -139,8 +139,10 @@ TEST(MdbImport, DamagedFilesAreRefusedWithinTheBounds) {
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> damage;
+    MdbImportResult result;  ///< a reader ended at the time-out says so: a longer wait may help
   } cases[] = {
-      {"loops.mdb", [](const fs::path& file) { fs::resize_file(file, 42736); }},
+      {"loops.mdb", [](const fs::path& file) { fs::resize_file(file, 42736); },
+       MdbImportResult::TimedOut},
       {"crashes.mdb",
        [](const fs::path& file) {
          std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -148,7 +150,8 @@ TEST(MdbImport, DamagedFilesAreRefusedWithinTheBounds) {
          out.put('\x40');
          out.seekp(4148);
          out.put('\x80');
-       }},
+       },
+       MdbImportResult::ReadFailed},
   };
   constexpr int kTimeoutMs = 2000;
   for (const Case& c : cases) {
@@ -160,7 +163,7 @@ TEST(MdbImport, DamagedFilesAreRefusedWithinTheBounds) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ImportMdbTables(damaged.wstring(), {"FPdev"}, store.wstring(),
                               MdbKeyNumbers::NextFree, {kTimeoutMs}),
-              MdbImportResult::ReadFailed);
+              c.result);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kTimeoutMs) * 10);
     EXPECT_FALSE(fs::exists(store));
   }

@@ -235,3 +235,36 @@ TEST(Process, TheTimeOutEndsTheProgramWithWhatItStarted) {
   EXPECT_TRUE(HasEnded(child)) << "the sleeper lives on";
   kill(child, SIGKILL);
 }
+
+// Whether the time-out ended the run is the runner's to say: a caller reading the clock after
+// the kill may still be short of its own deadline. A program that fails, or kills itself, by
+// itself within the wait was not ended at the time-out, nor was one left running.
+TEST(Process, OnlyARunEndedAtItsTimeOutSaysSo) {
+  const struct {
+    const char* name;
+    std::wstring program;
+    std::vector<std::wstring> arguments;
+    bool endAtTimeout;
+    bool captureOutput;
+    int waitMs;
+    bool ended;
+  } cases[] = {
+      {"still running", kHelper, {L"sleep", L"20000"}, true, false, 100, true},
+      {"output still open", kHelper, {L"sleep", L"20000"}, true, true, 100, true},
+      {"failed by itself", kHelper, {L"exit", L"2"}, true, false, 20000, false},
+      {"killed itself", L"/bin/sh", {L"-c", L"kill -9 $$"}, true, false, 20000, false},
+      {"left running", kHelper, {L"sleep", L"20000"}, false, false, 100, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcessOptions options;
+    options.hidden = true;
+    options.endAtTimeout = c.endAtTimeout;
+    options.captureOutput = c.captureOutput;
+    const auto result = RunProcess(c.program, c.arguments, options, c.waitMs);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.endedAtTimeout, c.ended);
+    EXPECT_EQ(result.finished, !c.ended && c.endAtTimeout);
+    if (!c.endAtTimeout) kill(result.processId, SIGKILL);
+  }
+}
