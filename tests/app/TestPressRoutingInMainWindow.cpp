@@ -860,7 +860,8 @@ void LayNerve(Scene& s, const double a[2], const double b[2]) {
   LayNerve(s, Point3{a[0], a[1], z}, Point3{b[0], b[1], z});
 }
 
-/// The point of the panoramic curve where the cross-section of the cell lies.
+/// The point of the panoramic curve where the cross-section of the cell lies, in the axial
+/// plane of the cross point (the panorama's height).
 Point3 CellSectionPoint(Scene& s, int cell) {
   PanCurveModel* model = s.page.GetPanCurveModel();
   vtkPoints* curve = model ? model->WorldCurve() : nullptr;
@@ -871,7 +872,7 @@ Point3 CellSectionPoint(Scene& s, int cell) {
   double a[3], b[3];
   curve->GetPoint(at, a);
   curve->GetPoint(at + 1, b);
-  return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+  return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, s.page.GetCrossPoint()[2]};
 }
 
 /// True when a point of any nerve moved by more than half a millimetre.
@@ -1031,7 +1032,7 @@ TEST_F(PressRoutingInMainWindow, CurveAdjustingMovesItsNodeOverAnImplantNotTheIm
 }
 
 /// The widget pixel of a nerve handle shown in view (the panorama or a cross-section cell)
-/// through renderer; false when none is shown there.
+/// through renderer; false when none is shown inside it.
 bool NerveHandleIn(plat::VtkViewHost& view, vtkRenderer* renderer, vtkCollection* widgets,
                    QPoint& at) {
   for (int i = 0; i < widgets->GetNumberOfItems(); ++i) {
@@ -1043,7 +1044,7 @@ bool NerveHandleIn(plat::VtkViewHost& view, vtkRenderer* renderer, vtkCollection
                                                  (bounds[2] + bounds[3]) / 2,
                                                  (bounds[4] + bounds[5]) / 2, display);
     at = PixelOfDisplay(view, display);
-    return true;
+    if (view.rect().contains(at)) return true;
   }
   return false;
 }
@@ -1092,14 +1093,26 @@ TEST_P(HandleDragsAfterATool, TheHandleMovesItsPointAndNothingElse) {
     plat::SendMessage(s.page.GetSafeHwnd(), UM_CROSS_GRID_LAYOUT, 3, 2);
     s.page.UpdateCrossSections(&grid, true, true);
     ASSERT_GT(s.page.CrossCellCount(), 1);
+    // The cells show the sections of the panorama's middle.
+    vtkMFCWindowZE& panorama = *s.page.GetViewWindow(IDC_VIEW_PANORAMA);
+    ClickIn(panorama, QPoint(panorama.width() / 2, panorama.height() / 2));
+    plat::test::PumpEventsFor(100);
     // A nerve along the curve with a point in each of the first two cells' sections.
     LayNerve(s, CellSectionPoint(s, 0), CellSectionPoint(s, 1));
-    // Every frame the cells draw from now on.
-    int cellFrames = 0;
+    // The frames the cells draw from now on with a nerve handle among their widgets.
+    struct FrameWatch {
+      std::function<bool()> handleShown;
+      int frames = 0;
+    } watch{[&s] {
+      QPoint unused;
+      return CellWithNerveHandle(s, unused) != nullptr;
+    }};
     vtkNew<vtkCallbackCommand> counter;
-    counter->SetClientData(&cellFrames);
-    counter->SetCallback(
-        [](vtkObject*, unsigned long, void* count, void*) { ++*static_cast<int*>(count); });
+    counter->SetClientData(&watch);
+    counter->SetCallback([](vtkObject*, unsigned long, void* client, void*) {
+      auto* frames = static_cast<FrameWatch*>(client);
+      if (frames->handleShown()) ++frames->frames;
+    });
     std::vector<std::pair<vtkWeakPointer<vtkRenderWindow>, unsigned long>> observed;
     for (int i = 0; i < s.page.CrossCellCount(); ++i)
       if (vtkMFCWindowCW* cell = s.page.GetCrossSectionWindow(i))
@@ -1116,7 +1129,7 @@ TEST_P(HandleDragsAfterATool, TheHandleMovesItsPointAndNothingElse) {
     vtkMFCWindowCW* cell = nullptr;
     ASSERT_TRUE(plat::test::WaitUntil([&] { return (cell = CellWithNerveHandle(s, at)); }))
         << "no nerve handle in the cells";
-    EXPECT_TRUE(plat::test::WaitUntil([&] { return cellFrames > 0; }))
+    EXPECT_TRUE(plat::test::WaitUntil([&] { return watch.frames > 0; }))
         << "the cells' handles were not drawn";
     for (auto& [window, tag] : observed)
       if (window) window->RemoveObserver(tag);
@@ -1125,16 +1138,20 @@ TEST_P(HandleDragsAfterATool, TheHandleMovesItsPointAndNothingElse) {
     plat::test::PumpEventsFor(50);
     EXPECT_TRUE(NervePointsMoved(before, AllNervePoints(s))) << "the handle in a cell did not move";
 
-    vtkMFCWindowZE& panorama = *s.page.GetViewWindow(IDC_VIEW_PANORAMA);
     ASSERT_TRUE(plat::test::WaitUntil([&] {
       panorama.Render();
       return NerveHandleIn(panorama, panorama.GetRenderer(), panorama.GetWidgets(), at);
     })) << "no nerve handle in the panorama";
-    // The cross-sections sought away from the handle first, so that a seek to it would show.
-    const int far = at.x() < panorama.width() / 2 ? panorama.width() * 7 / 8 : panorama.width() / 8;
-    ClickIn(panorama, QPoint(far, panorama.height() / 2));
-    plat::test::PumpEventsFor(100);
+    // The cross-sections sought away from the handle's first (from either end of the panorama),
+    // so that a seek to it would show.
+    const int middle = s.page.CrossScrollPosition();
+    for (int far : {panorama.width() / 8, panorama.width() * 7 / 8}) {
+      ClickIn(panorama, QPoint(far, panorama.height() / 2));
+      plat::test::PumpEventsFor(100);
+      if (s.page.CrossScrollPosition() != middle) break;
+    }
     const int position = s.page.CrossScrollPosition();
+    ASSERT_NE(position, middle) << "a click on the panorama sought nothing";
     before = AllNervePoints(s);
     Drag(panorama, at, at + QPoint(0, 25));
     plat::test::PumpEventsFor(100);
@@ -1222,9 +1239,19 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeOverHalfDrawn, ::testing::ValuesIn(kHalfDraw
 
 /// The histogram tool used: a contour of two clicks finished by a right click.
 void UseHistogram(Scene& s) {
+  const HistogramTool& histogram = s.measure.Manager().Histogram();
+  const auto nodes = [&] {
+    auto* rep =
+        histogram.Contour()
+            ? vtkContourRepresentation::SafeDownCast(histogram.Contour()->GetRepresentation())
+            : nullptr;
+    return rep ? rep->GetNumberOfNodes() : 0;
+  };
   Toggle(s, 1033);
   Click(s.page, PixelOf(s.page, kStart[0], kStart[1]));
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return nodes() >= 1; }));
   Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]));
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return nodes() >= 2; }));
   Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]), Qt::RightButton);
   ASSERT_TRUE(plat::test::WaitUntil([&] { return s.measure.Manager().Histogram().Spline(); }));
   ASSERT_TRUE(plat::test::WaitUntil([&] { return s.measure.HistogramWindow(); }));
@@ -1235,6 +1262,7 @@ void UseHistogram(Scene& s) {
 TEST_F(PressRoutingInMainWindow, DistanceAfterTheHistogramTakesItsTwoClicks) {
   RunWithTargets([&](Scene& s) {
     UseHistogram(s);
+    ASSERT_FALSE(HasFatalFailure());
     const int measured = s.measure.Manager().Count();
     Toggle(s, 1031);
     plat::test::PumpEventsFor(50);
@@ -1255,6 +1283,7 @@ TEST_F(PressRoutingInMainWindow, DistanceAfterTheHistogramTakesItsTwoClicks) {
 TEST_F(PressRoutingInMainWindow, ClosingTheHistogramWindowEndsItsTool) {
   RunWithTargets([&](Scene& s) {
     UseHistogram(s);
+    ASSERT_FALSE(HasFatalFailure());
     ExpectShownAreInUse(s);
     s.measure.HistogramWindow()->close();
     EXPECT_TRUE(plat::test::WaitUntil([&] { return !PanelOf(s).IsPressed(1033); }))
