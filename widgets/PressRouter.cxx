@@ -125,11 +125,14 @@ void Gate(vtkObject* caller, unsigned long event, void* client, void* call) {
     return;
   }
   if (!MayTakePress(widget) || UnderViewControl(widget)) return;
+  // Read first: the press may end the widget (a measurement it completes). Its command lives
+  // on while the subject runs it.
+  const vtkRenderWindowInteractor* interactor =
+      const_cast<vtkInteractorObserver*>(widget)->GetInteractor();
   forward(caller, event, client, call);
   // The widget has taken the press when it stopped it from going on (the abort flag stays set
   // until its command returns).
-  if (events && events->GetAbortFlag())
-    NoteTaken(const_cast<vtkInteractorObserver*>(widget)->GetInteractor());
+  if (events && events->GetAbortFlag()) NoteTaken(interactor);
 }
 
 // True when rep would take a press at display (x, y): a contour on one of its nodes (its
