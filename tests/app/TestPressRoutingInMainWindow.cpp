@@ -1093,12 +1093,11 @@ TEST_P(HandleDragsAfterATool, TheHandleMovesItsPointAndNothingElse) {
     plat::SendMessage(s.page.GetSafeHwnd(), UM_CROSS_GRID_LAYOUT, 3, 2);
     s.page.UpdateCrossSections(&grid, true, true);
     ASSERT_GT(s.page.CrossCellCount(), 1);
-    // The cells show the sections of the panorama's middle.
     vtkMFCWindowZE& panorama = *s.page.GetViewWindow(IDC_VIEW_PANORAMA);
-    ClickIn(panorama, QPoint(panorama.width() / 2, panorama.height() / 2));
-    plat::test::PumpEventsFor(100);
-    // A nerve along the curve with a point in each of the first two cells' sections.
-    LayNerve(s, CellSectionPoint(s, 0), CellSectionPoint(s, 1));
+    // A nerve along the curve with a point in each of the last two cells' sections (the
+    // middle of the panorama).
+    const int cells = s.page.CrossCellCount();
+    LayNerve(s, CellSectionPoint(s, cells - 2), CellSectionPoint(s, cells - 1));
     // The frames the cells draw from now on with a nerve handle among their widgets.
     struct FrameWatch {
       std::function<bool()> handleShown;
@@ -1142,22 +1141,24 @@ TEST_P(HandleDragsAfterATool, TheHandleMovesItsPointAndNothingElse) {
       panorama.Render();
       return NerveHandleIn(panorama, panorama.GetRenderer(), panorama.GetWidgets(), at);
     })) << "no nerve handle in the panorama";
-    // The cross-sections sought away from the handle's first (from either end of the panorama),
-    // so that a seek to it would show.
-    const int middle = s.page.CrossScrollPosition();
-    for (int far : {panorama.width() / 8, panorama.width() * 7 / 8}) {
-      ClickIn(panorama, QPoint(far, panorama.height() / 2));
-      plat::test::PumpEventsFor(100);
-      if (s.page.CrossScrollPosition() != middle) break;
-    }
-    const int position = s.page.CrossScrollPosition();
-    ASSERT_NE(position, middle) << "a click on the panorama sought nothing";
+    // The seeks the panorama asks of the page from now on.
+    int seeks = 0;
+    s.page.MapMessage(UM_CROSS_SECTION_SEEK, [&seeks](WPARAM, LPARAM) {
+      ++seeks;
+      return LRESULT(0);
+    });
+    const int beside = at.x() < panorama.width() / 2 ? panorama.width() * 7 / 8 : panorama.width() / 8;
+    ClickIn(panorama, QPoint(beside, panorama.height() / 2));
+    plat::test::PumpEventsFor(100);
+    // Where a click beside the handles seeks (the panorama's image drawn where it was clicked),
+    // the handle's drag must not.
+    const int clickSeeks = seeks;
     before = AllNervePoints(s);
     Drag(panorama, at, at + QPoint(0, 25));
     plat::test::PumpEventsFor(100);
     EXPECT_TRUE(NervePointsMoved(before, AllNervePoints(s)))
         << "the handle in the panorama did not move";
-    EXPECT_EQ(s.page.CrossScrollPosition(), position) << "the handle's drag sought the sections";
+    EXPECT_EQ(seeks, clickSeeks) << "the handle's drag sought the cross-sections";
   });
 }
 
