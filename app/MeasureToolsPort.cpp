@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "basics/AppGlobals.h"
+#include "basics/ViewToolIds.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "ports/CtRegionViews.h"
 #include "ports/PostedRecordCopy.h"
@@ -156,6 +157,10 @@ bool MeasureToolsPort::ShowHistogram(vtkPolyData* curve, vtkImageData* image) {
     double range[2] = {0, 0};
     if (vtkImageData* volume = window_.GetVolume()) volume->GetScalarRange(range);
     histogram_->SetVolumeRange(range[0], range[1]);
+    // Its window closed, the histogram tool is done: posted, as the window is in its handler.
+    histogram_->SetClosedAction([main = window_.GetSafeHwnd()] {
+      plat::PostMessage(main, UM_TOOL_FINISHED, static_cast<WPARAM>(kToolHistogram), 0);
+    });
   }
   // A window already open samples the new curve too, not the one it was made with.
   histogram_->GetSamples()->DeepCopy(curve);

@@ -45,6 +45,8 @@ class IToolPanel {
   /// Ends every tool in use that one of the path bits ends (widgets/ToolTable.h), but the
   /// tool of keepCommand.
   virtual void EndTools(unsigned path, int keepCommand = 0) {}
+  /// Ends the tool that command takes when it is in use and one of the path bits ends it.
+  virtual void EndToolBy(unsigned path, int command) {}
 };
 
 /// The 2D contrast enhancement of the main window.

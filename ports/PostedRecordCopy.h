@@ -28,6 +28,14 @@ bool PostRecordCopy(HWND target, UINT message, const Record& record, LPARAM lPar
   return true;
 }
 
+/// Sends message with a heap copy of record in wParam: the receiver takes it with
+/// TakeRecordCopy exactly once, or drops it unhandled. Returns the receiver's answer.
+template <class Record>
+LRESULT SendRecordCopy(HWND target, UINT message, const Record& record, LPARAM lParam) {
+  if (!target || !plat::RegisterPayloadMessage(message, &DropRecordCopy<Record>)) return 0;
+  return plat::SendMessage(target, message, reinterpret_cast<WPARAM>(new Record(record)), lParam);
+}
+
 /// Takes over the copy that travelled in wParam (null for 0).
 template <class Record>
 std::unique_ptr<Record> TakeRecordCopy(WPARAM wParam) {

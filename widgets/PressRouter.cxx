@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "basics/AppGlobals.h"
-#include "basics/ViewToolIds.h"
+#include "widgets/ToolTable.h"
 
 namespace pressrouter {
+
+void NoteTaken(const vtkRenderWindowInteractor* interactor);
+
 namespace {
 
 using Callback = void (*)(vtkObject*, unsigned long, void*, void*);
@@ -28,6 +31,8 @@ struct Route {
   vtkWeakPointer<vtkObject> widget;
   Callback callback = nullptr;
   const void* owner = nullptr;
+  // The widget's event command: its abort flag tells that the widget took the event.
+  vtkCallbackCommand* events = nullptr;
 };
 
 // The owner of the view's own controls: no tool, and every tool lets them take a press.
@@ -102,14 +107,32 @@ bool UnderViewControl(const vtkInteractorObserver* widget) {
   return ViewControlUnderPress(const_cast<vtkInteractorObserver*>(widget)->GetInteractor());
 }
 
+// The press being watched (innermost first); UI thread only.
+PressWatch*& Watching() {
+  static PressWatch* watch = nullptr;
+  return watch;
+}
+
 // The widget's events arrive here; its client data is the widget itself.
 void Gate(vtkObject* caller, unsigned long event, void* client, void* call) {
   const auto* widget = static_cast<const vtkInteractorObserver*>(client);
   const Route* route = RouteOf(widget);
   if (!route || !route->callback) return;
   const Callback forward = route->callback;
-  if (IsPress(event) && (!MayTakePress(widget) || UnderViewControl(widget))) return;
+  vtkCallbackCommand* events = route->events;
+  if (!IsPress(event)) {
+    forward(caller, event, client, call);
+    return;
+  }
+  if (!MayTakePress(widget) || UnderViewControl(widget)) return;
+  // Read first: the press may end the widget (a measurement it completes). Its command lives
+  // on while the subject runs it.
+  const vtkRenderWindowInteractor* interactor =
+      const_cast<vtkInteractorObserver*>(widget)->GetInteractor();
   forward(caller, event, client, call);
+  // The widget has taken the press when it stopped it from going on (the abort flag stays set
+  // until its command returns).
+  if (events && events->GetAbortFlag()) NoteTaken(interactor);
 }
 
 // True when rep would take a press at display (x, y): a contour on one of its nodes (its
@@ -213,6 +236,7 @@ void RoutePresses(vtkInteractorObserver* widget, vtkCallbackCommand* events) {
   }
   if (events->Callback != &Gate) {
     route->callback = events->Callback;
+    route->events = events;
     events->Callback = &Gate;
   }
 }
@@ -224,7 +248,7 @@ void SetPressOwner(vtkInteractorObserver* widget, const void* owner) {
 void SetViewControl(vtkInteractorObserver* widget) { SetPressOwner(widget, &kViewControl); }
 
 bool ToolInUse(const vtkRenderWindowInteractor* interactor) {
-  return TakesViewPress(CurrentTool.load()) || Claimed(interactor);
+  return tooltable::TakesViewPress(CurrentTool.load()) || Claimed(interactor);
 }
 
 bool Claimed(const vtkRenderWindowInteractor* interactor) {
@@ -250,6 +274,18 @@ bool MayTakePress(const vtkInteractorObserver* widget) {
 
 bool ViewControlUnderPress(const vtkRenderWindowInteractor* interactor) {
   return OwnWidgetHit(&kViewControl, interactor);
+}
+
+PressWatch::PressWatch(const vtkRenderWindowInteractor* interactor)
+    : interactor_(interactor), outer_(Watching()) {
+  Watching() = this;
+}
+
+PressWatch::~PressWatch() { Watching() = outer_; }
+
+void NoteTaken(const vtkRenderWindowInteractor* interactor) {
+  for (PressWatch* watch = Watching(); watch; watch = watch->outer_)
+    if (watch->interactor_ == interactor) watch->taken_ = true;
 }
 
 }  // namespace pressrouter

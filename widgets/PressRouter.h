@@ -2,9 +2,9 @@
 // Who takes a press in a view, decided here for every view and every widget of the program.
 //
 // 1. The tool in use takes every press of every button: a tool armed through CurrentTool that
-//    acts on a press (TakesViewPress), or a tool that holds a PressClaim for its whole life
-//    (a measurement from its first click to its end, the curve being drawn, a view tool: pan,
-//    spin, zoom, the lens). Of the widgets only the tool's own (SetPressOwner) may take one.
+//    acts on a press (the tool table's TakesViewPress), or a tool that holds a PressClaim for its
+//    whole life (a measurement from its first click to its end, the curve being drawn, a view tool:
+//    pan, spin, zoom, the lens). Of the widgets only the tool's own (SetPressOwner) may take one.
 // 2. A tool in use that works through handles of its own (nerve editing, curve adjusting:
 //    a HandleTool) takes a press on one of its handles, whatever lies above it.
 // 3. Else the widgets take presses by their VTK priorities: implant sections (1.0) before
@@ -94,5 +94,25 @@ bool MayTakePress(const vtkInteractorObserver* widget);
 /// True when an enabled control of the view itself (SetViewControl) lies under the event
 /// position of interactor: the press is that control's, and no tool's.
 bool ViewControlUnderPress(const vtkRenderWindowInteractor* interactor);
+
+/// Watches one press in the view of interactor while it goes to the widgets (made before the
+/// view hands it on, asked after): whether a widget of the program took it. A press a widget
+/// took (a handle, an implant's section) is no click on the view. UI thread only.
+class PressWatch {
+ public:
+  explicit PressWatch(const vtkRenderWindowInteractor* interactor);
+  ~PressWatch();
+  PressWatch(const PressWatch&) = delete;
+  PressWatch& operator=(const PressWatch&) = delete;
+
+  /// True once a widget took the press.
+  bool TakenByWidget() const { return taken_; }
+
+ private:
+  friend void NoteTaken(const vtkRenderWindowInteractor* interactor);
+  const vtkRenderWindowInteractor* interactor_;
+  PressWatch* outer_;
+  bool taken_ = false;
+};
 
 }  // namespace pressrouter

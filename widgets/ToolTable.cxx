@@ -7,60 +7,65 @@
 namespace tooltable {
 namespace {
 
-constexpr unsigned kMeasureEnds = kAnotherTool | kOwnButton | kModeButton | kPage | kLoad;
+// A mode holds a measurement, half drawn or not: it goes on when the mode is released.
+constexpr unsigned kMeasureEnds = kAnotherTool | kOwnButton | kPage | kLoad;
 // A line of several nodes is finished by the right click, and its tool let go with it.
 constexpr unsigned kLineEnds = kMeasureEnds | kRightClick;
 constexpr unsigned kModeEnds = kAnotherTool | kOwnButton | kModeButton;
+constexpr unsigned kMeasure = kTakesPress | kMeasures;
+constexpr unsigned kSeeksUnder = kTakesPress | kPanoramaSeeks;
 
 constexpr Tool kTools[] = {
     {kPanModeButton, "pan", kPanModeButton, 0, 0, ToolKind::ViewMode, kModeEnds},
     {kSpinModeButton, "spin", kSpinModeButton, 0, 0, ToolKind::ViewMode, kModeEnds},
     {kZoomModeButton, "zoom", kZoomModeButton, 0, 0, ToolKind::ViewMode, kModeEnds},
     {kToolMagnifier, "magnifier", kToolMagnifier, 0, kToolMagnifier, ToolKind::PointTool,
-     kAnotherTool | kOwnButton | kRightClick | kPage},
+     kAnotherTool | kOwnButton | kRightClick | kPage, kSeeksUnder},
     {kToolLineDistance, "line distance", kToolLineDistance, 0, kToolLineDistance, ToolKind::Claim,
-     kMeasureEnds},
-    {kToolAngle, "angle", kToolAngle, 0, kToolAngle, ToolKind::Claim, kMeasureEnds},
-    {kToolHistogram, "histogram", kToolHistogram, 0, kToolHistogram, ToolKind::Claim,
-     kMeasureEnds},
+     kMeasureEnds, kMeasure},
+    {kToolAngle, "angle", kToolAngle, 0, kToolAngle, ToolKind::Claim, kMeasureEnds, kMeasure},
+    {kToolHistogram, "histogram", kToolHistogram, 0, kToolHistogram, ToolKind::Claim, kMeasureEnds,
+     kMeasure},
     {kToolPolyline, "polyline length", 1028, kToolPolyline, kToolPolyline, ToolKind::Claim,
-     kLineEnds},
+     kLineEnds, kMeasure},
     {kToolCurveLength, "curve length", 1028, kToolCurveLength, kToolCurveLength, ToolKind::Claim,
-     kLineEnds},
+     kLineEnds, kMeasure},
     {kToolPolygonArea, "polygon area", 1029, kToolPolygonArea, kToolPolygonArea, ToolKind::Claim,
-     kLineEnds},
+     kLineEnds, kMeasure},
     {kToolCurvedArea, "curved area", 1029, kToolCurvedArea, kToolCurvedArea, ToolKind::Claim,
-     kLineEnds},
+     kLineEnds, kMeasure},
     {kToolArrowNote, "arrow note", 1034, kToolArrowNote, kToolArrowNote, ToolKind::Claim,
-     kMeasureEnds},
+     kMeasureEnds, kMeasure},
     {kToolCircleNote, "circle note", 1034, kToolCircleNote, kToolCircleNote, ToolKind::Claim,
-     kMeasureEnds},
-    {kToolTextNote, "text note", 1034, kToolTextNote, kToolTextNote, ToolKind::Claim,
-     kMeasureEnds},
-    {kToolCurveNote, "curve note", 1034, kToolCurveNote, kToolCurveNote, ToolKind::Claim,
-     kLineEnds},
-    {kDistance3DCommand, "3D distance", 1151, kDistance3DCommand, 0, ToolKind::Claim,
-     kMeasureEnds},
-    {kAngle3DCommand, "3D angle", 1151, kAngle3DCommand, 0, ToolKind::Claim, kMeasureEnds},
+     kMeasureEnds, kMeasure},
+    {kToolTextNote, "text note", 1034, kToolTextNote, kToolTextNote, ToolKind::Claim, kMeasureEnds,
+     kMeasure},
+    {kToolCurveNote, "curve note", 1034, kToolCurveNote, kToolCurveNote, ToolKind::Claim, kLineEnds,
+     kMeasure},
+    // The 3D measurements arm no value: their widget waits in the 3D view from the choice on.
+    {kDistance3DCommand, "3D distance", 1151, kDistance3DCommand, 0, ToolKind::Claim, kMeasureEnds,
+     kMeasures},
+    {kAngle3DCommand, "3D angle", 1151, kAngle3DCommand, 0, ToolKind::Claim, kMeasureEnds,
+     kMeasures},
     {kCurveDrawButton, "draw curve", kCurveDrawButton, 0, 0, ToolKind::Claim,
      kAnotherTool | kOwnButton | kRightClick | kLayout | kPage | kLoad},
     // The panorama layout adjusts the curve; no button shows it.
     {kCurveAdjustButton, "adjust curve", 0, 0, 0, ToolKind::HandleTool, kLayout},
     {kNerveDrawButton, "draw nerve", kNerveDrawButton, 0, kToolNervePoint, ToolKind::PointTool,
-     kAnotherTool | kOwnButton | kRightClick | kPage | kLoad},
+     kAnotherTool | kOwnButton | kRightClick | kPage | kLoad, kTakesPress},
     // Its handles stay with its button: another tool in use only holds them.
     {kNerveAdjustButton, "adjust nerve", kNerveAdjustButton, 0, kToolNerveEditing,
      ToolKind::HandleTool, kOwnButton | kLoad},
     {kImplantPlaceButton, "place implant", kImplantPlaceButton, 0, kToolImplantPlace,
-     ToolKind::PointTool, kAnotherTool | kOwnButton | kRightClick | kPage | kLoad},
+     ToolKind::PointTool, kAnotherTool | kOwnButton | kRightClick | kPage | kLoad, kTakesPress},
     {kObliquePointButton, "oblique slice point", kObliquePointButton, 0, kToolObliquePoint,
-     ToolKind::PointTool, kAnotherTool | kOwnButton},
+     ToolKind::PointTool, kAnotherTool | kOwnButton, kSeeksUnder},
     {kToothOutlineButton, "tooth outline", kToothOutlineButton, 0, 0, ToolKind::Claim,
      kAnotherTool | kOwnButton | kPage},
     {kToolAirwaySeed, "airway seed", 0, kToolAirwaySeed, kToolAirwaySeed, ToolKind::PointTool,
-     kAnotherTool | kOwnButton | kPage},
+     kAnotherTool | kOwnButton | kPage, kSeeksUnder},
     {kWindowCaptureCommand, "window capture", 0, 0, kToolCaptureView, ToolKind::PointTool,
-     kAnotherTool | kRightClick | kPage | kLoad},
+     kAnotherTool | kRightClick | kPage | kLoad, kTakesPress},
 };
 
 std::function<bool(const Tool&)>& ShownQuery() {
@@ -84,6 +89,11 @@ const Tool* ToolArming(int currentTool) {
   for (const Tool& tool : kTools)
     if (tool.currentTool == armed) return &tool;
   return nullptr;
+}
+
+bool ArmedWith(int currentTool, unsigned traits) {
+  const Tool* tool = currentTool > 0 ? ToolArming(currentTool) : nullptr;
+  return tool && (tool->atPress & traits) == traits;
 }
 
 void SetShownQuery(std::function<bool(const Tool&)> query) { ShownQuery() = std::move(query); }

@@ -47,6 +47,14 @@ constexpr int kWindowCaptureCommand = 32896;
 constexpr int kDistance3DCommand = 32859;
 constexpr int kAngle3DCommand = 32860;
 
+/// What a view does at a press while a tool arms its CurrentTool value, as bits of
+/// Tool::atPress.
+enum PressTrait : unsigned {
+  kTakesPress = 1u << 0,     ///< the tool takes every press of a view, whatever lies under it
+  kMeasures = 1u << 1,       ///< the press is a measurement's first click (UM_MEASURE_CLICK)
+  kPanoramaSeeks = 1u << 2,  ///< a click on the panorama still seeks its cross-section
+};
+
 struct Tool {
   int command;          ///< the button or menu command that takes the tool
   const char* name;
@@ -55,6 +63,7 @@ struct Tool {
   int currentTool;      ///< the CurrentTool value it arms; 0 none
   ToolKind kind;
   unsigned endedBy;     ///< EndPath bits
+  unsigned atPress = 0;  ///< PressTrait bits
 };
 
 /// Every tool, in the order the panel lists them.
@@ -65,6 +74,25 @@ const Tool* ToolOfCommand(int command);
 
 /// The row of the tool that arms CurrentTool value (its sign ignored), or null.
 const Tool* ToolArming(int currentTool);
+
+/// True when currentTool is armed, not suspended (positive), by a tool with all trait bits.
+bool ArmedWith(int currentTool, unsigned traits);
+
+/// The tool armed in CurrentTool takes every press of the views (a point, a seed, a
+/// measurement's first click, the magnifier, the capture), whatever lies under the pointer.
+inline bool TakesViewPress(int currentTool) { return ArmedWith(currentTool, kTakesPress); }
+/// A measurement or note tool is armed: a press in a view is its first click.
+inline bool IsMeasureTool(int currentTool) { return ArmedWith(currentTool, kMeasures); }
+/// Under the tool armed a click on the panorama still seeks its cross-section: the magnifier
+/// shows where it is clicked, the oblique and airway tools act in the slice views only.
+inline bool PanoramaSeeksUnder(int currentTool) { return ArmedWith(currentTool, kPanoramaSeeks); }
+
+/// True for a tool a measurement belongs to (the 2D and 3D measurements and notes).
+inline bool IsMeasurement(const Tool& tool) { return (tool.atPress & kMeasures) != 0; }
+
+/// True for a tool chosen from a button's drop-down menu (its item ticked, its flag kept by
+/// the panel).
+inline bool IsMenuTool(const Tool& tool) { return tool.button != 0 && tool.menuItem != 0; }
 
 /// Who answers whether a tool is shown in use (its button pressed, its item ticked): the
 /// main window's tool panel, while it lives. UI thread only.

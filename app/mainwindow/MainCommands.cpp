@@ -208,12 +208,13 @@ void MainCommands::PostToCtPage(UINT message) {
 
 void MainCommands::ModeButton(int buttonId, int viewMode) {
   if (panel_.IsPressed(buttonId)) {
-    // The measurements and the other modes end; every other tool waits for the button.
+    // The other modes end; every tool in use, a measurement half drawn too, waits for the
+    // button.
     panel_.EndTools(tooltable::kModeButton, buttonId);
     CurrentTool.store(-std::abs(CurrentTool.load()));
     panel_.SetViewMode(viewMode);
   } else {
-    panel_.EndTool(*tooltable::ToolOfCommand(buttonId));
+    panel_.LetGoByOwnButton(buttonId);
   }
 }
 
@@ -224,14 +225,8 @@ void MainCommands::ToolToggleButton(int buttonId) {
     CurrentTool.store(buttonId);
     return;
   }
-  CurrentTool.store(0);
-  CancelMeasurement();
-}
-
-void MainCommands::CancelMeasurement() {
-  // A measurement left half drawn would keep its view's presses with its tool gone.
-  if (IMeasureTools* measure = panel_.Window().GetMeasureTools()) measure->CancelTool();
-  PostRenderAll();
+  // A measurement left half drawn goes with its tool.
+  panel_.LetGoByOwnButton(buttonId);
 }
 
 void MainCommands::ToolToggleMenu(UINT command, int menuButtonId) {
@@ -240,9 +235,7 @@ void MainCommands::ToolToggleMenu(UINT command, int menuButtonId) {
   plat::CButtonST* button = panel_.Button(menuButtonId);
   const plat::Menu menu = button ? button->GetMenu() : plat::Menu();
   if (wasOn) {
-    CurrentTool.store(0);
-    if (!menu.IsNull()) plat::Menu(menu).CheckMenuItem(command, MF_BYCOMMAND | MF_UNCHECKED);
-    CancelMeasurement();
+    panel_.LetGoByOwnButton(static_cast<int>(command));
     return;
   }
   panel_.TakeTool(static_cast<int>(command));
@@ -257,8 +250,7 @@ void MainCommands::Measure3DToggle(UINT command) {
   plat::CButtonST* button = panel_.Button(1151);
   plat::Menu menu = button ? button->GetMenu() : plat::Menu();
   if (wasOn) {
-    menu.CheckMenuItem(command, MF_BYCOMMAND | MF_UNCHECKED);
-    CancelMeasurement();
+    panel_.LetGoByOwnButton(static_cast<int>(command));
     return;
   }
   // One tool at a time, as for the 2D measurements: a view tool or the curve being drawn left
@@ -321,8 +313,7 @@ void MainCommands::Magnifier() {
     CurrentTool.store(kToolMagnifier);
     return;
   }
-  CurrentTool.store(0);
-  if (IViewTools* tools = window.Plugins().viewTools.get()) tools->EndMagnifier();
+  panel_.LetGoByOwnButton(kToolMagnifier);
   PostRenderAll();
 }
 
@@ -343,8 +334,7 @@ void MainCommands::ObliqueTool() {
     CurrentTool.store(kToolObliquePoint);
     return;
   }
-  const int tool = CurrentTool.load();
-  if (tool == kToolObliquePoint || tool == -kToolObliquePoint) CurrentTool.store(0);
+  panel_.LetGoByOwnButton(tooltable::kObliquePointButton);
   if (ICtPage* page = panel_.Window().CtPage()) page->LeaveObliqueLayout();
 }
 
@@ -354,14 +344,14 @@ void MainCommands::ImplantTool() {
     CurrentTool.store(kToolImplantPlace);
     return;
   }
-  panel_.EndTool(*tooltable::ToolOfCommand(tooltable::kImplantPlaceButton));
+  panel_.LetGoByOwnButton(tooltable::kImplantPlaceButton);
 }
 
 void MainCommands::ToothOutline() {
   if (!panel_.ToothOutlineGate()) return;
   IViewTools* tools = panel_.Window().Plugins().viewTools.get();
   if (!panel_.IsPressed(1056)) {
-    if (tools) tools->OnToothOutline(false);
+    panel_.LetGoByOwnButton(tooltable::kToothOutlineButton);
     return;
   }
   // The other tools let go, so a click in the view only draws the outline.
@@ -371,7 +361,8 @@ void MainCommands::ToothOutline() {
 
 void MainCommands::NerveDrawing() {
   if (!panel_.IsPressed(1068)) {
-    panel_.EndNerveDrawing();
+    // Adjust nerve, held meanwhile, shows its handles again.
+    panel_.LetGoByOwnButton(tooltable::kNerveDrawButton);
     PostRenderAll();
     return;
   }
@@ -388,12 +379,14 @@ void MainCommands::NerveEditing() {
     return;
   }
   // The current nerve's handles go with the button.
-  panel_.EndTool(*tooltable::ToolOfCommand(tooltable::kNerveAdjustButton));
+  panel_.LetGoByOwnButton(tooltable::kNerveAdjustButton);
 }
 
 void MainCommands::AlignedViews() {
   CTolvaneDlg& window = panel_.Window();
   ICtPage* page = window.CtPage();
+  // Another layout: the tools bound to the one left end.
+  panel_.EndTools(tooltable::kLayout);
   if (panel_.IsPressed(1179)) {
     if (page) page->EnterObliqueLayout();
     plat::PostMessage(window.GetSafeHwnd(), UM_IMPLANTS_CHANGED, 0, 0);

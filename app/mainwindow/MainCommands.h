@@ -78,8 +78,6 @@ class MainCommands {
   void CephAnalysis();
   void ContactPage();
   void PostRenderAll();
-  /// A measurement tool let go: the measurement it left half drawn goes.
-  void CancelMeasurement();
   void PostToCtPage(UINT message);
 
   ToolPanel& panel_;

@@ -18,6 +18,7 @@
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 #include "views/ViewIds.h"
+#include "widgets/ToolTable.h"
 
 namespace {
 
@@ -112,18 +113,20 @@ LRESULT MainWindowOverlayRelays::OnNerveHandlesChanged(WPARAM viewId, LPARAM ner
                                          model->viewDirection);
   }
   // Only the views whose handles were rebuilt: a wheel flood over one view asks once a notch.
-  for (int id : {IDC_VIEW_AXIAL, IDC_VIEW_SAGITTAL, IDC_VIEW_CORONAL, kPanSliceView, kPanoramaView})
+  for (int id : {IDC_VIEW_AXIAL, IDC_VIEW_SAGITTAL, IDC_VIEW_CORONAL, kPanSliceView, kPanoramaView,
+                 kCrossCellView})
     if (all || static_cast<int>(viewId) == id) views->RenderOverlayView(id);
   if (I3DViewControl* view3D = window_.Get3DViewControl()) view3D->RequestRender();
   return 1;
 }
 
 LRESULT MainWindowOverlayRelays::OnNerveDrawEnd() {
-  if (IToolPanel* panel = window_.GetToolPanel()) panel->SetButtonPressed(kNerveDrawButton, false);
-  CurrentTool.store(0);
   NerveManager* nerves = window_.GetNerveManager();
-  if (nerves && nerves->FinishNerve() == 1)
-    plat::PostMessage(window_.GetSafeHwnd(), UM_NERVES_CHANGED, 0, 0);
+  // The drawn nerve joins the list before the tool's end drops what is left unfinished.
+  const bool added = nerves && nerves->FinishNerve() == 1;
+  if (IToolPanel* panel = window_.GetToolPanel())
+    panel->EndToolBy(tooltable::kRightClick, kNerveDrawButton);
+  if (added) plat::PostMessage(window_.GetSafeHwnd(), UM_NERVES_CHANGED, 0, 0);
   return 1;
 }
 

@@ -14,7 +14,6 @@
 #include "basics/AppPaths.h"
 #include "basics/LanguageText.h"
 #include "basics/StudyInfo.h"
-#include "basics/ViewToolIds.h"
 #include "panorama/NerveManager.h"
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/CTolvaneDlg.h"
@@ -69,9 +68,6 @@ constexpr GroupEntry kGroups[] = {
     {1046, L"全景"}, {1067, L"神经标记"}, {1080, L"3D渲染"},
 };
 
-constexpr UINT kMenuToolCommands[] = {32797, 32798, 32795, 32796, 32859,
-                                      32860, 32900, 32901, 32902, 32923};
-
 QImage LoadToolIcon(int bitmap) {
   const std::wstring path =
       AppPaths::GetInstallRoot() + L"/Resource/ToolIcons/" + std::to_wstring(bitmap) + L".xpm";
@@ -98,7 +94,8 @@ QImage LoadToolIcon(int bitmap) {
 
 ToolPanel::ToolPanel(CTolvaneDlg& window)
     : window_(window), commands_(std::make_unique<MainCommands>(*this)), viewMode_(VIEW_MODE_NONE) {
-  for (UINT command : kMenuToolCommands) menuToolFlags_[command] = false;
+  for (const tooltable::Tool& tool : tooltable::Tools())
+    if (tooltable::IsMenuTool(tool)) menuToolFlags_[tool.menuItem] = false;
   tooltable::SetShownQuery([this](const tooltable::Tool& tool) { return ShownInUse(tool); });
 }
 
@@ -385,15 +382,42 @@ bool ToolPanel::ShownInUse(const tooltable::Tool& tool) const {
 }
 
 void ToolPanel::EndTool(const tooltable::Tool& tool) {
+  LetGo(tool);
+  ResumeHandleTool();
+}
+
+void ToolPanel::EndToolBy(unsigned path, int command) {
+  const tooltable::Tool* tool = tooltable::ToolOfCommand(command);
+  if (tool && (tool->endedBy & path) && ShownInUse(*tool)) EndTool(*tool);
+}
+
+void ToolPanel::LetGoByOwnButton(int command) {
+  const tooltable::Tool* tool = tooltable::ToolOfCommand(command);
+  if (tool && (tool->endedBy & tooltable::kOwnButton)) EndTool(*tool);
+}
+
+void ToolPanel::ResumeHandleTool() {
+  if (CurrentTool.load() != 0) return;
+  for (const tooltable::Tool& tool : tooltable::Tools()) {
+    if (tool.kind != tooltable::ToolKind::HandleTool || tool.currentTool == 0 || !ShownInUse(tool))
+      continue;
+    // A mode on holds it as it holds every tool.
+    CurrentTool.store(viewMode_ != VIEW_MODE_NONE ? -tool.currentTool : tool.currentTool);
+    if (tool.command == tooltable::kNerveAdjustButton)
+      plat::PostMessage(window_.GetSafeHwnd(), UM_NERVE_HANDLES_CHANGED, 0, 0);
+    return;
+  }
+}
+
+void ToolPanel::LetGo(const tooltable::Tool& tool) {
   using namespace tooltable;
   const auto letGoOf = [](int armed) {
     const int current = CurrentTool.load();
     if (armed != 0 && std::abs(current) == armed) CurrentTool.store(0);
   };
-  if (IsMeasureTool(tool.currentTool) || tool.command == kDistance3DCommand ||
-      tool.command == kAngle3DCommand) {
+  if (IsMeasurement(tool)) {
     // One measurement tool at a time: they go together, with a measurement left half drawn.
-    ResetMeasureButtons();
+    ReleaseMeasureButtons();
     if (IMeasureTools* tools = window_.GetMeasureTools()) tools->CancelTool();
     plat::PostMessage(window_.GetSafeHwnd(), UM_RENDER_ALL_VIEWS, 0, 0);
     return;
@@ -429,7 +453,7 @@ void ToolPanel::EndTool(const tooltable::Tool& tool) {
     case kObliquePointButton: {
       // The oblique layout keeps its button while the axial view is away.
       ICtPage* page = window_.CtPage();
-      if (!page || !page->IsAxialViewVisible()) break;
+      if (IsPressed(tool.button) && (!page || !page->IsAxialViewVisible())) break;
       SetPressed(tool.button, false);
       letGoOf(tool.currentTool);
       break;
@@ -450,7 +474,9 @@ void ToolPanel::EndTool(const tooltable::Tool& tool) {
 
 void ToolPanel::EndTools(unsigned path, int keepCommand) {
   for (const tooltable::Tool& tool : tooltable::Tools())
-    if (tool.command != keepCommand && (tool.endedBy & path) && ShownInUse(tool)) EndTool(tool);
+    if (tool.command != keepCommand && (tool.endedBy & path) && ShownInUse(tool)) LetGo(tool);
+  // The tool taken next arms its own value.
+  if (!(path & tooltable::kAnotherTool)) ResumeHandleTool();
 }
 
 void ToolPanel::EndNerveDrawing() {
@@ -463,6 +489,12 @@ void ToolPanel::EndNerveDrawing() {
 }
 
 void ToolPanel::ResetMeasureButtons() {
+  ReleaseMeasureButtons();
+  // A measurement finished: the handle tool it held goes on.
+  ResumeHandleTool();
+}
+
+void ToolPanel::ReleaseMeasureButtons() {
   for (auto& [command, flag] : menuToolFlags_) flag = false;
   for (int id : {1031, 1032, 1033}) SetPressed(id, false);
   for (int id : {1028, 1029, 1151})
@@ -475,7 +507,8 @@ void ToolPanel::ResetMeasureButtons() {
   for (const auto& [buttonId, item] : items)
     if (plat::CButtonST* button = Button(buttonId))
       button->GetMenu().CheckMenuItem(item, MF_BYCOMMAND | MF_UNCHECKED);
-  if (IsMeasureTool(CurrentTool.load())) CurrentTool.store(0);
+  const tooltable::Tool* armed = tooltable::ToolArming(CurrentTool.load());
+  if (armed && tooltable::IsMeasurement(*armed)) CurrentTool.store(0);
 }
 
 void ToolPanel::InitWindowLevelSlider() {

@@ -54,10 +54,15 @@ class ToolPanel : public IToolPanel {
   /// True while the tool is shown in use: its button pressed or its menu item ticked (a tool
   /// shown by neither: while CurrentTool holds it).
   bool ShownInUse(const tooltable::Tool& tool) const;
-  /// Ends the tool: its button up or item unticked, and whatever it holds let go.
+  /// Ends the tool: its button up or item unticked, and whatever it holds let go; a handle
+  /// tool still in use goes on.
   void EndTool(const tooltable::Tool& tool);
+  void EndToolBy(unsigned path, int command) override;
+  /// The own button or menu item of the tool of command let go (it shows the tool no more):
+  /// the tool ends.
+  void LetGoByOwnButton(int command);
   /// Ends every tool shown in use that one of the tooltable::EndPath bits of path ends, but
-  /// the tool of keepCommand.
+  /// the tool of keepCommand; a handle tool still in use goes on unless another is taken.
   void EndTools(unsigned path, int keepCommand = 0) override;
   /// Before the tool of command is taken: every other tool that another tool ends goes.
   void TakeTool(int command) { EndTools(tooltable::kAnotherTool, command); }
@@ -82,8 +87,8 @@ class ToolPanel : public IToolPanel {
   /// Sets the mode on the page of the data kind (the 2D page for a 2D image) and records it;
   /// a mode other than VIEW_MODE_NONE holds every other tool until it ends.
   void SetViewMode(int mode);
-  /// The menu-tool flag of a toggle command (32795..32798, 32859, 32860, 32900..32902,
-  /// 32923); false for any other id.
+  /// The menu-tool flag of a tool chosen from a button's menu (tooltable::IsMenuTool); false
+  /// for any other id.
   bool MenuToolFlag(UINT command) const;
   void SetMenuToolFlag(UINT command, bool on);
   /// The tooth-outline implant tool is offered on CT data.
@@ -94,6 +99,13 @@ class ToolPanel : public IToolPanel {
 
  private:
   void CreateControls();
+  /// Ends the tool and nothing else.
+  void LetGo(const tooltable::Tool& tool);
+  /// Every measurement button up, item unticked and flag cleared, the histogram closed.
+  void ReleaseMeasureButtons();
+  /// With no tool armed, the handle tool shown in use arms its value again and shows its
+  /// handles (another tool's end may have taken them).
+  void ResumeHandleTool();
   void InitSliders3D();
   void ShowControl(int id, bool shown);
   void EnableControl(int id, bool enabled);

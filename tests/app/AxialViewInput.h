@@ -37,7 +37,7 @@ inline void DisplayOf(C3DDialog& page, double x, double y, double display[2]) {
 }
 
 /// The widget pixel of view at its VTK display point d.
-inline QPoint PixelOfDisplay(vtkMFCWindowZE& view, const double d[2]) {
+inline QPoint PixelOfDisplay(plat::VtkViewHost& view, const double d[2]) {
   const double ratio = view.devicePixelRatioF();
   const int height = view.GetRenderWindow()->GetSize()[1];
   return QPoint(static_cast<int>(std::lround(d[0] / ratio)),
@@ -52,7 +52,7 @@ inline QPoint PixelOf(C3DDialog& page, double x, double y) {
 }
 
 /// Posts one mouse event at the widget pixel of view.
-inline void Post(vtkMFCWindowZE& view, QEvent::Type type, QPoint at, Qt::MouseButton changed,
+inline void Post(plat::VtkViewHost& view, QEvent::Type type, QPoint at, Qt::MouseButton changed,
                  Qt::MouseButtons held) {
   QCoreApplication::postEvent(&view, new QMouseEvent(type, QPointF(at),
                                                      QPointF(view.mapToGlobal(at)), changed,
@@ -61,7 +61,7 @@ inline void Post(vtkMFCWindowZE& view, QEvent::Type type, QPoint at, Qt::MouseBu
 
 /// A left drag in view from one pixel to another in four steps; waits until the view has
 /// handled it.
-inline void Drag(vtkMFCWindowZE& view, QPoint from, QPoint to) {
+inline void Drag(plat::VtkViewHost& view, QPoint from, QPoint to) {
   Post(view, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
   Post(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
   for (int step = 1; step <= 4; ++step)

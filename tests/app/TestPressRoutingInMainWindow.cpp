@@ -13,12 +13,15 @@
 #include <vtkCollection.h>
 #include <vtkCommand.h>
 #include <vtkContourRepresentation.h>
+#include <vtkContourWidget.h>
 #include <vtkHandleWidget.h>
 #include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkRenderWindow.h>
+#include <vtkSplineWidget.h>
 #include <vtkWeakPointer.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -32,6 +35,7 @@
 #include "app/MeasureToolsPort.h"
 #include "app/mainwindow/ToolPanel.h"
 #include "panorama/NerveManager.h"
+#include "panorama/PanCurveModel.h"
 #include "platform/ui/ModalAnswerer.h"
 #include "tests/app/AxialViewInput.h"
 #include "tests/app/ProgramWindowRig.h"
@@ -41,6 +45,8 @@
 #include "views/ViewMouseMode.h"
 #include "views/text/vtkZeBorderRepresentation.h"
 #include "views/text/vtkZeTextWidget.h"
+#include "views/ui/ChildWnd.h"
+#include "views/ui/vtkMFCWindowCW.h"
 #include "widgets/vtkZeCrossWidget.h"
 #include "widgets/vtkZeFinalPointActionContourWidget.h"
 
@@ -491,8 +497,17 @@ void ExpectShownAreInUse(Scene& s) {
   std::set<std::string> shown = ShownTools(s);
   std::set<std::string> live = LiveTools(s);
   shown.erase("adjust nerve");
-  for (const char* measure : {"line distance", "angle", "polyline length", "3D distance", "3D angle"})
-    if (shown.count(measure) && s.measure.Manager().Drawing()) live.insert(measure);
+  const HistogramTool& histogram = s.measure.Manager().Histogram();
+  const bool histogramDrawn =
+      histogram.Spline() || (histogram.Contour() && histogram.Contour()->GetEnabled());
+  for (const char* measure :
+       {"line distance", "angle", "histogram", "polyline length", "curve length", "polygon area",
+        "curved area", "curve note", "3D distance", "3D angle"}) {
+    const bool drawn = std::string(measure) == "histogram"
+                           ? histogramDrawn
+                           : s.measure.Manager().Drawing() != nullptr;
+    if (shown.count(measure) && drawn) live.insert(measure);
+  }
   auto list = [](const std::set<std::string>& names) {
     std::string text;
     for (const std::string& name : names) text += "[" + name + "]";
@@ -703,7 +718,7 @@ TEST_F(PressRoutingInMainWindow, AToolEndingTheCurveRedrawsItsViewAtOnce) {
 }
 
 /// A user's click in view at its widget pixel; waits until the view has handled it.
-void ClickIn(vtkMFCWindowZE& view, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+void ClickIn(plat::VtkViewHost& view, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
   Post(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
   Post(view, QEvent::MouseButtonPress, at, button, button);
   Post(view, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
@@ -778,16 +793,22 @@ TEST_F(PressRoutingInMainWindow, ThePanoramaModeLabelAnswersEveryClickUnderAMeas
   });
 }
 
+/// The representation of item when it is a nerve handle shown (enabled, with its glyph).
+vtkZePolygonalHandleRepresentation3D* ShownNerveHandle(vtkObject* item) {
+  auto* handle = vtkZeSectionHandleWidget::SafeDownCast(item);
+  auto* rep = handle
+                  ? vtkZePolygonalHandleRepresentation3D::SafeDownCast(handle->GetRepresentation())
+                  : nullptr;
+  return rep && rep->GetHandle() && handle->GetEnabled() ? rep : nullptr;
+}
+
 /// Display points of view where a nerve handle shown there lies on an implant's section.
 std::vector<std::array<double, 2>> NerveHandlesOnImplants(vtkMFCWindowZE& view) {
   std::vector<std::array<double, 2>> spots;
   vtkCollection* widgets = view.GetWidgets();
   for (int i = 0; i < widgets->GetNumberOfItems(); ++i) {
-    auto* handle = vtkZeSectionHandleWidget::SafeDownCast(widgets->GetItemAsObject(i));
-    auto* rep = handle ? vtkZePolygonalHandleRepresentation3D::SafeDownCast(
-                             handle->GetRepresentation())
-                       : nullptr;
-    if (!rep || !rep->GetHandle() || !handle->GetEnabled()) continue;
+    vtkZePolygonalHandleRepresentation3D* rep = ShownNerveHandle(widgets->GetItemAsObject(i));
+    if (!rep) continue;
     // Over the handle's glyph, the places where an implant's outline crosses it.
     double bounds[6];
     rep->GetHandle()->GetBounds(bounds);
@@ -823,19 +844,55 @@ std::vector<Point3> AllNervePoints(Scene& s) {
   return all;
 }
 
+/// Lays the fixture's nerve from a to b and makes it the current nerve.
+void LayNerve(Scene& s, const Point3& a, const Point3& b) {
+  NerveManager& nerves = *s.window.GetNerveManager();
+  const int index = nerves.ListLength() - 1;
+  vtkPoints* points = nerves.GetNerve(index)->points;
+  points->SetPoint(0, a[0], a[1], a[2]);
+  points->SetPoint(1, b[0], b[1], b[2]);
+  nerves.currentIndex = index;
+}
+
+/// The same from a to b in the axial plane of the cross point (in the panorama's height).
+void LayNerve(Scene& s, const double a[2], const double b[2]) {
+  const double z = s.page.GetCrossPoint()[2];
+  LayNerve(s, Point3{a[0], a[1], z}, Point3{b[0], b[1], z});
+}
+
+/// The point of the panoramic curve where the cross-section of the cell lies, in the axial
+/// plane of the cross point (the panorama's height).
+Point3 CellSectionPoint(Scene& s, int cell) {
+  PanCurveModel* model = s.page.GetPanCurveModel();
+  vtkPoints* curve = model ? model->WorldCurve() : nullptr;
+  if (!curve || curve->GetNumberOfPoints() < 2) return {0, 0, 0};
+  const vtkIdType at = std::clamp<vtkIdType>(
+      vtkIdType(std::max(1, model->crossSectionSpacing)) * (s.page.CrossScrollPosition() + cell), 0,
+      curve->GetNumberOfPoints() - 2);
+  double a[3], b[3];
+  curve->GetPoint(at, a);
+  curve->GetPoint(at + 1, b);
+  return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, s.page.GetCrossPoint()[2]};
+}
+
+/// True when a point of any nerve moved by more than half a millimetre.
+bool NervePointsMoved(const std::vector<Point3>& before, const std::vector<Point3>& after) {
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+    if (std::abs(after[i][2] - before[i][2]) > 0.5 ||
+        std::hypot(after[i][0] - before[i][0], after[i][1] - before[i][1]) > 0.5)
+      return true;
+  return false;
+}
+
 // Adjust nerve, another tool on and off, then a drag on a nerve handle lying on an implant's
 // section in the panorama: the handle moves its point, the implant stays.
 TEST_F(PressRoutingInMainWindow, AdjustNerveMovesItsHandleOverAnImplantInThePanorama) {
   RunWithTargets([&](Scene& s) {
     ShowPanoramaLayout(s);
-    // The nerve runs through the implant on the curve, in the panorama's height.
-    NerveManager& nerves = *s.window.GetNerveManager();
-    const int index = nerves.ListLength() - 1;
-    vtkPoints* points = nerves.GetNerve(index)->points;
-    const double z = s.page.GetCrossPoint()[2];
-    points->SetPoint(0, kImplantRing[0] - 1, kImplantRing[1], z);
-    points->SetPoint(1, kImplantRing[0] + 1, kImplantRing[1], z);
-    nerves.currentIndex = index;
+    // The nerve runs through the implant on the curve.
+    const double a[2] = {kImplantRing[0] - 1, kImplantRing[1]};
+    const double b[2] = {kImplantRing[0] + 1, kImplantRing[1]};
+    LayNerve(s, a, b);
     Toggle(s, 1070);
     Toggle(s, 1032);
     plat::test::PumpEventsFor(50);
@@ -856,12 +913,8 @@ TEST_F(PressRoutingInMainWindow, AdjustNerveMovesItsHandleOverAnImplantInThePano
     const QPoint at = PixelOfDisplay(view, spots.front().data());
     Drag(view, at, at + QPoint(0, 25));
     plat::test::PumpEventsFor(50);
-    const std::vector<Point3> after = AllNervePoints(s);
-    bool moved = false;
-    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
-      moved = moved || std::abs(after[i][2] - before[i][2]) > 0.5 ||
-              std::hypot(after[i][0] - before[i][0], after[i][1] - before[i][1]) > 0.5;
-    EXPECT_TRUE(moved) << "the handle in the panorama did not move its point";
+    EXPECT_TRUE(NervePointsMoved(before, AllNervePoints(s)))
+        << "the handle in the panorama did not move its point";
     ExpectImplantsStay(s, implants);
   });
 }
@@ -975,6 +1028,270 @@ TEST_F(PressRoutingInMainWindow, CurveAdjustingMovesItsNodeOverAnImplantNotTheIm
       EXPECT_NEAR(record.Center[0], centres[i][0], 1e-9) << "implant " << i << " moved";
       EXPECT_NEAR(record.Center[1], centres[i][1], 1e-9) << "implant " << i << " moved";
     }
+  });
+}
+
+/// The widget pixel of a nerve handle shown in view (the panorama or a cross-section cell)
+/// through renderer; false when none is shown inside it.
+bool NerveHandleIn(plat::VtkViewHost& view, vtkRenderer* renderer, vtkCollection* widgets,
+                   QPoint& at) {
+  for (int i = 0; i < widgets->GetNumberOfItems(); ++i) {
+    vtkZePolygonalHandleRepresentation3D* rep = ShownNerveHandle(widgets->GetItemAsObject(i));
+    if (!rep) continue;
+    double bounds[6], display[4];
+    rep->GetHandle()->GetBounds(bounds);
+    vtkInteractorObserver::ComputeWorldToDisplay(renderer, (bounds[0] + bounds[1]) / 2,
+                                                 (bounds[2] + bounds[3]) / 2,
+                                                 (bounds[4] + bounds[5]) / 2, display);
+    at = PixelOfDisplay(view, display);
+    if (view.rect().contains(at)) return true;
+  }
+  return false;
+}
+
+/// The cross-section cell showing a nerve handle, and the handle's pixel there; null when none.
+vtkMFCWindowCW* CellWithNerveHandle(Scene& s, QPoint& at) {
+  for (int i = 0; i < s.page.CrossCellCount(); ++i) {
+    vtkMFCWindowCW* cell = s.page.GetCrossSectionWindow(i);
+    if (cell && cell->isVisible() &&
+        NerveHandleIn(*cell, cell->GetRenderer(), cell->GetWidgets(), at))
+      return cell;
+  }
+  return nullptr;
+}
+
+/// A tool taken and let go while Adjust nerve stays pressed.
+struct ToolBetween {
+  const char* name;
+  std::function<void(Scene&)> onAndOff;
+};
+
+const ToolBetween kToolsBetween[] = {
+    {"fresh", [](Scene&) {}},
+    {"distance", TakeAndLetGo(1031)},
+    {"angle", TakeAndLetGo(1032)},
+    {"histogram", TakeAndLetGo(1033)},
+    {"polyline_menu", TakeAndLetGo(32797)},
+    {"draw_nerve", TakeAndLetGo(1068)},
+    {"magnifier", TakeAndLetGo(1335)},
+    {"place_implant", TakeAndLetGo(1052)},
+    {"zoom", TakeAndLetGo(1024)},
+};
+
+class HandleDragsAfterATool : public PressRoutingInMainWindow,
+                              public ::testing::WithParamInterface<ToolBetween> {};
+
+// Adjust nerve in the panorama layout, another tool on and off meanwhile: the nerve's handles
+// are shown and drawn in the panorama and in the cells, a drag on one moves its point, and a
+// handle's drag in the panorama leaves the cross-sections where they are.
+TEST_P(HandleDragsAfterATool, TheHandleMovesItsPointAndNothingElse) {
+  RunWithTargets([&](Scene& s) {
+    ShowPanoramaLayout(s);
+    // A grid of six cells, as the layout chooser makes it.
+    ChildWnd& grid = *s.page.GetPane(2);
+    ASSERT_TRUE(grid.CreateGrid(grid.GetClientRect(), 3, 2));
+    plat::SendMessage(s.page.GetSafeHwnd(), UM_CROSS_GRID_LAYOUT, 3, 2);
+    s.page.UpdateCrossSections(&grid, true, true);
+    ASSERT_GT(s.page.CrossCellCount(), 1);
+    vtkMFCWindowZE& panorama = *s.page.GetViewWindow(IDC_VIEW_PANORAMA);
+    // A nerve along the curve with a point in each of the last two cells' sections (the
+    // middle of the panorama).
+    const int cells = s.page.CrossCellCount();
+    LayNerve(s, CellSectionPoint(s, cells - 2), CellSectionPoint(s, cells - 1));
+    // The frames the cells draw from now on with a nerve handle among their widgets.
+    struct FrameWatch {
+      std::function<bool()> handleShown;
+      int frames = 0;
+    } watch{[&s] {
+      QPoint unused;
+      return CellWithNerveHandle(s, unused) != nullptr;
+    }};
+    vtkNew<vtkCallbackCommand> counter;
+    counter->SetClientData(&watch);
+    counter->SetCallback([](vtkObject*, unsigned long, void* client, void*) {
+      auto* frames = static_cast<FrameWatch*>(client);
+      if (frames->handleShown()) ++frames->frames;
+    });
+    std::vector<std::pair<vtkWeakPointer<vtkRenderWindow>, unsigned long>> observed;
+    for (int i = 0; i < s.page.CrossCellCount(); ++i)
+      if (vtkMFCWindowCW* cell = s.page.GetCrossSectionWindow(i))
+        observed.emplace_back(cell->GetRenderWindow(),
+                              cell->GetRenderWindow()->AddObserver(vtkCommand::EndEvent, counter));
+    Toggle(s, 1070);
+    plat::test::PumpEventsFor(50);
+    GetParam().onAndOff(s);
+    plat::test::PumpEventsFor(50);
+    ASSERT_TRUE(PanelOf(s).IsPressed(1070));
+    ExpectShownAreInUse(s);
+
+    QPoint at;
+    vtkMFCWindowCW* cell = nullptr;
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return (cell = CellWithNerveHandle(s, at)); }))
+        << "no nerve handle in the cells";
+    EXPECT_TRUE(plat::test::WaitUntil([&] { return watch.frames > 0; }))
+        << "the cells' handles were not drawn";
+    for (auto& [window, tag] : observed)
+      if (window) window->RemoveObserver(tag);
+    std::vector<Point3> before = AllNervePoints(s);
+    Drag(*cell, at, at + QPoint(0, 15));
+    plat::test::PumpEventsFor(50);
+    EXPECT_TRUE(NervePointsMoved(before, AllNervePoints(s))) << "the handle in a cell did not move";
+
+    ASSERT_TRUE(plat::test::WaitUntil([&] {
+      panorama.Render();
+      return NerveHandleIn(panorama, panorama.GetRenderer(), panorama.GetWidgets(), at);
+    })) << "no nerve handle in the panorama";
+    // The seeks the panorama asks of the page from now on.
+    int seeks = 0;
+    s.page.MapMessage(UM_CROSS_SECTION_SEEK, [&seeks](WPARAM, LPARAM) {
+      ++seeks;
+      return LRESULT(0);
+    });
+    const int beside = at.x() < panorama.width() / 2 ? panorama.width() * 7 / 8 : panorama.width() / 8;
+    ClickIn(panorama, QPoint(beside, panorama.height() / 2));
+    plat::test::PumpEventsFor(100);
+    // Where a click beside the handles seeks (the panorama's image drawn where it was clicked),
+    // the handle's drag must not.
+    const int clickSeeks = seeks;
+    before = AllNervePoints(s);
+    Drag(panorama, at, at + QPoint(0, 25));
+    plat::test::PumpEventsFor(100);
+    EXPECT_TRUE(NervePointsMoved(before, AllNervePoints(s)))
+        << "the handle in the panorama did not move";
+    EXPECT_EQ(seeks, clickSeeks) << "the handle's drag sought the cross-sections";
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Handles, HandleDragsAfterATool, ::testing::ValuesIn(kToolsBetween),
+                         [](const ::testing::TestParamInfo<ToolBetween>& info) {
+                           return std::string(info.param.name);
+                         });
+
+/// A measurement tool with its first click made, and the clicks that finish it.
+struct HalfDrawnTool {
+  const char* name;
+  UINT command;
+  int clicksToFinish;  ///< left clicks after the first
+  bool rightClickEnds;
+};
+
+const HalfDrawnTool kHalfDrawn[] = {
+    {"distance", 1031, 1, false},     {"angle", 1032, 2, false},
+    {"histogram", 1033, 2, true},     {"polyline", 32797, 1, true},
+    {"polygon_area", 32795, 2, true}, {"curved_area", 32796, 2, true},
+    {"curve_note", 32923, 1, true},
+};
+
+const UINT kModes[] = {1022, 1023, 1024};
+
+/// The points the clicks after the first go to.
+constexpr double kNextClicks[2][2] = {{-5, 7}, {2, -2}};
+
+bool Finished(Scene& s, const HalfDrawnTool& tool, int measured) {
+  if (tool.command == 1033) return s.measure.Manager().Histogram().Spline() != nullptr;
+  return s.measure.Manager().Count() == measured + 1 && !s.measure.Manager().Drawing();
+}
+
+class ModeOverHalfDrawn : public PressRoutingInMainWindow,
+                          public ::testing::WithParamInterface<HalfDrawnTool> {};
+
+// Zoom, pan or spin pressed while a measurement is half drawn holds it: the mode's drags take
+// nothing of it, its button stays pressed, and once the mode is released the next clicks
+// finish it.
+TEST_P(ModeOverHalfDrawn, TheMeasurementGoesOnAfterTheMode) {
+  const HalfDrawnTool& tool = GetParam();
+  for (UINT mode : kModes) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    RunWithTargets([&](Scene& s) {
+      const int measured = s.measure.Manager().Count();
+      Toggle(s, tool.command);
+      Click(s.page, PixelOf(s.page, kStart[0], kStart[1]));
+      ASSERT_TRUE(plat::test::WaitUntil([&] {
+        return s.measure.Manager().Drawing() || s.measure.Manager().Histogram().Contour();
+      }));
+      plat::test::PumpEventsFor(50);
+      const std::set<std::string> drawing = ShownTools(s);
+      Toggle(s, mode);
+      plat::test::PumpEventsFor(50);
+      ExpectShownAreInUse(s);
+      const std::vector<Point3> implants = ImplantCentres(s);
+      Drag(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]), PixelOf(s.page, 0, 0));
+      plat::test::PumpEventsFor(50);
+      ExpectImplantsStay(s, implants);
+      Toggle(s, mode);
+      plat::test::PumpEventsFor(50);
+      EXPECT_EQ(ShownTools(s), drawing) << "the mode ended the measurement's tool";
+      for (int i = 0; i < tool.clicksToFinish; ++i)
+        Click(s.page, PixelOf(s.page, kNextClicks[i][0], kNextClicks[i][1]));
+      if (tool.rightClickEnds) {
+        plat::test::PumpEventsFor(50);
+        Click(s.page, PixelOf(s.page, kNextClicks[1][0], kNextClicks[1][1]), Qt::RightButton);
+      }
+      EXPECT_TRUE(plat::test::WaitUntil([&] { return Finished(s, tool, measured); }))
+          << "the measurement was not finished after the mode";
+    });
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModeOverHalfDrawn, ::testing::ValuesIn(kHalfDrawn),
+                         [](const ::testing::TestParamInfo<HalfDrawnTool>& info) {
+                           return std::string(info.param.name);
+                         });
+
+/// The histogram tool used: a contour of two clicks finished by a right click.
+void UseHistogram(Scene& s) {
+  const HistogramTool& histogram = s.measure.Manager().Histogram();
+  const auto nodes = [&] {
+    auto* rep =
+        histogram.Contour()
+            ? vtkContourRepresentation::SafeDownCast(histogram.Contour()->GetRepresentation())
+            : nullptr;
+    return rep ? rep->GetNumberOfNodes() : 0;
+  };
+  Toggle(s, 1033);
+  Click(s.page, PixelOf(s.page, kStart[0], kStart[1]));
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return nodes() >= 1; }));
+  Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]));
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return nodes() >= 2; }));
+  Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]), Qt::RightButton);
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return s.measure.Manager().Histogram().Spline(); }));
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return s.measure.HistogramWindow(); }));
+}
+
+// The histogram tool used, then Distance: its two clicks make the distance, however close
+// together they reach the view (here both before the window handles anything else).
+TEST_F(PressRoutingInMainWindow, DistanceAfterTheHistogramTakesItsTwoClicks) {
+  RunWithTargets([&](Scene& s) {
+    UseHistogram(s);
+    ASSERT_FALSE(HasFatalFailure());
+    const int measured = s.measure.Manager().Count();
+    Toggle(s, 1031);
+    plat::test::PumpEventsFor(50);
+    for (const double* p : {kStart, kEmpty}) {
+      const QPoint at = PixelOf(s.page, p[0], p[1]);
+      Post(s.page, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+      Post(s.page, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+      Post(s.page, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    QCoreApplication::sendPostedEvents(s.page.GetViewWindow(IDC_VIEW_AXIAL));
+    EXPECT_TRUE(plat::test::WaitUntil([&] { return s.measure.Manager().Count() == measured + 1; }))
+        << "the distance was not made of its two clicks";
+  });
+}
+
+// The histogram's window closed: its tool is done, its button up, and the presses go to the
+// widgets again.
+TEST_F(PressRoutingInMainWindow, ClosingTheHistogramWindowEndsItsTool) {
+  RunWithTargets([&](Scene& s) {
+    UseHistogram(s);
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectShownAreInUse(s);
+    s.measure.HistogramWindow()->close();
+    EXPECT_TRUE(plat::test::WaitUntil([&] { return !PanelOf(s).IsPressed(1033); }))
+        << "the histogram's button stayed pressed";
+    ExpectShownAreInUse(s);
+    EXPECT_EQ(s.measure.Manager().Histogram().Spline(), nullptr);
+    EXPECT_TRUE(DragCrossLine(s));
   });
 }
 

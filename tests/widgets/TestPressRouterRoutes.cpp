@@ -14,6 +14,7 @@
 #include "basics/AppGlobals.h"
 #include "basics/ViewToolIds.h"
 #include "widgets/PressRouter.h"
+#include "widgets/ToolTable.h"
 #include "widgets/vtkZeDistanceWidget.h"
 #include "widgets/vtkZeRoutedWidget.h"
 
@@ -108,7 +109,7 @@ TEST_F(PressRouterRoutes, UnderAToolOnlyItsWidgetsAndTheViewsControlsTakePresses
     std::optional<pressrouter::PressClaim> claim;
     if (c.claimant) claim.emplace(c.claimant);
     CurrentTool = c.tool;
-    EXPECT_EQ(pressrouter::ToolInUse(nullptr), c.claimant || TakesViewPress(c.tool));
+    EXPECT_EQ(pressrouter::ToolInUse(nullptr), c.claimant || tooltable::TakesViewPress(c.tool));
     EXPECT_EQ(pressrouter::MayTakePress(plain), c.plain);
     EXPECT_EQ(pressrouter::MayTakePress(control), c.control);
     EXPECT_EQ(pressrouter::MayTakePress(label), c.label);

@@ -35,6 +35,7 @@
 #include "views/ui/ChildWnd.h"
 #include "views/ui/ViewInput.h"
 #include "views/vtkZeInteractorStyleImage.h"
+#include "widgets/ToolTable.h"
 
 namespace {
 constexpr double kImageZ = -0.0001;
@@ -380,7 +381,9 @@ void vtkMFCWindowCW::OnLeftButtonDown() {
     PostRecordCopy(PageHandle(), UM_IMPLANT_PLACE_AT, pick_, 0);
     plat::PostMessage(MainHandle(), UM_TOOL_FINISHED, 0, 0);
   }
-  if (IsMeasureTool(CurrentTool.load())) PostRecordCopy(MainHandle(), UM_MEASURE_CLICK, pick_, 0);
+  // Sent: the measurement exists before the next press, however soon it comes.
+  if (tooltable::IsMeasureTool(CurrentTool.load()))
+    SendRecordCopy(MainHandle(), UM_MEASURE_CLICK, pick_, 0);
   if (CurrentTool.load() == kToolMagnifier)
     PostRecordCopy(AppHandle(), UM_MAGNIFIER_SHOW, pick_, 0);
 }

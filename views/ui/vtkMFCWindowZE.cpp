@@ -48,6 +48,7 @@
 #include "views/vtkZeInteractorStyleImage.h"
 #include "views/vtkZeInteractorStyleTrackballCamera.h"
 #include "views/vtkZeLegendScaleActor.h"
+#include "widgets/ToolTable.h"
 #include "widgets/vtkZeCursorShapes.h"
 
 namespace {
@@ -303,10 +304,10 @@ bool vtkMFCWindowZE::event(QEvent* e) {
         // this press (and the name box it asks) has let its tool go by the time they return.
         viewinput::SetMouseEventInformation(interactor, this, *me, repeat);
         const bool onViewControl = pressrouter::ViewControlUnderPress(interactor);
-        const int toolAtPress = CurrentTool.load();
-        const bool toolTakesPress = ToolTakesPress(toolAtPress);
+        const bool toolTakesPress = ToolTakesPress(CurrentTool.load());
+        pressrouter::PressWatch watch(interactor);
         viewinput::ForwardMouse(interactor, this, *me, vtkCommand::LeftButtonPressEvent, repeat);
-        if (!repeat && !onViewControl) OnLeftButtonDown(toolAtPress, toolTakesPress);
+        if (!repeat && !onViewControl) OnLeftButtonDown(toolTakesPress, watch.TakenByWidget());
       } else if (me->button() == Qt::MiddleButton) {
         setFocus(Qt::MouseFocusReason);
         viewinput::ForwardMouse(interactor, this, *me, vtkCommand::MiddleButtonPressEvent, repeat);
@@ -472,10 +473,10 @@ bool vtkMFCWindowZE::ToolTakesPress(int tool) const {
   // does.
   vtkRenderWindowInteractor* interactor = GetInteractor();
   return pressrouter::ToolInUse(interactor) &&
-         (pressrouter::Claimed(interactor) || !PanoramaSeeksUnder(tool));
+         (pressrouter::Claimed(interactor) || !tooltable::PanoramaSeeksUnder(tool));
 }
 
-void vtkMFCWindowZE::OnLeftButtonDown(int toolAtPress, bool toolTookPress) {
+void vtkMFCWindowZE::OnLeftButtonDown(bool toolTookPress, bool widgetTookPress) {
   if (CurrentTool.load() == kToolCaptureView) {
     SaveSnapshot();
     CurrentTool = kToolCaptureDone;
@@ -488,10 +489,8 @@ void vtkMFCWindowZE::OnLeftButtonDown(int toolAtPress, bool toolTookPress) {
   vtkRenderer* poked = interactor->FindPokedRenderer(p[0], p[1]);
 
   int tool = CurrentTool.load();
-  // A handle that took the press holds the tool negative while it is dragged: the press was
-  // the handle's, not a click on the panorama.
-  const bool handleDrag = toolAtPress > 0 && tool == -toolAtPress;
-  if (viewId_ == IDC_VIEW_PANORAMA && !handleDrag && !toolTookPress) {
+  // A press that a handle or a section took is theirs, not a click on the panorama.
+  if (viewId_ == IDC_VIEW_PANORAMA && !widgetTookPress && !toolTookPress) {
     // The world point travels as values: an address inside the coordinate object would be
     // overwritten by the next conversion before the page reads it.
     vtkCoordinate* coordinate = WorldCoordinate();
@@ -514,7 +513,9 @@ void vtkMFCWindowZE::OnLeftButtonDown(int toolAtPress, bool toolTookPress) {
       PostPick(PageHandle(), UM_OBLIQUE_SLICE_POINT, 0);
       plat::PostMessage(MainHandle(), UM_TOOL_FINISHED, 0, 0);
     }
-    if (IsMeasureTool(CurrentTool.load())) PostPick(MainHandle(), UM_MEASURE_CLICK, 1);
+    // Sent: the measurement exists before the next press, however soon it comes.
+    if (tooltable::IsMeasureTool(CurrentTool.load()))
+      SendRecordCopy(MainHandle(), UM_MEASURE_CLICK, pick_, 1);
     if (CurrentTool.load() == kToolMagnifier) {
       PostPick(appHandle, UM_MAGNIFIER_SHOW, 0);
       return;

@@ -120,9 +120,9 @@ class vtkMFCWindowZE : public plat::VtkViewHost {
   void OnMouseMove();
   /// True when the tool in use (CurrentTool tool) takes a left press here, before any widget.
   bool ToolTakesPress(int tool) const;
-  /// toolAtPress: CurrentTool before the press reached the widgets; toolTookPress: what
-  /// ToolTakesPress said then.
-  void OnLeftButtonDown(int toolAtPress, bool toolTookPress);
+  /// toolTookPress: what ToolTakesPress said before the press reached the widgets;
+  /// widgetTookPress: a widget (a handle, a section) took it.
+  void OnLeftButtonDown(bool toolTookPress, bool widgetTookPress);
   void OnRightButtonDown();
   /// The lens mode (0 off, 1 to 6 on), holding the lens's press claim while on.
   void SetLensMode(int mode);

@@ -89,7 +89,10 @@ void CHistDlg::Refresh() {
   plotArea_->Render();
 }
 
-void CHistDlg::OnCancel() { ShowWindow(SW_HIDE); }
+void CHistDlg::OnCancel() {
+  ShowWindow(SW_HIDE);
+  if (closed_) closed_();
+}
 
 void CHistDlg::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) dragPoint_ = event->globalPos();

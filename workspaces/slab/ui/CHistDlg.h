@@ -1,10 +1,13 @@
 #pragma once
 // The histogram window (dialog 148): grey values of an image along a curve, plotted over the
-// distance along it, with their maximum, minimum and mean. Closing only hides it.
+// distance along it, with their maximum, minimum and mean. Closing hides it and tells its
+// owner (the tool it shows is done).
 #include <vtkNew.h>
 #include <vtkSmartPointer.h>
 
 #include <QPoint>
+
+#include <functional>
 
 #include "platform/ui/Dialog.h"
 #include "workspaces/slab/HistogramStatistics.h"
@@ -48,9 +51,11 @@ class CHistDlg : public plat::Dialog {
   vtkXYPlotActor* GetPlot() const { return plot_; }
   vtkRenderer* GetRenderer() const { return renderer_; }
   const HistogramStatistics& GetStatistics() const { return statistics_; }
+  /// Run after the user closed the window (it is hidden then, not gone).
+  void SetClosedAction(std::function<void()> action) { closed_ = std::move(action); }
 
  protected:
-  /// The close box and Escape hide the window; the tool shows it again.
+  /// The close box and Escape hide the window and run the closed action.
   void OnCancel() override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -67,4 +72,5 @@ class CHistDlg : public plat::Dialog {
   QPoint dragPoint_{0, 0};
   HistogramStatistics statistics_;
   double volumeRange_[2] = {0, 0};
+  std::function<void()> closed_;
 };
