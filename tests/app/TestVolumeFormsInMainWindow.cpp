@@ -8,8 +8,6 @@
 #include <vtkImageMapToColors.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
-#include <vtkRenderer.h>
-#include <vtkVolumeCollection.h>
 
 #include <algorithm>
 #include <cmath>
