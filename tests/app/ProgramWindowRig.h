@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "basics/AppGlobals.h"
+#include "basics/StudyInfo.h"
 #include "app/mainwindow/MainWindowHarness.h"
 #include "app/mainwindow/View3DControl.h"
 #include "app/mainwindow/MainWindowTestEnv.h"
@@ -32,6 +33,15 @@ inline MainWindowServices ProgramPageServices(ServiceLog& log,
     return page ? std::move(page) : std::make_unique<TabPageDialog>(idd, tab);
   };
   return services;
+}
+
+/// The cross-sections and panoramic image a new curve gets: five columns of sections 30 mm
+/// long, 4 mm apart; the image unprocessed.
+inline void UsePanoramaSettings() {
+  StudyInfo.Settings.CROSS_WINDOW_COL = 5;
+  StudyInfo.Settings.SLICE_LENGTH = 30;
+  StudyInfo.Settings.SLICE_SPACEBETWEEN = 4;
+  StudyInfo.Settings.PAN_PROCESSED = false;
 }
 
 /// Runs window modally; script runs once its CT page shows volume as the main window sends

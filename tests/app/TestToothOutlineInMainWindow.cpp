@@ -40,10 +40,7 @@ class ToothOutlineInMainWindow : public programwindow::ProgramWindowTest {
  protected:
   void SetUp() override {
     ProgramWindowTest::SetUp();
-    StudyInfo.Settings.CROSS_WINDOW_COL = 5;
-    StudyInfo.Settings.SLICE_LENGTH = 30;
-    StudyInfo.Settings.SLICE_SPACEBETWEEN = 4;
-    StudyInfo.Settings.PAN_PROCESSED = false;
+    programwindow::UsePanoramaSettings();
     StudyInfo.Settings.IMPLANT_LINE_LENGTH = 2;
     StudyInfo.Settings.IMPLANT_TOOTH_COLOR = RGB(0, 255, 0);
     StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = ctpagetest::kSpacing;

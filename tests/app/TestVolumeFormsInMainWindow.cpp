@@ -1,0 +1,181 @@
+// The demo phantom in the program's window, as a signed series gives it and as an unsigned one
+// with Rescale Intercept 0 does (the same stored values, every value 1000 higher): the airway
+// seed clicked in the axial view grows the airway into the 3D view, and Panorama > Detect arch
+// makes the same curve and panoramic image on both, but for the shift.
+#include <gtest/gtest.h>
+
+#include <vtkImageData.h>
+#include <vtkImageMapToColors.h>
+#include <vtkPointData.h>
+#include <vtkPolyData.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/mainwindow/View3DControl.h"
+#include "basics/ViewToolIds.h"
+#include "implant/VolumeSegmenter.h"
+#include "panorama/PanCurveModel.h"
+#include "panorama/ThickPanLayers.h"
+#include "platform/core/PrivateMessages.h"
+#include "tests/app/AxialViewInput.h"
+#include "tests/app/ProgramWindowRig.h"
+#include "tools/PhantomMaterial.h"
+#include "tools/PhantomModel.h"
+#include "views/volume/vtkZeSmartVolumeMapper.h"
+#include "workspaces/ui/ViewTools.h"
+
+namespace {
+
+constexpr int kUnsignedShift = -kPhantomRescaleInterceptHu;
+
+/// The demo phantom's slices within 25 mm of its centre (the teeth and the airway), centred as
+/// the window centres a volume, filled as the reader fills a signed or an unsigned volume.
+vtkSmartPointer<vtkImageData> PhantomVolume(const PhantomModel& model, int shift) {
+  const PhantomGrid& grid = model.Grid();
+  const int first = grid.slices / 2 - 100, count = 200;
+  auto volume = vtkSmartPointer<vtkImageData>::New();
+  volume->SetDimensions(grid.columns, grid.rows, count);
+  volume->SetSpacing(grid.spacingMm, grid.spacingMm, grid.spacingMm);
+  volume->SetOrigin(grid.XMm(0), grid.YMm(0), grid.ZMm(first));
+  volume->AllocateScalars(shift ? VTK_UNSIGNED_SHORT : VTK_SHORT, 1);
+  std::vector<std::int16_t> hu(static_cast<size_t>(grid.VoxelsPerSlice()));
+  for (int k = 0; k < count; ++k) {
+    model.FillAxialSlice(first + k, hu.data());
+    auto* slice = static_cast<std::uint16_t*>(volume->GetScalarPointer(0, 0, k));
+    for (size_t i = 0; i < hu.size(); ++i) slice[i] = static_cast<std::uint16_t>(hu[i] + shift);
+  }
+  return volume;
+}
+
+/// What each form gave: the airway's voxels, the arch curve's nodes and the panoramic image
+/// in HU, summed over its layers.
+struct Outcome {
+  long long airwayVoxels = 0;
+  std::vector<double> nodes;
+  int panDims[3] = {0, 0, 0};
+  int layers = 0;
+  std::vector<double> panorama;
+};
+
+class VolumeFormsInMainWindow : public programwindow::ProgramWindowTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    programwindow::UsePanoramaSettings();
+    // Linear layer weights: the default ones weigh a value by its HU, which an unsigned
+    // volume does not hold.
+    StudyInfo.Settings.PAN_GENERATION_WEIGHTED = 1;
+    StudyInfo.Settings.SHOW_3D_MODEL = 1;
+    StudyInfo.Settings.MODEL_TYPE_3D = 0;
+    StudyInfo.Settings.MODEL_POSITION_VR_3D[2] = 200;
+    StudyInfo.Settings.MODEL_POSITION_VR_3D[3] = 1200;
+  }
+
+  /// Loads volume into the program's window as the reader hands it over, clicks the airway
+  /// seed in the axial view, then detects the arch; what reached the screen goes into out.
+  void Run(vtkImageData* volume, int shift, Outcome& out) {
+    StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = volume->GetSpacing()[0];
+    CurrentWindowLevel = {1000.0 + shift, 4000};
+    SoftTissueThreshold.store(0);
+    BoneThreshold.store(0);
+    ServiceLog log;
+    std::unique_ptr<CTolvaneDlg> window = MakeWindow(log);
+    window->Plugins().viewTools = MakeViewTools(*window);
+    window->Plugins().makeAirwaySegmenter = [](vtkImageData* v) {
+      return std::make_unique<VolumeSegmenter>(v);
+    };
+    ASSERT_TRUE(Install3DViewControl(*window));
+    RunModal(*window, [&] {
+      plat::PostMessage(window->GetSafeHwnd(), UM_DATA_LOADED,
+                        zect::zd::VolumeToMessageParam(volume), 0);
+      auto* page = dynamic_cast<C3DDialog*>(window->GetCtPage());
+      ASSERT_TRUE(page);
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return page->Slices().FirstSlicesShown(); }));
+      auto* view3D = dynamic_cast<View3DControl*>(window->Get3DViewControl());
+      ASSERT_TRUE(view3D);
+      // The airway's threshold comes with the scene: the seed waits for both.
+      ASSERT_TRUE(plat::test::WaitUntil(
+          [&] { return view3D->ActorsBuilt() && BoneThreshold.load() != 0; }, 60000));
+      Airway(*window, *page, *view3D, out);
+      DetectArch(*window, *page, shift, out);
+      log.quitAnswer = kQuitDiscard;
+      window->close();
+    });
+  }
+
+  /// Advanced > Airway Extraction, a click in the airway behind the tongue.
+  static void Airway(CTolvaneDlg& window, C3DDialog& page, View3DControl& view3D, Outcome& out) {
+    vtkDataSet* before = view3D.Objects().SmartVolumeMapper->GetInput();
+    plat::SendMessage(window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kToolAirwaySeed, 0), 0);
+    ASSERT_EQ(CurrentTool.load(), kToolAirwaySeed);
+    axialinput::Click(page, axialinput::PixelOf(page, 0, 40));
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return CurrentTool.load() == 0; }, 30000))
+        << "the seed was not taken";
+    vtkDataSet* shown = view3D.Objects().SmartVolumeMapper->GetInput();
+    ASSERT_TRUE(shown);
+    ASSERT_NE(shown, before) << "the 3D view kept the volume";
+    vtkDataArray* values = shown->GetPointData()->GetScalars();
+    const double fill = values->GetRange()[1];
+    for (vtkIdType i = 0; i < values->GetNumberOfTuples(); ++i)
+      out.airwayVoxels += values->GetTuple1(i) == fill;
+    EXPECT_GT(out.airwayVoxels, 100) << "no airway in the 3D view";
+    EXPECT_LT(out.airwayVoxels, values->GetNumberOfTuples() / 10) << "more than the airway";
+  }
+
+  /// Panorama > Detect arch.
+  static void DetectArch(CTolvaneDlg& window, C3DDialog& page, int shift, Outcome& out) {
+    plat::SendMessage(window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(1456, 0), 0);
+    PanCurveModel& model = *page.GetPanCurveModel();
+    ASSERT_EQ(model.totalPanCount, 1) << "no arch found";
+    ASSERT_TRUE(page.IsPanoramaLayoutShown());
+    vtkPolyData* nodes = model.GetPan(0)->nodes;
+    for (vtkIdType i = 0; i < nodes->GetNumberOfPoints(); ++i) {
+      const double* p = nodes->GetPoint(i);
+      out.nodes.insert(out.nodes.end(), {p[0], p[1]});
+    }
+    vtkImageData* pan = vtkImageData::SafeDownCast(page.GetPanoramaColorMap()->GetInput());
+    ASSERT_TRUE(pan && pan->GetNumberOfPoints() > 1) << "no panoramic image";
+    pan->GetDimensions(out.panDims);
+    // The layers' weights add up to a little more than 1: so does the shift of their sum.
+    out.layers = model.LayerImages()->GetNumberOfItems();
+    double weights = 0;
+    for (float w : LinearLayerWeights(out.layers)) weights += w;
+    vtkDataArray* values = pan->GetPointData()->GetScalars();
+    for (vtkIdType i = 0; i < values->GetNumberOfTuples(); ++i)
+      out.panorama.push_back(
+          std::max<double>(values->GetTuple1(i) - shift * weights, kPhantomMinimumHu));
+  }
+};
+
+TEST_F(VolumeFormsInMainWindow, AirwayAndArchAgreeOnSignedAndUnsignedPhantoms) {
+  if (IsSkipped()) return;
+  const PhantomModel model(PhantomGrid{512, 512, 400, 0.25}, 1);
+  const struct {
+    const char* form;
+    int shift;
+  } forms[] = {{"signed", 0}, {"unsigned", kUnsignedShift}};
+  Outcome outcomes[2];
+  for (int f = 0; f < 2; ++f) {
+    SCOPED_TRACE(forms[f].form);
+    Run(PhantomVolume(model, forms[f].shift), forms[f].shift, outcomes[f]);
+  }
+  const Outcome& s = outcomes[0];
+  const Outcome& u = outcomes[1];
+  EXPECT_NEAR(u.airwayVoxels, s.airwayVoxels, 0.01 * s.airwayVoxels);
+  ASSERT_EQ(u.nodes.size(), s.nodes.size());
+  for (size_t i = 0; i < s.nodes.size(); ++i) EXPECT_NEAR(u.nodes[i], s.nodes[i], 0.5) << i;
+  ASSERT_EQ(u.panorama.size(), s.panorama.size());
+  EXPECT_EQ(u.panDims[0], s.panDims[0]);
+  ASSERT_GT(s.layers, 1) << "a thick panorama";
+  // Each layer's sum is truncated: toward zero in one form, down in the other.
+  size_t strays = 0;
+  for (size_t i = 0; i < s.panorama.size(); ++i)
+    strays += std::fabs(u.panorama[i] - s.panorama[i]) > s.layers;
+  EXPECT_LE(strays, s.panorama.size() / 100) << "of " << s.panorama.size() << " pixels";
+}
+
+}  // namespace
