@@ -15,6 +15,7 @@
 
 #include "basics/AppGlobals.h"
 #include "measure/MeasureToolPorts.h"
+#include "widgets/ToolTable.h"
 #include "widgets/vtkZeMeasuredWidget.h"
 
 namespace {
@@ -78,7 +79,7 @@ void HistogramTool::Start(const MeasureClick& click) {
   contour_ = contour;
   // The contour takes every press until it is finished.
   drawingClaim_.emplace(contour_.Get(), contour_->GetInteractor());
-  CurrentTool = 0;
+  tooltable::Disarm();
 }
 
 void HistogramTool::OnHistogramComplete(vtkObject*, unsigned long, void* clientData, void*) {

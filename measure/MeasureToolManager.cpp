@@ -21,6 +21,7 @@
 #include "views/text/vtkZeTextRepresentation.h"
 #include "views/text/vtkZeTextActorChinese.h"
 #include "views/text/vtkZeTextWidget.h"
+#include "widgets/ToolTable.h"
 #include "widgets/vtkZeAngleRepresentation2D.h"
 #include "widgets/vtkZeAngleWidget.h"
 #include "widgets/vtkZeAngleWidget3D.h"
@@ -136,7 +137,7 @@ void MeasureToolManager::CreatePointTool(const MeasureClick& click, int typeCode
   StartDrawing(widget, &click);
   widget->SetEnabled(1);
   widget->StartAtDisplayPosition(click.display);
-  CurrentTool = 0;
+  tooltable::Disarm();
 }
 
 void MeasureToolManager::CreateLineDistance(const MeasureClick& click) {
@@ -182,7 +183,7 @@ void MeasureToolManager::CreateContour(ContourKind kind, const MeasureClick& cli
   widget->SetEnabled(1);
   widget->AddNodeAt(click.display[0], click.display[1]);
   if (kind == ContourKind::PolygonArea) rep->ClosedLoopOff();
-  CurrentTool = 0;
+  tooltable::Disarm();
 }
 
 template <class Representation>
@@ -199,7 +200,7 @@ void MeasureToolManager::CreateNoteShape(const MeasureClick& click, int typeCode
   StartDrawing(widget, &click);
   widget->SetEnabled(1);
   widget->StartAtDisplayPosition(click.display[0], click.display[1]);
-  CurrentTool = 0;
+  tooltable::Disarm();
 }
 
 void MeasureToolManager::CreateArrowNote(const MeasureClick& click) {
@@ -231,7 +232,7 @@ void MeasureToolManager::CreateTextNote(const MeasureClick& click) {
   const unsigned generation = generation_;
   if (!dialogs_.AskNoteText(text) || text.empty() || generation != generation_) {
     owner_.ResetMeasureButtons();
-    CurrentTool = 0;
+    tooltable::Disarm();
     return;  // the note is dropped
   }
   rep->SetPosition2(static_cast<double>(text.size()) * 0.03, 0.08);
@@ -243,7 +244,7 @@ void MeasureToolManager::CreateTextNote(const MeasureClick& click) {
   SetDrawing(widget);
   drawingMatrix_ = click.viewWindow ? click.viewMatrix : nullptr;
   widget->InvokeEvent(vtkZeWidgetEvents::MeasureCompletedEvent, nullptr);
-  CurrentTool = 0;
+  tooltable::Disarm();
 }
 
 template <class Widget>

@@ -105,4 +105,36 @@ bool ShownInUse(int command) {
   return tool->currentTool != 0 && std::abs(CurrentTool.load()) == tool->currentTool;
 }
 
+void ArmTool(int currentTool, bool held) {
+  CurrentTool.store(held ? -std::abs(currentTool) : currentTool);
+}
+
+void Disarm() { CurrentTool.store(0); }
+
+void DisarmIf(int currentTool) {
+  int armed = std::abs(currentTool);
+  if (armed == 0) return;
+  if (!CurrentTool.compare_exchange_strong(armed, 0)) {
+    armed = -std::abs(currentTool);
+    CurrentTool.compare_exchange_strong(armed, 0);
+  }
+}
+
+void HoldArmed() { CurrentTool.store(-std::abs(CurrentTool.load())); }
+
+void ResumeArmed() { CurrentTool.store(std::abs(CurrentTool.load())); }
+
+int HoldForDrag(bool keepImplantTool) {
+  const int tool = CurrentTool.load();
+  if (tool <= 0 || (keepImplantTool && tool == kToolImplantPlace)) return 0;
+  CurrentTool.store(-tool);
+  return tool;
+}
+
+void ResumeAfterDrag(int held) {
+  if (held <= 0) return;
+  int expected = -held;
+  CurrentTool.compare_exchange_strong(expected, held);
+}
+
 }  // namespace tooltable

@@ -102,4 +102,24 @@ void SetShownQuery(std::function<bool(const Tool&)> query);
 /// CurrentTool value is in use while CurrentTool holds it (suspended or not).
 bool ShownInUse(int command);
 
+// The only writers of CurrentTool: a tool is taken, handed on, ended, suspended or resumed.
+// The value keeps its meaning (a tool's number, negative while held), but nobody else sets it.
+
+/// A tool taken arms its value; held (negative) while a mode holds every tool.
+void ArmTool(int currentTool, bool held = false);
+/// The tool armed hands its presses on (a measurement's first click to its drawing, a point
+/// tool to its result) or ends: CurrentTool 0.
+void Disarm();
+/// Ends the tool armed with currentTool (its sign ignored); another tool armed meanwhile stays.
+void DisarmIf(int currentTool);
+/// A mode button holds the tool armed: negative until ResumeArmed.
+void HoldArmed();
+/// The mode released: the tool armed goes on.
+void ResumeArmed();
+/// A drag of a cross marker or section holds the tool armed while it runs (the implant tool
+/// stays with keepImplantTool); the value held, 0 when nothing was held. ResumeAfterDrag(held)
+/// gives it back only if it is still the one held, so a tool chosen during the drag stays.
+int HoldForDrag(bool keepImplantTool);
+void ResumeAfterDrag(int held);
+
 }  // namespace tooltable

@@ -76,7 +76,7 @@ LRESULT CTolvaneDlg::OnToolFinished(WPARAM command, LPARAM) {
     if (panel->ShownInUse(*tool)) panel->EndTool(*tool);
     return 1;
   }
-  CurrentTool.store(0);
+  tooltable::Disarm();
   if (toolPanel_) toolPanel_->SetButtonPressed(tooltable::kImplantPlaceButton, false);
   return 1;
 }

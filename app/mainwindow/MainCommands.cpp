@@ -211,7 +211,7 @@ void MainCommands::ModeButton(int buttonId, int viewMode) {
     // The other modes end; every tool in use, a measurement half drawn too, waits for the
     // button.
     panel_.EndTools(tooltable::kModeButton, buttonId);
-    CurrentTool.store(-std::abs(CurrentTool.load()));
+    tooltable::HoldArmed();
     panel_.SetViewMode(viewMode);
   } else {
     panel_.LetGoByOwnButton(buttonId);
@@ -222,7 +222,7 @@ void MainCommands::ToolToggleButton(int buttonId) {
   if (panel_.IsPressed(buttonId)) {
     panel_.TakeTool(buttonId);
     panel_.SetPressed(buttonId, true);
-    CurrentTool.store(buttonId);
+    tooltable::ArmTool(buttonId);
     return;
   }
   // A measurement left half drawn goes with its tool.
@@ -241,7 +241,7 @@ void MainCommands::ToolToggleMenu(UINT command, int menuButtonId) {
   panel_.TakeTool(static_cast<int>(command));
   panel_.SetMenuToolFlag(command, true);
   if (!menu.IsNull()) plat::Menu(menu).CheckMenuItem(command, MF_BYCOMMAND | MF_CHECKED);
-  CurrentTool.store(static_cast<int>(command));
+  tooltable::ArmTool(static_cast<int>(command));
 }
 
 void MainCommands::Measure3DToggle(UINT command) {
@@ -310,7 +310,7 @@ void MainCommands::Magnifier() {
   if (panel_.IsPressed(kToolMagnifier)) {
     // The magnifier takes the left button: a camera mode left pressed would pan under it.
     panel_.TakeTool(kToolMagnifier);
-    CurrentTool.store(kToolMagnifier);
+    tooltable::ArmTool(kToolMagnifier);
     return;
   }
   panel_.LetGoByOwnButton(kToolMagnifier);
@@ -331,7 +331,7 @@ void MainCommands::PanDrawing() {
 void MainCommands::ObliqueTool() {
   if (panel_.IsPressed(1178)) {
     panel_.TakeTool(tooltable::kObliquePointButton);
-    CurrentTool.store(kToolObliquePoint);
+    tooltable::ArmTool(kToolObliquePoint);
     return;
   }
   panel_.LetGoByOwnButton(tooltable::kObliquePointButton);
@@ -341,7 +341,7 @@ void MainCommands::ObliqueTool() {
 void MainCommands::ImplantTool() {
   if (panel_.IsPressed(1052)) {
     panel_.TakeTool(tooltable::kImplantPlaceButton);
-    CurrentTool.store(kToolImplantPlace);
+    tooltable::ArmTool(kToolImplantPlace);
     return;
   }
   panel_.LetGoByOwnButton(tooltable::kImplantPlaceButton);
@@ -367,14 +367,14 @@ void MainCommands::NerveDrawing() {
     return;
   }
   panel_.TakeTool(tooltable::kNerveDrawButton);
-  CurrentTool.store(kToolNervePoint);
+  tooltable::ArmTool(kToolNervePoint);
 }
 
 void MainCommands::NerveEditing() {
   CTolvaneDlg& window = panel_.Window();
   if (panel_.IsPressed(tooltable::kNerveAdjustButton)) {
     panel_.TakeTool(tooltable::kNerveAdjustButton);
-    CurrentTool.store(kToolNerveEditing);
+    tooltable::ArmTool(kToolNerveEditing);
     plat::PostMessage(window.GetSafeHwnd(), UM_NERVE_HANDLES_CHANGED, 0, 0);
     return;
   }

@@ -402,7 +402,7 @@ void ToolPanel::ResumeHandleTool() {
     if (tool.kind != tooltable::ToolKind::HandleTool || tool.currentTool == 0 || !ShownInUse(tool))
       continue;
     // A mode on holds it as it holds every tool.
-    CurrentTool.store(viewMode_ != VIEW_MODE_NONE ? -tool.currentTool : tool.currentTool);
+    tooltable::ArmTool(tool.currentTool, viewMode_ != VIEW_MODE_NONE);
     if (tool.command == tooltable::kNerveAdjustButton)
       plat::PostMessage(window_.GetSafeHwnd(), UM_NERVE_HANDLES_CHANGED, 0, 0);
     return;
@@ -411,10 +411,6 @@ void ToolPanel::ResumeHandleTool() {
 
 void ToolPanel::LetGo(const tooltable::Tool& tool) {
   using namespace tooltable;
-  const auto letGoOf = [](int armed) {
-    const int current = CurrentTool.load();
-    if (armed != 0 && std::abs(current) == armed) CurrentTool.store(0);
-  };
   if (IsMeasurement(tool)) {
     // One measurement tool at a time: they go together, with a measurement left half drawn.
     ReleaseMeasureButtons();
@@ -428,11 +424,11 @@ void ToolPanel::LetGo(const tooltable::Tool& tool) {
     case kZoomModeButton:
       SetPressed(tool.button, false);
       SetViewMode(VIEW_MODE_NONE);
-      CurrentTool.store(std::abs(CurrentTool.load()));
+      ResumeArmed();
       break;
     case kToolMagnifier:
       SetPressed(tool.button, false);
-      letGoOf(tool.currentTool);
+      DisarmIf(tool.currentTool);
       if (IViewTools* tools = window_.Plugins().viewTools.get()) tools->EndMagnifier();
       break;
     case kCurveDrawButton:
@@ -445,7 +441,7 @@ void ToolPanel::LetGo(const tooltable::Tool& tool) {
       break;
     case kNerveAdjustButton:
       SetPressed(tool.button, false);
-      letGoOf(tool.currentTool);
+      DisarmIf(tool.currentTool);
       // The current nerve's handles go with the button.
       if (NerveManager* nerves = window_.GetNerveManager()) nerves->ClearDrawingPoints();
       plat::PostMessage(window_.GetSafeHwnd(), UM_RENDER_ALL_VIEWS, 0, 0);
@@ -455,7 +451,7 @@ void ToolPanel::LetGo(const tooltable::Tool& tool) {
       ICtPage* page = window_.CtPage();
       if (IsPressed(tool.button) && (!page || !page->IsAxialViewVisible())) break;
       SetPressed(tool.button, false);
-      letGoOf(tool.currentTool);
+      DisarmIf(tool.currentTool);
       break;
     }
     case kToothOutlineButton:
@@ -467,7 +463,7 @@ void ToolPanel::LetGo(const tooltable::Tool& tool) {
       break;
     default:
       if (tool.button != 0) SetPressed(tool.button, false);
-      letGoOf(tool.currentTool);
+      DisarmIf(tool.currentTool);
       break;
   }
 }
@@ -480,7 +476,7 @@ void ToolPanel::EndTools(unsigned path, int keepCommand) {
 }
 
 void ToolPanel::EndNerveDrawing() {
-  CurrentTool.store(0);
+  tooltable::Disarm();
   // The nerve being drawn goes with its handles.
   if (NerveManager* nerves = window_.GetNerveManager()) {
     nerves->ClearDrawingPoints();
@@ -508,7 +504,7 @@ void ToolPanel::ReleaseMeasureButtons() {
     if (plat::CButtonST* button = Button(buttonId))
       button->GetMenu().CheckMenuItem(item, MF_BYCOMMAND | MF_UNCHECKED);
   const tooltable::Tool* armed = tooltable::ToolArming(CurrentTool.load());
-  if (armed && tooltable::IsMeasurement(*armed)) CurrentTool.store(0);
+  if (armed && tooltable::IsMeasurement(*armed)) tooltable::Disarm();
 }
 
 void ToolPanel::InitWindowLevelSlider() {

@@ -11,6 +11,7 @@
 #include "platform/core/Paths.h"
 #include "platform/ui/MessageBox.h"
 #include "views/ViewSnapshot.h"
+#include "widgets/ToolTable.h"
 
 std::wstring CaptureScreenTo(const std::wstring& dataFolder, const std::wstring& patientId,
                              const std::wstring& seriesUid, const SnapshotTime& time,
@@ -31,4 +32,4 @@ void OnScreenCapture(HWND owner) {
                   SnapshotTime::Now(), OpenWithDesktop, owner);
 }
 
-void OnWindowCapture() { CurrentTool = kToolCaptureView; }
+void OnWindowCapture() { tooltable::ArmTool(kToolCaptureView); }

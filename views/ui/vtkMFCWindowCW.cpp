@@ -363,7 +363,7 @@ void vtkMFCWindowCW::OnMouseMove() {
 void vtkMFCWindowCW::OnLeftButtonDown() {
   if (CurrentTool.load() == kToolCaptureView) {
     SaveSnapshot();
-    CurrentTool = kToolCaptureDone;
+    tooltable::ArmTool(kToolCaptureDone);
     return;
   }
   vtkRenderWindowInteractor* interactor = GetInteractor();

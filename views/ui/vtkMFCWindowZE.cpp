@@ -479,7 +479,7 @@ bool vtkMFCWindowZE::ToolTakesPress(int tool) const {
 void vtkMFCWindowZE::OnLeftButtonDown(bool toolTookPress, bool widgetTookPress) {
   if (CurrentTool.load() == kToolCaptureView) {
     SaveSnapshot();
-    CurrentTool = kToolCaptureDone;
+    tooltable::ArmTool(kToolCaptureDone);
     return;
   }
   vtkRenderWindowInteractor* interactor = GetInteractor();

@@ -1,3 +1,4 @@
+#include "widgets/ToolTable.h"
 #include "workspaces/ui/ViewTools.h"
 
 #include <QApplication>
@@ -109,7 +110,7 @@ LRESULT ViewTools::OnMagnifierMove(const ViewPickInfo& pick) {
 }
 
 LRESULT ViewTools::OnMagnifierEnd() {
-  CurrentTool.store(0);
+  tooltable::Disarm();
   magnifier_.reset();
   if (links_.releaseMagnifierButton) links_.releaseMagnifierButton();
   PostRenderAll();
@@ -131,7 +132,7 @@ void ViewTools::ToggleAirway() {
     if (!volume) return;  // no CT volume to grow in
     menu.CheckMenuItem(kToolAirwaySeed, MF_BYCOMMAND | MF_CHECKED);
     if (!advanced.IsNull()) advanced.EnableMenuItem(kOcclusionSubmenu, MF_BYPOSITION | MF_GRAYED);
-    CurrentTool.store(kToolAirwaySeed);
+    tooltable::ArmTool(kToolAirwaySeed);
     // A segmenter grows in the volume it was made for: a newer data set needs its own.
     if ((!segmenter_ || segmentedVolume_ != volume) && links_.makeSegmenter) {
       segmenter_ = links_.makeSegmenter(volume);
@@ -142,7 +143,7 @@ void ViewTools::ToggleAirway() {
   }
   menu.CheckMenuItem(kToolAirwaySeed, MF_BYCOMMAND | MF_UNCHECKED);
   if (!advanced.IsNull()) advanced.EnableMenuItem(kOcclusionSubmenu, MF_BYPOSITION | MF_ENABLED);
-  CurrentTool.store(0);
+  tooltable::Disarm();
   if (I3DViewControl* view = links_.view3D ? links_.view3D() : nullptr) {
     view->SetVolumeInput(nullptr);
     view->Rebuild3DTransferFunctions();
@@ -174,7 +175,7 @@ LRESULT ViewTools::OnAirwaySeed(const ViewPickInfo& pick) {
     view->Rebuild3DTransferFunctions();
     view->Render();
   }
-  CurrentTool.store(0);
+  tooltable::Disarm();
   return 0;
 }
 
