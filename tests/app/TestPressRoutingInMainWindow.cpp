@@ -17,6 +17,7 @@
 #include <vtkHandleWidget.h>
 #include <vtkNew.h>
 #include <vtkPoints.h>
+#include <vtkPolyData.h>
 #include <vtkRenderWindow.h>
 #include <vtkSplineWidget.h>
 #include <vtkWeakPointer.h>
@@ -49,6 +50,7 @@
 #include "views/ui/vtkMFCWindowCW.h"
 #include "widgets/vtkZeCrossWidget.h"
 #include "widgets/vtkZeFinalPointActionContourWidget.h"
+#include "widgets/vtkZePanAcrossLineRepresentation.h"
 
 namespace {
 
@@ -1031,6 +1033,16 @@ TEST_F(PressRoutingInMainWindow, CurveAdjustingMovesItsNodeOverAnImplantNotTheIm
   });
 }
 
+/// The widget pixel of view under the centre of shape, drawn through renderer.
+QPoint PixelOfCentre(plat::VtkViewHost& view, vtkRenderer* renderer, vtkPolyData* shape) {
+  double bounds[6], display[4];
+  shape->GetBounds(bounds);
+  vtkInteractorObserver::ComputeWorldToDisplay(renderer, (bounds[0] + bounds[1]) / 2,
+                                               (bounds[2] + bounds[3]) / 2,
+                                               (bounds[4] + bounds[5]) / 2, display);
+  return PixelOfDisplay(view, display);
+}
+
 /// The widget pixel of a nerve handle shown in view (the panorama or a cross-section cell)
 /// through renderer; false when none is shown inside it.
 bool NerveHandleIn(plat::VtkViewHost& view, vtkRenderer* renderer, vtkCollection* widgets,
@@ -1038,15 +1050,22 @@ bool NerveHandleIn(plat::VtkViewHost& view, vtkRenderer* renderer, vtkCollection
   for (int i = 0; i < widgets->GetNumberOfItems(); ++i) {
     vtkZePolygonalHandleRepresentation3D* rep = ShownNerveHandle(widgets->GetItemAsObject(i));
     if (!rep) continue;
-    double bounds[6], display[4];
-    rep->GetHandle()->GetBounds(bounds);
-    vtkInteractorObserver::ComputeWorldToDisplay(renderer, (bounds[0] + bounds[1]) / 2,
-                                                 (bounds[2] + bounds[3]) / 2,
-                                                 (bounds[4] + bounds[5]) / 2, display);
-    at = PixelOfDisplay(view, display);
+    at = PixelOfCentre(view, renderer, rep->GetHandle());
     if (view.rect().contains(at)) return true;
   }
   return false;
+}
+
+/// A pixel of the panorama that no widget takes: across from the nerve handle at handle, a
+/// quarter of the height off the across line (a handle of its own that spans the image).
+QPoint PanoramaPixelBeside(C3DDialog& page, vtkMFCWindowZE& panorama, QPoint handle) {
+  const int line = PixelOfCentre(panorama, panorama.GetRenderer(),
+                                 page.GetPanAcrossRepresentation()->GetTransformedHandle())
+                       .y();
+  const int x = handle.x() < panorama.width() / 2 ? panorama.width() * 7 / 8 : panorama.width() / 8;
+  const int y =
+      line < panorama.height() / 2 ? line + panorama.height() / 4 : line - panorama.height() / 4;
+  return QPoint(x, y);
 }
 
 /// The cross-section cell showing a nerve handle, and the handle's pixel there; null when none.
@@ -1147,11 +1166,11 @@ TEST_P(HandleDragsAfterATool, TheHandleMovesItsPointAndNothingElse) {
       ++seeks;
       return LRESULT(0);
     });
-    const int beside = at.x() < panorama.width() / 2 ? panorama.width() * 7 / 8 : panorama.width() / 8;
-    ClickIn(panorama, QPoint(beside, panorama.height() / 2));
+    // A click beside the handles seeks: the count sees the panorama's seeks.
+    ClickIn(panorama, PanoramaPixelBeside(s.page, panorama, at));
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return seeks > 0; }))
+        << "a click beside the handles did not seek";
     plat::test::PumpEventsFor(100);
-    // Where a click beside the handles seeks (the panorama's image drawn where it was clicked),
-    // the handle's drag must not.
     const int clickSeeks = seeks;
     before = AllNervePoints(s);
     Drag(panorama, at, at + QPoint(0, 25));
