@@ -492,17 +492,20 @@ void ToolPanel::ResetMeasureButtons() {
 
 void ToolPanel::ReleaseMeasureButtons() {
   for (auto& [command, flag] : menuToolFlags_) flag = false;
-  for (int id : {1031, 1032, 1033}) SetPressed(id, false);
-  for (int id : {1028, 1029, 1151})
-    if (plat::CButtonST* button = Button(id))
-      button->setText(QString::fromStdWString(LoadLangString(L"IDD102_" + std::to_wstring(id))));
+  for (const tooltable::Tool& tool : tooltable::Tools()) {
+    if (!tooltable::IsMeasurement(tool) || tool.button == 0) continue;
+    plat::CButtonST* button = Button(tool.button);
+    if (!tooltable::IsMenuTool(tool)) {
+      SetPressed(tool.button, false);
+      continue;
+    }
+    if (!button) continue;
+    button->GetMenu().CheckMenuItem(tool.menuItem, MF_BYCOMMAND | MF_UNCHECKED);
+    // A menu button with a caption shows it again instead of the item chosen.
+    const std::wstring caption = DialogControlText(102, tool.button);
+    if (!caption.empty()) button->setText(QString::fromStdWString(caption));
+  }
   if (IMeasureTools* tools = window_.GetMeasureTools()) tools->CloseHistogram();
-  const std::pair<int, UINT> items[] = {{1028, 32798}, {1028, 32797}, {1029, 32795}, {1029, 32796},
-                                        {1151, 32859}, {1151, 32860}, {1034, 32900}, {1034, 32901},
-                                        {1034, 32902}, {1034, 32923}};
-  for (const auto& [buttonId, item] : items)
-    if (plat::CButtonST* button = Button(buttonId))
-      button->GetMenu().CheckMenuItem(item, MF_BYCOMMAND | MF_UNCHECKED);
   const tooltable::Tool* armed = tooltable::ToolArming(CurrentTool.load());
   if (armed && tooltable::IsMeasurement(*armed)) tooltable::Disarm();
 }
