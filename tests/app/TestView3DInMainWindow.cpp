@@ -1,7 +1,7 @@
 // The 3D view of the program's window under real mouse events: a 3D distance shows the length
 // it keeps from the frame drawn while its name is asked for, a 3D angle's value reads in the
-// view, and an implant hidden from the planted list stays hidden in the 3D view whatever is
-// clicked there.
+// view, a mode holds a half-drawn 3D measurement, and an implant hidden from the planted list
+// stays hidden in the 3D view whatever is clicked there.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -36,6 +36,7 @@
 #include "tests/app/ProgramWindowRig.h"
 #include "tests/workspaces/ct/RampVolume.h"
 #include "views/ui/vtkMFCWindowZE.h"
+#include "widgets/ToolTable.h"
 #include "widgets/vtkZeDistanceRepresentation3D.h"
 #include "widgets/vtkZeImpToothRepresentation3D.h"
 #include "widgets/vtkZeImplant3DHandleWidget.h"
@@ -231,6 +232,65 @@ TEST_F(View3DInMainWindow, TheAngleValueIsReadableInThe3DView) {
       }
     EXPECT_GT(red, 60) << "the angle's value is drawn in red above the arc";
   });
+}
+
+// Pan, spin or zoom pressed while a 3D distance or angle has its first point holds it: the
+// mode's drag moves the camera only, the menu item stays ticked, and once the mode is released
+// the next clicks finish the measurement.
+TEST_F(View3DInMainWindow, AModeHoldsAHalfDrawn3DMeasurement) {
+  const struct {
+    UINT command;
+    int clicksAfterTheFirst;
+  } kTools[] = {{32859, 1}, {32860, 2}};
+  for (const auto& tool : kTools)
+    for (UINT mode : {1022u, 1023u, 1024u}) {
+      SCOPED_TRACE("tool " + std::to_string(tool.command) + ", mode " + std::to_string(mode));
+      Run([&](CTolvaneDlg& window, MeasureToolsPort& port, vtkMFCWindowZE& view) {
+        MeasureToolManager& manager = port.Manager();
+        IToolPanel& panel = *window.GetToolPanel();
+        const auto toggle = [&](UINT command) {
+          const int id = static_cast<int>(command);
+          panel.SetButtonPressed(id, !panel.IsButtonPressed(id));
+          plat::SendMessage(window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+        };
+        plat::test::ModalAnswerer answerer([&](QWidget* modal) {
+          auto* dialog = dynamic_cast<plat::Dialog*>(modal);
+          if (!dialog) return false;
+          qobject_cast<QPushButton*>(dialog->GetDlgItem(IDOK))->click();
+          return true;
+        });
+        plat::SendMessage(window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(tool.command, 0), 0);
+        ASSERT_TRUE(manager.Drawing());
+        const QPoint middle(view.width() / 2, view.height() / 2);
+        const QPoint step(view.width() / 16, view.height() / 20);
+        ClickAndWait(view, middle - step, 1);
+        vtkAbstractWidget* drawing = manager.Drawing();
+
+        toggle(mode);
+        // A short drag: the cube still fills the middle of the view after it.
+        Mouse(view, QEvent::MouseMove, middle, Qt::NoButton, Qt::NoButton);
+        Mouse(view, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseMove, middle + QPoint(4, 3), Qt::NoButton, Qt::LeftButton);
+        ReleaseCounter releases;
+        view.installEventFilter(&releases);
+        Mouse(view, QEvent::MouseButtonRelease, middle + QPoint(4, 3), Qt::LeftButton,
+              Qt::NoButton);
+        ASSERT_TRUE(plat::test::WaitUntil([&] { return releases.count == 1; }));
+        view.removeEventFilter(&releases);
+        EXPECT_EQ(manager.Count(), 0) << "the mode's drag made a measurement";
+        toggle(mode);
+        EXPECT_TRUE(tooltable::ShownInUse(static_cast<int>(tool.command)))
+            << "the mode let the 3D measurement go";
+        EXPECT_EQ(manager.Drawing(), drawing) << "the mode ended the half-drawn measurement";
+
+        // The angle's vertex below the middle, its second ray to the upper right.
+        const QPoint next[2] = {middle + QPoint(0, step.y()), middle + QPoint(step.x(), -step.y())};
+        for (int i = 0; i < tool.clicksAfterTheFirst; ++i) ClickAndWait(view, next[i], 1);
+        EXPECT_TRUE(
+            plat::test::WaitUntil([&] { return answerer.Finished() && manager.Count() == 1; }))
+            << "the measurement was not finished after the mode";
+      });
+    }
 }
 
 // Hidden from the planted list, then a click in the 3D view: on the crown, beside it and a
