@@ -494,11 +494,11 @@ void ToolPanel::ReleaseMeasureButtons() {
   for (auto& [command, flag] : menuToolFlags_) flag = false;
   for (const tooltable::Tool& tool : tooltable::Tools()) {
     if (!tooltable::IsMeasurement(tool) || tool.button == 0) continue;
-    plat::CButtonST* button = Button(tool.button);
     if (!tooltable::IsMenuTool(tool)) {
       SetPressed(tool.button, false);
       continue;
     }
+    plat::CButtonST* button = Button(tool.button);
     if (!button) continue;
     button->GetMenu().CheckMenuItem(tool.menuItem, MF_BYCOMMAND | MF_UNCHECKED);
     // A menu button with a caption shows it again instead of the item chosen.

@@ -10,9 +10,11 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/Trace.h"
 
-std::wstring ImageIndexMdbPath() {
-  return plat::JoinPath(AppPaths::GetDataPath(), L"patientdb.mdb");
+std::wstring ImageIndexMdbPathIn(const std::wstring& dataFolder) {
+  return plat::JoinPath(dataFolder, L"patientdb.mdb");
 }
+
+std::wstring ImageIndexMdbPath() { return ImageIndexMdbPathIn(AppPaths::GetDataPath()); }
 
 ImageIndexResult AddImageRecordTo(const std::wstring& mdbPath, const StudyInfoRecord& study,
                                   int kind, const std::wstring& picturePath, std::string* reason) {

@@ -7,7 +7,9 @@
 
 struct StudyInfoRecord;
 
-/// The Access path the image index stands beside: <data folder>/patientdb.mdb.
+/// The Access path the image index of dataFolder stands beside: <dataFolder>/patientdb.mdb.
+std::wstring ImageIndexMdbPathIn(const std::wstring& dataFolder);
+/// The same for the installation's data folder.
 std::wstring ImageIndexMdbPath();
 
 /// Adds the row for the picture just written: patient fields of StudyInfo, date and time

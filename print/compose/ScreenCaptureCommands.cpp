@@ -8,7 +8,6 @@
 #include "basics/StudyInfo.h"
 #include "data/shell/ImageIndex.h"
 #include "data/shell/ScreenCapture.h"
-#include "platform/core/Paths.h"
 #include "platform/ui/MessageBox.h"
 #include "views/ViewSnapshot.h"
 #include "widgets/ToolTable.h"
@@ -20,8 +19,7 @@ std::wstring CaptureScreenTo(const std::wstring& dataFolder, const std::wstring&
   std::wstring path = MakeSnapshotFolder(dataFolder, patientId, seriesUid) + SnapshotFileName(time);
   std::replace(path.begin(), path.end(), L'\\', L'/');
   if (!SaveScreenToBmp(path)) return path;
-  const std::wstring notRecorded =
-      AddImageRecord(4, path, plat::JoinPath(dataFolder, L"patientdb.mdb"));
+  const std::wstring notRecorded = AddImageRecord(4, path, ImageIndexMdbPathIn(dataFolder));
   if (!notRecorded.empty()) plat::MessageBox(owner, notRecorded, std::wstring(), MB_OK);
   if (open) open(path);
   return path;

@@ -60,6 +60,22 @@ inline void RunWithVolumeShown(CTolvaneDlg& window, ServiceLog& log, vtkImageDat
   });
 }
 
+/// The same with volume posted to the main window as the reader hands it over, so the 3D
+/// scene is built from it too.
+inline void RunWithVolumeLoaded(CTolvaneDlg& window, ServiceLog& log, vtkImageData* volume,
+                                const std::function<void(C3DDialog&)>& script) {
+  RunModal(window, [&] {
+    plat::PostMessage(window.GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(volume),
+                      0);
+    auto* page = dynamic_cast<C3DDialog*>(window.GetCtPage());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return page->Slices().FirstSlicesShown(); }));
+    script(*page);
+    log.quitAnswer = kQuitDiscard;
+    window.close();
+  });
+}
+
 /// CT data in the program's window: a clean study and no tool before and after each test.
 class ProgramWindowTest : public ::testing::Test {
  protected:

@@ -81,13 +81,8 @@ class View3DInMainWindow : public programwindow::ProgramWindowTest {
     // The 3D view's control as the program gives it.
     ASSERT_TRUE(Install3DViewControl(*window));
     vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
-    RunModal(*window, [&] {
-      // The volume as the reader hands it to the window: the CT page and the 3D scene.
-      plat::PostMessage(window->GetSafeHwnd(), UM_DATA_LOADED,
-                        zect::zd::VolumeToMessageParam(ramp), 0);
-      auto* page = dynamic_cast<C3DDialog*>(window->GetCtPage());
-      ASSERT_TRUE(page);
-      ASSERT_TRUE(plat::test::WaitUntil([&] { return page->Slices().FirstSlicesShown(); }));
+    // The volume as the reader hands it to the window: the CT page and the 3D scene.
+    programwindow::RunWithVolumeLoaded(*window, log, ramp, [&](C3DDialog&) {
       ASSERT_TRUE(View3DWindow);
       vtkRenderer* renderer = window->Get3DViewControl()->Renderer();
       ASSERT_TRUE(renderer);
@@ -95,8 +90,6 @@ class View3DInMainWindow : public programwindow::ProgramWindowTest {
           [&] { return renderer->GetVolumes()->GetNumberOfItems() > 0; }));
       script(*window, port, *View3DWindow);
       port.Manager().RemoveAll();
-      log.quitAnswer = kQuitDiscard;
-      window->close();
     });
   }
 

@@ -89,21 +89,14 @@ class VolumeFormsInMainWindow : public programwindow::ProgramWindowTest {
       return std::make_unique<VolumeSegmenter>(v);
     };
     ASSERT_TRUE(Install3DViewControl(*window));
-    RunModal(*window, [&] {
-      plat::PostMessage(window->GetSafeHwnd(), UM_DATA_LOADED,
-                        zect::zd::VolumeToMessageParam(volume), 0);
-      auto* page = dynamic_cast<C3DDialog*>(window->GetCtPage());
-      ASSERT_TRUE(page);
-      ASSERT_TRUE(plat::test::WaitUntil([&] { return page->Slices().FirstSlicesShown(); }));
+    programwindow::RunWithVolumeLoaded(*window, log, volume, [&](C3DDialog& page) {
       auto* view3D = dynamic_cast<View3DControl*>(window->Get3DViewControl());
       ASSERT_TRUE(view3D);
       // The airway's threshold comes with the scene: the seed waits for both.
       ASSERT_TRUE(plat::test::WaitUntil(
           [&] { return view3D->ActorsBuilt() && BoneThreshold.load() != 0; }, 60000));
-      Airway(*window, *page, *view3D, out);
-      DetectArch(*window, *page, shift, out);
-      log.quitAnswer = kQuitDiscard;
-      window->close();
+      Airway(*window, page, *view3D, out);
+      DetectArch(*window, page, shift, out);
     });
   }
 

@@ -15,9 +15,8 @@ struct MagnifierPicture {
 
 /// Fills picture around cell (i, j) of image (padded beyond its edges with air: -1024, 0 in an
 /// unsigned image) with grey = (v - low) * 255 / (high - low) clamped to 0..255, low/high =
-/// level -/+ window / 2. Returns the
-/// pixel count (181 x 181 for a full neighbourhood), or 1 when no memory was obtained (pixels
-/// empty). A window below 2 divides by 1.
+/// level -/+ window / 2. Returns the pixel count (181 x 181 for a full neighbourhood), or 1 when
+/// no memory was obtained (pixels empty). A window below 2 divides by 1.
 int ComputeMagnifierRegion(vtkImageData* image, const int ij[2], int level, int window,
                            MagnifierPicture& picture);
 

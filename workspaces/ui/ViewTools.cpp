@@ -1,4 +1,3 @@
-#include "widgets/ToolTable.h"
 #include "workspaces/ui/ViewTools.h"
 
 #include <QApplication>
@@ -14,6 +13,7 @@
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
 #include "views/ui/vtkMFCWindowZE.h"
+#include "widgets/ToolTable.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/slab/ViewToolGeometry.h"
 #include "workspaces/slab/ui/CJBFDDlg.h"
