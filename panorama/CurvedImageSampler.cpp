@@ -3,7 +3,6 @@
 #include <vtkImageData.h>
 #include <vtkMath.h>
 #include <vtkPoints.h>
-#include <vtkType.h>
 
 #include <algorithm>
 #include <cmath>
@@ -195,8 +194,7 @@ void SampleTrilinear(vtkImageData* volume, vtkPoints* curve, const CurvedImageFr
 }
 
 bool Supported(vtkImageData* volume) {
-  const int type = volume->GetScalarType();
-  return (type == VTK_SHORT || type == VTK_UNSIGNED_SHORT) &&
+  return volumetype::IsVolumeScalarType(volume->GetScalarType()) &&
          volume->GetNumberOfScalarComponents() == 1 && volume->GetScalarPointer() != nullptr;
 }
 
@@ -233,17 +231,12 @@ bool PrepareNearest(vtkImageData* volume, vtkImageData* output, vtkPoints* curve
 
 void SampleNearestInto(vtkImageData* volume, const std::vector<vtkImageData*>& outputs,
                        const std::vector<vtkPoints*>& curves, const CurvedImageFrame& frame) {
-  if (volume->GetScalarType() == VTK_SHORT) {
-    std::vector<short*> outs;
+  volumetype::WithVolumeType(volume->GetScalarType(), [&]<typename T>(std::type_identity<T>) {
+    std::vector<T*> outs;
     for (vtkImageData* output : outputs)
-      outs.push_back(static_cast<short*>(output->GetScalarPointer()));
+      outs.push_back(static_cast<T*>(output->GetScalarPointer()));
     SampleNearest(volume, curves, frame, outs);
-  } else {
-    std::vector<unsigned short*> outs;
-    for (vtkImageData* output : outputs)
-      outs.push_back(static_cast<unsigned short*>(output->GetScalarPointer()));
-    SampleNearest(volume, curves, frame, outs);
-  }
+  });
 }
 
 }  // namespace
@@ -294,10 +287,9 @@ vtkImageData* ProbeCurvedImage(vtkImageData* volume, vtkImageData* output, vtkPo
   void* out = output->GetScalarPointer();
   {
     const plat::VolumeLockGuard lock;
-    if (type == VTK_SHORT)
-      SampleTrilinear(volume, curve, frame, static_cast<short*>(out));
-    else
-      SampleTrilinear(volume, curve, frame, static_cast<unsigned short*>(out));
+    volumetype::WithVolumeType(type, [&]<typename T>(std::type_identity<T>) {
+      SampleTrilinear(volume, curve, frame, static_cast<T*>(out));
+    });
   }
   output->Modified();
   return output;

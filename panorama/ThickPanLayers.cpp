@@ -1,12 +1,12 @@
 #include "panorama/ThickPanLayers.h"
 
 #include <vtkImageData.h>
-#include <vtkType.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "data/VolumeScalarType.h"
 #include "platform/core/Threads.h"
 
 std::vector<float> LinearLayerWeights(int layers) {
@@ -81,12 +81,10 @@ void CombineThickLayers(const std::vector<vtkImageData*>& layers, bool linearWei
     if (!layer || layer->GetNumberOfPoints() != pixels || !layer->GetScalarPointer() ||
         layer->GetScalarType() != pan->GetScalarType())
       return;
-  if (pan->GetScalarType() == VTK_SHORT)
-    Combine(layers, linearWeights, static_cast<short*>(pan->GetScalarPointer()),
-            static_cast<short*>(max->GetScalarPointer()), pixels);
-  else if (pan->GetScalarType() == VTK_UNSIGNED_SHORT)
-    Combine(layers, linearWeights, static_cast<unsigned short*>(pan->GetScalarPointer()),
-            static_cast<unsigned short*>(max->GetScalarPointer()), pixels);
+  volumetype::WithVolumeType(pan->GetScalarType(), [&]<typename T>(std::type_identity<T>) {
+    Combine(layers, linearWeights, static_cast<T*>(pan->GetScalarPointer()),
+            static_cast<T*>(max->GetScalarPointer()), pixels);
+  });
   pan->Modified();
   max->Modified();
 }

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/VolumeScalarType.h"
+
 bool VisibleExtentOfView(vtkImageData* image, const double spacing[2], const double lowerLeft[2],
                          const double upperRight[2], bool mirrorRows, int clip[6]) {
   if (!image || !(spacing[0] != 0) || !(spacing[1] != 0)) return false;
@@ -126,14 +128,14 @@ FilmViewPixels FilmPixelsOfImage(vtkImageData* image, double windowWidth, double
     const int from = static_cast<int>(asStored ? row : h - 1 - row);
     std::int16_t* to = out.pixels.data() + row * w;
     void* source = image->GetScalarPointer(extent[0], extent[2] + from, extent[4]);
-    if (single && type == VTK_SHORT) {
-      CopyRow(static_cast<const short*>(source), w, to);
-    } else if (single && type == VTK_UNSIGNED_SHORT) {
-      const auto* values = static_cast<const unsigned short*>(source);
-      if (out.valueShift == 0) CopyRow(values, w, to);
-      for (std::size_t c = 0; c < w && out.valueShift > 0; ++c)
-        to[c] = static_cast<std::int16_t>(values[c] >> out.valueShift);
-    } else {
+    const bool typed =
+        single && volumetype::WithVolumeType(type, [&]<typename T>(std::type_identity<T>) {
+          const auto* values = static_cast<const T*>(source);
+          if (out.valueShift == 0) CopyRow(values, w, to);
+          for (std::size_t c = 0; c < w && out.valueShift > 0; ++c)
+            to[c] = static_cast<std::int16_t>(values[c] >> out.valueShift);
+        });
+    if (!typed) {
       for (std::size_t c = 0; c < w; ++c)
         to[c] = static_cast<std::int16_t>(image->GetScalarComponentAsDouble(
             extent[0] + static_cast<int>(c), extent[2] + from, extent[4], 0));

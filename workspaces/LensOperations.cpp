@@ -3,12 +3,12 @@
 #include <vtkDataArray.h>
 #include <vtkImageData.h>
 #include <vtkPointData.h>
-#include <vtkType.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "data/VolumeScalarType.h"
 #include "workspaces/ImageSharpen.h"
 
 namespace zect::ws {
@@ -22,8 +22,7 @@ uint16_t* Values16(vtkImageData* patch, vtkIdType& n) {
   if (!patch) return nullptr;
   vtkDataArray* scalars = patch->GetPointData()->GetScalars();
   if (!scalars || scalars->GetNumberOfComponents() != 1) return nullptr;
-  const int type = scalars->GetDataType();
-  if (type != VTK_SHORT && type != VTK_UNSIGNED_SHORT) return nullptr;
+  if (!volumetype::IsVolumeScalarType(scalars->GetDataType())) return nullptr;
   n = scalars->GetNumberOfTuples();
   return static_cast<uint16_t*>(scalars->GetVoidPointer(0));
 }
