@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <variant>
 
 namespace zect::zd {
 
@@ -20,8 +21,11 @@ class IReadSplash {
   virtual void Destroy() = 0;
 };
 
-/// Sharpens one slice in place (columns x rows signed 16-bit values).
-using SliceSharpener = std::function<void(std::int16_t* slice, int columns, int rows)>;
+/// One slice of the volume in the volume's own form: signed or unsigned 16-bit values.
+using SlicePixels = std::variant<std::int16_t*, std::uint16_t*>;
+
+/// Sharpens one slice in place (columns x rows values).
+using SliceSharpener = std::function<void(SlicePixels slice, int columns, int rows)>;
 
 /// One read. The caller keeps the job alive until the reading thread has ended and
 /// reads the results only after the thread's last message (UM_DATA_LOADED or a failure).

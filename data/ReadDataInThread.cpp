@@ -8,6 +8,7 @@
 #include "data/SeriesOrder.h"
 #include "data/SeriesReadError.h"
 #include "data/SliceReader.h"
+#include "data/VolumeScalarType.h"
 #include "data/VolumeMemory.h"
 #include "data/vtkZeDirectory.h"
 #include "data/XImageSliceSharpener.h"
@@ -27,14 +28,19 @@ namespace {
 // POST_PORCESS_DCM values that sharpen a CT volume.
 bool SharpensVolume(int setting) { return setting == 1 || setting == 3; }
 
+// Each slice goes to the sharpener in the volume's own form.
 void SharpenVolume(vtkImageData* volume, const SliceSharpener& sharpen) {
   int dims[3];
   volume->GetDimensions(dims);
   if (dims[2] <= 1 || !sharpen) return;
-  auto* scalars = static_cast<std::int16_t*>(volume->GetScalarPointer());
   const std::size_t sliceValues = static_cast<std::size_t>(dims[0]) * dims[1];
-  for (int z = 0; z < dims[2]; ++z) sharpen(scalars + z * sliceValues, dims[0], dims[1]);
-  volume->GetPointData()->GetScalars()->Modified();  // the range the reader kept is gone
+  const bool sharpened =
+      volumetype::WithVolumeType(volume->GetScalarType(), [&]<typename T>(std::type_identity<T>) {
+        auto* scalars = static_cast<T*>(volume->GetScalarPointer());
+        for (int z = 0; z < dims[2]; ++z)
+          sharpen(SlicePixels(scalars + z * sliceValues), dims[0], dims[1]);
+      });
+  if (sharpened) volume->GetPointData()->GetScalars()->Modified();  // the kept range is gone
 }
 
 // Reads the listed folder; 0 or a SeriesReadError code.

@@ -412,7 +412,9 @@ TEST_F(SeriesReader, TheVolumeArrivesWithTheRangeVtkWouldCompute) {
   // A sharpened volume has other values: the kept range goes, VTK computes the new one.
   SetUp();
   StudyInfo.Settings.POST_PORCESS_DCM = 1;
-  job.SharpenSlice = [](std::int16_t* slice, int, int) { slice[0] = 5000; };
+  job.SharpenSlice = [](SlicePixels slice, int, int) {
+    std::visit([](auto* pixels) { pixels[0] = 5000; }, slice);
+  };
   TempFolder sharpened;
   WriteSeries(sharpened.Path(), 3, [](int i, TestImage& image) {
     image.pixelBytes = testfiles::Bytes16(Fill(100));
@@ -503,9 +505,9 @@ TEST_F(SeriesReader, TwoDimensionalImagesReadOneFile) {
 TEST_F(SeriesReader, SharpeningHookRunsPerSliceOfACtVolumeOnly) {
   StudyInfo.Settings.POST_PORCESS_DCM = 1;
   int calls = 0;
-  job.SharpenSlice = [&](std::int16_t* slice, int columns, int rows) {
+  job.SharpenSlice = [&](SlicePixels slice, int columns, int rows) {
     ++calls;
-    slice[0] = 7;
+    std::visit([](auto* pixels) { pixels[0] = 7; }, slice);
     EXPECT_EQ(columns * rows, 256);
   };
   WriteSeries(folder.Path(), 4, [](int i, TestImage& image) {
@@ -550,6 +552,49 @@ TEST_F(SeriesReader, WithoutAHookTheImageFilterClassSharpensEachSlice) {
     EXPECT_EQ(largest, 2000) << z;
     EXPECT_EQ(sum, 0) << z << ": the kernel sums to 0";
   }
+}
+
+TEST_F(SeriesReader, SharpeningKeepsEachVolumeFormAndSaturates) {
+  // One bright pixel on flat ground: the kernel (sum 0) gives 20 x the step at the pixel,
+  // -4 x the step two pixels along its row and 0 on the ground, whatever the ground. Each
+  // form takes its own values and saturates at its own range; a wrapped value would turn the
+  // bright pixel dark or the dark ring bright. The unsigned rows are the signed ones 1024
+  // higher: the same sharpening, cut at 0.
+  struct Case {
+    const char* name;
+    int pixelRepresentation;
+    int ground, bright;
+    int scalarType;
+    double centre, ring;
+  } cases[] = {
+      {"signed, small step", 1, -1000, -900, VTK_SHORT, 2000, -400},
+      {"signed, step past the range", 1, -1000, 1000, VTK_SHORT, 32767, -8000},
+      {"unsigned, small step", 0, 24, 124, VTK_UNSIGNED_SHORT, 2000, 0},
+      {"unsigned, large step", 0, 24, 2024, VTK_UNSIGNED_SHORT, 40000, 0},
+      {"unsigned, above the signed range", 0, 30000, 40000, VTK_UNSIGNED_SHORT, 65535, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    StudyInfo.Settings.POST_PORCESS_DCM = 1;
+    TempFolder series;
+    WriteSeries(series.Path(), 3, [&](int i, TestImage& image) {
+      image.pixelRepresentation = static_cast<std::uint16_t>(c.pixelRepresentation);
+      std::vector<int> values = Fill(c.ground);
+      values[8 * 16 + 8] = c.bright;
+      image.pixelBytes = testfiles::Bytes16(values);
+      image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)}};
+    });
+    ASSERT_EQ(Read(series.Path()), 1) << c.name;
+    ASSERT_TRUE(window.volume) << c.name;
+    EXPECT_EQ(window.volume->GetScalarType(), c.scalarType) << c.name;
+    for (int z = 0; z < 3; ++z) {
+      EXPECT_EQ(At(window.volume, 8, 8, z), c.centre) << c.name << " slice " << z;
+      EXPECT_EQ(At(window.volume, 10, 8, z), c.ring) << c.name << " slice " << z;
+      EXPECT_EQ(At(window.volume, 8, 10, z), c.ring) << c.name << " slice " << z;
+      EXPECT_EQ(At(window.volume, 0, 0, z), 0) << c.name << " slice " << z;
+    }
+  }
+  StudyInfo.Settings.POST_PORCESS_DCM = 0;
 }
 
 TEST_F(SeriesReader, FailuresPostTheRightMessage) {
