@@ -1,12 +1,14 @@
 // The cross-section grid on the film, and the marks that link it to the pan base and panoramic
 // images: section lines across the curve, ticks along the panorama and the first numbers.
 #include <vtkCollection.h>
+#include <vtkDataArray.h>
 #include <vtkImageAppend.h>
 #include <vtkImageChangeInformation.h>
 #include <vtkImageClip.h>
 #include <vtkImageData.h>
 #include <vtkImageResample.h>
 #include <vtkNew.h>
+#include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkRenderer.h>
@@ -18,6 +20,7 @@
 
 #include "basics/AppGlobals.h"
 #include "basics/StudyInfo.h"
+#include "data/VolumeScalarType.h"
 #include "panorama/PanCurveModel.h"
 #include "panorama/PanGeometry.h"
 #include "print/FilmCompose.h"
@@ -56,15 +59,16 @@ vtkSmartPointer<vtkImageData> ClipCell(vtkImageData* centred, const double spaci
   return cell;
 }
 
-/// Zero image of dims with one 16-bit signed component, centred like the sections.
-vtkSmartPointer<vtkImageData> Placeholder(const int dims[3], const double spacing[2]) {
+/// Air of dims in the sections' scalar type (the grid's append takes one type only), centred
+/// like the sections.
+vtkSmartPointer<vtkImageData> Placeholder(const int dims[3], const double spacing[2],
+                                          int scalarType) {
   auto empty = vtkSmartPointer<vtkImageData>::New();
   empty->SetDimensions(dims[0], dims[1], dims[2]);
   empty->SetSpacing(spacing[0], spacing[1], 1);
   empty->SetOrigin(-(dims[0] - 1) * spacing[0] / 2, -(dims[1] - 1) * spacing[1] / 2, 0);
-  empty->AllocateScalars(VTK_SHORT, 1);
-  std::fill_n(static_cast<short*>(empty->GetScalarPointer()),
-              static_cast<std::size_t>(empty->GetNumberOfPoints()), short{0});
+  empty->AllocateScalars(scalarType, 1);
+  empty->GetPointData()->GetScalars()->Fill(volumetype::OutsideValueOf(scalarType));
   return empty;
 }
 
@@ -146,6 +150,7 @@ void FilmComposer::ComposeCrossSectionsForFilm(bool share) {
   std::vector<vtkSmartPointer<vtkImageData>> cells;
   double spacing[2] = {1, 1};
   int firstDims[3] = {0, 0, 0};
+  int firstType = VTK_SHORT;
   for (int i = 0; i < sections->GetNumberOfItems(); ++i) {
     vtkSmartPointer<vtkImageData> section = vtkImageData::SafeDownCast(sections->GetItemAsObject(i));
     if (!section) section = vtkSmartPointer<vtkImageData>::New();
@@ -161,6 +166,7 @@ void FilmComposer::ComposeCrossSectionsForFilm(bool share) {
       int dims[3];
       centred->GetDimensions(dims);
       if (dims[0] > 0 && dims[1] > 0 && dims[2] > 0) std::copy_n(dims, 3, firstDims);
+      firstType = centred->GetScalarType();
     }
     int extent[6];
     centred->GetExtent(extent);
@@ -168,7 +174,7 @@ void FilmComposer::ComposeCrossSectionsForFilm(bool share) {
     // An empty section at the end of the curve keeps its cell with the first one's size.
     if (extent[1] < 0 || extent[3] < 0) {
       if (firstDims[0] < 1) return;
-      shown = Placeholder(firstDims, spacing);
+      shown = Placeholder(firstDims, spacing, firstType);
     }
     vtkRenderer* renderer = ct->GetCrossSectionRenderer(i);
     vtkSmartPointer<vtkImageData> cell = renderer ? ClipCell(shown, spacing, renderer) : nullptr;

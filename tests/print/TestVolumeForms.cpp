@@ -12,8 +12,11 @@
 #include "panorama/NerveOverlays.h"
 #include "panorama/ThickPanLayers.h"
 #include "print/FilmCompose.h"
+#include "print/compose/FilmComposer.h"
+#include "print/compose/FilmComposerFakes.h"
 #include "tools/PhantomMaterial.h"
 #include "tools/PhantomModel.h"
+#include "views/ViewIds.h"
 #include "views/volume/VolumeThresholds.h"
 #include "workspaces/ct/PanoramaEnhancement.h"
 #include "workspaces/ct/SliceGeometry.h"
@@ -120,6 +123,22 @@ vtkSmartPointer<vtkPoints> ArchLine(const PhantomModel& model, double d, double 
     points->InsertNextPoint(x, y, z);
   }
   return points;
+}
+
+/// The cross-section of the volume at point k of the curve, as the cross-section cells cut it.
+vtkSmartPointer<vtkImageData> CrossSection(const Form& form, vtkPoints* curve, int k,
+                                           const double normal[3]) {
+  double frame[16];
+  if (!CrossSectionFrame(curve, k, normal, frame)) return nullptr;
+  vtkSmartPointer<vtkImageReslice> reslice = ctslices::NewViewReslice();
+  vtkNew<vtkMatrix4x4> axes;
+  axes->DeepCopy(frame);
+  reslice->SetInputData(form.volume);
+  reslice->SetResliceAxes(axes);
+  reslice->Update();
+  auto section = vtkSmartPointer<vtkImageData>::New();
+  section->DeepCopy(reslice->GetOutput());
+  return section;
 }
 
 vtkSmartPointer<vtkPolyData> Loop(std::initializer_list<std::array<double, 2>> corners) {
@@ -249,17 +268,36 @@ TEST(VolumeForms, EveryFeatureAgreesOnSignedAndUnsignedVolumes) {
          std::vector<double> values;
          vtkSmartPointer<vtkPoints> curve = ArchLine(model, 0, 0);
          for (int k : {10, 40, 70}) {
-           double frame[16];
-           if (!CrossSectionFrame(curve, k, n, frame)) return std::vector<double>{};
-           vtkSmartPointer<vtkImageReslice> reslice = ctslices::NewViewReslice();
-           vtkNew<vtkMatrix4x4> axes;
-           axes->DeepCopy(frame);
-           reslice->SetInputData(f.volume);
-           reslice->SetResliceAxes(axes);
-           reslice->Update();
-           const std::vector<double> cut = InHu(reslice->GetOutput(), f);
+           vtkSmartPointer<vtkImageData> section = CrossSection(f, curve, k, n);
+           if (!section) return std::vector<double>{};
+           const std::vector<double> cut = InHu(section, f);
            values.insert(values.end(), cut.begin(), cut.end());
          }
+         return values;
+       },
+       1},
+      {"cross-sections on a film page, one cell empty",
+       [&](const Form& f) {
+         // Three sections on a 2 x 2 grid; the fourth cell's section lies past the curve's end.
+         vtkSmartPointer<vtkPoints> curve = ArchLine(model, 0, 0);
+         std::vector<vtkSmartPointer<vtkImageData>> sections;
+         for (int k : {10, 40, 70}) {
+           sections.push_back(CrossSection(f, curve, k, n));
+           if (!sections.back()) return std::vector<double>{};
+         }
+         sections.push_back(nullptr);
+         PanCurveModel curveModel;
+         FakeCtPage ct;
+         ct.panModel = &curveModel;
+         FakeCrossGrid grid;
+         grid.ShowSections(ct, curveModel, 2, 2, sections, 0);
+         RecordingFilm film;
+         FilmComposer composer(FilmComposerLinks{[&] { return &film; }, [&] { return &ct; }});
+         composer.SendViewToFilm(IDC_VIEW_CROSS_CELL, false);
+         std::vector<double> values;
+         if (film.images.size() != 1) return values;
+         for (std::int16_t v : film.images[0].pixels)
+           values.push_back(std::max<double>(v - f.shift, kAir));
          return values;
        },
        1},

@@ -2,8 +2,10 @@
 // The film page and the CT page as the film composer sees them, recording what it does.
 #include <vtkCamera.h>
 #include <vtkCollection.h>
+#include <vtkDataArray.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
+#include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
@@ -94,21 +96,28 @@ struct FakeCrossGrid {
   static constexpr double kSectionSpacing = 0.5;
   static constexpr int kSectionColumns = 20, kSectionRows = 10;
 
-  /// A section holding value everywhere.
-  static vtkSmartPointer<vtkImageData> Section(short value) {
+  /// A section holding value everywhere, of the given scalar type.
+  static vtkSmartPointer<vtkImageData> Section(int value, int scalarType = VTK_SHORT) {
     auto image = vtkSmartPointer<vtkImageData>::New();
     image->SetDimensions(kSectionColumns, kSectionRows, 1);
     image->SetSpacing(kSectionSpacing, kSectionSpacing, 1);
-    image->AllocateScalars(VTK_SHORT, 1);
-    std::fill_n(static_cast<short*>(image->GetScalarPointer()), kSectionColumns * kSectionRows,
-                value);
+    image->AllocateScalars(scalarType, 1);
+    image->GetPointData()->GetScalars()->Fill(value);
     return image;
   }
 
   /// columns x rows cells showing the given section values (0: an empty section) from
   /// section first, on the page ct and in model.
   void Show(FakeCtPage& ct, PanCurveModel& model, int columns, int rows,
-            std::initializer_list<short> values, int first) {
+            std::initializer_list<int> values, int first, int scalarType = VTK_SHORT) {
+    std::vector<vtkSmartPointer<vtkImageData>> sections;
+    for (int value : values) sections.push_back(value ? Section(value, scalarType) : nullptr);
+    ShowSections(ct, model, columns, rows, sections, first);
+  }
+
+  /// The same with the given sections (null: an empty section).
+  void ShowSections(FakeCtPage& ct, PanCurveModel& model, int columns, int rows,
+                    const std::vector<vtkSmartPointer<vtkImageData>>& sections, int first) {
     ct.gridColumns = columns;
     ct.gridRows = rows;
     ct.scroll = first;
@@ -116,8 +125,8 @@ struct FakeCrossGrid {
     windows.clear();
     vtkCollection* images = model.CrossSectionImages();
     images->RemoveAllItems();
-    for (short value : values) {
-      images->AddItem(value ? Section(value).Get() : vtkNew<vtkImageData>().GetPointer());
+    for (const vtkSmartPointer<vtkImageData>& section : sections) {
+      images->AddItem(section ? section.Get() : vtkNew<vtkImageData>().GetPointer());
       vtkNew<vtkRenderWindow> window;
       window->SetOffScreenRendering(1);
       window->SetSize(100, 50);
@@ -131,7 +140,7 @@ struct FakeCrossGrid {
       ct.cellRenderers.push_back(renderer);
       windows.push_back(window);
     }
-    model.shownCrossSections = static_cast<int>(values.size());
+    model.shownCrossSections = static_cast<int>(sections.size());
   }
 
   std::vector<vtkSmartPointer<vtkRenderWindow>> windows;

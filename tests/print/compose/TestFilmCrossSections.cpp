@@ -53,8 +53,9 @@ class FilmCrossSectionsTest : public ::testing::Test {
 
   /// A columns x rows grid showing the given section values (0: an empty section) from
   /// section first; every cell window shows more than its whole section.
-  void Grid(int columns, int rows, std::initializer_list<short> values, int first) {
-    grid_.Show(ct_, model_, columns, rows, values, first);
+  void Grid(int columns, int rows, std::initializer_list<int> values, int first,
+            int scalarType = VTK_SHORT) {
+    grid_.Show(ct_, model_, columns, rows, values, first, scalarType);
   }
 
   /// A straight curve along x: 200 points 0.5 mm apart, centred.
@@ -109,14 +110,24 @@ TEST_F(FilmCrossSectionsTest, TwoByThreeGridInGridOrderNumberedFromTheScrollPosi
 
 TEST_F(FilmCrossSectionsTest, EmptySectionGetsAPlaceholderOfTheFirstSize) {
   ASSERT_TRUE(film_.page.ApplyGridLayout(1, 1, false));
-  Grid(2, 2, {100, 200, 300, 0}, 0);
-  composer_->SendViewToFilm(IDC_VIEW_CROSS_CELL, false);
-  ASSERT_EQ(film_.images.size(), 1u);
-  const RecordingFilm::Placed& placed = film_.images[0];
-  ASSERT_EQ(placed.item.Columns, 2 * kCellColumns);
-  ASSERT_EQ(placed.item.Rows, 2 * kCellRows);
-  EXPECT_EQ(CellValue(placed, 0, 1), 300);
-  EXPECT_EQ(CellValue(placed, 1, 1), 0);
+  // The placeholder is air in the sections' own form: the grid joins one scalar type only.
+  struct Form {
+    const char* name;
+    int scalarType;
+    int shift;
+    int air;
+  } forms[] = {{"signed", VTK_SHORT, 0, -1024}, {"unsigned", VTK_UNSIGNED_SHORT, 1024, 0}};
+  for (const Form& form : forms) {
+    film_.images.clear();
+    Grid(2, 2, {100 + form.shift, 200 + form.shift, 300 + form.shift, 0}, 0, form.scalarType);
+    composer_->SendViewToFilm(IDC_VIEW_CROSS_CELL, false);
+    ASSERT_EQ(film_.images.size(), 1u) << form.name;
+    const RecordingFilm::Placed& placed = film_.images[0];
+    ASSERT_EQ(placed.item.Columns, 2 * kCellColumns) << form.name;
+    ASSERT_EQ(placed.item.Rows, 2 * kCellRows) << form.name;
+    EXPECT_EQ(CellValue(placed, 0, 1), 300 + form.shift) << form.name;
+    EXPECT_EQ(CellValue(placed, 1, 1), form.air) << form.name;
+  }
   // A cell that shows nothing of its section stops the composition without a message.
   ct_.cellRenderers[1]->GetActiveCamera()->SetFocalPoint(500, 500, 0);
   ct_.cellRenderers[1]->GetActiveCamera()->SetPosition(500, 500, 100);
