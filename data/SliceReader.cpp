@@ -12,6 +12,7 @@
 #include "data/SeriesReadError.h"
 #include "data/StudyHeader.h"
 #include "data/VolumeMemory.h"
+#include "data/VolumeScalarType.h"
 #include "data/vtkZeDirectory.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/Paths.h"
@@ -194,8 +195,11 @@ ValueRange RangeAs(const std::uint16_t* stored, std::size_t count) {
 
 // Measured right after the slice was written, while it is still in the cache.
 ValueRange SliceRange(const std::uint16_t* slice, std::size_t count, int scalarType) {
-  return scalarType == VTK_UNSIGNED_SHORT ? RangeAs<std::uint16_t>(slice, count)
-                                          : RangeAs<std::int16_t>(slice, count);
+  ValueRange range;
+  volumetype::WithVolumeType(scalarType, [&]<typename T>(std::type_identity<T>) {
+    range = RangeAs<T>(slice, count);
+  });
+  return range;
 }
 
 // Gives the array the range VTK would compute at its first GetRange (a pass over the whole
@@ -313,10 +317,10 @@ vtkSmartPointer<vtkImageData> CreateVolume(int slices, int scalarType, int& resu
   volume->SetOrigin(0, 0, 0);
   const auto bytes = static_cast<std::size_t>(volume->GetNumberOfPoints()) * 2;
   if (VolumeMemory prepared = TakePreparedVolumeMemory(bytes)) {
-    if (scalarType == VTK_UNSIGNED_SHORT)
-      AdoptScalars<vtkUnsignedShortArray>(volume, std::move(prepared));
-    else
-      AdoptScalars<vtkShortArray>(volume, std::move(prepared));
+    volumetype::WithVolumeType(scalarType, [&]<typename T>(std::type_identity<T>) {
+      using Array = std::conditional_t<std::is_signed_v<T>, vtkShortArray, vtkUnsignedShortArray>;
+      AdoptScalars<Array>(volume, std::move(prepared));
+    });
     result = kReadOk;
     return volume;
   }
