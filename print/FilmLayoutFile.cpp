@@ -33,6 +33,18 @@ class CLocaleScope {
 
 }  // namespace
 
+bool LayoutCellFitsPage(double left, double top, double right, double bottom) {
+  for (double v : {left, top, right, bottom})
+    if (!(v >= 0 && v <= 1)) return false;
+  return left <= right && top <= bottom;
+}
+
+bool LayoutGivesACell(const std::vector<FPGrid>& cells) {
+  for (const FPGrid& cell : cells)
+    if (LayoutCellFitsPage(cell.left, cell.top, cell.right, cell.bottom)) return true;
+  return false;
+}
+
 bool LayoutNamesEqualIgnoringCase(std::wstring_view a, std::wstring_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)

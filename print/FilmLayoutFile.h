@@ -21,6 +21,20 @@ struct FPLayout {
   std::vector<FPGrid> cells;
 };
 
+/// What importing a layout file came to.
+enum class LayoutImport {
+  Imported,
+  Unreadable,  ///< no path, no such file, or it cannot be read
+  NameTaken,   ///< a layout of that name (any case) is loaded
+  NoCell,      ///< none of its records makes a cell on the page
+};
+
+/// A cell lies on the page when its fractions are within 0..1 and it is not inverted (zero
+/// width or height passes); other cells are dropped when a layout is applied.
+bool LayoutCellFitsPage(double left, double top, double right, double bottom);
+/// True when at least one of the cells lies on the page.
+bool LayoutGivesACell(const std::vector<FPGrid>& cells);
+
 /// Layout names are unique without regard to case.
 bool LayoutNamesEqualIgnoringCase(std::wstring_view a, std::wstring_view b);
 

@@ -85,10 +85,12 @@ class FilmPage {
   /// The first loaded layout of exactly that name (case-sensitive).
   bool ApplyLayoutByName(const std::wstring& name, bool preview);
   std::vector<std::wstring> GetLayoutNames() const;
-  /// Loads a layout file unless a layout of that name (any case) is loaded; copies it into
-  /// the layout folder unless a file of its name lies there.
-  bool ImportLayoutFile(const std::wstring& path);
-  /// Replaces the layouts by those of the folder's files (names not starting with ".").
+  /// Loads a layout file unless a layout of that name (any case) is loaded or none of its
+  /// records makes a cell; copies it into the layout folder unless a file of its name lies
+  /// there.
+  LayoutImport ImportLayoutFile(const std::wstring& path);
+  /// Replaces the layouts by those of the folder's files (names not starting with "."), a
+  /// file that makes no cell included.
   bool LoadLayoutFolder(const std::wstring& folder);
   void ClearLayouts() { layouts_.clear(); }
 
@@ -171,6 +173,8 @@ class FilmPage {
   static constexpr int kFlashOffMs = 200;
 
  private:
+  /// ImportLayoutFile; cellRequired false takes a file that makes no cell too.
+  LayoutImport AddLayoutFile(const std::wstring& path, bool cellRequired);
   bool RenderBand(int firstRow, int rows, const std::wstring* texts, const int* heights,
                   const FilmTextAlign* aligns, int count);
   void StartCells(bool preview);

@@ -14,9 +14,7 @@ constexpr double kGridTop = 0.05;
 }  // namespace
 
 bool FilmPage::AddCellRect(double left, double top, double right, double bottom, bool preview) {
-  for (double v : {left, top, right, bottom})
-    if (!(v >= 0 && v <= 1)) return false;
-  if (left > right || top > bottom || width_ == 0 || height_ == 0) return false;
+  if (!LayoutCellFitsPage(left, top, right, bottom) || width_ == 0 || height_ == 0) return false;
   const FilmRect film{static_cast<int>(width_ * left), static_cast<int>(height_ * top),
                       static_cast<int>(width_ * right), static_cast<int>(height_ * bottom)};
   const FilmRect screen{static_cast<int>(film.left * screenScale_),
@@ -92,14 +90,21 @@ std::vector<std::wstring> FilmPage::GetLayoutNames() const {
   return names;
 }
 
-bool FilmPage::ImportLayoutFile(const std::wstring& path) {
+LayoutImport FilmPage::ImportLayoutFile(const std::wstring& path) {
+  return AddLayoutFile(path, true);
+}
+
+LayoutImport FilmPage::AddLayoutFile(const std::wstring& path, bool cellRequired) {
   std::error_code error;
-  if (path.empty() || !std::filesystem::exists(plat::NativePath(path), error)) return false;
+  if (path.empty() || !std::filesystem::exists(plat::NativePath(path), error))
+    return LayoutImport::Unreadable;
   const std::wstring name = LayoutNameFromPath(path);
   for (const FPLayout& layout : layouts_)
-    if (LayoutNamesEqualIgnoringCase(layout.name, name)) return false;
+    if (LayoutNamesEqualIgnoringCase(layout.name, name)) return LayoutImport::NameTaken;
   std::optional<std::vector<FPGrid>> cells = ReadLayoutFile(path);
-  if (!cells) return false;
+  if (!cells) return LayoutImport::Unreadable;
+  // Applying such a layout would only empty the page; nor is the file kept for the next start.
+  if (cellRequired && !LayoutGivesACell(*cells)) return LayoutImport::NoCell;
   layouts_.push_back({name, std::move(*cells)});
   // Without a layout folder there is nowhere to keep a copy.
   if (!layoutFolder_.empty()) {
@@ -107,7 +112,7 @@ bool FilmPage::ImportLayoutFile(const std::wstring& path) {
                                plat::NativePath(layoutFolder_ + name + L".fpl"),
                                std::filesystem::copy_options::none, error);
   }
-  return true;
+  return LayoutImport::Imported;
 }
 
 bool FilmPage::LoadLayoutFolder(const std::wstring& folder) {
@@ -122,7 +127,7 @@ bool FilmPage::LoadLayoutFolder(const std::wstring& folder) {
   for (const std::filesystem::directory_entry& entry : entries) {
     const std::wstring name = plat::WidePath(entry.path().filename().string());
     if (name.empty() || name.front() == L'.' || entry.is_directory(error)) continue;
-    ImportLayoutFile(layoutFolder_ + name);
+    AddLayoutFile(layoutFolder_ + name, false);
   }
   return true;
 }

@@ -37,8 +37,9 @@ void FilmPageCommands::ImportLayout() {
   const std::optional<std::wstring> path = host_.AskLayoutFile();
   if (!path) return;
   FilmPage* page = host_.Canvas();
-  if (!page || !page->ImportLayoutFile(*path)) {
-    host_.Warn(LoadLangString(L"IDD207_0006"));
+  const LayoutImport imported = page ? page->ImportLayoutFile(*path) : LayoutImport::Unreadable;
+  if (imported != LayoutImport::Imported) {
+    host_.Warn(LoadLangString(imported == LayoutImport::NoCell ? L"IDD207_0013" : L"IDD207_0006"));
     return;
   }
   const std::wstring name = LayoutNameFromPath(*path);

@@ -4,11 +4,14 @@
 #include "data/clientlibs/SmbClient.h"
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <system_error>
 #include <vector>
 
+#include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +52,11 @@ ContextPtr MakeContext(Credentials& credentials) {
   return context;
 }
 
+std::wstring ErrorText(int error) {
+  if (error == 0) return L"the SMB client gave no reason";
+  return plat::Utf8ToWide(std::generic_category().message(error));
+}
+
 std::string Encode(const std::string& text) {
   std::vector<char> out(text.size() * 3 + 1);
   std::string copy = text;
@@ -72,33 +80,56 @@ std::string ShareSolutionStore::Url(const std::wstring& name) const {
   return url;
 }
 
-bool ShareSolutionStore::CopyToShare(const fs::path& localFile, const std::wstring& name) const {
+std::wstring ShareSolutionStore::ShareText() const {
+  std::wstring text = L"smb://" + config_.shareServer;
+  if (config_.sharePort > 0) text += L":" + std::to_wstring(config_.sharePort);
+  return text + L"/" + config_.shareName;
+}
+
+bool ShareSolutionStore::CopyToShare(const fs::path& localFile, const std::wstring& name,
+                                     std::wstring* reason) const {
+  const auto fail = [reason](const std::wstring& why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  // libsmbclient says why in errno, read right after the call that failed.
+  const auto failOnShare = [this, &fail](int error) {
+    return fail(ShareText() + L": " + ErrorText(error));
+  };
   std::ifstream in(localFile, std::ios::binary);
-  if (!in || !HaveClient()) return false;
+  if (!in) return fail(plat::WidePath(localFile.string()));
+  if (!HaveClient()) return fail(SmbClientMissingText());
   Credentials credentials{plat::WideToUtf8(config_.shareUser),
                           plat::WideToUtf8(config_.sharePassword)};
+  errno = 0;
   ContextPtr context = MakeContext(credentials);
-  if (!context) return false;
+  if (!context) return failOnShare(errno);
+  errno = 0;
   SMBCFILE* remote = Smbc().smbc_getFunctionOpen(context.get())(context.get(), Url(name).c_str(),
                                                                 O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (!remote) return false;
-  bool ok = true;
+  if (!remote) return failOnShare(errno);
+  int error = 0;
   std::vector<char> buffer(1 << 16);
-  while (ok && in) {
+  while (error == 0 && in) {
     in.read(buffer.data(), buffer.size());
     const auto n = static_cast<size_t>(in.gcount());
-    for (size_t done = 0; ok && done < n;) {
+    for (size_t done = 0; error == 0 && done < n;) {
+      errno = 0;
       const ssize_t w = Smbc().smbc_getFunctionWrite(context.get())(context.get(), remote,
                                                                     buffer.data() + done, n - done);
       if (w <= 0)
-        ok = false;
+        error = errno != 0 ? errno : EIO;
       else
         done += static_cast<size_t>(w);
     }
   }
-  ok = ok && !in.bad();
-  if (Smbc().smbc_getFunctionClose(context.get())(context.get(), remote) != 0) ok = false;
-  return ok;
+  const bool readFailed = in.bad();
+  errno = 0;
+  if (Smbc().smbc_getFunctionClose(context.get())(context.get(), remote) != 0 && error == 0)
+    error = errno != 0 ? errno : EIO;
+  if (readFailed) return fail(plat::WidePath(localFile.string()));
+  if (error != 0) return failOnShare(error);
+  return true;
 }
 
 bool ShareSolutionStore::CopyFromShare(const std::wstring& name, const fs::path& localFile) const {

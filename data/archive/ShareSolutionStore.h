@@ -13,9 +13,10 @@ class ShareSolutionStore {
                               std::function<void(const std::wstring&)> showError = {})
       : config_(config), showError_(std::move(showError)) {}
 
-  /// Copies the local file to smb://server/share/<name>, overwriting; false on any failure.
-  [[nodiscard]] bool CopyToShare(const std::filesystem::path& localFile,
-                                 const std::wstring& name) const;
+  /// Copies the local file to smb://server/share/<name>, overwriting; false on any failure,
+  /// with `reason` (when given) naming the share and why (the SMB client's words).
+  [[nodiscard]] bool CopyToShare(const std::filesystem::path& localFile, const std::wstring& name,
+                                 std::wstring* reason = nullptr) const;
   /// Copies smb://server/share/<name> to localFile; the local file is replaced only when the
   /// whole copy arrived.
   [[nodiscard]] bool CopyFromShare(const std::wstring& name,
@@ -25,6 +26,8 @@ class ShareSolutionStore {
 
  private:
   std::string Url(const std::wstring& name) const;
+  /// The share as the user names it, unencoded: smb://server[:port]/share.
+  std::wstring ShareText() const;
   /// False (and the message shown) when the client library is missing.
   bool HaveClient() const;
 

@@ -163,15 +163,20 @@ SolutionSaveResult SolutionSaver::Save(const SolutionSources& models) {
     const SolutionStores stores(stores_,
                                 [this](const std::wstring& text) { ui_.ShowMessage(text); });
     const SolutionStoreOutcome stored = stores.Store(folder, place_.ArchiveName());
-    // The archive on this computer is written: a store that did not take it says only that.
+    // The archive on this computer is written: each store that did not take it says only that,
+    // and why, in one message.
+    const auto told = [this](const char* key, const std::wstring& why) {
+      std::wstring text = ui_.LangText(key);
+      if (const auto at = text.find(L"%1"); at != std::wstring::npos) text.replace(at, 2, why);
+      return text;
+    };
+    std::wstring text;
+    if (stored.shareFailed) text = told("ID_MSG_SAVE_SOLUTION_NOT_ON_SHARE", stored.shareFailure);
     if (stored.serverFailed) {
-      std::wstring text = ui_.LangText("ID_MSG_SAVE_SOLUTION_NOT_ON_SERVER");
-      if (const auto at = text.find(L"%1"); at != std::wstring::npos)
-        text.replace(at, 2, stored.serverFailure);
-      ui_.ShowMessage(text);
-    } else if (stored.shareFailed) {
-      ui_.ShowMessage(ui_.LangText("ID_MSG_SAVE_SOLUTION_FAIL"));
+      if (!text.empty()) text += L"\n";
+      text += told("ID_MSG_SAVE_SOLUTION_NOT_ON_SERVER", stored.serverFailure);
     }
+    if (!text.empty()) ui_.ShowMessage(text);
     if (stored.AnyFailed()) result = SolutionSaveResult::StoreFailed;
   }
   ui_.HideProgress();

@@ -18,7 +18,8 @@ SolutionStoreOutcome SolutionStores::Store(const std::filesystem::path& folder,
   SolutionStoreOutcome outcome;
   const auto local = folder / plat::NativePath(name);
   if (UsesShare(config_.mode))
-    outcome.shareFailed = !ShareSolutionStore(config_, showServerError_).CopyToShare(local, name);
+    outcome.shareFailed = !ShareSolutionStore(config_, showServerError_)
+                               .CopyToShare(local, name, &outcome.shareFailure);
   if (UsesServer(config_.mode))
     outcome.serverFailed =
         !MySqlSolutionStore(config_, showServerError_).Store(local, name, &outcome.serverFailure);

@@ -10,6 +10,7 @@
 struct SolutionStoreOutcome {
   bool shareFailed = false;
   bool serverFailed = false;
+  std::wstring shareFailure;   ///< the share and why it did not take it (the SMB client's words)
   std::wstring serverFailure;  ///< why the server did not take it (the server's words)
   bool AnyFailed() const { return shareFailed || serverFailed; }
 };

@@ -57,7 +57,7 @@ class CFilmPrint : public plat::Window {
   bool ApplyLayout(std::size_t index, bool preview);
   bool ApplyLayoutByName(const std::wstring& name, bool preview);
   std::vector<std::wstring> GetLayoutNames() const { return page_.GetLayoutNames(); }
-  bool ImportLayoutFile(const std::wstring& path) { return page_.ImportLayoutFile(path); }
+  LayoutImport ImportLayoutFile(const std::wstring& path) { return page_.ImportLayoutFile(path); }
   bool LoadLayoutFolder(const std::wstring& folder) { return page_.LoadLayoutFolder(folder); }
   void ClearLayouts() { page_.ClearLayouts(); }
 

@@ -165,11 +165,11 @@ TEST_F(FilmLayouts, ImportAppliesAndRefusesNamesByCase) {
   ASSERT_TRUE(page.LoadLayoutFolder(folder.wstring()));
   WriteBytes(folder / "Wide.fpl", "kept");
   EXPECT_EQ(page.LayoutFolder(), folder.wstring() + L"/");
-  EXPECT_FALSE(page.ImportLayoutFile(L""));
-  EXPECT_FALSE(page.ImportLayoutFile((elsewhere / "missing.fpl").wstring()));
+  EXPECT_EQ(page.ImportLayoutFile(L""), LayoutImport::Unreadable);
+  EXPECT_EQ(page.ImportLayoutFile((elsewhere / "missing.fpl").wstring()), LayoutImport::Unreadable);
 
-  ASSERT_TRUE(page.ImportLayoutFile((elsewhere / "Quad.fpl").wstring()));
-  EXPECT_FALSE(page.ImportLayoutFile((elsewhere / "QUAD.fpl").wstring()));
+  ASSERT_EQ(page.ImportLayoutFile((elsewhere / "Quad.fpl").wstring()), LayoutImport::Imported);
+  EXPECT_EQ(page.ImportLayoutFile((elsewhere / "QUAD.fpl").wstring()), LayoutImport::NameTaken);
   EXPECT_EQ(ReadBytes(folder / "Quad.fpl"), Utf16(kQuad));  // copied into the folder
 
   ASSERT_TRUE(page.ApplyLayoutByName(L"Quad", false));
@@ -181,12 +181,45 @@ TEST_F(FilmLayouts, ImportAppliesAndRefusesNamesByCase) {
   EXPECT_FALSE(page.ApplyLayoutByName(L"", false));
 
   // A cell with 1.5 is loaded but dropped when applied; an existing copy is not overwritten.
-  ASSERT_TRUE(page.ImportLayoutFile((elsewhere / "Wide.fpl").wstring()));
+  ASSERT_EQ(page.ImportLayoutFile((elsewhere / "Wide.fpl").wstring()), LayoutImport::Imported);
   EXPECT_EQ(ReadBytes(folder / "Wide.fpl"), "kept");
   ASSERT_TRUE(page.ApplyLayoutByName(L"Wide", false));
   EXPECT_EQ(page.FilmCells(), (std::vector<FilmRect>{{0, 170, 2800, 3332}}));
   EXPECT_EQ(page.GetLayoutNames(), (std::vector<std::wstring>{L"Quad", L"Wide"}));
   EXPECT_FALSE(page.ApplyLayout(2, false));
+}
+
+// A file none of whose records makes a cell is refused: not listed, not copied into the layout
+// folder, the page's cells kept. The encoding rule stays: UTF-8 without its mark reads as UTF-16.
+TEST_F(FilmLayouts, ImportRefusesAFileThatGivesNoCell) {
+  ScratchFolder scratch;
+  const fs::path folder = scratch.Path() / "layout";
+  const fs::path elsewhere = scratch.Path() / "elsewhere";
+  fs::create_directories(folder);
+  fs::create_directories(elsewhere);
+  MakePage(2800, 3400);
+  ASSERT_TRUE(page.LoadLayoutFolder(folder.wstring()));
+  ASSERT_TRUE(page.ApplyGridLayout(2, 2, false));
+  struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8 without its mark.fpl", kQuad},
+      {"Empty.fpl", ""},
+      {"Off the page.fpl", Utf16("0,0,1.5,1;0.6,0,0.5,1;-0.1,0,1,1;")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(elsewhere / c.name, c.bytes);
+    EXPECT_EQ(page.ImportLayoutFile((elsewhere / c.name).wstring()), LayoutImport::NoCell);
+    EXPECT_TRUE(page.GetLayoutNames().empty());
+    EXPECT_FALSE(fs::exists(folder / c.name));
+    EXPECT_EQ(page.FilmCells().size(), 4u);
+  }
+  // The same text with its mark makes the layout.
+  WriteBytes(elsewhere / "Quad.fpl", "\xEF\xBB\xBF" + kQuad);
+  EXPECT_EQ(page.ImportLayoutFile((elsewhere / "Quad.fpl").wstring()), LayoutImport::Imported);
+  EXPECT_EQ(page.GetLayoutNames(), std::vector<std::wstring>{L"Quad"});
 }
 
 TEST_F(FilmLayouts, FolderLoadSkipsDotFilesAndFoldersAndNamesOtherFilesEmpty) {

@@ -94,6 +94,11 @@ class RecordingHost : public FilmCommandHost {
   FilmPage* page_;
 };
 
+/// A layout file as UTF-8 text with its byte-order mark.
+void WriteLayout(const fs::path& path, const std::string& records) {
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF" << records;
+}
+
 class CommandsTest : public FilmPageFixture {
  protected:
   void SetUp() override {
@@ -102,7 +107,8 @@ class CommandsTest : public FilmPageFixture {
     {
       std::ofstream out(language);
       out << "[String]\n";
-      for (int key = 4; key <= 12; ++key) out << "IDD207_00" << (key < 10 ? "0" : "") << key << "=text " << key << "\n";
+      for (int key = 4; key <= 13; ++key)
+        out << "IDD207_00" << (key < 10 ? "0" : "") << key << "=text " << key << "\n";
     }
     LanguageFilePath = language.wstring();
     MakePage(60, 40);
@@ -125,7 +131,7 @@ class CommandsTest : public FilmPageFixture {
 TEST_F(CommandsTest, ImportLayout) {
   commands.ImportLayout();  // cancelled
   EXPECT_TRUE(host.boxes.empty());
-  { std::ofstream(scratch.Path() / "Two Up.fpl") << "0,0,0.5,1;0.5,0,1,1;"; }
+  WriteLayout(scratch.Path() / "Two Up.fpl", "0,0,0.5,1;0.5,0,1,1;");
   host.chosen = Path("Two Up.fpl");
   commands.ImportLayout();
   EXPECT_EQ(host.layoutList, std::vector<std::wstring>{L"Two Up"});
@@ -136,7 +142,7 @@ TEST_F(CommandsTest, ImportLayout) {
 
   // The same name in another case is a duplicate: refused, the list kept.
   fs::create_directories(scratch.Path() / "other");
-  { std::ofstream(scratch.Path() / "other" / "TWO UP.fpl") << "0,0,1,1;"; }
+  WriteLayout(scratch.Path() / "other" / "TWO UP.fpl", "0,0,1,1;");
   host.chosen = Path("other/TWO UP.fpl");
   host.boxes.clear();
   commands.ImportLayout();
@@ -145,12 +151,12 @@ TEST_F(CommandsTest, ImportLayout) {
   EXPECT_EQ(page.GetLayoutNames().size(), 1u);
 
   // Not applied on No; a name the list cannot find is told.
-  { std::ofstream(scratch.Path() / "Three.fpl") << "0,0,1,1;"; }
+  WriteLayout(scratch.Path() / "Three.fpl", "0,0,1,1;");
   host.chosen = Path("Three.fpl");
   host.answerYes = false;
   commands.ImportLayout();
   EXPECT_EQ(host.adjusted, 1);
-  { std::ofstream(scratch.Path() / "Four.fpl") << "0,0,1,1;"; }
+  WriteLayout(scratch.Path() / "Four.fpl", "0,0,1,1;");
   host.chosen = Path("Four.fpl");
   host.answerYes = true;
   host.findsLayout = false;
@@ -158,6 +164,24 @@ TEST_F(CommandsTest, ImportLayout) {
   commands.ImportLayout();
   EXPECT_EQ(host.boxes.back(), L"text:" + LoadLangString(L"IDD207_0005"));
   EXPECT_EQ(host.adjusted, 1);
+
+  // A file that gives no cell (UTF-8 without its mark reads as UTF-16; an empty one) is refused
+  // with its own warning, nothing offered to apply.
+  host.findsLayout = true;
+  struct {
+    const char* name;
+    const char* text;
+  } noCell[] = {{"Five.fpl", "0,0,1,1;"}, {"Six.fpl", ""}};
+  for (const auto& c : noCell) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(scratch.Path() / c.name) << c.text;
+    host.chosen = Path(c.name);
+    host.boxes.clear();
+    commands.ImportLayout();
+    EXPECT_EQ(host.boxes, std::vector<std::wstring>{Warned("IDD207_0013")});
+    EXPECT_EQ(host.layoutList.size(), 3u);
+    EXPECT_EQ(host.adjusted, 1);
+  }
 }
 
 TEST_F(CommandsTest, ExportByEndingInAnyCase) {
@@ -202,7 +226,7 @@ TEST_F(CommandsTest, NonAsciiPathsOnEveryFileRoute) {
   fs::create_directories(folder);
   const auto wide = [&folder](const char* name) { return plat::WidePath((folder / name).string()); };
 
-  { std::ofstream(folder / "Zwei_ä.fpl") << "0,0,0.5,1;0.5,0,1,1;"; }
+  WriteLayout(folder / "Zwei_ä.fpl", "0,0,0.5,1;0.5,0,1,1;");
   host.chosen = wide("Zwei_ä.fpl");
   commands.ImportLayout();
   EXPECT_EQ(host.layoutList, std::vector<std::wstring>{L"Zwei_ä"});

@@ -1,5 +1,6 @@
 // The main window's implant manager: one for the window's life, handed to the CT page and the
 // 2D page, emptied for a new data set and kept in the implant project.
+#include <QAbstractButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,6 +36,7 @@
 #include "platform/ui/ModalAnswerer.h"
 #include "support/MariaDbServer.h"
 #include "support/ScratchFolder.h"
+#include "support/ServerProcess.h"
 #include "widgets/vtkZeImpToothRepresentation3D.h"
 
 namespace {
@@ -74,6 +76,21 @@ int ListedImplants(const CTolvaneDlg& window) {
   auto* list = static_cast<QListWidget*>(
       window.GetImplantDialogs()->List().GetDlgItem(CImplantListDlg::kListId));
   return list ? list->count() : -1;
+}
+
+/// File > Save clicked in the window's menu bar.
+void ClickFileSave(CTolvaneDlg& window) {
+  auto* bar = window.findChild<QMenuBar*>();
+  ASSERT_TRUE(bar);
+  QAction* file = bar->actions().value(0);
+  ASSERT_TRUE(file && file->menu());
+  QAction* save = nullptr;
+  for (QAction* item : file->menu()->actions())
+    if (item->data().toUInt() == ID_SAVE_IMPLANTS) save = item;
+  ASSERT_TRUE(save);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+  ASSERT_TRUE(plat::test::WaitUntil([&] { return file->menu()->isVisible(); }));
+  QTest::mouseClick(file->menu(), Qt::LeftButton, {}, file->menu()->actionGeometry(save).center());
 }
 
 /// Counts how often the measurement lists are emptied.
@@ -203,18 +220,7 @@ TEST_F(ProjectImplants, ASaveWithTheServerStoppedSaysItIsSavedHereAndWhyNotOnThe
     Choose(implants, 10);
     const double at[3] = {1, 2, 3};
     implants.AddImplant(at);
-    auto* bar = window.findChild<QMenuBar*>();
-    ASSERT_TRUE(bar);
-    QAction* file = bar->actions().value(0);
-    ASSERT_TRUE(file && file->menu());
-    QAction* save = nullptr;
-    for (QAction* item : file->menu()->actions())
-      if (item->data().toUInt() == ID_SAVE_IMPLANTS) save = item;
-    ASSERT_TRUE(save);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
-    ASSERT_TRUE(plat::test::WaitUntil([&] { return file->menu()->isVisible(); }));
-    QTest::mouseClick(file->menu(), Qt::LeftButton, {},
-                      file->menu()->actionGeometry(save).center());
+    ClickFileSave(window);
     ASSERT_TRUE(plat::test::WaitUntil([&] { return !boxes.texts.empty(); }));
     log.quitAnswer = kQuitDiscard;
     window.close();
@@ -227,6 +233,58 @@ TEST_F(ProjectImplants, ASaveWithTheServerStoppedSaysItIsSavedHereAndWhyNotOnThe
   EXPECT_EQ(told.rfind(saved, 0), 0u) << told;
   EXPECT_GT(told.size(), saved.size() + 1) << "why";
   EXPECT_NE(told.find(L"127.0.0.1"), std::wstring::npos) << told;
+}
+
+// With the project share out of reach (nothing listens on 127.0.0.1's SMB ports), File > Save
+// and the quit dialog's "Save and quit" each keep the project on this computer and say what
+// happened: saved here, not copied to the share, which share and why.
+TEST_F(ProjectImplants, ASaveWithTheShareOutOfReachSaysItIsSavedHereAndWhyNotOnTheShare) {
+  if (LoopbackPortAccepts(445) || LoopbackPortAccepts(139))
+    GTEST_SKIP() << "an SMB server listens on 127.0.0.1";
+  StudyInfo.Settings.SAVE_SOLUTION_IN_SERVER = 1;
+  StudyInfo.Settings.NET_SHARE_IP_ADDRESS = L"127.0.0.1";
+  StudyInfo.Settings.NET_SHARE_HOST_DIR = L"projects";
+  StudyInfo.Settings.NET_SHARE_USER = L"planner";
+  StudyInfo.Settings.NET_SHARE_PWD = L"share-secret";
+  ScratchFolder scratch("tolvane-implants");
+  ServiceLog log;
+  MainWindowServices services = RecordingServices(log, scratch.Path() / "Tolvane.cfg");
+  services.askQuit = MainWindowServices::Default().askQuit;
+  CTolvaneDlg* shown = nullptr;
+  services.saveSolution = [&shown] { SaveProjectSolution(*shown); };
+  CTolvaneDlg window(std::move(services));
+  shown = &window;
+  plat::test::BoxAnswerer boxes;
+  plat::test::ModalAnswerer saveAndQuit([](QWidget* modal) {
+    auto* quit = dynamic_cast<CCQuitDlg*>(modal);
+    auto* button = quit ? qobject_cast<QAbstractButton*>(quit->GetDlgItem(IDOK)) : nullptr;
+    if (!button) return false;
+    button->click();
+    return true;
+  });
+  bool savedByFileSave = false;
+  RunModal(window, [&] {
+    ImplantManager& implants = *window.GetImplantManager();
+    Choose(implants, 10);
+    const double at[3] = {1, 2, 3};
+    implants.AddImplant(at);
+    ClickFileSave(window);
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return !boxes.texts.empty(); }));
+    EXPECT_TRUE(window.isVisible());
+    savedByFileSave = std::filesystem::is_regular_file(place_.ArchivePath());
+    std::filesystem::remove(place_.ArchivePath());
+    window.close();
+  });
+  EXPECT_TRUE(saveAndQuit.Finished());
+  EXPECT_TRUE(savedByFileSave);
+  EXPECT_TRUE(std::filesystem::is_regular_file(place_.ArchivePath())) << "saved by Save and quit";
+  std::wstring saved = LoadLangString(L"ID_MSG_SAVE_SOLUTION_NOT_ON_SHARE");
+  saved.replace(saved.find(L"%1"), 2, L"smb://127.0.0.1/projects: ");
+  ASSERT_EQ(boxes.texts.size(), 2u) << "one for File > Save, one for Save and quit";
+  for (const std::wstring& told : boxes.WideTexts()) {
+    EXPECT_EQ(told.rfind(saved, 0), 0u) << told;
+    EXPECT_GT(told.size(), saved.size()) << "why";
+  }
 }
 
 // An installation under a folder named beyond ASCII, for a patient named beyond it: the

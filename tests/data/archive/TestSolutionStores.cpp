@@ -38,6 +38,11 @@ std::string Hex(const std::string& bytes) {
   return hex;
 }
 
+/// Messages read as their key with a place for the reason.
+struct ReasonUi : RecordingUi {
+  std::wstring LangText(const char* key) override { return RecordingUi::LangText(key) + L" %1"; }
+};
+
 /// One mariadbd and one smbd for the whole suite; each test uses its own names and files.
 class SolutionStoresTest : public ::testing::Test {
  protected:
@@ -293,10 +298,7 @@ TEST_F(SolutionStoresTest, ASaveWithTheServerStoppedSaysItIsSavedHereAndWhyNotOn
   stopped.Stop();
   auto config = ServerConfig();
   config.serverPort = stopped.Port();
-  /// The message's text with a place for the reason.
-  struct ReasonUi : RecordingUi {
-    std::wstring LangText(const char* key) override { return RecordingUi::LangText(key) + L" %1"; }
-  } ui;
+  ReasonUi ui;
   ArchiveSandbox box;
   FakeProject project;
   project.measurements.measurements.push_back({SMeaData{}, MakePolyline(2, 0)});
@@ -308,6 +310,59 @@ TEST_F(SolutionStoresTest, ASaveWithTheServerStoppedSaysItIsSavedHereAndWhyNotOn
   EXPECT_EQ(ui.messages[0].rfind(prefix, 0), 0u) << plat::WideToUtf8(ui.messages[0]);
   EXPECT_NE(ui.messages[0].find(L"127.0.0.1"), std::wstring::npos)
       << plat::WideToUtf8(ui.messages[0]);
+}
+
+// A save the share did not take writes the archive on this computer and says so: saved here,
+// not copied to the share, the share and why; with the server out of reach too, both in one
+// message, the share's line first.
+TEST_F(SolutionStoresTest, ASaveTheShareDidNotTakeSaysItIsSavedHereAndWhyNotOnTheShare) {
+  if (SevenZipArchiver::FindProgram({}).empty()) GTEST_SKIP() << "7-Zip not installed";
+  const int nobody = FindFreeLoopbackPort();
+  struct {
+    const char* what;
+    int mode;
+    bool onSamba;  ///< the suite's smbd, else a port nothing listens on
+    const wchar_t* sharePassword;
+  } cases[] = {
+      {"nothing listens on the share's port", kSolutionStoreShare, false, L"share-secret"},
+      {"smbd refuses the password", kSolutionStoreShare, true, L"wrong"},
+      {"neither share nor server listens", kSolutionStoreShareAndServer, false, L"share-secret"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.onSamba && !sambaError.empty()) continue;
+    SolutionStoreConfig config;
+    config.mode = c.mode;
+    config.shareServer = L"127.0.0.1";
+    config.sharePort = c.onSamba ? samba->Port() : nobody;
+    config.shareName = L"projects";
+    config.shareUser = plat::Utf8ToWide(c.onSamba ? samba->User() : "planner");
+    config.sharePassword = c.sharePassword;
+    config.serverHost = L"127.0.0.1";
+    config.serverPort = nobody;
+    ReasonUi ui;
+    ArchiveSandbox box;
+    FakeProject project;
+    project.measurements.measurements.push_back({SMeaData{}, MakePolyline(2, 0)});
+    EXPECT_EQ(SolutionSaver(box.place, config, ui).Save(project.Sources()),
+              SolutionSaveResult::StoreFailed);
+    EXPECT_TRUE(fs::is_regular_file(box.place.ArchivePath()));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::wstring& told = ui.messages[0];
+    const std::size_t lineEnd = told.find(L'\n');
+    const std::wstring shareLine = told.substr(0, lineEnd);
+    const std::wstring share = L"ID_MSG_SAVE_SOLUTION_NOT_ON_SHARE smb://127.0.0.1:" +
+                               std::to_wstring(config.sharePort) + L"/projects: ";
+    EXPECT_EQ(shareLine.rfind(share, 0), 0u) << plat::WideToUtf8(told);
+    EXPECT_GT(shareLine.size(), share.size()) << "why";
+    ASSERT_EQ(lineEnd != std::wstring::npos, c.mode == kSolutionStoreShareAndServer)
+        << plat::WideToUtf8(told);
+    if (lineEnd == std::wstring::npos) continue;
+    const std::wstring serverLine = told.substr(lineEnd + 1);
+    EXPECT_EQ(serverLine.rfind(L"ID_MSG_SAVE_SOLUTION_NOT_ON_SERVER ", 0), 0u)
+        << plat::WideToUtf8(told);
+    EXPECT_NE(serverLine.find(L"127.0.0.1"), std::wstring::npos) << plat::WideToUtf8(told);
+  }
 }
 
 TEST_F(SolutionStoresTest, DamagedStoredCopyLeavesTheLocalArchive) {

@@ -174,6 +174,60 @@ TEST_F(FilmPrintDialogTest, SameSetupKeepsImagesAndANewLayoutClearsThem) {
   EXPECT_EQ(CentreOfCell(0), Page().Background());
 }
 
+// Importing a layout file that gives no cell (UTF-8 without its byte-order mark reads as UTF-16;
+// an empty file) is refused with a warning that says so: nothing is offered to apply, the list,
+// the layout and the image on the page stay. The same records with the mark import, and Yes
+// lays their cells.
+TEST_F(FilmPrintDialogTest, ALayoutFileThatGivesNoCellIsRefusedWithItsReason) {
+  OpenWithKind(kDataKindCT);
+  fs::path chosen;
+  dialog_->SetFileAsker([&chosen](FilmFileQuestion, const std::wstring&) {
+    return std::optional<std::wstring>(chosen.wstring());
+  });
+  std::vector<std::wstring> texts;
+  plat::test::ModalAnswerer answer([&texts](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      texts.push_back(box->text().toStdWString());
+      QAbstractButton* yes = box->button(QMessageBox::Yes);
+      (yes ? yes : box->button(QMessageBox::Ok))->click();
+    }
+    return false;  // answers every box
+  });
+  const auto import = [this, &texts] {
+    texts.clear();
+    QTest::mouseClick(Control<QAbstractButton>(CFilmPrintDialog::kImportLayout), Qt::LeftButton);
+  };
+  ASSERT_TRUE(Send());
+  const std::int16_t placed = CentreOfCell(0);
+  auto* list = Control<QListWidget>(CFilmPrintDialog::kLayoutList);
+  const int listed = list->count();
+  const std::string twoUp = "0,0,0.5,1;0.5,0,1,1;";
+  struct {
+    const char* name;
+    std::string bytes;
+  } refused[] = {{"Two Up.fpl", twoUp}, {"Empty.fpl", ""}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    chosen = scratch_.Path() / c.name;
+    std::ofstream(chosen, std::ios::binary) << c.bytes;
+    import();
+    EXPECT_EQ(texts, std::vector<std::wstring>{LoadLangString(L"IDD207_0013")});
+    EXPECT_EQ(list->count(), listed);
+    EXPECT_EQ(dialog_->CurrentLayout(), L"2 X 2");
+    ASSERT_EQ(Page().FilmCells().size(), 4u);
+    EXPECT_EQ(CentreOfCell(0), placed);
+    EXPECT_FALSE(fs::exists(scratch_.Path() / "Print/CT/layout" / c.name));
+  }
+
+  chosen = scratch_.Path() / "Two Up.fpl";
+  std::ofstream(chosen, std::ios::binary) << "\xEF\xBB\xBF" << twoUp;
+  import();
+  EXPECT_EQ(texts, std::vector<std::wstring>{LoadLangString(L"IDD207_0004")});
+  ASSERT_EQ(list->count(), listed + 1);
+  EXPECT_EQ(dialog_->CurrentLayout(), L"Two Up");
+  EXPECT_EQ(Page().FilmCells(), (std::vector<FilmRect>{{0, 0, 1400, 3400}, {1400, 0, 2800, 3400}}));
+}
+
 TEST_F(FilmPrintDialogTest, ImagesAreRefusedWhileBusyAndLinkedOnesKeepTheirCells) {
   OpenWithKind(kDataKindCT);
   dialog_->FilmBusy = true;

@@ -175,7 +175,8 @@ TEST_F(FilmPrintJobPageTest, FileCommandsThroughTheirDialogs) {
   });
   auto* list = Control<QListWidget>(CFilmPrintDialog::kLayoutList);
   chosen = scratch_.Path() / "Two Up.fpl";
-  { std::ofstream(chosen) << "0,0,0.5,1;0.5,0,1,1;"; }
+  std::ofstream(chosen) << "\xEF\xBB\xBF"
+                        << "0,0,0.5,1;0.5,0,1,1;";
   const int before = list->count();
   Click(CFilmPrintDialog::kImportLayout);
   ASSERT_EQ(list->count(), before + 1);
