@@ -1,9 +1,9 @@
-// Measurements of a saved project in the program's window: two distances and an angle drawn in
-// the panorama layout's pan slice view, saved, and loaded by a new window while that view is
-// off screen (the page starts in its slice layout). Once the measurement list's OK shows the
-// view, each distance's label stands at its own line's middle with its own length, apart from
-// the other's, and the angle's arc (its label's place) at its vertex; saving again writes the
-// same bytes.
+// Measurements of a saved project in the program's window: two distances, an angle and a
+// polyline drawn in the panorama layout's pan slice view, saved, and loaded by a new window
+// while that view is off screen (the page starts in its slice layout). Once the measurement
+// list's OK shows the view, each distance's label stands at its own line's middle with its own
+// length, apart from the other's; the angle's arc (where its label is drawn) lies on its rays
+// and the polyline's label at its last node; saving again writes the same bytes.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,10 +16,8 @@
 
 #include <vtkCoordinate.h>
 #include <vtkHandleRepresentation.h>
-#include <vtkHandleWidget.h>
 #include <vtkInteractorObserver.h>
 #include <vtkLeaderActor2D.h>
-#include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 #include <vtkTextActor3D.h>
 
@@ -70,17 +68,16 @@ void ClickIn(vtkMFCWindowZE& view, QPoint at, Qt::MouseButton button = Qt::LeftB
        {std::tuple{QEvent::MouseMove, Qt::NoButton, Qt::MouseButtons(Qt::NoButton)},
         std::tuple{QEvent::MouseButtonPress, button, Qt::MouseButtons(button)},
         std::tuple{QEvent::MouseButtonRelease, button, Qt::MouseButtons(Qt::NoButton)}})
-    QCoreApplication::postEvent(&view, new QMouseEvent(type, QPointF(at),
-                                                       QPointF(view.mapToGlobal(at)), changed,
-                                                       held, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        &view, new QMouseEvent(type, QPointF(at), QPointF(view.mapToGlobal(at)), changed, held,
+                               Qt::NoModifier));
   QCoreApplication::sendPostedEvents(&view);
 }
 
 /// The display point of view's renderer under a world point.
 std::array<double, 2> DisplayOf(vtkMFCWindowZE& view, const double world[3]) {
   double d[4];
-  vtkInteractorObserver::ComputeWorldToDisplay(view.GetRenderer(), world[0], world[1], world[2],
-                                               d);
+  vtkInteractorObserver::ComputeWorldToDisplay(view.GetRenderer(), world[0], world[1], world[2], d);
   return {d[0], d[1]};
 }
 
@@ -190,14 +187,13 @@ class RestoredMeasureLabels : public programwindow::ProgramWindowTest {
         modal->close();
       return false;
     });
-    programwindow::RunWithVolumeLoaded(window, log, ctpagetest::ArchVolume(),
-                                       [&](C3DDialog& page) {
-                                         // The load would take what the script made.
-                                         ASSERT_TRUE(plat::test::WaitUntil([&] { return loaded; }));
-                                         Scene scene{window, page, *port};
-                                         script(scene);
-                                         CurrentTool.store(0);
-                                       });
+    programwindow::RunWithVolumeLoaded(window, log, ctpagetest::ArchVolume(), [&](C3DDialog& page) {
+      // The load would take what the script made.
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return loaded; }));
+      Scene scene{window, page, *port};
+      script(scene);
+      CurrentTool.store(0);
+    });
   }
 
   /// The pan slice view's widget pixel at fractions of its width and height.
@@ -219,15 +215,15 @@ class RestoredMeasureLabels : public programwindow::ProgramWindowTest {
     for (size_t i = 1; i < points.size(); ++i)
       ClickIn(view, At(view, points[i][0], points[i][1]),
               contour && i + 1 == points.size() ? Qt::RightButton : Qt::LeftButton);
-    ASSERT_TRUE(plat::test::WaitUntil(
-        [&] { return manager.Count() == before + 1 && !manager.Drawing(); }));
+    ASSERT_TRUE(
+        plat::test::WaitUntil([&] { return manager.Count() == before + 1 && !manager.Drawing(); }));
     if (!contour) s.window.GetToolPanel()->SetButtonPressed(tool, false);
     CurrentTool.store(0);
   }
 
-  /// Why the view does not show the list's labels where they belong: each distance's label at
-  /// its line's middle with its text, the two distances' labels apart, the angle's arc on its
-  /// rays at its vertex with its text. Empty when it does.
+  /// Why the view does not show the list's labels where they belong with their texts: each
+  /// distance's label at its line's middle, the two apart; the angle's arc on its rays at its
+  /// vertex; the polyline's label at its last node. Empty when it does.
   static std::string Misplaced(Scene& s, const std::vector<std::string>& expected) {
     vtkMFCWindowZE& view = *s.page.GetViewWindow(IDC_VIEW_PAN_SLICE);
     MeasureToolManager& manager = s.measure.Manager();
