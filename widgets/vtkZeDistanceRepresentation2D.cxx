@@ -72,6 +72,24 @@ void vtkZeDistanceRepresentation2D::SetLabelDisplayPosition(double pos[3]) {
   LeaderSource->SetPoint1(world);
 }
 
+void vtkZeDistanceRepresentation2D::PlaceAwaitedLabel(vtkViewport* viewport) {
+  if (!LabelAwaitsFrame || !viewport) return;
+  const int* size = viewport->GetSize();
+  if (size[0] <= 0 || size[1] <= 0) return;
+  LabelAwaitsFrame = false;
+  // From the world points through this frame's camera: the handles' display positions may
+  // still be those of the view without a size.
+  double middle[3] = {0, 0, 0};
+  for (const double* world : {GetPoint1WorldPosition(), GetPoint2WorldPosition()}) {
+    viewport->SetWorldPoint(world[0], world[1], world[2], 1);
+    viewport->WorldToDisplay();
+    const double* display = viewport->GetDisplayPoint();
+    middle[0] += display[0] / 2;
+    middle[1] += display[1] / 2;
+  }
+  SetLabelDisplayPosition(middle);
+}
+
 void vtkZeDistanceRepresentation2D::UpdateLeaderLine() {
   if (TextRepresentation) LeaderSource->SetPoint1(TextRepresentation->GetWorldPosition());
 }
@@ -99,6 +117,9 @@ void vtkZeDistanceRepresentation2D::Highlight(int highlight) {
 }
 
 int vtkZeDistanceRepresentation2D::RenderOpaqueGeometry(vtkViewport* viewport) {
+  // The first pass of a frame, and this representation joins its renderer before its label's
+  // handle does: the label is drawn where it is placed here.
+  PlaceAwaitedLabel(viewport);
   this->BuildRepresentation();
   if (!LineActor->GetVisibility()) return 0;
   return LineActor->RenderOpaqueGeometry(viewport) + LeaderActor->RenderOpaqueGeometry(viewport);

@@ -18,6 +18,9 @@ class vtkZeDistanceRepresentation2D : public vtkZeDistanceRepresentation {
   void SetLabelDisplayPosition(double pos[3]);
   /// The leader's far end to where the label is now (after a label drag).
   void UpdateLeaderLine();
+  /// The label goes to the display midpoint of the points at the first frame its renderer
+  /// draws with a size: a view not yet on screen has no display positions to place it by.
+  void PlaceLabelAtMiddleWhenDrawn() { LabelAwaitsFrame = true; }
 
   vtkActor* GetLeaderActor() { return LeaderActor; }
   /// The label's current text.
@@ -36,11 +39,14 @@ class vtkZeDistanceRepresentation2D : public vtkZeDistanceRepresentation {
 
   /// The line and the leader's near end (the middle of the line) follow.
   void PointMoved(int point, const double world[3]) override;
+  /// Places an awaited label when viewport has a size.
+  void PlaceAwaitedLabel(vtkViewport* viewport);
 
   vtkVectorText* LabelText;
   vtkLineSource* LeaderSource;
   vtkPolyDataMapper* LeaderMapper;
   vtkActor* LeaderActor;
+  bool LabelAwaitsFrame = false;
 
  public:
   vtkZeDistanceRepresentation2D(const vtkZeDistanceRepresentation2D&) = delete;

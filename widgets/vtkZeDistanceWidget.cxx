@@ -126,14 +126,9 @@ void vtkZeDistanceWidget::InitializeFromPolyData(vtkPolyData* polyData) {
   rep->VisibilityOn();
   rep->SetPoint1WorldPosition(p1);
   rep->SetPoint2WorldPosition(p2);
-  double d1[3];
-  double d2[3];
-  rep->GetPoint1DisplayPosition(d1);
-  rep->GetPoint2DisplayPosition(d2);
-  if (auto* rep2D = vtkZeDistanceRepresentation2D::SafeDownCast(rep)) {
-    double middle[3] = {(d1[0] + d2[0]) / 2, (d1[1] + d2[1]) / 2, 0};
-    rep2D->SetLabelDisplayPosition(middle);
-  }
+  // A project is loaded into views not yet on screen: the label waits for its view's frame.
+  if (auto* rep2D = vtkZeDistanceRepresentation2D::SafeDownCast(rep))
+    rep2D->PlaceLabelAtMiddleWhenDrawn();
   WidgetState = Manipulate;
   EnableHandles(true);
   CurrentHandle = -1;

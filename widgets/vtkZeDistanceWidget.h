@@ -24,7 +24,8 @@ class vtkZeDistanceWidget : public vtkZeMeasureWidget {
   /// The first click of the tool at display position (x, y); only in Start.
   void StartAtDisplayPosition(const int position[2]);
   /// A finished distance from points 0 and 1 (world) of polyData; the widget must be enabled
-  /// on its interactor. Fewer than two points change nothing (reported).
+  /// on its interactor. Its label goes to the line's middle at the first frame its view draws
+  /// on screen. Fewer than two points change nothing (reported).
   virtual void InitializeFromPolyData(vtkPolyData* polyData);
 
   vtkHandleWidget* GetPoint1Widget() { return Point1Widget; }

@@ -193,6 +193,20 @@ TEST_F(DistanceWidgetTest, RestoreIsSilentWithTheLabelAtTheMiddle) {
   EXPECT_NEAR(label[1], Y(50), 1.0);
 }
 
+// Restored into a view not yet on screen (its renderer covers no pixel), the label stands at
+// the line's middle from the view's first frame with a size.
+TEST_F(DistanceWidgetTest, RestoredWithoutAScreenTheLabelTakesTheMiddleAtTheFirstFrame) {
+  window_->Renderer->SetViewport(0, 0, 0, 0);
+  widget_->InitializeFromPolyData(PointsOf({{-130, -100}, {-70, -60}}));
+  window_->Renderer->SetViewport(0, 0, 1, 1);
+  window_->Render();
+  double label[3];
+  rep_->GetTextRepresentation()->GetDisplayPosition(label);
+  EXPECT_NEAR(label[0], X(-100), 1.0);
+  EXPECT_NEAR(label[1], Y(-80), 1.0);
+  EXPECT_STREQ(rep_->GetLabelText(), "72.11");
+}
+
 TEST_F(DistanceWidgetTest, RestoreFromTooFewPointsChangesNothing) {
   widget_->InitializeFromPolyData(PointsOf({{5, 5}}));
   widget_->InitializeFromPolyData(nullptr);
