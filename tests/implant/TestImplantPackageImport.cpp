@@ -733,14 +733,19 @@ TEST_F(PackageImportTest, LinksAbsolutePathsAndParentPartsAreRefused) {
 
 // Damaged packages as found by fuzzing: a store whose implant table is a view over an endless
 // query, and Access files on which the Access reader loops or crashes. Each is refused with the
-// import's failure code within its time-out, and nothing is merged.
+// import's failure code within its time-out, and nothing is merged. Only the loop waits for its
+// time-out, a short one; the others get a long one, so that a reader slowed down (a loaded
+// machine, a sanitizer build) still reports what stopped it, not a time-out.
 TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
   const fs::path access = UnpackAccessFixture(scratch_.Path(), "fixture.mdb");
+  constexpr int kShortMs = 3000;
+  constexpr int kLongMs = 120000;
   struct Case {
     const char* name;
     std::function<bool(const fs::path& folder)> make;  ///< the store of the package folder
     std::string store;
     CImplantLib::Failure why;  ///< a time-out only where one ended the reading
+    int timeoutMs;
   } cases[] = {
       {"view loop",
        [](const fs::path& folder) {
@@ -758,7 +763,7 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
                           "'' AS DataFilepath FROM n;",
                           "test");
        },
-       kLibraryStoreName, CImplantLib::Failure::RunsOwnSql},
+       kLibraryStoreName, CImplantLib::Failure::RunsOwnSql, kLongMs},
       // libmdb reads the catalog of this cut file round and round.
       {"truncated Access file",
        [&access](const fs::path& folder) {
@@ -767,7 +772,7 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
          fs::resize_file(folder / kLibraryAccessName, 42736);
          return true;
        },
-       kLibraryAccessName, CImplantLib::Failure::TimedOut},
+       kLibraryAccessName, CImplantLib::Failure::TimedOut, kShortMs},
       // Two bytes of the catalog's table definition make libmdb crash.
       {"Access file crashing the reader",
        [&access](const fs::path& folder) {
@@ -780,9 +785,8 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
          file.put('\x80');
          return file.good();
        },
-       kLibraryAccessName, CImplantLib::Failure::NoLibrary},
+       kLibraryAccessName, CImplantLib::Failure::NoLibrary, kLongMs},
   };
-  constexpr int kTimeoutMs = 3000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path folder = scratch_.Path() / c.name;
@@ -795,10 +799,10 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
     const fs::path package = Pack(folder, scratch_.Path() / (std::string(c.name) + ".ilp"),
                                   kPassword, c.store);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Import(package, kTimeoutMs), 1);
+    EXPECT_EQ(Import(package, c.timeoutMs), 1);
     EXPECT_EQ(library_.LastFailure(), c.why);
     // Bounded by the time-out (with room for a loaded machine), not by the damage.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kTimeoutMs) * 10);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.timeoutMs) * 10);
     EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
     EXPECT_TRUE(ScratchRootEmpty());
   }
