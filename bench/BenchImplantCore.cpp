@@ -262,7 +262,9 @@ bool MakePackageLibrary(const fs::path& folder, int count) {
   if (!db || !sqlite::Execute(db.get(), "BEGIN; INSERT INTO ManufacturerT VALUES (1, 'Bench');",
                               "bench"))
     return false;
-  const std::string model(684, 'm');
+  // A model of the rows' size: the merge takes only models that fit their rows.
+  const auto facets = DemoImplantFacets(4.1, 3.5, 10);
+  const std::string model = BinaryStlBytes(facets, static_cast<uint32_t>(facets.size()));
   for (int line = 1; line <= 50; ++line)
     sqlite::Execute(db.get(), "INSERT INTO ProductLineT VALUES (" + std::to_string(line) +
                                   ", 1, '" + std::to_string(3.0 + line * 0.1) + "')",

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -81,16 +82,41 @@ std::optional<std::vector<Row>> Collect(sqlite3* db, const Query& query, Read re
   return rows;
 }
 
-/// Runs a statement without results; the new row's ID when it inserted one. Every write names
-/// its conflict handling (OR ABORT), which overrides a table's own ON CONFLICT clause: an outside
-/// store's REPLACE would delete the rows a write collides with, its IGNORE drop the write unseen.
-std::optional<sqlite3_int64> Change(sqlite3* db, const Query& query) {
+/// Runs a statement without results. Every write names its conflict handling (OR ABORT), which
+/// overrides a table's own ON CONFLICT clause: an outside store's REPLACE would delete the rows a
+/// write collides with, its IGNORE drop the write unseen.
+bool Change(sqlite3* db, const Query& query) {
   sqlite::Statement statement = sqlite::Prepare(db, query.sql, kContext);
-  if (!statement) return std::nullopt;
+  if (!statement) return false;
   for (std::size_t i = 0; i < query.binds.size(); ++i)
     query.binds[i](statement.get(), static_cast<int>(i + 1));
-  if (sqlite3_step(statement.get()) != SQLITE_DONE) return std::nullopt;
-  return sqlite3_last_insert_rowid(db);
+  return sqlite3_step(statement.get()) == SQLITE_DONE;
+}
+
+/// The ID for a new row of the table, written with the row: past every ID the column holds and
+/// every one the store ever gave (its AUTOINCREMENT count), so that none comes back after a
+/// delete. Not the store's new rowid: a table of another key (WITHOUT ROWID, or keyed by a name)
+/// sets none, or one that is not the row's ID, and every new row would be filed under a stale
+/// one. None on a store error, or when IDs run past what a record holds.
+std::optional<int32_t> NextId(sqlite3* db, const char* table, const char* column) {
+  const auto largest = Collect<sqlite3_int64>(
+      db, {std::string("SELECT MAX(CAST(") + column + " AS INTEGER)) FROM " + table, {}},
+      [](sqlite3_stmt* s) { return sqlite3_column_int64(s, 0); });
+  const auto counters = Collect<int>(
+      db, {"SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'", {}},
+      [](sqlite3_stmt*) { return 1; });
+  if (!largest || !counters) return std::nullopt;
+  sqlite3_int64 last = largest->empty() ? 0 : std::max<sqlite3_int64>(0, largest->front());
+  if (!counters->empty()) {
+    const auto given = Collect<sqlite3_int64>(
+        db, {"SELECT seq FROM sqlite_sequence WHERE name=? COLLATE NOCASE",
+             {[table](sqlite3_stmt* s, int i) { sqlite::BindText(s, i, table); }}},
+        [](sqlite3_stmt* s) { return sqlite3_column_int64(s, 0); });
+    if (!given) return std::nullopt;
+    for (const sqlite3_int64 seq : *given) last = std::max(last, seq);
+  }
+  if (last >= std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return static_cast<int32_t>(last + 1);
 }
 
 auto BindWide(std::wstring text) {
@@ -138,9 +164,11 @@ bool IsSoundStore(sqlite3* db) {
         "ApicalDiameter, ImplantLength, ImplantColor, DataFilepath FROM ImplantT LIMIT 0"}) {
     if (!sqlite::Prepare(db, probe, kContext)) return false;
   }
-  return !notes ||
-         sqlite::Prepare(db, std::string("SELECT ModelPath FROM ") + kStagedNotesTable + " LIMIT 0",
-                         kContext);
+  // The notes are told apart by their rowids.
+  return !notes || sqlite::Prepare(db,
+                                   std::string("SELECT rowid, ModelPath FROM ") +
+                                       kStagedNotesTable + " LIMIT 0",
+                                   kContext);
 }
 
 template <typename Record>
@@ -285,7 +313,7 @@ std::optional<std::pair<sqlite3_int64, sqlite3_int64>> CImplantLib::NoteStagedMo
 void CImplantLib::DropStagedNotes(std::pair<sqlite3_int64, sqlite3_int64> notes) {
   // The transaction that made them wrote alone, so their rowids run without a gap.
   if (notes.second < notes.first) return;
-  const auto dropped = Change(Connection.get(), {std::string("DELETE FROM ") + kStagedNotesTable +
+  const bool dropped = Change(Connection.get(), {std::string("DELETE FROM ") + kStagedNotesTable +
                                                      " WHERE rowid BETWEEN ? AND ?",
                                                  {BindInt(notes.first), BindInt(notes.second)}});
   // Left over, the notes are dropped by the next opening.
@@ -466,11 +494,12 @@ int CImplantLib::FindOrAddManufacturer(ManufacturerRecord* record) {
     record->ManufacturerID = found->front();
     return 0;
   }
-  const auto id =
-      Change(Connection.get(), {"INSERT OR ABORT INTO ManufacturerT (ManufacturerName) VALUES (?)",
-                                {BindWide(record->ManufacturerName)}});
-  if (!id) return StoreError("FindOrAddManufacturer");
-  record->ManufacturerID = static_cast<int32_t>(*id);
+  const auto id = NextId(Connection.get(), "ManufacturerT", "ManufacturerID");
+  if (!id || !Change(Connection.get(), {"INSERT OR ABORT INTO ManufacturerT (ManufacturerID, "
+                                        "ManufacturerName) VALUES (?, ?)",
+                                        {BindInt(*id), BindWide(record->ManufacturerName)}}))
+    return StoreError("FindOrAddManufacturer");
+  record->ManufacturerID = *id;
   return 0;
 }
 
@@ -488,12 +517,13 @@ int CImplantLib::FindOrAddProductLine(ProductLineRecord* record) {
     record->ProductLineID = found->front();
     return 0;
   }
-  const auto id =
-      Change(Connection.get(), {"INSERT OR ABORT INTO ProductLineT (ManufacturerID, "
-                                "ProductLineName) VALUES (?, ?)",
-                                {BindInt(manufacturer), BindWide(record->ProductLineName)}});
-  if (!id) return StoreError("FindOrAddProductLine");
-  record->ProductLineID = static_cast<int32_t>(*id);
+  const auto id = NextId(Connection.get(), "ProductLineT", "ProductLineID");
+  if (!id || !Change(Connection.get(), {"INSERT OR ABORT INTO ProductLineT (ProductLineID, "
+                                        "ManufacturerID, ProductLineName) VALUES (?, ?, ?)",
+                                        {BindInt(*id), BindInt(manufacturer),
+                                         BindWide(record->ProductLineName)}}))
+    return StoreError("FindOrAddProductLine");
+  record->ProductLineID = *id;
   return 0;
 }
 
@@ -517,24 +547,24 @@ int CImplantLib::AddImplant(ImplantRecord* record) {
       {BindInt(manufacturer), BindInt(productLine), BindWide(record->ModelNumber)}};
   auto found = Collect<int>(Connection.get(), find, [](sqlite3_stmt* s) { return IntColumn(s, 0); });
   if (!found) return StoreError("AddImplant");
+  std::optional<int32_t> id;
+  if (found->empty())
+    id = NextId(Connection.get(), "ImplantT", "ImplantID");
+  else
+    id = found->front();
+  if (!id) return StoreError("AddImplant");
   Query write{"", {BindInt(manufacturer), BindInt(productLine), BindWide(record->ModelNumber),
                    BindDouble(record->OcclusalDiameter), BindDouble(record->ApicalDiameter),
-                   BindDouble(record->ImplantLength), BindInt(record->ImplantColor)}};
-  if (found->empty()) {
-    write.sql =
-        "INSERT OR ABORT INTO ImplantT (ManufacturerID, ProductLineID, ModelNumber, "
-        "OcclusalDiameter, ApicalDiameter, ImplantLength, ImplantColor, DataFilepath) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, '')";
-  } else {
-    write.sql =
-        "UPDATE OR ABORT ImplantT SET ManufacturerID=?, ProductLineID=?, ModelNumber=?, "
-        "OcclusalDiameter=?, ApicalDiameter=?, ImplantLength=?, ImplantColor=?, DataFilepath='' "
-        "WHERE ImplantID=?";
-    write.binds.push_back(BindInt(found->front()));
-  }
-  const auto inserted = Change(Connection.get(), write);
-  if (!inserted) return StoreError("AddImplant");
-  record->ImplantID = found->empty() ? static_cast<int32_t>(*inserted) : found->front();
+                   BindDouble(record->ImplantLength), BindInt(record->ImplantColor), BindInt(*id)}};
+  write.sql = found->empty()
+                  ? "INSERT OR ABORT INTO ImplantT (ManufacturerID, ProductLineID, ModelNumber, "
+                    "OcclusalDiameter, ApicalDiameter, ImplantLength, ImplantColor, ImplantID, "
+                    "DataFilepath) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '')"
+                  : "UPDATE OR ABORT ImplantT SET ManufacturerID=?, ProductLineID=?, "
+                    "ModelNumber=?, OcclusalDiameter=?, ApicalDiameter=?, ImplantLength=?, "
+                    "ImplantColor=?, DataFilepath='' WHERE ImplantID=?";
+  if (!Change(Connection.get(), write)) return StoreError("AddImplant");
+  record->ImplantID = *id;
 
   const std::wstring folder = DataFolder + std::to_wstring(manufacturer) + L'/' +
                               std::to_wstring(productLine);
@@ -605,7 +635,7 @@ int CImplantLib::DeleteImplant(const ImplantRecord* record) {
   auto count = [&](const char* sql, int id) {
     return Collect<int>(db, {sql, {BindInt(id)}}, [](sqlite3_stmt* s) { return IntColumn(s, 0); });
   };
-  bool ok = Change(db, {"DELETE FROM ImplantT WHERE ImplantID=?", {BindInt(row.implant)}}).has_value();
+  bool ok = Change(db, {"DELETE FROM ImplantT WHERE ImplantID=?", {BindInt(row.implant)}});
   const auto implantsLeft = ok ? count("SELECT COUNT(*) FROM ImplantT WHERE ProductLineID=?",
                                        row.productLine)
                                : std::nullopt;
@@ -615,16 +645,14 @@ int CImplantLib::DeleteImplant(const ImplantRecord* record) {
                              row.productLine);
     ok = owner.has_value();
     if (ok && !owner->empty()) {
-      ok = Change(db, {"DELETE FROM ProductLineT WHERE ProductLineID=?", {BindInt(row.productLine)}})
-               .has_value();
+      ok = Change(db, {"DELETE FROM ProductLineT WHERE ProductLineID=?", {BindInt(row.productLine)}});
       const auto linesLeft =
           ok ? count("SELECT COUNT(*) FROM ProductLineT WHERE ManufacturerID=?", owner->front())
              : std::nullopt;
       ok = linesLeft.has_value();
       if (ok && linesLeft->front() == 0)
         ok = Change(db, {"DELETE FROM ManufacturerT WHERE ManufacturerID=?",
-                         {BindInt(owner->front())}})
-                 .has_value();
+                         {BindInt(owner->front())}});
     }
   }
   if (!ok || !transaction.Commit()) return StoreError("DeleteImplant");

@@ -100,13 +100,15 @@ class CImplantLib {
   int ImportLibraryFolder(const std::wstring& folder, const std::wstring& userId = {},
                           const std::wstring& password = {}, int timeoutMs = 60000);
   /// Adds every implant of `other` (an open library) with its model file, matching
-  /// manufacturers, product lines and implants by name, in one transaction: 3 for none;
-  /// 1 when the other library cannot be listed. An implant whose model file is missing or
-  /// no sound model (IsSoundModelFile) is left out, keeping what this library has (3, the
-  /// others are still added); any other failure undoes the whole merge, model files
-  /// included, and gives its code. Model files are staged beside their targets and moved into
-  /// place only once the rows are committed; the store notes them with the rows, so that an
-  /// opening after a kill knows which to finish.
+  /// manufacturers, product lines and implants by name, in one transaction: 3 for none, and
+  /// for one that lists no implant (LastFailure NoImplants); 1 when the other library cannot
+  /// be listed. An implant whose model file is missing, cannot be told from another row's (its
+  /// IDs not its own) or is no sound model of its sizes (JudgeModelFile), or whose sizes make
+  /// no body, is left out, keeping what this library has (3, the others are still added); any
+  /// other failure undoes the whole merge, model files included, and gives its code. Model
+  /// files are staged beside their targets and moved into place only once the rows are
+  /// committed; the store notes them with the rows, so that an opening after a kill knows
+  /// which to finish.
   int MergeFrom(CImplantLib* other);
 
   /// A step of a merge: a model file staged (told with how many so far), the rows committed
@@ -119,9 +121,10 @@ class CImplantLib {
   /// implants; all 0 when it did not get to them.
   struct MergeCounts {
     int imported = 0;
-    int withoutModel = 0;  ///< left out: no model file, or one that is no sound model
+    int withoutModel = 0;  ///< left out: no model file of its own, or one that is no sound model
     int badSizes = 0;      ///< left out: a diameter or length that is no length
-    int LeftOut() const { return withoutModel + badSizes; }
+    int otherSize = 0;     ///< left out: a model that does not fit its own row (another unit)
+    int LeftOut() const { return withoutModel + badSizes + otherSize; }
   };
   const MergeCounts& LastMerge() const { return LastMergeCounts; }
 
@@ -138,6 +141,7 @@ class CImplantLib {
     RowsRefused,   ///< this library's store refused the rows (a column, check or unique rule
                    ///< of its own: its rule never replaces a row nor drops a write)
     NotExtracted,  ///< 7-Zip failed on the package or refused it, before its time-out
+    NoImplants,    ///< the other library holds no implant: there is nothing to import
     Other,         ///< no 7-Zip or package, a file that cannot be copied, a store error
   };
   Failure LastFailure() const { return LastFailureKind; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -106,6 +107,16 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
     return 1;
   }
   const std::vector<ImplantRecord> rows(first, first + count);
+  if (rows.empty()) {
+    LastFailureKind = Failure::NoImplants;
+    return 3;
+  }
+  // A model file is found by its row's IDs: rows whose IDs are not their own (none, or another
+  // row's too, in a store whose ID columns are no keys) cannot tell their files apart.
+  std::map<std::wstring, int> rowsOfModelPath;
+  for (const ImplantRecord& row : rows)
+    ++rowsOfModelPath[other->ModelFilePath(row.ProductLine.Manufacturer.ManufacturerID,
+                                           row.ProductLine.ProductLineID, row.ImplantID)];
 
   std::vector<std::wstring> staged;
   const auto discardStaged = [&staged] {
@@ -127,16 +138,29 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
     for (ImplantRecord row : rows) {
       row.DataFilepath = other->ModelFilePath(row.ProductLine.Manufacturer.ManufacturerID,
                                               row.ProductLine.ProductLineID, row.ImplantID);
-      // An implant without a sound model file (none, or one the STL reader makes no surface
-      // of, or bytes that only look like one: it would replace the library's good model), or
-      // with sizes that make no body (NaN, infinite, 0 or less, beyond the user-implant range),
-      // is left out and the library keeps what it has; the others are still added.
-      const bool hasModel =
-          IsFile(row.DataFilepath) && IsSoundModelFile(plat::NativePath(row.DataFilepath));
-      if (!hasModel ||
-          !implant_size::MakesBody(row.OcclusalDiameter, row.ApicalDiameter, row.ImplantLength)) {
+      // An implant without a sound model file of its own (none, one shared with another row,
+      // one the STL reader makes no surface of, or bytes that only look like one: it would
+      // replace the library's good model), with sizes that make no body (NaN, infinite, 0 or
+      // less, beyond the user-implant range), or whose model does not fit those sizes (drawn in
+      // another unit: it would plant too small or too large to see), is left out and the library
+      // keeps what it has; the others are still added.
+      const bool ownFile =
+          row.ImplantID > 0 && rowsOfModelPath[row.DataFilepath] == 1 && IsFile(row.DataFilepath);
+      const ImplantModelVerdict model =
+          ownFile ? JudgeModelFile(plat::NativePath(row.DataFilepath),
+                                   {row.OcclusalDiameter, row.ApicalDiameter, row.ImplantLength})
+                  : ImplantModelVerdict::NoModel;
+      int* leftOut = nullptr;
+      if (model == ImplantModelVerdict::NoModel)
+        leftOut = &counts.withoutModel;
+      else if (!implant_size::MakesBody(row.OcclusalDiameter, row.ApicalDiameter,
+                                        row.ImplantLength))
+        leftOut = &counts.badSizes;
+      else if (model == ImplantModelVerdict::OtherSize)
+        leftOut = &counts.otherSize;
+      if (leftOut) {
         if (result == 0) result = 3;
-        ++(hasModel ? counts.badSizes : counts.withoutModel);
+        ++*leftOut;
         continue;
       }
       if (const int added = AddImplant(&row); added != 0) {

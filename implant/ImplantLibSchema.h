@@ -1,8 +1,9 @@
 #pragma once
 // The implant library store: an SQLite file "implantlib.sqlite" in the library folder, beside
 // where the Access file "implantlib.mdb" of older installations lies, with the same three
-// tables. IDs are assigned by the store and never come back after a delete. The first merge of
-// a package adds a fourth, StagedModelT: the model files a merge staged, noted with its rows.
+// tables. A new row is written with its own ID, past every ID the store holds or gave, so that
+// none comes back after a delete. The first merge of a package adds a fourth, StagedModelT: the
+// model files a merge staged, noted with its rows.
 #include <string>
 
 namespace zect::zil {

@@ -55,21 +55,37 @@ bool LaidOutWhole(const StlFileLayout& layout) {
          (layout.countField == layout.wholeFacets || layout.descrambled);
 }
 
-/// Whether the surface has the size of an implant: within reach of its origin, and not too
-/// small to be one.
-bool ImplantSized(vtkPolyData* surface) {
+/// Whether every corner is within reach of the origin.
+bool WithinReach(vtkPolyData* surface) {
   double bounds[6];
   surface->GetPoints()->GetBounds(bounds);
   for (const double bound : bounds)
     if (!(std::abs(bound) <= kImplantModelReachMm)) return false;
-  const double span =
-      std::max({bounds[1] - bounds[0], bounds[3] - bounds[2], bounds[5] - bounds[4]});
-  return span >= kImplantModelLeastSpanMm;
+  return true;
+}
+
+/// Whether the extent is within kImplantModelFitFactor of the size, either way.
+bool Fits(double extent, double size) {
+  return extent * kImplantModelFitFactor >= size && extent <= size * kImplantModelFitFactor;
+}
+
+/// Whether the surface has its row's length along z and its diameter across.
+bool FitsRow(vtkPolyData* surface, const ImplantModelSizes& row) {
+  double bounds[6];
+  surface->GetPoints()->GetBounds(bounds);
+  const double diameter = std::max(row.occlusal, row.apical);
+  return Fits(bounds[1] - bounds[0], diameter) && Fits(bounds[3] - bounds[2], diameter) &&
+         Fits(bounds[5] - bounds[4], row.length);
 }
 
 }  // namespace
 
-vtkSmartPointer<vtkPolyData> ReadImplantModel(vtkZeSTLReader* reader, const std::string& path) {
+vtkSmartPointer<vtkPolyData> ReadImplantModel(vtkZeSTLReader* reader, const std::string& path,
+                                              const ImplantModelSizes& row,
+                                              ImplantModelVerdict* verdict) {
+  ImplantModelVerdict ignored;
+  ImplantModelVerdict& told = verdict ? *verdict : ignored;
+  told = ImplantModelVerdict::NoModel;
   if (!reader) return nullptr;
   // "File type not recognized" of a file that is no STL is the answer, not news for the log.
   vtkNew<vtkCallbackCommand> quiet;
@@ -78,13 +94,20 @@ vtkSmartPointer<vtkPolyData> ReadImplantModel(vtkZeSTLReader* reader, const std:
   reader->Modified();
   vtkSmartPointer<vtkPolyData> surface = ImportStlSurface(reader, path);
   reader->RemoveObserver(quietTag);
-  if (!surface || !LaidOutWhole(reader->GetFileLayout()) || !ImplantSized(surface) ||
+  if (!surface || !LaidOutWhole(reader->GetFileLayout()) || !WithinReach(surface) ||
       !HasArea(surface))
     return nullptr;
+  if (!FitsRow(surface, row)) {
+    told = ImplantModelVerdict::OtherSize;
+    return nullptr;
+  }
+  told = ImplantModelVerdict::Sound;
   return surface;
 }
 
-bool IsSoundModelFile(const std::string& path) {
+ImplantModelVerdict JudgeModelFile(const std::string& path, const ImplantModelSizes& row) {
   vtkNew<vtkZeSTLReader> reader;
-  return ReadImplantModel(reader, path) != nullptr;
+  ImplantModelVerdict verdict;
+  (void)ReadImplantModel(reader, path, row, &verdict);
+  return verdict;
 }

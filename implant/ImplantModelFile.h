@@ -1,6 +1,7 @@
 #pragma once
 // The model file of a library implant, read as the program draws it. What a merge takes into
-// the library is what this reading accepts, so that every model taken draws.
+// the library is what this reading accepts for the implant's row, so that every model taken
+// draws at the size the list shows.
 #include <string>
 
 #include <vtkSmartPointer.h>
@@ -13,19 +14,38 @@ class vtkZeSTLReader;
 /// off its origin, while a model beyond it is no implant (a part of a head, a unit below mm, or
 /// bytes read as floats).
 inline constexpr double kImplantModelReachMm = 100;
-/// The least extent of an implant model along its longest side, in mm. The shortest implants
-/// are some 4 mm long and 3 mm wide; a model below 1 mm is no implant in mm (one written in
-/// metres spans thousandths, and would plant invisible).
-inline constexpr double kImplantModelLeastSpanMm = 1;
+/// How far each extent of an implant model may be from its row's size, as a factor either way:
+/// room for an abutment or a mount above the body, a collar wider than it, a rounded apex,
+/// while a model in another unit (centimetres: a tenth, inches: 1/25.4, metres: a thousandth)
+/// is refused. The program plants a model along its z axis: z is the length, x and y the
+/// diameter (the larger of the row's two).
+inline constexpr double kImplantModelFitFactor = 3;
 
-/// The surface reader reads from the model file (UTF-8 path), when it is a sound implant model:
-/// read without an error into triangles of non-zero area (corners on one point or one line make
-/// none), every corner within kImplantModelReachMm and spanning at least
-/// kImplantModelLeastSpanMm along some axis; a binary file its header and whole facets only, and
-/// its count of facets the number there unless the file is the scrambled variant (a key of zeros
-/// scrambles nothing: such a file is a plain one with a wrong count). Null otherwise. The reader's
-/// settings are the caller's: the program draws with merging on.
-vtkSmartPointer<vtkPolyData> ReadImplantModel(vtkZeSTLReader* reader, const std::string& path);
+/// The sizes of the row a model file is read for, in mm.
+struct ImplantModelSizes {
+  double occlusal = 0;
+  double apical = 0;
+  double length = 0;
+};
 
-/// True when ReadImplantModel with a reader as the library dialog draws with takes the file.
-bool IsSoundModelFile(const std::string& path);
+/// What the program's reading makes of a model file for its row.
+enum class ImplantModelVerdict {
+  Sound,      ///< an implant model that fits its row
+  NoModel,    ///< no surface, or one that is no implant model (see ReadImplantModel)
+  OtherSize,  ///< a sound model whose extent does not fit its row's sizes (another unit)
+};
+
+/// The surface reader reads from the model file (UTF-8 path), when it is a sound implant model
+/// of its row: read without an error into triangles of non-zero area (corners on one point or
+/// one line make none), every corner within kImplantModelReachMm, its extent along z and across
+/// within kImplantModelFitFactor of the row's length and diameter; a binary file its header and
+/// whole facets only, and its count of facets the number there unless the file is the scrambled
+/// variant (a key of zeros scrambles nothing: such a file is a plain one with a wrong count).
+/// Null otherwise, and `verdict` (when given) says why. The reader's settings are the caller's:
+/// the program draws with merging on.
+vtkSmartPointer<vtkPolyData> ReadImplantModel(vtkZeSTLReader* reader, const std::string& path,
+                                              const ImplantModelSizes& row,
+                                              ImplantModelVerdict* verdict = nullptr);
+
+/// What ReadImplantModel, with a reader as the library dialog draws with, makes of the file.
+ImplantModelVerdict JudgeModelFile(const std::string& path, const ImplantModelSizes& row);

@@ -450,15 +450,18 @@ LRESULT CImplantLibDlg::OnGridNotify(WPARAM wParam, LPARAM lParam) {
 
 // --- preview --------------------------------------------------------------------------------
 
-vtkSmartPointer<vtkPolyData> CImplantLibDlg::ReadModelFile(const std::wstring& path) {
-  if (!FileExists(path)) return nullptr;
-  // The reading a merge takes models by: a model that reads as no implant draws as a tube.
-  return ReadImplantModel(ModelReader, plat::WideToUtf8(path));
+vtkSmartPointer<vtkPolyData> CImplantLibDlg::ReadModelFile(const ImplantRecord& implant) {
+  if (!FileExists(implant.DataFilepath)) return nullptr;
+  // The reading a merge takes models by: a model that reads as no implant of the row's sizes
+  // (one in another unit would plant too small to see) draws as a tube.
+  return ReadImplantModel(
+      ModelReader, plat::WideToUtf8(implant.DataFilepath),
+      {implant.OcclusalDiameter, implant.ApicalDiameter, implant.ImplantLength});
 }
 
 vtkSmartPointer<vtkPolyData> CImplantLibDlg::ModelOf(const ImplantRecord& implant) {
   if (!MakesBody(implant)) return vtkSmartPointer<vtkPolyData>::New();
-  if (vtkSmartPointer<vtkPolyData> model = ReadModelFile(implant.DataFilepath)) return model;
+  if (vtkSmartPointer<vtkPolyData> model = ReadModelFile(implant)) return model;
   return Tube(static_cast<float>(implant.OcclusalDiameter), static_cast<float>(implant.ApicalDiameter),
               static_cast<float>(implant.ImplantLength));
 }

@@ -109,9 +109,9 @@ class CImplantLibDlg : public plat::Dialog {
   void ClearGrid();
   void UpdateButtons();
   void UpdatePreview();
-  /// The model file's surface, or null when it is missing or no sound implant model
-  /// (ReadImplantModel).
-  vtkSmartPointer<vtkPolyData> ReadModelFile(const std::wstring& path);
+  /// The surface of the implant's model file, or null when it is missing or no sound model of
+  /// the implant's sizes (ReadImplantModel).
+  vtkSmartPointer<vtkPolyData> ReadModelFile(const zect::zil::ImplantRecord& implant);
   /// The implant's own surface: its model file, else the tube of its sizes; empty when its sizes
   /// make no body.
   vtkSmartPointer<vtkPolyData> ModelOf(const zect::zil::ImplantRecord& implant);

@@ -27,6 +27,7 @@ std::wstring PartialImportText(const zect::zil::CImplantLib::MergeCounts& merge)
       .arg(merge.LeftOut())
       .arg(merge.withoutModel)
       .arg(merge.badSizes)
+      .arg(merge.otherSize)
       .toStdWString();
 }
 
@@ -38,6 +39,7 @@ const wchar_t* RefusalKey(zect::zil::CImplantLib::Failure failure) {
     case Failure::NoLibrary: return L"ID_MSG_IMPORT_LIB_NO_STORE";
     case Failure::RowsRefused: return L"ID_MSG_IMPORT_LIB_ROWS_REFUSED";
     case Failure::NotExtracted: return L"ID_MSG_IMPORT_LIB_NOT_EXTRACTED";
+    case Failure::NoImplants: return L"ID_MSG_IMPORT_LIB_NO_IMPLANTS";
     default: return L"ID_MSG_IMPORT_LIB_ERROR";
   }
 }

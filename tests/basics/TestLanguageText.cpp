@@ -136,6 +136,21 @@ TEST(InstalledLanguageFiles, EveryFileAsksBeforeAnImplantOrNerveLeavesThePlan) {
   LanguageFilePath.clear();
 }
 
+// What an implant library import tells: the partial import with each of its five numbers (what
+// was imported, left out, and why: no model, no valid size, a model of another size), and why
+// nothing was imported.
+TEST(InstalledLanguageFiles, EveryFileSaysWhatAnImportLeftOutAndWhy) {
+  ExpectTranslated({L"ID_MSG_IMPORT_LIB_PARTIAL", L"ID_MSG_IMPORT_LIB_ROWS_REFUSED",
+                    L"ID_MSG_IMPORT_LIB_NO_IMPLANTS"});
+  for (const char* name : kInstalledFiles) {
+    LanguageFilePath = std::filesystem::path(InstalledFolder() + name).wstring();
+    const std::wstring partial = LoadLangString(L"ID_MSG_IMPORT_LIB_PARTIAL");
+    for (const wchar_t* number : {L"%1", L"%2", L"%3", L"%4", L"%5"})
+      EXPECT_NE(partial.find(number), std::wstring::npos) << name << " " << number;
+  }
+  LanguageFilePath.clear();
+}
+
 // A key added to one language is added to all: a missing one would show "Not found".
 TEST(InstalledLanguageFiles, EveryFileHoldsTheKeysOfTheOthersEachWithAText) {
   const std::string folder = InstalledFolder();

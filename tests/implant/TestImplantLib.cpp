@@ -194,9 +194,13 @@ TEST_F(ImplantLibTest, AnImportedStoreLeavesOutImplantsOfNoBody) {
   {
     CImplantLib source;
     ASSERT_EQ(source.Open(Wide(other) + L"/"), 0);
+    // A box of the rows' sizes: 4.1 mm across, 10 mm along z.
+    std::vector<StlFacet> box = UnitCubeFacets();
+    for (StlFacet& facet : box)
+      for (int i = 3; i < 12; ++i) facet[i] *= i % 3 == 2 ? 10.0f : 4.1f;
     for (const wchar_t* model : {L"B-1", L"B-2", L"B-3", L"B-4"}) {
-      ImplantRecord r = Implant(L"Beta", L"4.1", model, 10,
-                                Model("model.stl", AsciiStlText({UnitCubeFacets()[0]}, "m")));
+      ImplantRecord r =
+          Implant(L"Beta", L"4.1", model, 10, Model("model.stl", AsciiStlText(box, "m")));
       ASSERT_EQ(source.AddImplant(&r), 0);
     }
   }

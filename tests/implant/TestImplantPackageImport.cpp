@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "data/archive/PrivateFolder.h"
 #include "data/archive/SevenZipArchiver.h"
@@ -41,6 +43,7 @@
 #include "StlTestFiles.h"
 #include "support/AccessFixture.h"
 #include "support/ScratchFolder.h"
+#include "tools/DemoImplantLibrary.h"
 #include "tools/StlFacets.h"
 
 namespace fs = std::filesystem;
@@ -53,20 +56,25 @@ constexpr const char* kPassword = "KQWP73958061";
 struct Row {
   std::wstring brand, line, model;
   double length;
+  double diameter = 4;  ///< occlusal; the apical one an eighth less
 };
 
 fs::path SevenZip() { return SevenZipArchiver::FindProgram({}); }
 
-/// A binary STL model of random triangles, `bytes` long or a little shorter (whole facets).
-std::string RandomModel(size_t bytes, std::mt19937& random) {
-  std::uniform_real_distribution<float> coordinate(-5, 5);
+/// A binary STL model of random triangles in the box of an implant of these sizes (the length
+/// along z), `bytes` long or a little shorter (whole facets); the first triangle spans the box.
+std::string RandomModel(size_t bytes, std::mt19937& random, double diameter, double length) {
+  const float r = static_cast<float>(diameter / 2), h = static_cast<float>(length / 2);
+  std::uniform_real_distribution<float> across(-r, r), along(-h, h);
   std::vector<StlFacet> facets(std::max<size_t>(1, (std::max<size_t>(bytes, 84) - 84) / 50));
   for (StlFacet& facet : facets)
-    for (float& value : facet) value = coordinate(random);
+    for (int i = 3; i < 12; ++i) facet[i] = i % 3 == 2 ? along(random) : across(random);
+  facets[0] = {0, 0, 1, -r, -r, -h, r, r, -h, r, -r, h};
   return BinaryStlBytes(facets, static_cast<uint32_t>(facets.size()));
 }
 
-/// A library folder with these implants, each with a small model file (or a large one).
+/// A library folder with these implants, each with a small model file (or a large one) of its
+/// sizes.
 void MakeLibrary(const fs::path& folder, const std::vector<Row>& rows, size_t modelBytes = 200) {
   fs::create_directories(folder);
   ASSERT_TRUE(CreateEmptyLibraryStore(plat::WidePath(folder.string())));
@@ -75,13 +83,13 @@ void MakeLibrary(const fs::path& folder, const std::vector<Row>& rows, size_t mo
   std::mt19937 random(7);
   for (const Row& row : rows) {
     const fs::path model = folder / "model.stl";
-    ASSERT_TRUE(WriteBytes(model, RandomModel(modelBytes, random)));
+    ASSERT_TRUE(WriteBytes(model, RandomModel(modelBytes, random, row.diameter, row.length)));
     ImplantRecord record;
     record.ProductLine.Manufacturer.ManufacturerName = row.brand;
     record.ProductLine.ProductLineName = row.line;
     record.ModelNumber = row.model;
-    record.OcclusalDiameter = 4;
-    record.ApicalDiameter = 3.5;
+    record.OcclusalDiameter = row.diameter;
+    record.ApicalDiameter = row.diameter * 0.875;
     record.ImplantLength = row.length;
     record.ImplantColor = 0x00FF00;
     record.DataFilepath = plat::WidePath(model.string());
@@ -469,7 +477,8 @@ TEST_F(PackageImportTest, ModelFilesThatAreNoStlAreLeftOut) {
   };
   const fs::path folder = scratch_.Path() / "pkg";
   std::vector<Row> rows;
-  for (const auto& file : files) rows.push_back({L"Beta", L"3.5", file.model, 10});
+  // Rows of the unit cube's size.
+  for (const auto& file : files) rows.push_back({L"Beta", L"3.5", file.model, 1, 1});
   MakeLibrary(folder, rows);
   std::map<std::wstring, std::string> models;
   for (const auto& file : files) models[file.model] = file.bytes;
@@ -521,7 +530,7 @@ TEST_F(PackageImportTest, ModelsThatOnlyLookLikeStlLeaveTheLibrarysModelsAsTheyW
   const fs::path folder = scratch_.Path() / "pkg";
   std::vector<Row> rows;
   for (const auto* models : {&sound, &unsound})
-    for (const auto& [model, bytes] : *models) rows.push_back({L"Beta", L"3.5", model, 10});
+    for (const auto& [model, bytes] : *models) rows.push_back({L"Beta", L"3.5", model, 1, 1});
   MakeLibrary(folder, rows, 300);
   ASSERT_EQ(Import(Pack(folder, scratch_.Path() / "first.ilp")), 0);
   const auto before = ModelFiles(library_);
@@ -581,7 +590,7 @@ double DrawnArea(const std::wstring& path) {
 // Model files an implant could not be drawn from (its triangles of no area, or a model in metres:
 // planted, it would be invisible), or that only the lenient reading of a number or a count makes
 // a model of, under the names of implants the library has. The merge takes a file only when the
-// program's own reading makes an implant-sized surface with area of it; the others are counted
+// program's own reading makes a surface with area of its row's size of it; the others are counted
 // as left out and the library keeps its models byte for byte. What is taken draws with area.
 TEST_F(PackageImportTest, OnlyModelsThatDrawWithAreaReplaceTheLibrarysModels) {
   const std::vector<StlFacet> cube = UnitCubeFacets();
@@ -608,6 +617,8 @@ TEST_F(PackageImportTest, OnlyModelsThatDrawWithAreaReplaceTheLibrarysModels) {
     std::wstring model;
     std::string bytes;
     bool taken;
+    double size = 1;         ///< the row's diameter and length
+    bool otherSize = false;  ///< left out as a model of another size than its row's
   } files[] = {
       {L"one-point-binary", BinaryStlBytes(onePoint, 12), false},
       {L"one-point-ascii", AsciiStlText(onePoint, "point"), false},
@@ -616,8 +627,8 @@ TEST_F(PackageImportTest, OnlyModelsThatDrawWithAreaReplaceTheLibrarysModels) {
       {L"134-zero-bytes", std::string(134, '\0'), false},
       {L"count-12-facets-6", BinaryStlBytes(cube, 12).substr(0, 84 + 6 * 50), false},
       {L"900-mm-cube", BinaryStlBytes(far, 12), false},
-      {L"cube-in-metres", BinaryStlBytes(metres, 12), false},
-      {L"implant-in-metres", AsciiStlText(SphereFacets(0.002, 12, 24), "metres"), false},
+      {L"cube-in-metres", BinaryStlBytes(metres, 12), false, 4, true},
+      {L"implant-in-metres", AsciiStlText(SphereFacets(0.002, 12, 24), "metres"), false, 4, true},
       {L"ascii-1..5", Replaced(asciiCube, "vertex 1 0 0", "vertex 1..5 0 0"), false},
       {L"ascii-0x10", Replaced(asciiCube, "vertex 1 0 0", "vertex 0x10 0 0"), false},
       {L"ascii-fourth-number", Replaced(asciiCube, "vertex 1 0 0", "vertex 1 0 0 7"), false},
@@ -626,25 +637,28 @@ TEST_F(PackageImportTest, OnlyModelsThatDrawWithAreaReplaceTheLibrarysModels) {
       {L"ascii-cube-other-forms", Replaced(asciiCube, "vertex 1 0 0", "vertex +1.0E+00 -0. .0e5"),
        true},
       {L"scrambled-half-cube", BinaryStlBytes(half, 0, key, true), true},
-      {L"implant-sized", BinaryStlBytes(sphere, static_cast<uint32_t>(sphere.size())), true},
+      {L"implant-sized", BinaryStlBytes(sphere, static_cast<uint32_t>(sphere.size())), true, 10},
   };
   const fs::path folder = scratch_.Path() / "pkg";
   std::vector<Row> rows;
-  for (const auto& file : files) rows.push_back({L"Beta", L"3.5", file.model, 10});
+  for (const auto& file : files)
+    rows.push_back({L"Beta", L"3.5", file.model, file.size, file.size});
   MakeLibrary(folder, rows, 300);
   ASSERT_EQ(Import(Pack(folder, scratch_.Path() / "first.ilp")), 0);
   const auto before = ModelFiles(library_);
   ASSERT_EQ(before.size(), rows.size() + 1);
 
   std::map<std::wstring, std::string> models;
-  int kept = 0;
+  int kept = 0, otherSize = 0;
   for (const auto& file : files) {
     models[file.model] = file.bytes;
     kept += !file.taken;
+    otherSize += file.otherSize;
   }
   ReplaceModels(folder, models);
   EXPECT_EQ(Import(Pack(folder, scratch_.Path() / "second.ilp")), 3);
-  EXPECT_EQ(library_.LastMerge().withoutModel, kept);
+  EXPECT_EQ(library_.LastMerge().withoutModel, kept - otherSize);
+  EXPECT_EQ(library_.LastMerge().otherSize, otherSize);
   EXPECT_EQ(library_.LastMerge().imported, static_cast<int>(std::size(files)) - kept);
   const auto after = ModelFiles(library_);
   int count = 0;
@@ -659,6 +673,199 @@ TEST_F(PackageImportTest, OnlyModelsThatDrawWithAreaReplaceTheLibrarysModels) {
     if (file.taken) EXPECT_GT(DrawnArea(paths.at(file.model)), 0);
   }
   EXPECT_FALSE(HasStagedFile(target_ / "data"));
+}
+
+/// The facets with every corner scaled by the factor: a model written in another unit.
+std::vector<StlFacet> Scaled(std::vector<StlFacet> facets, double factor) {
+  for (StlFacet& facet : facets)
+    for (int i = 3; i < 12; ++i) facet[i] = static_cast<float>(facet[i] * factor);
+  return facets;
+}
+
+// A model is taken only when it fits its own row: its extent along z within a factor of 3 of the
+// row's length, across within one of its diameter. A model in centimetres, inches or metres
+// (listed at its row's size, it would plant too small to see) is left out and counted as such;
+// one with its mount or abutment above the body, or a platform wider than it, is taken, and so
+// is every implant of the demo library.
+TEST_F(PackageImportTest, AModelInAnotherUnitThanItsRowIsLeftOutAndCounted) {
+  enum class Verdict { Taken, OtherSize, NoModel };
+  const struct {
+    const wchar_t* model;
+    double diameter, length;  ///< the row's
+    std::vector<StlFacet> facets;
+    Verdict verdict;
+  } cases[] = {
+      {L"4.1x14-mm", 4.1, 14, DemoImplantFacets(4.1, 3.6, 14), Verdict::Taken},
+      {L"4.1x14-cm", 4.1, 14, Scaled(DemoImplantFacets(4.1, 3.6, 14), 0.1), Verdict::OtherSize},
+      {L"4.5x11.5-in", 4.5, 11.5, Scaled(DemoImplantFacets(4.5, 3.9, 11.5), 1 / 25.4),
+       Verdict::OtherSize},
+      {L"3.5x8-m", 3.5, 8, Scaled(DemoImplantFacets(3.5, 3, 8), 0.001), Verdict::OtherSize},
+      // Only the length in another unit: the model is 1.4 mm long.
+      {L"4.1x14-cm-long", 4.1, 14, DemoImplantFacets(4.1, 3.6, 1.4), Verdict::OtherSize},
+      {L"4.1x10-um", 4.1, 10, Scaled(DemoImplantFacets(4.1, 3.6, 10), 1000), Verdict::NoModel},
+      {L"5x10-with-mount", 5, 10, DemoImplantFacets(5, 4.4, 16), Verdict::Taken},
+      {L"6x5-short-with-abutment", 6, 5, DemoImplantFacets(6, 5.2, 11), Verdict::Taken},
+      {L"3.5x10-wide-platform", 3.5, 10, DemoImplantFacets(4.8, 3, 10), Verdict::Taken},
+  };
+  const fs::path folder = scratch_.Path() / "pkg";
+  std::vector<Row> rows;
+  std::map<std::wstring, std::string> files;
+  std::vector<std::wstring> listed{L"ACME/A-1"};
+  int otherSize = 0, noModel = 0;
+  for (const auto& c : cases) {
+    rows.push_back({L"Beta", L"4.0", c.model, c.length, c.diameter});
+    files[c.model] = BinaryStlBytes(c.facets, static_cast<uint32_t>(c.facets.size()));
+    if (c.verdict == Verdict::Taken) listed.push_back(std::wstring(L"Beta/") + c.model);
+    otherSize += c.verdict == Verdict::OtherSize;
+    noModel += c.verdict == Verdict::NoModel;
+  }
+  MakeLibrary(folder, rows);
+  ReplaceModels(folder, files);
+  EXPECT_EQ(library_.ImportLibraryFolder(plat::WidePath(folder.string()) + L"/"), 3);
+  const std::vector<std::wstring> models = Models(library_);
+  EXPECT_EQ(std::set<std::wstring>(models.begin(), models.end()),
+            std::set<std::wstring>(listed.begin(), listed.end()));
+  EXPECT_EQ(library_.LastMerge().imported, static_cast<int>(listed.size()) - 1);
+  EXPECT_EQ(library_.LastMerge().otherSize, otherSize);
+  EXPECT_EQ(library_.LastMerge().withoutModel, noModel);
+  EXPECT_EQ(library_.LastMerge().badSizes, 0);
+
+  const fs::path demo = scratch_.Path() / "demo";
+  std::string error;
+  ASSERT_TRUE(WriteImplantLibrary(demo, true, error)) << error;
+  EXPECT_EQ(library_.ImportLibraryFolder(plat::WidePath(demo.string()) + L"/"), 0);
+  EXPECT_EQ(library_.LastMerge().imported, 8);
+  EXPECT_EQ(library_.LastMerge().LeftOut(), 0);
+}
+
+/// SQL that makes the table again with this definition, its rows kept (these columns, and any
+/// rowid a rowid table gives them).
+std::string Remade(const std::string& table, const std::string& definition,
+                   const std::string& columns, const std::string& rowid = {}) {
+  const std::string into = rowid.empty() ? columns : "rowid, " + columns;
+  const std::string from = rowid.empty() ? columns : rowid + ", " + columns;
+  return "CREATE TABLE Remade (" + definition + "; INSERT INTO Remade (" + into + ") SELECT " +
+         from + " FROM " + table + "; DROP TABLE " + table + "; ALTER TABLE Remade RENAME TO " +
+         table + ";";
+}
+
+// A library whose store keys its tables otherwise: WITHOUT ROWID tables keyed by a name or a
+// model number, or a rowid table whose IDs are a column of their own. Such a store gives a new
+// row no ID and its rowid is no ID: the merge writes every new row with its own ID, so that
+// every maker, line and implant of a package of new ones is listed under its own IDs with its
+// own model, the library's implant keeps its model, and a second import finds the same rows.
+TEST_F(PackageImportTest, AStoreKeyedOtherwiseFilesEveryRowUnderItsOwnIds) {
+  const std::string makers = "ManufacturerID, ManufacturerName";
+  const std::string lines = "ProductLineID, ManufacturerID, ProductLineName";
+  const std::string implants =
+      "ImplantID, ManufacturerID, ProductLineID, ModelNumber, OcclusalDiameter, ApicalDiameter, "
+      "ImplantLength, ImplantColor, DataFilepath";
+  const std::string makersByName =
+      Remade("ManufacturerT",
+             "ManufacturerID INTEGER, ManufacturerName TEXT PRIMARY KEY) WITHOUT ROWID", makers);
+  const std::string linesByName =
+      Remade("ProductLineT",
+             "ProductLineID INTEGER, ManufacturerID INTEGER, ProductLineName TEXT, "
+             "PRIMARY KEY (ManufacturerID, ProductLineName)) WITHOUT ROWID",
+             lines);
+  const std::string implantsByModel =
+      Remade("ImplantT",
+             "ImplantID INTEGER, ManufacturerID INTEGER, ProductLineID INTEGER, ModelNumber TEXT "
+             "PRIMARY KEY, OcclusalDiameter REAL, ApicalDiameter REAL, ImplantLength REAL, "
+             "ImplantColor INTEGER, DataFilepath TEXT) WITHOUT ROWID",
+             implants);
+  const struct {
+    const char* name;
+    std::string librarySql;
+  } cases[] = {
+      {"implants keyed by their model number", implantsByModel},
+      {"makers keyed by their name", makersByName},
+      {"lines keyed by their maker and name", linesByName},
+      {"every table WITHOUT ROWID", makersByName + linesByName + implantsByModel},
+      // The library's implant 1 has rowid 5: a new row's rowid is 6.
+      {"implant IDs a column of a rowid table",
+       Remade("ImplantT",
+              "ImplantID INTEGER, ManufacturerID INTEGER, ProductLineID INTEGER, ModelNumber "
+              "TEXT, OcclusalDiameter REAL, ApicalDiameter REAL, ImplantLength REAL, ImplantColor "
+              "INTEGER, DataFilepath TEXT)",
+              implants, "5")},
+  };
+  const fs::path package = scratch_.Path() / "pkg";
+  MakeLibrary(package, {{L"Beta", L"3.5", L"B-1", 8},
+                        {L"Beta", L"3.5", L"B-2", 10},
+                        {L"Beta", L"4.0", L"B-3", 12},
+                        {L"Gamma", L"5.0", L"G-1", 9},
+                        {L"Gamma", L"5.0", L"G-2", 11}});
+  const auto packageModels = ModelFiles(package);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = scratch_.Path() / c.name;
+    MakeLibrary(folder, {{L"ACME", L"4.0", L"A-1", 10}});
+    auto expected = ModelFiles(folder);
+    expected.insert(packageModels.begin(), packageModels.end());
+    {
+      sqlite::Database db =
+          sqlite::Open((folder / kLibraryStoreName).string(), SQLITE_OPEN_READWRITE);
+      ASSERT_TRUE(db && sqlite::Execute(db.get(), c.librarySql, "test"));
+    }
+    for (const char* import : {"first import", "second import"}) {
+      SCOPED_TRACE(import);
+      CImplantLib library;
+      ASSERT_EQ(library.Open(plat::WidePath(folder.string()) + L"/"), 0);
+      EXPECT_EQ(library.ImportLibraryFolder(plat::WidePath(package.string()) + L"/"), 0);
+      EXPECT_EQ(library.LastMerge().imported, 5);
+      EXPECT_EQ(ModelFiles(library), expected);
+      int count = 0;
+      ImplantRecord* first = nullptr;
+      ASSERT_EQ(library.SearchImplants(count, first, 0, 0, 0, 0, 0, 0), 0);
+      std::set<std::wstring> files;
+      std::set<std::pair<int, std::wstring>> makerIds;
+      for (int i = 0; i < count; ++i) {
+        EXPECT_GT(first[i].ImplantID, 0);
+        files.insert(first[i].DataFilepath);
+        makerIds.insert({first[i].ProductLine.Manufacturer.ManufacturerID,
+                         first[i].ProductLine.Manufacturer.ManufacturerName});
+      }
+      EXPECT_EQ(files.size(), 6u) << "rows share a model file";
+      EXPECT_EQ(makerIds.size(), 3u);
+      int makerCount = 0;
+      ManufacturerRecord* makerRows = nullptr;
+      ASSERT_EQ(library.ListManufacturers(makerCount, makerRows), 0);
+      EXPECT_EQ(makerCount, 3);
+    }
+  }
+}
+
+// A package whose store gave its rows no IDs of their own (keyed by model number, the IDs two
+// rows share or none): their model files cannot be told apart, and those rows are left out as
+// rows without a model, not filed with another row's model; the row of its own is taken.
+TEST_F(PackageImportTest, PackageRowsWithoutIdsOfTheirOwnAreLeftOut) {
+  const fs::path folder = scratch_.Path() / "pkg";
+  MakeLibrary(folder, {{L"Beta", L"3.5", L"B-1", 8},
+                       {L"Beta", L"3.5", L"B-2", 10},
+                       {L"Beta", L"3.5", L"B-3", 12},
+                       {L"Beta", L"3.5", L"B-4", 9}});
+  {
+    sqlite::Database db =
+        sqlite::Open((folder / kLibraryStoreName).string(), SQLITE_OPEN_READWRITE);
+    ASSERT_TRUE(db && sqlite::Execute(
+                          db.get(),
+                          Remade("ImplantT",
+                                 "ImplantID INTEGER, ManufacturerID INTEGER, ProductLineID "
+                                 "INTEGER, ModelNumber TEXT PRIMARY KEY, OcclusalDiameter REAL, "
+                                 "ApicalDiameter REAL, ImplantLength REAL, ImplantColor INTEGER, "
+                                 "DataFilepath TEXT) WITHOUT ROWID",
+                                 "ImplantID, ManufacturerID, ProductLineID, ModelNumber, "
+                                 "OcclusalDiameter, ApicalDiameter, ImplantLength, ImplantColor, "
+                                 "DataFilepath") +
+                              "UPDATE ImplantT SET ImplantID=1 WHERE ModelNumber='B-2';"
+                              "UPDATE ImplantT SET ImplantID=NULL WHERE ModelNumber='B-3';",
+                          "test"));
+  }
+  EXPECT_EQ(library_.ImportLibraryFolder(plat::WidePath(folder.string()) + L"/"), 3);
+  EXPECT_EQ(Models(library_), (std::vector<std::wstring>{L"ACME/A-1", L"Beta/B-4"}));
+  EXPECT_EQ(library_.LastMerge().imported, 1);
+  EXPECT_EQ(library_.LastMerge().withoutModel, 3);
 }
 
 TEST_F(PackageImportTest, SizesThatAreNotFiniteFailTheirImplantsAndAddTheRest) {
@@ -733,14 +940,19 @@ TEST_F(PackageImportTest, LinksAbsolutePathsAndParentPartsAreRefused) {
 
 // Damaged packages as found by fuzzing: a store whose implant table is a view over an endless
 // query, and Access files on which the Access reader loops or crashes. Each is refused with the
-// import's failure code within its time-out, and nothing is merged.
+// import's failure code within its time-out, and nothing is merged. Only the loop waits for its
+// time-out, a short one; the others get a long one, so that a reader slowed down (a loaded
+// machine, a sanitizer build) still reports what stopped it, not a time-out.
 TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
   const fs::path access = UnpackAccessFixture(scratch_.Path(), "fixture.mdb");
+  constexpr int kShortMs = 3000;
+  constexpr int kLongMs = 120000;
   struct Case {
     const char* name;
     std::function<bool(const fs::path& folder)> make;  ///< the store of the package folder
     std::string store;
     CImplantLib::Failure why;  ///< a time-out only where one ended the reading
+    int timeoutMs;
   } cases[] = {
       {"view loop",
        [](const fs::path& folder) {
@@ -758,7 +970,7 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
                           "'' AS DataFilepath FROM n;",
                           "test");
        },
-       kLibraryStoreName, CImplantLib::Failure::RunsOwnSql},
+       kLibraryStoreName, CImplantLib::Failure::RunsOwnSql, kLongMs},
       // libmdb reads the catalog of this cut file round and round.
       {"truncated Access file",
        [&access](const fs::path& folder) {
@@ -767,7 +979,7 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
          fs::resize_file(folder / kLibraryAccessName, 42736);
          return true;
        },
-       kLibraryAccessName, CImplantLib::Failure::TimedOut},
+       kLibraryAccessName, CImplantLib::Failure::TimedOut, kShortMs},
       // Two bytes of the catalog's table definition make libmdb crash.
       {"Access file crashing the reader",
        [&access](const fs::path& folder) {
@@ -780,9 +992,8 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
          file.put('\x80');
          return file.good();
        },
-       kLibraryAccessName, CImplantLib::Failure::NoLibrary},
+       kLibraryAccessName, CImplantLib::Failure::NoLibrary, kLongMs},
   };
-  constexpr int kTimeoutMs = 3000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path folder = scratch_.Path() / c.name;
@@ -795,20 +1006,20 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
     const fs::path package = Pack(folder, scratch_.Path() / (std::string(c.name) + ".ilp"),
                                   kPassword, c.store);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Import(package, kTimeoutMs), 1);
+    EXPECT_EQ(Import(package, c.timeoutMs), 1);
     EXPECT_EQ(library_.LastFailure(), c.why);
     // Bounded by the time-out (with room for a loaded machine), not by the damage.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kTimeoutMs) * 10);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.timeoutMs) * 10);
     EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
     EXPECT_TRUE(ScratchRootEmpty());
   }
 }
 
 // Refusals no longer wait would mend, each saying why: a package store that would run statements
-// of its own (a trigger, a view) or is an empty file, and a library whose store refuses the
-// package's rows (a column of its own that must be filled, a check, a conflict rule of its own
-// that would delete the library's row or drop the package's). Nothing is merged, the library's
-// store keeps its bytes and no staged model is left.
+// of its own (a trigger, a view), is an empty file or holds no implant, and a library whose store
+// refuses the package's rows (a column of its own that must be filled, a check, a conflict rule
+// of its own that would delete the library's row or drop the package's). Nothing is merged, the
+// library's store keeps its bytes and no staged model is left.
 TEST_F(PackageImportTest, RefusalsSayWhyAndLeaveTheLibrarysStoreAsItWas) {
   // The implant table made again with something of its own, its rows kept.
   const auto remakeImplants = [](const std::string& extra, const std::string& value) {
@@ -830,6 +1041,7 @@ TEST_F(PackageImportTest, RefusalsSayWhyAndLeaveTheLibrarysStoreAsItWas) {
       {"view in the package", "CREATE VIEW Models AS SELECT ModelNumber FROM ImplantT;", "",
        CImplantLib::Failure::RunsOwnSql},
       {"empty file as the package's store", "empty", "", CImplantLib::Failure::NoLibrary},
+      {"package without implants", "DELETE FROM ImplantT;", "", CImplantLib::Failure::NoImplants},
       {"library with a column that must be filled", "",
        remakeImplants(", Batch TEXT NOT NULL", ", 'lot 1'"), CImplantLib::Failure::RowsRefused},
       {"library with a check", "", remakeImplants(", CHECK (ModelNumber LIKE 'A-%')", ""),

@@ -38,9 +38,16 @@ namespace {
 
 using zect::zil::ImplantRecord;
 
-/// A package's model file: one triangle (an import leaves out a file that is no STL surface).
-const std::string kOneTriangle =
-    AsciiStlText({StlFacet{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}}, "one");
+/// A package's model file of a 3.3 x 9 mm implant (an import leaves out a file that is no STL
+/// surface of its row's size).
+const std::string kZetaModel = AsciiStlText(DemoImplantFacets(3.3, 3.0, 9), "zeta");
+
+/// The facets with every corner scaled by the factor: a model written in another unit.
+std::vector<StlFacet> Scaled(std::vector<StlFacet> facets, double factor) {
+  for (StlFacet& facet : facets)
+    for (int i = 3; i < 12; ++i) facet[i] = static_cast<float>(facet[i] * factor);
+  return facets;
+}
 
 /// The interface texts of a language file of the sources, as a language switch sets them.
 void UseLanguageFile(const char* file) {
@@ -135,7 +142,7 @@ class ImplantLibDlgTest : public ::testing::Test {
     {
       zect::zil::CImplantLib library;
       ASSERT_EQ(library.Open(source.wstring()), 0);
-      std::ofstream(source / "model.stl") << kOneTriangle;
+      std::ofstream(source / "model.stl") << kZetaModel;
       ImplantRecord row;
       row.ProductLine.Manufacturer.ManufacturerName = L"Zeta";
       row.ProductLine.ProductLineName = L"3.3";
@@ -352,14 +359,18 @@ TEST_F(ImplantLibDlgTest, AddToPlanChoosesTheRowArmsTheImplantToolAndCloses) {
 }
 
 // A model file the reading makes no surface with area of (its corners on one point or on one
-// line) is no model to draw: the row previews, and is planted, as the tube of its sizes, not as
-// an invisible implant.
-TEST_F(ImplantLibDlgTest, AModelWithoutAreaDrawsAsTheTubeOfItsSizes) {
+// line), or one in another unit than its row (centimetres), is no model to draw: the row
+// previews, and is planted, as the tube of its sizes, not as an invisible implant.
+TEST_F(ImplantLibDlgTest, AModelWithoutAreaOrInAnotherUnitDrawsAsTheTubeOfItsSizes) {
+  const StlFacet onePoint = {0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+  const StlFacet oneLine = {0, 0, 1, 0, 0, 0, 1, 1, 1, 3, 3, 3};
   const struct {
     const char* name;
-    StlFacet facet;
-  } cases[] = {{"one point", {0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
-               {"one line", {0, 0, 1, 0, 0, 0, 1, 1, 1, 3, 3, 3}}};
+    std::vector<StlFacet> facets;
+  } cases[] = {{"one point", {onePoint, onePoint}},
+               {"one line", {oneLine, oneLine}},
+               // Its own model, 5 x 12 mm, written in centimetres: drawn it would be 1.2 mm long.
+               {"in centimetres", Scaled(DemoImplantFacets(5.0, 4.2, 12), 0.1)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     {
@@ -371,7 +382,8 @@ TEST_F(ImplantLibDlgTest, AModelWithoutAreaDrawsAsTheTubeOfItsSizes) {
       const auto row = std::find_if(first, first + count,
                                     [](const ImplantRecord& r) { return r.ModelNumber == L"AD-5012"; });
       ASSERT_NE(row, first + count);
-      ASSERT_TRUE(WriteBytes(row->DataFilepath, BinaryStlBytes({c.facet, c.facet}, 2)));
+      ASSERT_TRUE(WriteBytes(row->DataFilepath,
+                             BinaryStlBytes(c.facets, static_cast<uint32_t>(c.facets.size()))));
     }
     WriteDefault(install_.Config(), L"Atlas Dental", L"5.0", L"AD-5012");
     auto dialog = MakeDialog();
@@ -595,9 +607,10 @@ TEST_F(ImplantLibDlgTest, ImportLibraryEnabledAgainAfterAnImportOpensTheFileBoxA
   EXPECT_EQ(boxTexts, std::vector<QString>{QString::fromStdWString(LoadLangString(L"ID_MSG_IMPORT_LIB_OK"))});
 }
 
-// A package with an implant whose model file is missing and one whose sizes make no body: the
-// third is imported and saved, and the box says how many were imported, how many were left out
-// and why, instead of asking to try again with a longer wait (which would leave them out again).
+// A package of four implants, one whose model file is missing, one whose sizes make no body and
+// one whose model is in centimetres: the first is imported and saved, and the box says how many
+// were imported, how many were left out and why, instead of asking to try again with a longer
+// wait (which would leave them out again).
 TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
   const std::filesystem::path sevenZip = SevenZipArchiver::FindProgram({});
   if (sevenZip.empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
@@ -607,8 +620,12 @@ TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
   {
     zect::zil::CImplantLib library;
     ASSERT_EQ(library.Open(source.wstring()), 0);
-    for (const wchar_t* model : {L"Z-1", L"Z-2", L"Z-3"}) {
-      std::ofstream(source / "model.stl") << kOneTriangle;
+    for (const wchar_t* model : {L"Z-1", L"Z-2", L"Z-3", L"Z-4"}) {
+      // Z-4's model is in centimetres.
+      std::ofstream(source / "model.stl")
+          << (model == std::wstring(L"Z-4")
+                  ? AsciiStlText(Scaled(DemoImplantFacets(3.3, 3.0, 9), 0.1), "cm")
+                  : kZetaModel);
       ImplantRecord row;
       row.ProductLine.Manufacturer.ManufacturerName = L"Zeta";
       row.ProductLine.ProductLineName = L"3.3";
@@ -638,9 +655,11 @@ TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
   });
   dialog->WaitForImport();
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0].toStdWString(),
-            L"Implants imported from the package: 1. Left out: 2 (1 without a model file, 1 with a "
-            L"diameter or length that is not a valid size).");
+  EXPECT_EQ(
+      boxes.texts[0].toStdWString(),
+      L"Implants imported from the package: 1. Left out: 3 (1 without a model file, 1 with a "
+      L"diameter or length that is not a valid size, 1 with a model whose size does not match "
+      L"its diameter and length, such as one drawn in another unit).");
 }
 
 /// What an import's boxes said, and whether one offered to try again (declined).
@@ -659,9 +678,9 @@ struct ImportBoxes {
 };
 
 // An import that failed says why, and offers a longer wait only after a time-out: a package
-// store with a trigger, an empty one and a library whose store refuses the rows (a check of its
-// own) are refused with OK alone, and the library's store keeps its bytes; a 7-Zip that outlasts
-// the wait asks to try again.
+// store with a trigger, an empty one, one without implants and a library whose store refuses the
+// rows (a unique rule or a check of its own, named) are refused with OK alone, and the library's
+// store keeps its bytes; a 7-Zip that outlasts the wait asks to try again.
 TEST_F(ImplantLibDlgTest, AFailedImportSaysWhyAndOffersALongerWaitOnlyAfterATimeOut) {
   const std::filesystem::path sevenZip = SevenZipArchiver::FindProgram({});
   if (sevenZip.empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
@@ -675,13 +694,20 @@ TEST_F(ImplantLibDlgTest, AFailedImportSaysWhyAndOffersALongerWaitOnlyAfterATime
     bool hanging7Zip;        ///< the installation's 7-Zip sleeps past the wait
     const wchar_t* key;
     bool retry;
+    const wchar_t* names = nullptr;  ///< what the box names as the reason, in English
   } cases[] = {
       {"trigger in the package",
        "CREATE TRIGGER wipe AFTER INSERT ON ImplantT BEGIN DELETE FROM ImplantT; END;", "", false,
        false, L"ID_MSG_IMPORT_LIB_RUNS_SQL", false},
       {"empty store", "", "", true, false, L"ID_MSG_IMPORT_LIB_NO_STORE", false},
+      {"package without implants", "DELETE FROM ImplantT;", "", false, false,
+       L"ID_MSG_IMPORT_LIB_NO_IMPLANTS", false, L"holds no implant"},
       {"7-Zip past the wait", "", "", false, true, L"ID_MSG_IMPORT_LIB_FAILURE", true},
-      // Last: the library keeps its check.
+      // Last: the library keeps its rules. Only the demo's 8 mm implant has a length below 9.5
+      // mm: the package's 9 mm one, of the same empty path, breaks the rule.
+      {"library with a unique rule", "",
+       "CREATE UNIQUE INDEX OneShort ON ImplantT (DataFilepath) WHERE ImplantLength < 9.5;", false,
+       false, L"ID_MSG_IMPORT_LIB_ROWS_REFUSED", false, L"unique rule"},
       {"library with a check", "",
        "CREATE TABLE Remade (ImplantID INTEGER PRIMARY KEY AUTOINCREMENT, ManufacturerID INTEGER, "
        "ProductLineID INTEGER, ModelNumber TEXT, OcclusalDiameter REAL, ApicalDiameter REAL, "
@@ -720,6 +746,9 @@ TEST_F(ImplantLibDlgTest, AFailedImportSaysWhyAndOffersALongerWaitOnlyAfterATime
     });
     dialog->WaitForImport();
     EXPECT_EQ(boxes.texts, std::vector<std::wstring>{LoadLangString(c.key)});
+    if (c.names && !boxes.texts.empty())
+      EXPECT_NE(boxes.texts[0].find(c.names), std::wstring::npos)
+          << plat::WideToUtf8(boxes.texts[0]);
     EXPECT_EQ(boxes.retryOffered, c.retry);
     EXPECT_TRUE(ReadFileBytes(implant / zect::zil::kLibraryStoreName) == before)
         << "the library's store changed";
