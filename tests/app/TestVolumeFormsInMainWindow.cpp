@@ -1,8 +1,11 @@
 // The demo phantom in the program's window, as a signed series gives it and as an unsigned one
 // with Rescale Intercept 0 does (the same stored values, every value 1000 higher): the airway
 // seed clicked in the axial view grows the airway into the 3D view, and Panorama > Detect arch
-// makes the same curve and panoramic image on both, but for the shift.
+// makes the same curve and panoramic image on both, but for the shift. Written by the phantom
+// tool and read by the program, both forms open with the same window on the same tissue.
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <vtkImageData.h>
 #include <vtkImageMapToColors.h>
@@ -10,9 +13,12 @@
 #include <vtkPolyData.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/mainwindow/View3DControl.h"
@@ -20,11 +26,14 @@
 #include "implant/VolumeSegmenter.h"
 #include "panorama/PanCurveModel.h"
 #include "panorama/ThickPanLayers.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "tests/app/AxialViewInput.h"
 #include "tests/app/ProgramWindowRig.h"
 #include "tools/PhantomMaterial.h"
 #include "tools/PhantomModel.h"
+#include "tools/PhantomOptions.h"
+#include "tools/PhantomSeriesWriter.h"
 #include "views/volume/vtkZeSmartVolumeMapper.h"
 #include "workspaces/ui/ViewTools.h"
 
@@ -143,6 +152,140 @@ class VolumeFormsInMainWindow : public programwindow::ProgramWindowTest {
           std::max<double>(values->GetTuple1(i) - shift * weights, kPhantomMinimumHu));
   }
 };
+
+/// A voxel of an axial slice inside a 3 x 3 block of values in [low, high], the nearest such
+/// to the voxel (ci, cj); none when there is no such block.
+std::optional<std::array<int, 2>> UniformBlockIn(vtkImageData* volume, int slice, int ci, int cj,
+                                                 double low, double high) {
+  int dims[3];
+  volume->GetDimensions(dims);
+  std::optional<std::array<int, 2>> best;
+  long bestDistance = 0;
+  for (int j = 1; j < dims[1] - 1; ++j)
+    for (int i = 1; i < dims[0] - 1; ++i) {
+      bool uniform = true;
+      for (int dj = -1; dj <= 1 && uniform; ++dj)
+        for (int di = -1; di <= 1 && uniform; ++di) {
+          const double v = volume->GetScalarComponentAsDouble(i + di, j + dj, slice, 0);
+          uniform = v >= low && v <= high;
+        }
+      const long distance = long{i - ci} * (i - ci) + long{j - cj} * (j - cj);
+      if (uniform && (!best || distance < bestDistance)) {
+        best = std::array<int, 2>{i, j};
+        bestDistance = distance;
+      }
+    }
+  return best;
+}
+
+/// A voxel's value and its grey on screen.
+struct ShownVoxel {
+  double value = 0;
+  int grey = -1;
+};
+
+/// What the axial view opens with: the window/level of its table, and the grey of soft tissue
+/// and of cortical bone in the slice it opens on.
+struct Opening {
+  double window = 0;
+  double level = 0;
+  ShownVoxel soft;
+  ShownVoxel bone;
+};
+
+/// The demo phantom as the phantom tool writes it, read by the program from its data folder.
+class PhantomSeriesInMainWindow : public programwindow::ProgramWindowTest {
+ protected:
+  /// Writes the phantom in its signed or unsigned form, starts the program's window on its
+  /// folder as the program starts and runs script once the CT page shows it.
+  void RunOnPhantomSeries(bool unsignedForm,
+                          const std::function<void(CTolvaneDlg&, C3DDialog&)>& script) {
+    PhantomOptions options;
+    options.outputFolder = (scratch_.Path() / (unsignedForm ? "unsigned" : "signed")).string();
+    options.grid = PhantomGrid{256, 256, 200, 0.5};
+    options.seed = 1;
+    options.unsignedPixels = unsignedForm;
+    ASSERT_EQ(PhantomSeriesWriter(PhantomModel(options.grid, options.seed), options).Write(),
+              PhantomWriteResult::Ok);
+    DataFolderPath = plat::WidePath(options.outputFolder + "/");
+    ServiceLog log;
+    MainWindowServices services =
+        programwindow::ProgramPageServices(log, scratch_.Path() / "Tolvane.cfg");
+    services.readData = MainWindowServices::Default().readData;
+    CTolvaneDlg window(std::move(services));
+    window.SetRole(plat::WindowRole::Main);
+    RunModal(window, [&] {
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return window.GetVolume() != nullptr; }));
+      auto* page = dynamic_cast<C3DDialog*>(window.GetCtPage());
+      ASSERT_TRUE(page);
+      ASSERT_TRUE(plat::test::WaitUntil([&] { return page->Slices().FirstSlicesShown(); }));
+      script(window, *page);
+      log.quitAnswer = kQuitDiscard;
+      window.close();
+    });
+  }
+
+  /// The grey the axial view shows at a voxel of its slice amid values in [low, high].
+  static void ShownIn(C3DDialog& page, vtkImageData* volume, double low, double high,
+                      ShownVoxel& out) {
+    ASSERT_TRUE(plat::test::WaitUntil(
+        [&] { return page.Slices().ShowsPlaneOfState(ctslices::kAxial); }));
+    const double* spacing = volume->GetSpacing();
+    const double* origin = volume->GetOrigin();
+    const Point3 cross = page.GetCrossPoint();
+    int at[3];
+    for (int a = 0; a < 3; ++a)
+      at[a] = static_cast<int>(std::lround((cross[a] - origin[a]) / spacing[a]));
+    const auto voxel = UniformBlockIn(volume, at[2], at[0], at[1], low, high);
+    ASSERT_TRUE(voxel) << "no values in " << low << ".." << high << " in the slice shown";
+    out.value = volume->GetScalarComponentAsDouble((*voxel)[0], (*voxel)[1], at[2], 0);
+    vtkMFCWindowZE* axial = page.GetViewWindow(IDC_VIEW_AXIAL);
+    double display[2];
+    axialinput::DisplayOf(page, origin[0] + (*voxel)[0] * spacing[0],
+                          origin[1] + (*voxel)[1] * spacing[1], display);
+    axial->Render();  // the frame of the slice shown
+    const QImage frame = axial->GrabFrame();
+    const QPoint pixel = axialinput::PixelOfDisplay(*axial, display);
+    ASSERT_TRUE(frame.valid(pixel)) << "the voxel is off the view";
+    out.grey = qGray(frame.pixel(pixel));
+  }
+
+  /// The axial view as it opens on the phantom's form.
+  void Open(bool unsignedForm, Opening& out) {
+    RunOnPhantomSeries(unsignedForm, [&](CTolvaneDlg& window, C3DDialog& page) {
+      vtkImageData* volume = window.GetVolume();
+      const double shift = unsignedForm ? kUnsignedShift : 0;
+      vtkWindowLevelLookupTable* table = page.Slices().LookupTable(ctslices::kAxial);
+      out.window = table->GetWindow();
+      out.level = table->GetLevel();
+      ShownIn(page, volume, shift, 100 + shift, out.soft);
+      if (::testing::Test::HasFatalFailure()) return;
+      ShownIn(page, volume, 1250 + shift, 1400 + shift, out.bone);
+    });
+  }
+};
+
+// The phantom opens with the window its files give, centre 1000 and width 4000 on its HU:
+// bone bright, soft tissue grey, on the signed form and on the unsigned one alike.
+TEST_F(PhantomSeriesInMainWindow, BothFormsOpenWithTheSameWindowOnTheSameTissue) {
+  if (IsSkipped()) return;
+  Opening forms[2];
+  for (int f = 0; f < 2; ++f) {
+    SCOPED_TRACE(f ? "unsigned" : "signed");
+    Open(f == 1, forms[f]);
+    if (HasFatalFailure()) return;
+    const double shift = f ? kUnsignedShift : 0;
+    EXPECT_EQ(forms[f].window, 4000);
+    EXPECT_EQ(forms[f].level, 1000 + shift);
+    // The grey a linear window of centre 1000 HU and width 4000 gives the voxel's HU.
+    for (const ShownVoxel* voxel : {&forms[f].soft, &forms[f].bone}) {
+      const double hu = voxel->value - shift;
+      EXPECT_NEAR(voxel->grey, 255 * (hu - (1000 - 2000)) / 4000, 6) << hu << " HU";
+    }
+  }
+  EXPECT_NEAR(forms[1].soft.grey, forms[0].soft.grey, 6);
+  EXPECT_NEAR(forms[1].bone.grey, forms[0].bone.grey, 6);
+}
 
 TEST_F(VolumeFormsInMainWindow, AirwayAndArchAgreeOnSignedAndUnsignedPhantoms) {
   if (IsSkipped()) return;
