@@ -7,6 +7,11 @@
 
 #include <QImage>
 
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+
+#include <vtkAxisActor2D.h>
+#include <vtkCoordinate.h>
 #include <vtkImageData.h>
 #include <vtkImageMapToColors.h>
 #include <vtkPointData.h>
@@ -16,6 +21,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <string>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +42,8 @@
 #include "tools/PhantomModel.h"
 #include "tools/PhantomOptions.h"
 #include "tools/PhantomSeriesWriter.h"
+#include "views/ViewIds.h"
+#include "views/vtkZeLegendScaleActor.h"
 #include "views/volume/vtkZeSmartVolumeMapper.h"
 #include "workspaces/ui/ViewTools.h"
 
@@ -196,18 +206,31 @@ struct Opening {
 /// The demo phantom as the phantom tool writes it, read by the program from its data folder.
 class PhantomSeriesInMainWindow : public programwindow::ProgramWindowTest {
  protected:
-  /// Writes the phantom in its signed or unsigned form, starts the program's window on its
-  /// folder as the program starts and runs script once the CT page shows it.
-  void RunOnPhantomSeries(bool unsignedForm,
-                          const std::function<void(CTolvaneDlg&, C3DDialog&)>& script) {
+  /// Writes the phantom in its signed or unsigned form into folder.
+  static void WritePhantom(const std::filesystem::path& folder, bool unsignedForm) {
     PhantomOptions options;
-    options.outputFolder = (scratch_.Path() / (unsignedForm ? "unsigned" : "signed")).string();
+    options.outputFolder = folder.string();
     options.grid = PhantomGrid{256, 256, 200, 0.5};
     options.seed = 1;
     options.unsignedPixels = unsignedForm;
     ASSERT_EQ(PhantomSeriesWriter(PhantomModel(options.grid, options.seed), options).Write(),
               PhantomWriteResult::Ok);
-    DataFolderPath = plat::WidePath(options.outputFolder + "/");
+  }
+
+  /// Writes the phantom in its signed or unsigned form, then runs RunOnSeries on it.
+  void RunOnPhantomSeries(bool unsignedForm,
+                          const std::function<void(CTolvaneDlg&, C3DDialog&)>& script) {
+    const std::filesystem::path folder = scratch_.Path() / (unsignedForm ? "unsigned" : "signed");
+    WritePhantom(folder, unsignedForm);
+    if (::testing::Test::HasFatalFailure()) return;
+    RunOnSeries(folder, script);
+  }
+
+  /// Starts the program's window on the series in folder as the program starts and runs script
+  /// once the CT page shows it.
+  void RunOnSeries(const std::filesystem::path& folder,
+                   const std::function<void(CTolvaneDlg&, C3DDialog&)>& script) {
+    DataFolderPath = plat::WidePath(folder.string() + "/");
     ServiceLog log;
     MainWindowServices services =
         programwindow::ProgramPageServices(log, scratch_.Path() / "Tolvane.cfg");
@@ -285,6 +308,104 @@ TEST_F(PhantomSeriesInMainWindow, BothFormsOpenWithTheSameWindowOnTheSameTissue)
   }
   EXPECT_NEAR(forms[1].soft.grey, forms[0].soft.grey, 6);
   EXPECT_NEAR(forms[1].bone.grey, forms[0].bone.grey, 6);
+}
+
+/// A form a scanner writes the phantom's HU in: the volume holds HU + offset.
+struct SeriesForm {
+  const char* name;
+  bool signedPixels;
+  double slope;
+  int intercept;
+  int offset;
+};
+
+/// Rewrites the signed phantom's files in folder into form: stored words, pixel
+/// representation, rescale and window centre.
+void RewriteInForm(const std::filesystem::path& folder, const SeriesForm& form) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(entry.path().c_str()).good());
+    DcmDataset& data = *file.getDataset();
+    const Uint16* words = nullptr;
+    unsigned long count = 0;
+    ASSERT_TRUE(data.findAndGetUint16Array(DCM_PixelData, words, &count).good());
+    std::vector<Uint16> stored(words, words + count);
+    for (Uint16& word : stored) {
+      const int hu = static_cast<std::int16_t>(word) + kPhantomRescaleInterceptHu;
+      word = static_cast<Uint16>(std::lround((hu + form.offset - form.intercept) / form.slope));
+    }
+    data.putAndInsertUint16(DCM_PixelRepresentation, form.signedPixels ? 1 : 0);
+    data.putAndInsertUint16Array(DCM_PixelData, stored.data(), count);
+    data.putAndInsertString(DCM_RescaleSlope, std::to_string(form.slope).c_str());
+    data.putAndInsertString(DCM_RescaleIntercept, std::to_string(form.intercept).c_str());
+    data.putAndInsertString(DCM_WindowCenter, std::to_string(1000 + form.offset).c_str());
+    ASSERT_TRUE(file.saveFile(entry.path().c_str(), EXS_LittleEndianExplicit).good());
+  }
+}
+
+/// Where the scale bar of a view stands: the column of its line and the rows of its ends as
+/// placed (VTK's display pixels, from the bottom), and the column its line shows in.
+struct BarPlace {
+  double x = 0, bottom = 0, top = 0;
+  int shownX = -1;
+};
+
+class SeriesFormsInMainWindow : public PhantomSeriesInMainWindow {
+ protected:
+  /// The scale bars of the sagittal and coronal views as the page opens the phantom in form.
+  void BarsOf(const SeriesForm& form, BarPlace (&bars)[2]) {
+    const std::filesystem::path folder = scratch_.Path() / form.name;
+    WritePhantom(folder, false);
+    if (HasFatalFailure()) return;
+    RewriteInForm(folder, form);
+    if (HasFatalFailure()) return;
+    RunOnSeries(folder, [&](CTolvaneDlg&, C3DDialog& page) {
+      const int views[2] = {IDC_VIEW_SAGITTAL, IDC_VIEW_CORONAL};
+      for (int v = 0; v < 2; ++v) {
+        vtkMFCWindowZE* view = page.GetViewWindow(views[v]);
+        view->Render();  // the frame of what the view shows
+        const QImage frame = view->GrabFrame();
+        vtkAxisActor2D* axis = view->GetScaleBar()->GetRightAxis();
+        const double* a = axis->GetPositionCoordinate()->GetValue();
+        const double* b = axis->GetPosition2Coordinate()->GetValue();
+        bars[v] = {a[0], a[1], b[1]};
+        // The bar's line on screen: the rightmost bright pixel of its middle row.
+        const int row = frame.height() - 1 - static_cast<int>(std::lround((a[1] + b[1]) / 2));
+        for (int column = frame.width() - 1; column >= frame.width() / 2 && bars[v].shownX < 0;
+             --column)
+          if (qGray(frame.pixel(column, row)) > 128) bars[v].shownX = column;
+      }
+    });
+  }
+};
+
+// The scale bars of the sagittal and coronal views stand where spacing and zoom put them,
+// whatever form the series' values came in (and so whichever frames the views drew before the
+// data's zoom, which the forms' loads order differently).
+TEST_F(SeriesFormsInMainWindow, ScaleBarsStandAlikeOnEveryForm) {
+  if (IsSkipped()) return;
+  const SeriesForm forms[] = {
+      {"signed", true, 1, kPhantomRescaleInterceptHu, 0},
+      {"unsigned-1024", false, 1, -1024, 0},
+      {"unsigned-slope-half", false, 0.5, -1024, 0},
+      {"unsigned-intercept-0", false, 1, 0, 1000},
+  };
+  BarPlace bars[std::size(forms)][2];
+  for (size_t f = 0; f < std::size(forms); ++f) {
+    SCOPED_TRACE(forms[f].name);
+    BarsOf(forms[f], bars[f]);
+    if (HasFatalFailure()) return;
+  }
+  for (int v = 0; v < 2; ++v)
+    EXPECT_NEAR(bars[0][v].shownX, bars[0][v].x, 1) << "no bar where it is placed";
+  for (size_t f = 1; f < std::size(forms); ++f)
+    for (int v = 0; v < 2; ++v) {
+      SCOPED_TRACE(std::string(forms[f].name) + (v ? " coronal" : " sagittal"));
+      EXPECT_EQ(bars[f][v].x, bars[0][v].x);
+      EXPECT_EQ(bars[f][v].bottom, bars[0][v].bottom);
+      EXPECT_EQ(bars[f][v].top, bars[0][v].top);
+      EXPECT_EQ(bars[f][v].shownX, bars[0][v].shownX);
+    }
 }
 
 TEST_F(VolumeFormsInMainWindow, AirwayAndArchAgreeOnSignedAndUnsignedPhantoms) {
