@@ -329,6 +329,8 @@ TEST_F(SeriesReader, PixelTypesAndRescale) {
       {"unsigned 8-bit", 8, 0, "1", "0", 200, VTK_SHORT, 200},
       {"signed 8-bit", 8, 1, "1", "0", 200, VTK_SHORT, -56},
       {"unsigned 8-bit, fraction truncated", 8, 0, "1.5", "0.7", 3, VTK_SHORT, 5},
+      {"unsigned 8-bit, rescaled past a byte", 8, 0, "1", "100", 200, VTK_SHORT, 300},
+      {"signed 8-bit, rescaled past 16 bits", 8, 1, "300", "0", 120, VTK_SHORT, 32767},
   };
   for (const Case& c : cases) {
     SetUp();
