@@ -10,6 +10,7 @@
 #include "data/ParallelItems.h"
 #include "data/SeriesOrder.h"
 #include "data/SeriesReadError.h"
+#include "data/StoredPixelValues.h"
 #include "data/StudyHeader.h"
 #include "data/VolumeMemory.h"
 #include "data/VolumeScalarType.h"
@@ -36,7 +37,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <type_traits>
 
 namespace zect::zd {
 namespace {
@@ -44,6 +44,8 @@ namespace {
 constexpr std::uint32_t kModelName = 0x00081090;
 constexpr std::uint32_t kSamplesPerPixel = 0x00280002;
 constexpr std::uint32_t kBitsAllocated = 0x00280100;
+constexpr std::uint32_t kBitsStored = 0x00280101;
+constexpr std::uint32_t kHighBit = 0x00280102;
 constexpr std::uint32_t kPixelRepresentation = 0x00280103;
 constexpr std::uint32_t kRescaleIntercept = 0x00281052;
 constexpr std::uint32_t kRescaleSlope = 0x00281053;
@@ -61,35 +63,12 @@ bool FileNeedsScannerCorrection(CZeDcm& file) {
          StartsWith(ReadTrimmedText(file, kCodeMeaning, true), L"Lossy");
 }
 
-// A rescaled value stored back in the source width (modular), then widened to 16
-// bits by the source's signedness.
-template <typename Stored, typename Wide>
-std::uint16_t StoreRescaled(Wide value) {
-  using Widened = std::conditional_t<std::is_signed_v<Stored>, std::int16_t, std::uint16_t>;
-  return static_cast<std::uint16_t>(static_cast<Widened>(static_cast<Stored>(value)));
-}
-
-template <typename Stored>
-void RescaleInto(std::uint16_t* destination, const Stored* source, std::size_t count, double slope,
-                 double intercept) {
-  // Integral slope and intercept (the usual case) give the same truncated results in
-  // exact integer arithmetic, which vectorises; int32 cannot overflow within these bounds.
-  if (slope == std::trunc(slope) && intercept == std::trunc(intercept) &&
-      std::fabs(slope) <= 16384 && std::fabs(intercept) <= (1 << 29)) {
-    const auto slopeInt = static_cast<std::int32_t>(slope);
-    const auto interceptInt = static_cast<std::int32_t>(intercept);
-    for (std::size_t i = 0; i < count; ++i)
-      destination[i] =
-          StoreRescaled<Stored>(static_cast<std::int32_t>(source[i]) * slopeInt + interceptInt);
-    return;
-  }
-  for (std::size_t i = 0; i < count; ++i)  // truncated toward zero
-    destination[i] = StoreRescaled<Stored>(static_cast<long long>(slope * source[i] + intercept));
-}
-
 // The format of the data set, fixed by the first file.
 struct SeriesFormat {
-  int pixelType = kPixelS16;
+  int pixelType = kPixelS16;  // as stored
+  int scalarType = VTK_SHORT;
+  StoredValueRule values;     // the stored bits and the volume's signedness
+  bool wholeWord = true;      // every allocated bit a value bit
   double slope = 1;
   double intercept = 0;
   bool correctionArmed = false;
@@ -141,32 +120,21 @@ int TakePixels(CZeDcm& file, int pixelType, const void*& values, unsigned long& 
   return kReadOk;
 }
 
-// Writes `count` values of one image, rescaled, into a slice of the volume.
+// Writes `count` values of one image, rescaled, into a slice of the volume. Whole words
+// without a rescale are copied as they are.
 void StoreSlice(std::uint16_t* destination, const void* values, std::size_t sourceOffset,
-                std::size_t count, int pixelType, double slope, double intercept) {
-  if (!NeedsRescale(slope, intercept)) {
-    ConvertSlicePixels(destination, values, pixelType, sourceOffset, count);
+                std::size_t count, const SeriesFormat& format, double intercept) {
+  const bool rescaled = NeedsRescale(format.slope, intercept);
+  if (!rescaled && format.wholeWord) {
+    ConvertSlicePixels(destination, values, format.pixelType, sourceOffset, count);
     return;
   }
-  switch (pixelType) {
-    case kPixelU8:
-      RescaleInto(destination, static_cast<const std::uint8_t*>(values) + sourceOffset, count,
-                  slope, intercept);
-      break;
-    case kPixelS8:
-      RescaleInto(destination, static_cast<const std::int8_t*>(values) + sourceOffset, count, slope,
-                  intercept);
-      break;
-    case kPixelU16:
-      RescaleInto(destination, static_cast<const std::uint16_t*>(values) + sourceOffset, count,
-                  slope, intercept);
-      break;
-    case kPixelS16:
-      RescaleInto(destination, static_cast<const std::int16_t*>(values) + sourceOffset, count,
-                  slope, intercept);
-      break;
-    default: break;
-  }
+  StoredValueRule rule = format.values;
+  rule.slope = rescaled ? format.slope : 1;
+  rule.intercept = rescaled ? intercept : 0;
+  const std::size_t wordBytes = format.pixelType <= kPixelS8 ? 1 : 2;
+  StoreValues(destination, static_cast<const std::uint8_t*>(values) + sourceOffset * wordBytes,
+              count, rule);
 }
 
 bool IsSigned(int pixelType) { return pixelType == kPixelS8 || pixelType == kPixelS16; }
@@ -274,13 +242,12 @@ int ReadSixteenBitSlice(SliceWorker& worker, CZeDcm* loaded, const std::wstring&
   if (count != format.valuesPerFile || !SameLayoutAsFirst(file, format))
     return kReadPixelCountMismatch;
   const double intercept = FileIntercept(file, format, corrected);
-  if (!NeedsRescale(format.slope, intercept))
+  if (!NeedsRescale(format.slope, intercept) && format.wholeWord)
     return file.DecodeFrame16(0, slice, format.sliceValues) == kDcmOk ? kReadOk : kReadFileFailed;
   worker.scratch.resize(format.sliceValues);
   if (file.DecodeFrame16(0, worker.scratch.data(), format.sliceValues) != kDcmOk)
     return kReadFileFailed;
-  StoreSlice(slice, worker.scratch.data(), 0, format.sliceValues, format.pixelType, format.slope,
-             intercept);
+  StoreSlice(slice, worker.scratch.data(), 0, format.sliceValues, format, intercept);
   return kReadOk;
 }
 
@@ -295,7 +262,7 @@ int ReadSliceThroughFileObject(CZeDcm& file, const std::wstring& path, const Ser
   if (count != format.valuesPerFile || !SameLayoutAsFirst(file, format))
     return kReadPixelCountMismatch;
   const double intercept = FileIntercept(file, format, corrected);
-  StoreSlice(slice, values, 0, format.sliceValues, format.pixelType, format.slope, intercept);
+  StoreSlice(slice, values, 0, format.sliceValues, format, intercept);
   return kReadOk;
 }
 
@@ -405,6 +372,9 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
   std::uint16_t pixelRepresentation = 0;
   if (first.GetUint16(kPixelRepresentation, &pixelRepresentation) != kDcmOk)
     pixelRepresentation = 0;
+  std::uint16_t bitsStored = 0, highBit = 0;
+  if (first.GetUint16(kBitsStored, &bitsStored) != kDcmOk) bitsStored = 0;
+  if (first.GetUint16(kHighBit, &highBit) != kDcmOk) highBit = 0;
   if (first.GetFloat64(kRescaleIntercept, &format.intercept) != kDcmOk) format.intercept = 0;
   if (first.GetFloat64(kRescaleSlope, &format.slope) != kDcmOk) format.slope = 1;
   format.pixelType = (bitsAllocated == 16 ? 2 : 0) + (pixelRepresentation == 1 ? 1 : 0);
@@ -435,14 +405,20 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
 
   bool firstCorrected = false;
   const double firstIntercept = FileIntercept(first, format, firstCorrected);
-  if (NeedsRescale(format.slope, firstIntercept) &&
-      (format.pixelType == kPixelU8 || format.pixelType == kPixelU16) &&
-      (firstIntercept <= -kTolerance || format.slope <= -kTolerance))
-    ++format.pixelType;  // unsigned data with a negative rescale become signed
+  // Unsigned 16-bit data make an unsigned volume unless a negative rescale makes them signed.
+  // Values are read in their stored signedness either way and saturate at the volume's range.
+  const bool negativeRescale = NeedsRescale(format.slope, firstIntercept) &&
+                               (firstIntercept <= -kTolerance || format.slope <= -kTolerance);
+  format.scalarType =
+      format.pixelType == kPixelU16 && !negativeRescale ? VTK_UNSIGNED_SHORT : VTK_SHORT;
+  format.values.bits = StoredBitsOf(bitsAllocated, bitsStored, highBit, IsSigned(format.pixelType));
+  format.values.bitsAllocated = bitsAllocated;
+  format.values.signedVolume = format.scalarType == VTK_SHORT;
+  format.wholeWord = IsWholeWord(format.values.bits, bitsAllocated);
 
   const int slices = StudyInfo.SliceCount;
   int created = kReadOk;
-  const int scalarType = format.pixelType == kPixelU16 ? VTK_UNSIGNED_SHORT : VTK_SHORT;
+  const int scalarType = format.scalarType;
   vtkSmartPointer<vtkImageData> volume = CreateVolume(slices, scalarType, created);
   SetCurrentVolume(volume);
   if (created != kReadOk) return created;
@@ -465,7 +441,7 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
     for (int j = 0; j < frames; ++j) {
       std::uint16_t* slice = sliceAt(frames - 1 - j);
       StoreSlice(slice, firstValues, static_cast<std::size_t>(j) * format.sliceValues,
-                 format.sliceValues, format.pixelType, format.slope, firstIntercept);
+                 format.sliceValues, format, firstIntercept);
       range.Join(SliceRange(slice, format.sliceValues, scalarType));
       progress.OneMore();
     }
@@ -474,8 +450,7 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
   }
 
   ProgressPoster progress(notifyWindow, progressMessage, fileCount);
-  StoreSlice(sliceAt(fileCount - 1), firstValues, 0, format.sliceValues, format.pixelType,
-             format.slope, firstIntercept);
+  StoreSlice(sliceAt(fileCount - 1), firstValues, 0, format.sliceValues, format, firstIntercept);
   first.Close();
   progress.OneMore();
   std::vector<ValueRange> ranges(static_cast<size_t>(fileCount));

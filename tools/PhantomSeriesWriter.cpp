@@ -57,9 +57,11 @@ PhantomWriteResult PhantomSeriesWriter::Write() const {
   const std::string pixelSpacing = spacing + "\\" + spacing;
   const std::string firstX = DecimalText(grid.XMm(0));
   const std::string firstY = DecimalText(grid.YMm(0));
-  // Unsigned: the same stored words, read without a rescale, so every value lies 1000 higher.
+  // Unsigned: the same stored words, read without a rescale, so every value lies 1000 higher
+  // (no longer HU) and the window centre with them: the same window on the same tissue.
   const int intercept = options_.unsignedPixels ? 0 : kPhantomRescaleInterceptHu;
-  const std::string windowCentre = std::to_string(1000 - intercept);
+  const std::string windowCentre = std::to_string(1000 + intercept - kPhantomRescaleInterceptHu);
+  const char* rescaleType = options_.unsignedPixels ? "US" : "HU";
 
   std::atomic<int> firstFailure{0};
   RunInParallel(grid.slices, [&](int slice) {
@@ -92,7 +94,7 @@ PhantomWriteResult PhantomSeriesWriter::Write() const {
                               {DCM_XRayTubeCurrent, "8"},
                               {DCM_RescaleIntercept, std::to_string(intercept)},
                               {DCM_RescaleSlope, "1"},
-                              {DCM_RescaleType, "HU"},
+                              {DCM_RescaleType, rescaleType},
                               {DCM_WindowCenter, windowCentre},
                               {DCM_WindowWidth, "4000"},
                           });

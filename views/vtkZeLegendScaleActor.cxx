@@ -189,18 +189,27 @@ void vtkZeLegendScaleActor::BuildRepresentation(vtkViewport* viewport) {
         rightAxis->SetRange(ends.first[1], ends.second[1]);
     };
     // A label wider than the border offset would be cut by the view's edge: the bar moves in,
-    // by an inset kept for this viewport size so an unchanged view places it once.
-    if (this->RightInsetWidth != w) {
+    // by the inset the labels it shows now need. Their text follows spacing and zoom (the
+    // range), so the inset is measured afresh when the range, the label settings or the view's
+    // size changed, and an unchanged view places the bar once. An inset kept from other labels
+    // (those of a frame before the data's zoom) would leave the bar where the view's history
+    // put it.
+    place(w - right - this->RightInset);
+    const auto labelsTime = [rightAxis] {
+      return std::max(rightAxis->GetMTime(), rightAxis->GetLabelTextProperty()->GetMTime());
+    };
+    if (this->RightInsetWidth != w || labelsTime() > this->RightInsetTime) {
       this->RightInsetWidth = static_cast<int>(w);
       this->RightInset = 0;
-    }
-    place(w - right - this->RightInset);
-    if (auto* measured = vtkZeScaleAxis2D::SafeDownCast(rightAxis)) {
-      const double overhang = measured->LabelsRightEdge(viewport) - (w - kLabelEdgeMargin);
-      if (overhang > 0) {
-        this->RightInset += std::ceil(overhang);
-        place(w - right - this->RightInset);
+      place(w - right);
+      if (auto* measured = vtkZeScaleAxis2D::SafeDownCast(rightAxis)) {
+        const double overhang = measured->LabelsRightEdge(viewport) - (w - kLabelEdgeMargin);
+        if (overhang > 0) {
+          this->RightInset = std::ceil(overhang);
+          place(w - right - this->RightInset);
+        }
       }
+      this->RightInsetTime = labelsTime();
     }
   }
   if (topAxis) {

@@ -79,9 +79,10 @@ class vtkZeLegendScaleActor : public vtkProp {
   int LeftBorderOffset = 50;
   int BottomBorderOffset = 30;
   /// How far the right bar sits further in than its offset so its labels fit, and the
-  /// viewport width that was measured for.
+  /// viewport width and the time of the axis and its labels it was measured for.
   double RightInset = 0;
   int RightInsetWidth = -1;
+  vtkMTimeType RightInsetTime = 0;
 
   vtkSmartPointer<vtkAxisActor2D> RightAxis;
   vtkSmartPointer<vtkAxisActor2D> TopAxis;

@@ -1,5 +1,5 @@
 // The series reader: series choice, slice order, pixel types and rescale, the
-// scanner correction, multi-frame files, messages and failures.
+// scanner correction, stored bits and saturation, multi-frame files, messages and failures.
 #include "DicomTestFiles.h"
 #include "basics/AppGlobals.h"
 #include "basics/StudyInfo.h"
@@ -42,6 +42,8 @@
 #include <string>
 #include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace zect::zd;
 using testfiles::TempFolder;
@@ -327,6 +329,8 @@ TEST_F(SeriesReader, PixelTypesAndRescale) {
       {"unsigned 8-bit", 8, 0, "1", "0", 200, VTK_SHORT, 200},
       {"signed 8-bit", 8, 1, "1", "0", 200, VTK_SHORT, -56},
       {"unsigned 8-bit, fraction truncated", 8, 0, "1.5", "0.7", 3, VTK_SHORT, 5},
+      {"unsigned 8-bit, rescaled past a byte", 8, 0, "1", "100", 200, VTK_SHORT, 300},
+      {"signed 8-bit, rescaled past 16 bits", 8, 1, "300", "0", 120, VTK_SHORT, 32767},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -348,6 +352,112 @@ TEST_F(SeriesReader, PixelTypesAndRescale) {
     for (int slice = 0; slice < 3; ++slice)
       EXPECT_EQ(At(window.volume, 1, 2, slice), c.expected) << c.name << " slice " << slice;
   }
+}
+
+namespace {
+
+// One form of stored values: the header a scanner writes and, for some stored words, the
+// values the volume must hold. Each word goes to its own pixel of every slice.
+struct StoredForm {
+  const char* name;
+  int pixelRepresentation;
+  int bitsStored;  // High Bit one below
+  const char* slope;
+  const char* intercept;
+  int scalarType;
+  std::vector<std::pair<int, int>> storedToRead;
+};
+
+// Writes a series of each form, reads it and checks the volume's type, its values and that
+// the range it arrives with is theirs.
+class SeriesReaderForms : public SeriesReader {
+ protected:
+  void ExpectRead(const StoredForm& form) {
+    SCOPED_TRACE(form.name);
+    SetUp();
+    TempFolder series;
+    std::vector<int> words = Fill(form.storedToRead.front().first);
+    for (size_t i = 0; i < form.storedToRead.size(); ++i) words[i] = form.storedToRead[i].first;
+    WriteSeries(series.Path(), 3, [&](int i, TestImage& image) {
+      image.pixelRepresentation = static_cast<std::uint16_t>(form.pixelRepresentation);
+      image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)},
+                        {DCM_BitsStored, std::to_string(form.bitsStored)},
+                        {DCM_HighBit, std::to_string(form.bitsStored - 1)},
+                        {DCM_RescaleSlope, form.slope},
+                        {DCM_RescaleIntercept, form.intercept}};
+      image.pixelBytes = testfiles::Bytes16(words);
+    });
+    ASSERT_EQ(Read(series.Path()), 1);
+    ASSERT_TRUE(window.volume);
+    EXPECT_EQ(window.volume->GetScalarType(), form.scalarType);
+    for (int slice = 0; slice < 3; ++slice)
+      for (size_t i = 0; i < form.storedToRead.size(); ++i)
+        EXPECT_EQ(At(window.volume, static_cast<int>(i % 16), static_cast<int>(i / 16), slice),
+                  form.storedToRead[i].second)
+            << "stored " << form.storedToRead[i].first << " slice " << slice;
+    int low = form.storedToRead.front().second, high = low;
+    for (const auto& [stored, read] : form.storedToRead) {
+      low = std::min(low, read);
+      high = std::max(high, read);
+    }
+    double range[2];
+    window.volume->GetScalarRange(range);
+    EXPECT_EQ(range[0], low);
+    EXPECT_EQ(range[1], high);
+  }
+};
+
+}  // namespace
+
+// Values are read in the signedness they are stored in, rescaled, and saturate at the volume
+// type's range: metal in an unsigned series with a negative intercept stays the densest value
+// instead of wrapping round to air. What fits reads as before.
+TEST_F(SeriesReaderForms, RescaledValuesSaturateAndNeverWrap) {
+  const StoredForm forms[] = {
+      {"unsigned, intercept -1024", 0, 16, "1", "-1024", VTK_SHORT,
+       {{0, -1024}, {3000, 1976}, {33791, 32767}, {33792, 32767}, {40000, 32767},
+        {65535, 32767}}},
+      {"unsigned, intercept -1000", 0, 16, "1", "-1000", VTK_SHORT,
+       {{0, -1000}, {1000, 0}, {33767, 32767}, {40000, 32767}}},
+      {"unsigned, intercept 0", 0, 16, "1", "0", VTK_UNSIGNED_SHORT,
+       {{0, 0}, {40000, 40000}, {65535, 65535}}},
+      {"unsigned, positive intercept", 0, 16, "1", "100", VTK_UNSIGNED_SHORT,
+       {{0, 100}, {1000, 1100}, {65435, 65535}, {65500, 65535}}},
+      {"unsigned, slope 0.5", 0, 16, "0.5", "0", VTK_UNSIGNED_SHORT,
+       {{0, 0}, {3, 1}, {40001, 20000}, {65535, 32767}}},
+      {"unsigned, slope 0.5, intercept -1024", 0, 16, "0.5", "-1024", VTK_SHORT,
+       {{0, -1024}, {3, -1022}, {40000, 18976}, {65535, 31743}}},
+      {"signed, intercept -1024", 1, 16, "1", "-1024", VTK_SHORT,
+       {{-1000, -2024}, {-32768, -32768}, {-31745, -32768}, {32767, 31743}}},
+      {"signed, intercept 0", 1, 16, "1", "0", VTK_SHORT,
+       {{-32768, -32768}, {-1, -1}, {32767, 32767}}},
+      {"signed, intercept 1000", 1, 16, "1", "1000", VTK_SHORT,
+       {{-1000, 0}, {31767, 32767}, {32000, 32767}}},
+      {"signed, slope 0.5, intercept -1000", 1, 16, "0.5", "-1000", VTK_SHORT,
+       {{-32768, -17384}, {-3, -1001}, {32767, 15383}}},
+  };
+  for (const StoredForm& form : forms) ExpectRead(form);
+}
+
+// A 12-bit series may carry other bits above High Bit (an overlay plane of old scanners): only
+// the Bits Stored bits are the value, sign-extended from High Bit when signed.
+TEST_F(SeriesReaderForms, OnlyTheStoredBitsAreTheValue) {
+  const StoredForm forms[] = {
+      {"12-bit unsigned", 0, 12, "1", "0", VTK_UNSIGNED_SHORT,
+       {{49, 49}, {0x2000 | 49, 49}, {0xF000 | 4095, 4095}, {0x1000, 0}}},
+      {"12-bit unsigned, intercept -1024", 0, 12, "1", "-1024", VTK_SHORT,
+       {{49, -975}, {0x2000 | 49, -975}, {0xF000 | 4095, 3071}}},
+      {"12-bit unsigned, slope 0.5, intercept -1024", 0, 12, "0.5", "-1024", VTK_SHORT,
+       {{4095, 1023}, {0x8000 | 4095, 1023}}},
+      {"12-bit signed", 1, 12, "1", "0", VTK_SHORT,
+       {{49, 49}, {0x1000 | 49, 49}, {0x0800, -2048}, {-2048, -2048}, {0x0FFF, -1},
+        {0x07FF, 2047}}},
+      {"12-bit signed, intercept -1000", 1, 12, "1", "-1000", VTK_SHORT,
+       {{0x1000 | 49, -951}, {-1, -1001}, {0x0800, -3048}}},
+      {"16-bit unsigned reads every bit", 0, 16, "1", "0", VTK_UNSIGNED_SHORT,
+       {{49, 49}, {0x2000 | 49, 0x2000 | 49}}},
+  };
+  for (const StoredForm& form : forms) ExpectRead(form);
 }
 
 // The reader hands the volume over with its range known (VTK's first GetRange would pass over

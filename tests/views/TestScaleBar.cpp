@@ -151,6 +151,36 @@ TEST(ScaleBar, LabelsStayInsideTheView) {
   }
 }
 
+// Where the bar stands follows the labels of the zoom shown, not those of frames before: a
+// view first drawn at another zoom (its set-up frame, before the data) places its bar as a view
+// drawn at this zoom only.
+TEST(ScaleBar, ThePlaceFollowsTheZoomShownNotTheFramesBefore) {
+  const int w = 856, h = 500;
+  const double shownScale = 80.0;
+  const auto barX = [](vtkZeLegendScaleActor* bar) {
+    return bar->GetRightAxis()->GetPositionCoordinate()->GetValue()[0];
+  };
+  vtkNew<vtkZeLegendScaleActor> fresh;
+  ScaleScene freshScene(w, h, shownScale);
+  ApplyViewScaleBarSettings(fresh, freshScene.renderer);
+  freshScene.window->Render();
+
+  // Long labels first ("8.1e-05cm" at a tiny zoom, "1.2e+02cm" at a wide one), short ones too.
+  for (double before : {0.0004, 6000.0, 10.0}) {
+    vtkNew<vtkZeLegendScaleActor> bar;
+    ScaleScene scene(w, h, before);
+    ApplyViewScaleBarSettings(bar, scene.renderer);
+    scene.window->Render();
+    scene.renderer->GetActiveCamera()->SetParallelScale(shownScale);
+    scene.window->Render();
+    EXPECT_EQ(barX(bar), barX(fresh)) << "first drawn at " << before;
+    EXPECT_EQ(bar->GetRightAxis()->GetRange()[1], fresh->GetRightAxis()->GetRange()[1]);
+    // Drawn again unchanged, it stays.
+    scene.window->Render();
+    EXPECT_EQ(barX(bar), barX(fresh)) << "first drawn at " << before;
+  }
+}
+
 TEST(ScaleBar, TwofoldZoomHalvesTheUpperLabel) {
   vtkNew<vtkZeLegendScaleActor> bar;
   ScaleScene scene(500, 500, 80.0);
