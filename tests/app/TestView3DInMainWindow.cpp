@@ -457,12 +457,17 @@ TEST_F(View3DInMainWindow, ADoubleClickOnAnImplantLeavesAMeasurementPointOnItAlo
     const std::array<double, 9> before = points();
     const double value = MeasureToolManager::GetValue(manager.Active().front());
 
+    // The angle hands a press on one of its points, and the release after it, to that point's
+    // handle, and then moves the point to the surface under the release.
     int grabbed = 0;
     vtkNew<vtkCallbackCommand> onGrab;
     onGrab->SetClientData(&grabbed);
     onGrab->SetCallback(
         [](vtkObject*, unsigned long, void* count, void*) { ++*static_cast<int*>(count); });
-    angle->AddObserver(vtkCommand::StartInteractionEvent, onGrab);
+    for (unsigned long event : {vtkCommand::LeftButtonPressEvent,
+                                vtkCommand::LeftButtonReleaseEvent,
+                                vtkCommand::StartInteractionEvent})
+      angle->AddObserver(event, onGrab, 1.0f);  // before the handles, which stop them
     // Beside the vertex by less than its handle's reach, on the crown.
     SystemDoubleClick(view, middle + QPoint(2, 2));
     angle->RemoveObserver(onGrab);
