@@ -5,6 +5,7 @@
 #include <vtkCommand.h>
 #include <vtkContourRepresentation.h>
 #include <vtkInteractorObserver.h>
+#include <vtkNew.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkWeakPointer.h>
 #include <vtkWidgetRepresentation.h>
@@ -20,6 +21,8 @@
 namespace pressrouter {
 
 void NoteTaken(const vtkRenderWindowInteractor* interactor);
+bool KeptByAnother(const vtkInteractorObserver* widget,
+                   const vtkRenderWindowInteractor* interactor);
 
 namespace {
 
@@ -99,6 +102,17 @@ bool IsPress(unsigned long event) {
   }
 }
 
+// The events of a drag after its press: while a mode holds the view they are the view's own.
+bool IsDragEvent(unsigned long event) {
+  switch (event) {
+    case vtkCommand::MouseMoveEvent:
+    case vtkCommand::LeftButtonReleaseEvent:
+    case vtkCommand::MiddleButtonReleaseEvent:
+    case vtkCommand::RightButtonReleaseEvent: return true;
+    default: return false;
+  }
+}
+
 // True when a control of the view other than widget lies under the press: it is the control's
 // alone.
 bool UnderViewControl(const vtkInteractorObserver* widget) {
@@ -113,6 +127,8 @@ PressWatch*& Watching() {
   return watch;
 }
 
+bool Suspended(const vtkRenderWindowInteractor* interactor);
+
 // The widget's events arrive here; its client data is the widget itself.
 void Gate(vtkObject* caller, unsigned long event, void* client, void* call) {
   const auto* widget = static_cast<const vtkInteractorObserver*>(client);
@@ -120,15 +136,19 @@ void Gate(vtkObject* caller, unsigned long event, void* client, void* call) {
   if (!route || !route->callback) return;
   const Callback forward = route->callback;
   vtkCallbackCommand* events = route->events;
+  const vtkRenderWindowInteractor* interactor =
+      const_cast<vtkInteractorObserver*>(widget)->GetInteractor();
   if (!IsPress(event)) {
+    // A mode's drag is the view's alone: a held measurement would follow the pointer and
+    // keep the moves from the camera.
+    if (IsDragEvent(event) && route->owner != &kViewControl && Suspended(interactor)) return;
     forward(caller, event, client, call);
     return;
   }
   if (!MayTakePress(widget) || UnderViewControl(widget)) return;
-  // Read first: the press may end the widget (a measurement it completes). Its command lives
-  // on while the subject runs it.
-  const vtkRenderWindowInteractor* interactor =
-      const_cast<vtkInteractorObserver*>(widget)->GetInteractor();
+  if (KeptByAnother(widget, interactor)) return;
+  // The interactor was read first: the press may end the widget (a measurement it completes).
+  // Its command lives on while the subject runs it.
   forward(caller, event, client, call);
   // The widget has taken the press when it stopped it from going on (the abort flag stays set
   // until its command returns).
@@ -178,6 +198,40 @@ bool Suspended(const vtkRenderWindowInteractor* interactor) {
   });
 }
 
+// VTK lets only an interactor observer take a view's focus from whoever holds it.
+class FocusReleaser : public vtkInteractorObserver {
+ public:
+  static FocusReleaser* New() {
+    auto* releaser = new FocusReleaser;
+    releaser->InitializeObjectBase();
+    return releaser;
+  }
+  vtkTypeMacro(FocusReleaser, vtkInteractorObserver);
+
+  void ReleaseIn(vtkRenderWindowInteractor* view) {
+    this->Interactor = view;
+    this->ReleaseFocus();
+    this->Interactor = nullptr;
+  }
+};
+
+// A view mode's drag is the view's own, but a widget holding the focus of a view (a
+// measurement grabs it at its first click) is given every event there, the style none.
+// Released when a mode begins; the held widget takes its next press by the priorities.
+void ReleaseFocusOfWidgets(const vtkRenderWindowInteractor* interactor) {
+  vtkNew<FocusReleaser> releaser;
+  std::vector<vtkRenderWindowInteractor*> released;
+  for (const auto& [address, route] : Routes()) {
+    auto* widget = vtkInteractorObserver::SafeDownCast(route.widget.GetPointer());
+    vtkRenderWindowInteractor* view = widget ? widget->GetInteractor() : nullptr;
+    if (!view || (interactor && view != interactor) ||
+        std::find(released.begin(), released.end(), view) != released.end())
+      continue;
+    releaser->ReleaseIn(view);
+    released.push_back(view);
+  }
+}
+
 // True when a handle tool in use has a handle under the press and owner's widget is none of
 // a tool in use (between the handles of two tools in use the priorities decide).
 bool UnderHandleOfToolInUse(const void* owner, const vtkRenderWindowInteractor* interactor) {
@@ -207,6 +261,7 @@ PressClaim::PressClaim(const void* owner, const vtkRenderWindowInteractor* inter
                        ClaimKind kind)
     : owner_(owner), interactor_(interactor), kind_(kind) {
   Claims().push_back({owner_, interactor_, kind_});
+  if (kind_ == ClaimKind::Suspending) ReleaseFocusOfWidgets(interactor_);
 }
 
 PressClaim::~PressClaim() {
@@ -282,6 +337,23 @@ PressWatch::PressWatch(const vtkRenderWindowInteractor* interactor)
 }
 
 PressWatch::~PressWatch() { Watching() = outer_; }
+
+// True when a widget other than widget kept the press being watched in the view of
+// interactor.
+bool KeptByAnother(const vtkInteractorObserver* widget,
+                   const vtkRenderWindowInteractor* interactor) {
+  for (const PressWatch* watch = Watching(); watch; watch = watch->outer_)
+    if (watch->interactor_ == interactor && watch->keptBy_ && watch->keptBy_ != widget) return true;
+  return false;
+}
+
+void KeepPress(const vtkInteractorObserver* widget) {
+  if (!widget) return;
+  const vtkRenderWindowInteractor* interactor =
+      const_cast<vtkInteractorObserver*>(widget)->GetInteractor();
+  for (PressWatch* watch = Watching(); watch; watch = watch->outer_)
+    if (watch->interactor_ == interactor && !watch->keptBy_) watch->keptBy_ = widget;
+}
 
 void NoteTaken(const vtkRenderWindowInteractor* interactor) {
   for (PressWatch* watch = Watching(); watch; watch = watch->outer_)

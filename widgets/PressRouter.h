@@ -7,10 +7,13 @@
 //    pan, spin, zoom, the lens). Of the widgets only the tool's own (SetPressOwner) may take one.
 // 2. A tool in use that works through handles of its own (nerve editing, curve adjusting:
 //    a HandleTool) takes a press on one of its handles, whatever lies above it.
-// 3. Else the widgets take presses by their VTK priorities: implant sections (1.0) before
-//    handles (0.5-0.6) and curves (0.1), the cross marker (0.01) last.
+// 3. Else the widgets take presses by their VTK priorities: implant sections and crowns (1.0)
+//    before handles (0.5-0.6) and curves (0.1), the cross marker (0.01) last. A crown keeps
+//    the presses of a double click from the widgets below it (KeepPress) without stopping them
+//    from reaching the view.
 // A view mode (pan, spin, zoom: a Suspending claim) holds the whole tool in use: while it is
-// on, no tool's widget or handle takes a press; they go on when it ends.
+// on, no tool's widget or handle takes a press, a move or a release, and the view's own drag
+// does the mode; they go on when it ends.
 // The view's own controls drawn in it (SetViewControl: a view's mode label) are no plan
 // objects: a press on one is its alone, under any tool.
 //
@@ -91,6 +94,11 @@ bool ToolInUse(const vtkRenderWindowInteractor* interactor);
 /// True when widget may take a press now; also asked for the cursor a widget shows on hover.
 bool MayTakePress(const vtkInteractorObserver* widget);
 
+/// Called by a widget at a press it answers without stopping it (an implant's crown counting
+/// the clicks of a double click): the widgets below it refuse that press, the view still gets
+/// it. Effective while the view watches the press (PressWatch).
+void KeepPress(const vtkInteractorObserver* widget);
+
 /// True when an enabled control of the view itself (SetViewControl) lies under the event
 /// position of interactor: the press is that control's, and no tool's.
 bool ViewControlUnderPress(const vtkRenderWindowInteractor* interactor);
@@ -110,9 +118,13 @@ class PressWatch {
 
  private:
   friend void NoteTaken(const vtkRenderWindowInteractor* interactor);
+  friend void KeepPress(const vtkInteractorObserver* widget);
+  friend bool KeptByAnother(const vtkInteractorObserver* widget,
+                            const vtkRenderWindowInteractor* interactor);
   const vtkRenderWindowInteractor* interactor_;
   PressWatch* outer_;
   bool taken_ = false;
+  const vtkInteractorObserver* keptBy_ = nullptr;  ///< the widget that kept the press
 };
 
 }  // namespace pressrouter

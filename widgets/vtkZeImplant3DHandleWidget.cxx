@@ -10,13 +10,12 @@
 #include <vtkWidgetCallbackMapper.h>
 #include <vtkWidgetEvent.h>
 
+#include "widgets/PressRouter.h"
+
 vtkStandardNewMacro(vtkZeImplant3DHandleWidget);
 
-namespace {
-constexpr std::chrono::milliseconds kDoubleClick{500};
-}
-
 vtkZeImplant3DHandleWidget::vtkZeImplant3DHandleWidget() {
+  this->Priority = 1.0f;
   // Middle and right presses and moves do nothing; every release may end an interaction.
   this->CallbackMapper->SetCallbackMethod(vtkCommand::LeftButtonPressEvent, vtkWidgetEvent::Select,
                                           this, ClickAction);
@@ -62,14 +61,9 @@ void vtkZeImplant3DHandleWidget::ClickAction(vtkAbstractWidget* widget) {
   if (self->WidgetRep->ComputeInteractionState(x, y) == 0) {
     return;
   }
-  const Clock::time_point now = self->Now();
-  if (!self->ClickArmed) {
+  pressrouter::KeepPress(self);
+  if (!self->ClickArmed || self->Interactor->GetRepeatCount() == 0) {
     self->ClickArmed = 1;
-    self->ClickTime = now;
-    return;
-  }
-  if (now - self->ClickTime >= kDoubleClick) {
-    self->ClickTime = now;  // too slow: this click arms afresh
     return;
   }
   self->ClickArmed = 0;

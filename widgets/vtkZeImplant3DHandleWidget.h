@@ -1,23 +1,21 @@
 #pragma once
 // Picks a planned implant in the 3D view by its crown handle; it never drags. Bindings:
-//   left press on the handle: arms; a second press on it within 0.5 s starts an interaction
-//     (StartInteractionEvent, handle highlighted), a later one re-arms. Presses beside the
-//     handle leave the armed click as it is. A hidden crown takes no clicks.
+//   left press on the handle: arms; the second press of a double click on it starts an
+//     interaction (StartInteractionEvent, handle highlighted), a single press re-arms.
+//     Presses beside the handle leave the armed click as it is. A hidden crown takes no clicks.
 //   release of any button after that start: `Selected` toggles (the highlight stays while
 //     selected), EndInteractionEvent.
-// Clicks are timed by a monotonic clock, so a busy or idle processor cannot make or break a
-// double click.
-#include <chrono>
-#include <functional>
-
+// A double click is what the window system tells by the events' own times (the interactor's
+// repeat count, set from Qt's double click), so a busy processor that handles the clicks late
+// cannot break one, nor make one of two slow clicks handled together. A press on the crown
+// is the implant's: the widgets below it (a measurement's point there) do not take it, while
+// the view still may turn from it. Priority 1.0, as an implant's sections in the slice views.
 #include <vtkHandleRepresentation.h>
 
 #include "widgets/vtkZeAbstract3DHandleWidget.h"
 
 class vtkZeImplant3DHandleWidget : public vtkZeAbstract3DHandleWidget {
  public:
-  using Clock = std::chrono::steady_clock;
-
   static vtkZeImplant3DHandleWidget* New();
   vtkTypeMacro(vtkZeImplant3DHandleWidget, vtkZeAbstract3DHandleWidget);
 
@@ -27,9 +25,6 @@ class vtkZeImplant3DHandleWidget : public vtkZeAbstract3DHandleWidget {
 
   /// Clears the selection and its highlight.
   void ResetWidgetState();
-
-  /// The source of click times (steady clock by default; tests give their own).
-  void SetClock(std::function<Clock::time_point()> now) { Now = std::move(now); }
 
   /// The implant is selected; toggled at the end of every double click.
   bool Selected = false;
@@ -45,8 +40,6 @@ class vtkZeImplant3DHandleWidget : public vtkZeAbstract3DHandleWidget {
   static void EndAction(vtkAbstractWidget* widget);
 
   int ClickArmed = 0;
-  Clock::time_point ClickTime{};
-  std::function<Clock::time_point()> Now = [] { return Clock::now(); };
 
  public:
   vtkZeImplant3DHandleWidget(const vtkZeImplant3DHandleWidget&) = delete;

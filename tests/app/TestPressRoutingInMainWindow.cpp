@@ -1211,12 +1211,36 @@ bool Finished(Scene& s, const HalfDrawnTool& tool, int measured) {
   return s.measure.Manager().Count() == measured + 1 && !s.measure.Manager().Drawing();
 }
 
+/// What the user sees of the axial view's camera: the shown middle, the way up, the zoom.
+struct AxialCamera {
+  std::array<double, 3> focal, up;
+  double scale;
+  explicit AxialCamera(Scene& s) {
+    vtkCamera* camera = s.page.GetViewWindow(IDC_VIEW_AXIAL)->GetActiveCamera();
+    camera->GetFocalPoint(focal.data());
+    camera->GetViewUp(up.data());
+    scale = camera->GetParallelScale();
+  }
+};
+
+/// Empty when the mode's drag did what the mode does to the view (pan moves the middle, spin
+/// turns the way up, zoom scales), else what it left unchanged.
+std::string ModeDidItsDrag(UINT mode, const AxialCamera& before, const AxialCamera& after) {
+  const auto moved = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) > 1e-6;
+  };
+  if (mode == 1022 && !moved(before.focal, after.focal)) return "the pan did not pan";
+  if (mode == 1023 && !moved(before.up, after.up)) return "the spin did not turn";
+  if (mode == 1024 && std::abs(before.scale - after.scale) <= 1e-6) return "the zoom did not zoom";
+  return {};
+}
+
 class ModeOverHalfDrawn : public PressRoutingInMainWindow,
                           public ::testing::WithParamInterface<HalfDrawnTool> {};
 
-// Zoom, pan or spin pressed while a measurement is half drawn holds it: the mode's drags take
-// nothing of it, its button stays pressed, and once the mode is released the next clicks
-// finish it.
+// Zoom, pan or spin pressed while a measurement is half drawn holds it: the mode's drags zoom,
+// pan or turn the view and take nothing of it, its button stays pressed, and once the mode is
+// released the next clicks finish it.
 TEST_P(ModeOverHalfDrawn, TheMeasurementGoesOnAfterTheMode) {
   const HalfDrawnTool& tool = GetParam();
   for (UINT mode : kModes) {
@@ -1234,8 +1258,10 @@ TEST_P(ModeOverHalfDrawn, TheMeasurementGoesOnAfterTheMode) {
       plat::test::PumpEventsFor(50);
       ExpectShownAreInUse(s);
       const std::vector<Point3> implants = ImplantCentres(s);
+      const AxialCamera before(s);
       Drag(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]), PixelOf(s.page, 0, 0));
       plat::test::PumpEventsFor(50);
+      EXPECT_EQ(ModeDidItsDrag(mode, before, AxialCamera(s)), "");
       ExpectImplantsStay(s, implants);
       Toggle(s, mode);
       plat::test::PumpEventsFor(50);

@@ -1,7 +1,9 @@
 // The 3D view of the program's window under real mouse events: a 3D distance shows the length
 // it keeps from the frame drawn while its name is asked for, a 3D angle's value reads in the
-// view, a mode holds a half-drawn 3D measurement, and an implant hidden from the planted list
-// stays hidden in the 3D view whatever is clicked there.
+// view, a mode holds a half-drawn 3D measurement while its drag turns the view, an implant
+// hidden from the planted list stays hidden in the 3D view whatever is clicked there, a double
+// click is told by the events' own times, and a double click on an implant selects it without
+// taking a measurement's point that lies on it.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,11 +11,15 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 #include <vtkAngleRepresentation.h>
 #include <vtkCallbackCommand.h>
+#include <vtkCamera.h>
 #include <vtkCommand.h>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkMath.h>
@@ -21,6 +27,8 @@
 #include <vtkVolumeCollection.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -105,6 +113,41 @@ class View3DInMainWindow : public programwindow::ProgramWindowTest {
     Mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
     Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     Mouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  }
+
+  /// A click at the pixel as the window system delivers it at its own time (ms) to the view's
+  /// window: Qt tells a double click by these times, whenever the clicks are handled. Handled
+  /// before it returns.
+  static void SystemClick(vtkMFCWindowZE& view, QPoint at, int time) {
+    QWindow* window = view.embeddedOpenGLWindow();
+    const QPointF global = window->mapToGlobal(at);
+    qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton,
+                        QEvent::MouseButtonPress, Qt::NoModifier, time);
+    qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton,
+                        QEvent::MouseButtonRelease, Qt::NoModifier, time + 1);
+  }
+  /// The window system's clock for these clicks: later by after (ms) at each call, so that a
+  /// test's clicks are far past those of the tests before it.
+  static int EventTime(int after) {
+    static int now = 1000000;
+    now += after;
+    return now;
+  }
+  /// A double click at the pixel, its clicks 150 ms apart in their own times.
+  static void SystemDoubleClick(vtkMFCWindowZE& view, QPoint at) {
+    SystemClick(view, at, EventTime(10000));
+    SystemClick(view, at, EventTime(150));
+  }
+
+  /// Plants an implant standing on (0, 0, -5) whose crown lies under the middle of the view.
+  static ImplantNode* PlantInTheMiddle(CTolvaneDlg& window) {
+    ImplantManager& implants = *window.GetImplantManager();
+    implants.ModelPolyData = CylinderModel(2, 10, 64);
+    ImplantManager::AddAxisLine(implants.ModelPolyData);
+    implants.CurrentImplant = LibraryRow(10);
+    const double foot[3] = {0, 0, -5};
+    implants.AddImplant(foot);
+    return implants.Count == 1 ? implants.GetNode(0) : nullptr;
   }
 
   /// Clicks times at the pixel and waits until the view has handled the clicks.
@@ -228,8 +271,9 @@ TEST_F(View3DInMainWindow, TheAngleValueIsReadableInThe3DView) {
 }
 
 // Pan, spin or zoom pressed while a 3D distance or angle has its first point holds it: the
-// mode's drag moves the camera only, the menu item stays ticked, and once the mode is released
-// the next clicks finish the measurement.
+// drag turns the 3D view (the modes are the slice views'; a drag turns the 3D view under any)
+// and takes nothing of the measurement, the menu item stays ticked, and once the mode is
+// released the next clicks finish the measurement.
 TEST_F(View3DInMainWindow, AModeHoldsAHalfDrawn3DMeasurement) {
   const struct {
     UINT command;
@@ -260,6 +304,10 @@ TEST_F(View3DInMainWindow, AModeHoldsAHalfDrawn3DMeasurement) {
         vtkAbstractWidget* drawing = manager.Drawing();
 
         toggle(mode);
+        vtkCamera* camera = window.Get3DViewControl()->Renderer()->GetActiveCamera();
+        std::array<double, 3> position, up;
+        camera->GetPosition(position.data());
+        camera->GetViewUp(up.data());
         // A short drag: the cube still fills the middle of the view after it.
         Mouse(view, QEvent::MouseMove, middle, Qt::NoButton, Qt::NoButton);
         Mouse(view, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
@@ -270,6 +318,11 @@ TEST_F(View3DInMainWindow, AModeHoldsAHalfDrawn3DMeasurement) {
               Qt::NoButton);
         ASSERT_TRUE(plat::test::WaitUntil([&] { return releases.count == 1; }));
         view.removeEventFilter(&releases);
+        std::array<double, 3> positionAfter, upAfter;
+        camera->GetPosition(positionAfter.data());
+        camera->GetViewUp(upAfter.data());
+        EXPECT_TRUE(positionAfter != position || upAfter != up)
+            << "the drag did not turn the 3D view";
         EXPECT_EQ(manager.Count(), 0) << "the mode's drag made a measurement";
         toggle(mode);
         EXPECT_TRUE(tooltable::ShownInUse(static_cast<int>(tool.command)))
@@ -291,14 +344,8 @@ TEST_F(View3DInMainWindow, AModeHoldsAHalfDrawn3DMeasurement) {
 // same double click selects it.
 TEST_F(View3DInMainWindow, AHiddenImplantStaysHiddenInThe3DViewAfterClicks) {
   Run([](CTolvaneDlg& window, MeasureToolsPort&, vtkMFCWindowZE& view) {
-    ImplantManager& implants = *window.GetImplantManager();
-    implants.ModelPolyData = CylinderModel(2, 10, 64);
-    ImplantManager::AddAxisLine(implants.ModelPolyData);
-    implants.CurrentImplant = LibraryRow(10);
-    const double foot[3] = {0, 0, -5};
-    implants.AddImplant(foot);
-    ASSERT_EQ(implants.Count, 1);
-    ImplantNode* node = implants.GetNode(0);
+    ImplantNode* node = PlantInTheMiddle(window);
+    ASSERT_TRUE(node);
     ASSERT_TRUE(node->CrownRep->GetVisibility());
 
     // Implant list > Hide.
@@ -315,13 +362,16 @@ TEST_F(View3DInMainWindow, AHiddenImplantStaysHiddenInThe3DViewAfterClicks) {
     const struct {
       const char* what;
       QPoint at;
-      int clicks;
-    } cases[] = {{"a click on the crown", middle, 1},
-                 {"a click beside the ramp", QPoint(4, 4), 1},
-                 {"a double click on the crown", middle, 2}};
+      bool doubleClick;
+    } cases[] = {{"a click on the crown", middle, false},
+                 {"a click beside the ramp", QPoint(4, 4), false},
+                 {"a double click on the crown", middle, true}};
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
-      ClickAndWait(view, c.at, c.clicks);
+      if (c.doubleClick)
+        SystemDoubleClick(view, c.at);
+      else
+        ClickAndWait(view, c.at, 1);
       EXPECT_FALSE(node->CrownRep->GetVisibility()) << "the 3D view draws it again";
       EXPECT_EQ(node->record.Visible, 0) << "the list says Show";
       EXPECT_TRUE(list.GetDlgItem(CImplantListDlg::kHideId)->property("checked").toBool());
@@ -330,8 +380,101 @@ TEST_F(View3DInMainWindow, AHiddenImplantStaysHiddenInThe3DViewAfterClicks) {
     // Shown again from the list, the same double click lands on the crown and selects it.
     qobject_cast<QAbstractButton*>(list.GetDlgItem(CImplantListDlg::kShowId))->click();
     ASSERT_TRUE(node->CrownRep->GetVisibility());
-    ClickAndWait(view, middle, 2);
+    SystemDoubleClick(view, middle);
     EXPECT_TRUE(node->CrownWidget->Selected);
+  });
+}
+
+// On a busy computer each click in the 3D view takes long to handle. Two clicks far apart in
+// their own times stay two clicks, however soon after each other they are handled; a double
+// click selects its implant however long its first click took: its handles show and Delete
+// implant takes it.
+TEST_F(View3DInMainWindow, ADoubleClickIsToldByTheEventsOwnTimes) {
+  Run([](CTolvaneDlg& window, MeasureToolsPort&, vtkMFCWindowZE& view) {
+    window.GetToolPanel()->EnablePanelControls();
+    ImplantNode* node = PlantInTheMiddle(window);
+    ASSERT_TRUE(node);
+    ImplantManager& implants = *window.GetImplantManager();
+    const QPoint middle(view.width() / 2, view.height() / 2);
+
+    // 2 s apart as the user made them, handled one right after the other.
+    SystemClick(view, middle, EventTime(10000));
+    SystemClick(view, middle, EventTime(2000));
+    EXPECT_FALSE(node->CrownWidget->Selected) << "two slow clicks made a double click";
+    EXPECT_FALSE(implants.RotationWidget(2)->GetEnabled());
+
+    // 150 ms apart as the user made them; the view has frames to draw before the second.
+    SystemClick(view, middle, EventTime(10000));
+    for (int frame = 0; frame < 3; ++frame) view.Render();
+    QCoreApplication::processEvents();
+    SystemClick(view, middle, EventTime(150));
+    EXPECT_TRUE(node->CrownWidget->Selected) << "the double click did not select the implant";
+    EXPECT_TRUE(implants.RotationWidget(2)->GetEnabled()) << "its handles do not show";
+    EXPECT_EQ(implants.HandledIndex(), 0);
+
+    auto* remove = qobject_cast<QAbstractButton*>(window.GetDlgItem(1053));
+    ASSERT_TRUE(remove && remove->isEnabled());
+    plat::test::BoxAnswerer answers(QMessageBox::Yes);
+    remove->click();  // Delete implant; returns once its question was answered
+    EXPECT_EQ(answers.WideTexts(), std::vector<std::wstring>{L"Remove implant 1 from the plan?"});
+    EXPECT_EQ(implants.Count, 0) << "Delete implant did not take the selected implant";
+  });
+}
+
+// A finished 3D angle whose vertex lies on an implant's crown: a double click there selects the
+// implant, and the angle keeps its points and value; its point takes no part of the press.
+TEST_F(View3DInMainWindow, ADoubleClickOnAnImplantLeavesAMeasurementPointOnItAlone) {
+  Run([](CTolvaneDlg& window, MeasureToolsPort& port, vtkMFCWindowZE& view) {
+    ImplantNode* node = PlantInTheMiddle(window);
+    ASSERT_TRUE(node);
+    MeasureToolManager& manager = port.Manager();
+    plat::test::ModalAnswerer answerer([&](QWidget* modal) {
+      auto* dialog = dynamic_cast<plat::Dialog*>(modal);
+      if (!dialog) return false;
+      qobject_cast<QPushButton*>(dialog->GetDlgItem(IDOK))->click();
+      return true;
+    });
+    plat::SendMessage(window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(32860, 0), 0);
+    vtkAbstractWidget* angle = manager.Drawing();
+    ASSERT_TRUE(angle);
+    auto* rep = vtkAngleRepresentation::SafeDownCast(angle->GetRepresentation());
+    ASSERT_TRUE(rep);
+    const int s = std::max(24, std::min(view.width(), view.height()) / 16);
+    const QPoint middle(view.width() / 2, view.height() / 2);
+    Click(view, middle + QPoint(-2 * s, -2 * s));
+    Click(view, middle);  // the vertex, on the crown
+    Click(view, middle + QPoint(2 * s, -2 * s));
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return answerer.Finished() && manager.Count() == 1; }));
+    ASSERT_FALSE(manager.Drawing());
+    ASSERT_FALSE(node->CrownWidget->Selected);
+    const auto points = [&] {
+      std::array<double, 9> p;
+      rep->GetPoint1WorldPosition(&p[0]);
+      rep->GetCenterWorldPosition(&p[3]);
+      rep->GetPoint2WorldPosition(&p[6]);
+      return p;
+    };
+    const std::array<double, 9> before = points();
+    const double value = MeasureToolManager::GetValue(manager.Active().front());
+
+    // The angle hands a press on one of its points, and the release after it, to that point's
+    // handle, and then moves the point to the surface under the release.
+    int grabbed = 0;
+    vtkNew<vtkCallbackCommand> onGrab;
+    onGrab->SetClientData(&grabbed);
+    onGrab->SetCallback(
+        [](vtkObject*, unsigned long, void* count, void*) { ++*static_cast<int*>(count); });
+    for (unsigned long event : {vtkCommand::LeftButtonPressEvent,
+                                vtkCommand::LeftButtonReleaseEvent,
+                                vtkCommand::StartInteractionEvent})
+      angle->AddObserver(event, onGrab, 1.0f);  // before the handles, which stop them
+    // Beside the vertex by less than its handle's reach, on the crown.
+    SystemDoubleClick(view, middle + QPoint(2, 2));
+    angle->RemoveObserver(onGrab);
+    EXPECT_TRUE(node->CrownWidget->Selected) << "the double click did not select the implant";
+    EXPECT_EQ(grabbed, 0) << "the angle's point took a press of the double click";
+    EXPECT_EQ(points(), before) << "the angle's points moved";
+    EXPECT_EQ(MeasureToolManager::GetValue(manager.Active().front()), value);
   });
 }
 

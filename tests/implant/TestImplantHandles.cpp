@@ -5,7 +5,6 @@
 #include <vtkMatrix4x4.h>
 #include <vtkPolyData.h>
 
-#include <chrono>
 #include <cmath>
 
 #include "ImplantTestScene.h"
@@ -15,7 +14,6 @@
 #include "widgets/vtkZeImplant3DHandleWidget.h"
 
 using handletest::Scene;
-using Clock = vtkZeImplant3DHandleWidget::Clock;
 
 namespace {
 
@@ -25,7 +23,6 @@ struct PlantedScene : Scene {
   ImplantSettingsScope settings;
   RecordingImplantHost host;
   ImplantManager manager{host};
-  Clock::time_point now{};
   ImplantNode* first = nullptr;
   ImplantNode* second = nullptr;
 
@@ -38,11 +35,10 @@ struct PlantedScene : Scene {
     manager.AddImplant(b);
     first = manager.GetNode(0);
     second = manager.GetNode(1);
-    for (ImplantNode* node : {first, second}) node->CrownWidget->SetClock([this] { return now; });
     Render();
   }
   /// A double click on a world point (x, y).
-  void DoubleClick(double x, double y) { handletest::DoubleClick(*this, now, x, y); }
+  void DoubleClick(double x, double y) { handletest::DoubleClick(*this, x, y); }
 };
 
 void ExpectNear(const double* actual, const double* expected, double tolerance, const char* what) {

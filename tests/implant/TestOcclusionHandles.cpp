@@ -7,7 +7,6 @@
 #include <vtkMatrix4x4.h>
 
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -24,7 +23,6 @@
 namespace {
 
 using handletest::Scene;
-using Clock = vtkZeImplant3DHandleWidget::Clock;
 
 struct ViewHost : OcclusionViewHost {
   vtkRenderWindowInteractor* interactor = nullptr;
@@ -40,7 +38,6 @@ struct ViewHost : OcclusionViewHost {
 struct JawScene : Scene {
   ViewHost host;
   std::unique_ptr<OcclusionScene> scene;
-  Clock::time_point now{};
 
   JawScene() {
     host.interactor = Interactor;
@@ -49,12 +46,11 @@ struct JawScene : Scene {
     scene->BuildSurfaceModel(occlusiontest::Phantom(48, 48, 32, occlusiontest::TwoJaws), 500, 200);
     const double upper[3] = {0, 0, 6}, lower[3] = {0, 0, -6};
     scene->SplitJaws(upper, lower);
-    scene->JawWidget->SetClock([this] { return now; });
     Render();
   }
   ~JawScene() { scene.reset(); }
   /// A double click on a world point (x, y).
-  void DoubleClick(double x, double y) { handletest::DoubleClick(*this, now, x, y); }
+  void DoubleClick(double x, double y) { handletest::DoubleClick(*this, x, y); }
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The implant crown handle: selection by a double click timed on a monotonic clock, no drag,
-// and the planner's operations on the handle matrix.
+// The implant crown handle: selection by a double click as the window system tells it (the
+// second press's repeat count, whenever it is handled), no drag, and the planner's operations
+// on the handle matrix.
 #include <gtest/gtest.h>
 
 #include <vtkActor.h>
@@ -14,7 +15,6 @@
 #include <vtkVectorText.h>
 
 #include <cmath>
-#include <chrono>
 #include <vector>
 
 #include "HandleTestScene.h"
@@ -23,7 +23,6 @@
 
 using handletest::Scene;
 using testsupport::EventLog;
-using Clock = vtkZeImplant3DHandleWidget::Clock;
 
 namespace {
 
@@ -36,12 +35,11 @@ vtkActor* HandleActor(vtkZeImpToothRepresentation3D* rep) {
   return vtkActor::SafeDownCast(props->GetItemAsObject(0));
 }
 
-// A 4-unit crown at the origin, clicks at times the test sets.
+// A 4-unit crown at the origin.
 struct CrownScene : Scene {
   vtkNew<vtkCubeSource> crown;
   vtkNew<vtkZeImpToothRepresentation3D> rep;
   vtkNew<vtkZeImplant3DHandleWidget> widget;
-  Clock::time_point now{};
   CrownScene() {
     crown->SetXLength(4);
     crown->SetYLength(4);
@@ -50,13 +48,12 @@ struct CrownScene : Scene {
     rep->SetHandle(crown->GetOutput());
     widget->SetInteractor(Interactor);
     widget->SetRepresentation(rep);
-    widget->SetClock([this] { return now; });
     widget->SetEnabled(1);
     Render();
   }
-  void ClickAt(double seconds, int x = 300, int y = 300) {
-    now = Clock::time_point{} + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    LeftPress(x, y);
+  /// A click; double: the second click of a double click.
+  void ClickAt(bool doubleClick, int x = 300, int y = 300) {
+    LeftPress(x, y, {}, doubleClick ? 1 : 0);
     LeftRelease(x, y);
   }
   bool Highlighted() { return HandleActor(rep)->GetProperty() == rep->GetSelectedProperty(); }
@@ -76,25 +73,27 @@ TEST(ImplantCrownHandle, DoubleClickTogglesSelection) {
   s.widget->AddObserver(kEnd, onEnd);
   EventLog log(s.widget, {kStart, kEnd});
 
-  s.ClickAt(0.0);
+  s.ClickAt(false);
   EXPECT_TRUE(log.Events.empty());
-  s.ClickAt(0.3);
+  s.ClickAt(true);
   EXPECT_EQ(log.Events, (std::vector<unsigned long>{kStart, kEnd}));
   EXPECT_TRUE(selectedAtEnd);
   EXPECT_TRUE(s.widget->Selected);
   EXPECT_TRUE(s.Highlighted());
 
-  s.ClickAt(1.0);
-  s.ClickAt(1.3);
+  s.ClickAt(false);
+  s.ClickAt(true);
   EXPECT_EQ(log.Count(kEnd), 2);
   EXPECT_FALSE(s.widget->Selected);
   EXPECT_FALSE(s.Highlighted());
 }
 
-TEST(ImplantCrownHandle, ClickTimingTable) {
+// Two clicks the window system tells apart (too far apart in their own times) stay two, however
+// soon they are handled; the second press of a double click selects, however late.
+TEST(ImplantCrownHandle, DoubleClickTable) {
   if (!testsupport::HaveDisplay()) GTEST_SKIP() << "no display";
   struct Click {
-    double seconds;
+    bool doubleClick;
     bool onHandle;
   };
   struct Case {
@@ -102,15 +101,17 @@ TEST(ImplantCrownHandle, ClickTimingTable) {
     std::vector<Click> clicks;
     bool selected;
   } cases[] = {
-      {"0.3 s apart", {{0, true}, {0.3, true}}, true},
-      {"0.7 s apart", {{0, true}, {0.7, true}}, false},
-      {"0.7 then 0.3", {{0, true}, {0.7, true}, {1.0, true}}, true},
-      {"a click beside in between", {{0, true}, {0.1, false}, {0.3, true}}, true},
-      {"beside only", {{0, false}, {0.2, false}}, false},
+      {"a double click", {{false, true}, {true, true}}, true},
+      {"two single clicks", {{false, true}, {false, true}}, false},
+      {"two single clicks, then a double", {{false, true}, {false, true}, {true, true}}, true},
+      {"a click beside in between", {{false, true}, {false, false}, {true, true}}, true},
+      {"its first click beside", {{false, false}, {true, true}}, false},
+      {"beside only", {{false, false}, {true, false}}, false},
   };
   for (const Case& c : cases) {
     CrownScene s;
-    for (const Click& click : c.clicks) s.ClickAt(click.seconds, click.onHandle ? 300 : 50, 300);
+    for (const Click& click : c.clicks)
+      s.ClickAt(click.doubleClick, click.onHandle ? 300 : 50, 300);
     EXPECT_EQ(s.widget->Selected, c.selected) << c.name;
   }
 }
@@ -121,7 +122,6 @@ TEST(ImplantCrownHandle, DragsNeverMoveTheCrown) {
   const double t[3] = {0, 0, 0};
   s.rep->SetHandleTranslation(t);
   s.LeftDrag(300, 300, 400, 380);
-  s.now += std::chrono::milliseconds(100);
   s.MiddlePress(300, 300);
   s.Move(350, 350);
   s.MiddleRelease(350, 350);
@@ -129,7 +129,7 @@ TEST(ImplantCrownHandle, DragsNeverMoveTheCrown) {
   s.Move(350, 250);
   s.RightRelease(350, 250);
   // A drag inside a double click.
-  s.LeftPress(300, 300);
+  s.LeftPress(300, 300, {}, 1);
   s.Move(380, 300);
   s.LeftRelease(380, 300);
   EXPECT_TRUE(s.widget->Selected);
