@@ -185,7 +185,8 @@ std::vector<NerveHandleSpot> HandleSpotsOnPan(vtkPoints* points, vtkPoints* curv
     NerveHandleSpot spot;
     spot.point = static_cast<int>(i);
     ApplyMatrix(inverse, onPlane, spot.position);
-    spot.position[0] -= static_cast<double>(count / 2 - h) * e;
+    // From the segment's middle, half a step past its first point, to the image's column.
+    spot.position[0] += PanColumnPosition(static_cast<double>(h) + 0.5, count, e);
     spots.push_back(spot);
   }
   return spots;
@@ -310,8 +311,9 @@ vtkSmartPointer<vtkPolyData> ProjectTubeOnPan(vtkPolyData* tube, vtkPoints* curv
     vtkMatrix4x4::Invert(frame, inverse);
     vtkNew<vtkPolyData> piece;
     piece->DeepCopy(stripper->GetOutput());
-    // The chunk's frame, then its column along the panoramic image.
-    inverse[3] -= e * static_cast<double>(count / 2 - f);
+    // The chunk's frame, from its middle (a step and a half past Cf) to its column along the
+    // panoramic image.
+    inverse[3] += PanColumnPosition(static_cast<double>(f) + 1.5, count, e);
     TransformPolyDataPoints(piece, inverse);
     vtkNew<vtkTriangleFilter> triangles;
     triangles->SetInputData(piece);
