@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include <vtkAppendPolyData.h>
+#include <vtkBox.h>
 #include <vtkCellArray.h>
+#include <vtkClipPolyData.h>
 #include <vtkCutter.h>
 #include <vtkMath.h>
 #include <vtkMatrix4x4.h>
@@ -14,6 +16,7 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkStripper.h>
+#include <vtkTransform.h>
 #include <vtkTriangleFilter.h>
 #include <vtkTubeFilter.h>
 
@@ -283,6 +286,28 @@ vtkSmartPointer<vtkPolyData> CutTube(vtkCutter* cutter, vtkPolyData* tube, const
   auto cut = vtkSmartPointer<vtkPolyData>::New();
   cut->DeepCopy(cutter->GetOutput());
   return cut;
+}
+
+vtkSmartPointer<vtkPolyData> ClipToFrameRect(vtkPolyData* cut, const double frame[16],
+                                             const double rect[4]) {
+  if (!cut) return nullptr;
+  double inverse[16];
+  vtkMatrix4x4::Invert(frame, inverse);
+  vtkNew<vtkTransform> toPlane;
+  toPlane->SetMatrix(inverse);
+  // The box is the rectangle in the plane's own coordinates, as deep as the cut could be.
+  vtkNew<vtkBox> box;
+  box->SetBounds(rect[0], rect[1], rect[2], rect[3], -1e6, 1e6);
+  box->SetTransform(toPlane);
+  vtkNew<vtkClipPolyData> clip;
+  clip->SetInputData(cut);
+  clip->SetClipFunction(box);
+  clip->InsideOutOn();
+  clip->Update();
+  if (clip->GetOutput()->GetNumberOfCells() == 0) return nullptr;
+  auto kept = vtkSmartPointer<vtkPolyData>::New();
+  kept->DeepCopy(clip->GetOutput());
+  return kept;
 }
 
 vtkSmartPointer<vtkPolyData> ProjectTubeOnPan(vtkPolyData* tube, vtkPoints* curve,

@@ -137,6 +137,7 @@ class CtPagePlanInMainWindow : public programwindow::ProgramWindowTest {
     StudyInfo.Settings.SLICE_STEP_VALUE = 1;
     StudyInfo.Settings.IMPLANT_LINE_LENGTH = 2;
     StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 1;
+    StudyInfo.SliceThickness = 1;  // the step of the cross-sections drawn at rest
     CurrentWindowLevel = {500, 2000};
     vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
     programwindow::RunWithVolumeShown(window, log, ramp,
@@ -858,6 +859,9 @@ TEST_F(CtPagePlanProject, ALoadedPlanIsCutIntoEverySliceView) {
     ExpectCutsOfShownPlanes(window, page, "loaded");
     plat::SendMessage(page.GetSafeHwnd(), UM_PAN_ADJUST, 0, 0);  // to the panorama layout
     ASSERT_TRUE(page.IsPanoramaLayoutShown());
+    // The cells drawn at rest, as they were at the save (the plan is drawn over their images,
+    // and a cell drawn while scrolling samples coarser, narrower sections).
+    page.UpdateCrossSections(page.GetPane(2), false, true);
     const bool same = plat::test::WaitUntil([&] { return CellSections(page) == cells; }, 8000);
     EXPECT_TRUE(same) << "the cells do not show the loaded implant and nerve";
   });

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <vtkActor.h>
+#include <vtkActorCollection.h>
 #include <vtkCollection.h>
 #include <vtkCommand.h>
 #include <vtkCutter.h>
+#include <vtkImageData.h>
+#include <vtkMapper.h>
 #include <vtkNew.h>
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
@@ -459,6 +462,35 @@ TEST(NerveOverlays, APanHandleDraggedAwayAndBackKeepsItsPoint) {
       EXPECT_NEAR(after[1], before[1], 1e-4);
       EXPECT_NEAR(after[2], before[2], 1e-4);
     }
+  }
+}
+
+// A cross-section cell draws the cut of a nerve only over its image: a nerve beside the curve
+// beyond the image's edge leaves no dot in the black beside it, one across the edge is drawn
+// up to the edge.
+TEST(NerveOverlays, CrossSectionCutsStayOnTheCellsImage) {
+  FakePage page;
+  // Cell 1 shows section 2 (plane x = -3): its x is world y, its y the height. The image is
+  // 7 x 9 pixels of 1 mm, shown centred: x within 3 mm, y within 4 mm of the middle.
+  vtkNew<vtkImageData> image;
+  image->SetDimensions(7, 9, 1);
+  image->AllocateScalars(VTK_SHORT, 1);
+  page.cell1.view.image = image;
+  NerveManager nerves(page);
+  AddStraightNerve(nerves, 0, 0);   // through the image's middle
+  AddStraightNerve(nerves, 10, 0);  // beside the right edge
+  AddStraightNerve(nerves, 3, 0);   // across the right edge
+  AddStraightNerve(nerves, 0, 7);   // above the top
+  const double n[3] = {0, 0, 1};
+  nerves.ProjectOnCrossSections(page.model.WorldCurve(), 2, 2, n);
+  vtkActorCollection* actors = page.cell1.renderer->GetActors();
+  ASSERT_EQ(actors->GetNumberOfItems(), 2) << "a cut beyond the image was drawn";
+  for (int i = 0; i < actors->GetNumberOfItems(); ++i) {
+    double bounds[6];
+    vtkActor::SafeDownCast(actors->GetItemAsObject(i))->GetMapper()->GetInput()->GetBounds(bounds);
+    EXPECT_LE(bounds[3], 3 + 1e-6) << "a cut reaches beyond the image's right edge";
+    EXPECT_GE(bounds[2], -3 - 1e-6);
+    EXPECT_LE(bounds[5], 4 + 1e-6);
   }
 }
 
