@@ -16,7 +16,6 @@ constexpr int kToolTextNote = 32902;
 constexpr int kToolCurveNote = 32923;
 
 constexpr int kToolCaptureView = 1224;
-constexpr int kToolCaptureDone = 1225;
 constexpr int kToolMagnifier = 1335;
 constexpr int kToolNervePoint = 2245;  ///< nerve drawing: each click a point
 constexpr int kToolNerveEditing = 2247;  ///< nerve adjusting through its handles

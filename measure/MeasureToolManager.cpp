@@ -230,9 +230,11 @@ void MeasureToolManager::CreateTextNote(const MeasureClick& click) {
 
   std::wstring text;
   const unsigned generation = generation_;
+  // The note's press is handed on before the tool's button lets go, which gives a handle tool
+  // held meanwhile (Adjust nerve) its value again.
   if (!dialogs_.AskNoteText(text) || text.empty() || generation != generation_) {
-    owner_.ResetMeasureButtons();
     tooltable::Disarm();
+    owner_.ResetMeasureButtons();
     return;  // the note is dropped
   }
   rep->SetPosition2(static_cast<double>(text.size()) * 0.03, 0.08);
@@ -243,8 +245,8 @@ void MeasureToolManager::CreateTextNote(const MeasureClick& click) {
   click.interactor->Render();
   SetDrawing(widget);
   drawingMatrix_ = click.viewWindow ? click.viewMatrix : nullptr;
-  widget->InvokeEvent(vtkZeWidgetEvents::MeasureCompletedEvent, nullptr);
   tooltable::Disarm();
+  widget->InvokeEvent(vtkZeWidgetEvents::MeasureCompletedEvent, nullptr);
 }
 
 template <class Widget>

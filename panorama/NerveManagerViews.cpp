@@ -1,10 +1,12 @@
 // The nerve canals in the 2D views: point handles, cuts and traces, and the drag of a handle.
 #include <algorithm>
+#include <cmath>
 
 #include <vtkActor.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCollection.h>
 #include <vtkCommand.h>
+#include <vtkImageData.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkPolyData.h>
@@ -58,6 +60,22 @@ void ShowOnActor(vtkActor* actor, vtkPolyData* geometry, const double color[3],
 }
 
 bool IsSliceView(int viewId) { return viewId >= 3048 && viewId <= 3050; }
+
+/// The extent (xmin, xmax, ymin, ymax) of image shown centred on its origin, from the first
+/// pixel's centre to the last's; false without an image.
+bool ImageRect(vtkImageData* image, double rect[4]) {
+  if (!image || image->GetNumberOfPoints() == 0) return false;
+  int dims[3];
+  double spacing[3];
+  image->GetDimensions(dims);
+  image->GetSpacing(spacing);
+  for (int axis = 0; axis < 2; ++axis) {
+    const double half = 0.5 * (dims[axis] - 1) * std::abs(spacing[axis]);
+    rect[2 * axis] = -half;
+    rect[2 * axis + 1] = half;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -212,9 +230,13 @@ void NerveManager::ProjectOnCrossSections(vtkPoints* curve, int count, int spaci
       for (int k = 0; k < 3; ++k) m[k] = (a[k] + b[k]) / 2;
       for (int k = 0; k < 3; ++k) t[k] = frame[4 * k + 2];
     }
+    // The image's extent in the cell (shown centred): a cut beyond it lies in the black.
+    double rect[4] = {0, 0, 0, 0};
+    const bool clipped = ImageRect(cell.image, rect);
     for (const auto& nerve : nerves_) {
       if (nerve->record.Visible == 0) continue;
       vtkSmartPointer<vtkPolyData> cut = CutTube(cutter_, nerve->tube, m, t);
+      if (cut && clipped) cut = ClipToFrameRect(cut, frame, rect);
       if (!cut) continue;
       vtkNew<vtkActor> actor;
       const double* color = nerve->actor->GetProperty()->GetColor();

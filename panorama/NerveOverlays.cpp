@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include <vtkAppendPolyData.h>
+#include <vtkBox.h>
 #include <vtkCellArray.h>
+#include <vtkClipPolyData.h>
 #include <vtkCutter.h>
 #include <vtkMath.h>
 #include <vtkMatrix4x4.h>
@@ -14,6 +16,7 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkStripper.h>
+#include <vtkTransform.h>
 #include <vtkTriangleFilter.h>
 #include <vtkTubeFilter.h>
 
@@ -185,7 +188,8 @@ std::vector<NerveHandleSpot> HandleSpotsOnPan(vtkPoints* points, vtkPoints* curv
     NerveHandleSpot spot;
     spot.point = static_cast<int>(i);
     ApplyMatrix(inverse, onPlane, spot.position);
-    spot.position[0] -= static_cast<double>(count / 2 - h) * e;
+    // From the segment's middle, half a step past its first point, to the image's column.
+    spot.position[0] += PanColumnPosition(static_cast<double>(h) + 0.5, count, e);
     spots.push_back(spot);
   }
   return spots;
@@ -284,6 +288,28 @@ vtkSmartPointer<vtkPolyData> CutTube(vtkCutter* cutter, vtkPolyData* tube, const
   return cut;
 }
 
+vtkSmartPointer<vtkPolyData> ClipToFrameRect(vtkPolyData* cut, const double frame[16],
+                                             const double rect[4]) {
+  if (!cut) return nullptr;
+  double inverse[16];
+  vtkMatrix4x4::Invert(frame, inverse);
+  vtkNew<vtkTransform> toPlane;
+  toPlane->SetMatrix(inverse);
+  // The box is the rectangle in the plane's own coordinates, as deep as the cut could be.
+  vtkNew<vtkBox> box;
+  box->SetBounds(rect[0], rect[1], rect[2], rect[3], -1e6, 1e6);
+  box->SetTransform(toPlane);
+  vtkNew<vtkClipPolyData> clip;
+  clip->SetInputData(cut);
+  clip->SetClipFunction(box);
+  clip->InsideOutOn();
+  clip->Update();
+  if (clip->GetOutput()->GetNumberOfCells() == 0) return nullptr;
+  auto kept = vtkSmartPointer<vtkPolyData>::New();
+  kept->DeepCopy(clip->GetOutput());
+  return kept;
+}
+
 vtkSmartPointer<vtkPolyData> ProjectTubeOnPan(vtkPolyData* tube, vtkPoints* curve,
                                               const double n[3], vtkCutter* cutter,
                                               vtkStripper* stripper) {
@@ -310,8 +336,9 @@ vtkSmartPointer<vtkPolyData> ProjectTubeOnPan(vtkPolyData* tube, vtkPoints* curv
     vtkMatrix4x4::Invert(frame, inverse);
     vtkNew<vtkPolyData> piece;
     piece->DeepCopy(stripper->GetOutput());
-    // The chunk's frame, then its column along the panoramic image.
-    inverse[3] -= e * static_cast<double>(count / 2 - f);
+    // The chunk's frame, from its middle (a step and a half past Cf) to its column along the
+    // panoramic image.
+    inverse[3] += PanColumnPosition(static_cast<double>(f) + 1.5, count, e);
     TransformPolyDataPoints(piece, inverse);
     vtkNew<vtkTriangleFilter> triangles;
     triangles->SetInputData(piece);

@@ -71,6 +71,11 @@ bool PlaneMeetsBounds(const double bounds[6], const double origin[3], const doub
 vtkSmartPointer<vtkPolyData> CutTube(vtkCutter* cutter, vtkPolyData* tube, const double origin[3],
                                      const double normal[3]);
 
+/// The part of cut (world) that lies inside the rectangle (xmin, xmax, ymin, ymax) of the
+/// plane of frame (plane to world, row-major); null when none of it does.
+vtkSmartPointer<vtkPolyData> ClipToFrameRect(vtkPolyData* cut, const double frame[16],
+                                             const double rect[4]);
+
 /// The trace of tube on the panoramic image of curve (chunks of 4 points cut across the curve,
 /// each piece moved to its column); null when nothing was cut.
 vtkSmartPointer<vtkPolyData> ProjectTubeOnPan(vtkPolyData* tube, vtkPoints* curve,

@@ -165,15 +165,22 @@ vtkPolyData* TranslatePolyData(vtkPolyData* polyData, const double v[3]) {
   return polyData;
 }
 
+double PanColumnPosition(double column, long long count, double step) {
+  return (column - static_cast<double>(count - 1) / 2) * step;
+}
+
 int MapPanPointToWorld(double u, double v, const double n[3], vtkPoints* curve, double world[3]) {
   const vtkIdType count = curve ? curve->GetNumberOfPoints() : 0;
   double e[3] = {0, 0, 0};
   int result = 0;
   if (count >= 1) {
     const double c = MeanSegmentLength(curve);
-    // A one-point curve has no step to move by: every u stays on its point.
+    // The nearest column, as the pixel under u shows it: a point placed at its own column
+    // (PanColumnPosition) maps back to itself, however often. A one-point curve has no step to
+    // move by: every u stays on its point.
     const long long k =
-        c > 0 ? static_cast<long long>(static_cast<double>(count / 2) + u / c) : count / 2;
+        c > 0 ? static_cast<long long>(std::floor(u / c + static_cast<double>(count) / 2))
+              : count / 2;
     double a[3], b[3], dir[3];
     if (k < 0) {
       curve->GetPoint(1, a);

@@ -36,9 +36,13 @@ void PerpendicularSegment2D(const double a[3], const double b[3], double p1[3], 
 /// Replaces the polydata's points by a copy moved by v; returns the same polydata.
 vtkPolyData* TranslatePolyData(vtkPolyData* polyData, const double v[3]);
 
-/// Maps the panoramic image point (u, v) to world (image centred on the curve's middle point,
-/// v along n from the plane through the world origin). 1 when u falls on the curve, 0 when it
-/// was extrapolated beyond an end (or the curve is empty).
+/// The horizontal position u on the panoramic image of a place `column` points along a curve
+/// of count points step apart: column i of the image is point i, and the image is centred.
+double PanColumnPosition(double column, long long count, double step);
+
+/// Maps the panoramic image point (u, v) to world: the curve point of the column whose pixel
+/// holds u (PanColumnPosition), v along n from the plane through the world origin. 1 when u
+/// falls on the curve, 0 when it was extrapolated beyond an end (or the curve is empty).
 int MapPanPointToWorld(double u, double v, const double n[3], vtkPoints* curve, double world[3]);
 
 /// Where the line through p along d enters (e1) and leaves (e2) the box (xmin, xmax, ymin,

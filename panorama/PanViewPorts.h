@@ -6,6 +6,7 @@
 
 class PanCurveModel;
 class vtkCollection;
+class vtkImageData;
 class vtkProp;
 class vtkRenderWindowInteractor;
 class vtkRenderer;
@@ -30,6 +31,9 @@ struct OverlayView {
   vtkCollection* lineActors = nullptr;     ///< the window's overlay line actors
   vtkCollection* widgets = nullptr;        ///< nerve point handles and other widgets
   vtkCollection* handleWidgets = nullptr;  ///< implant sections
+  /// The image the view shows centred on its origin (a cross-section cell's); null when not
+  /// known. Nothing of the plan is drawn beyond it.
+  vtkImageData* image = nullptr;
 };
 
 /// The CT page's 2D views as the overlays reach them (UI thread).

@@ -11,7 +11,8 @@ namespace {
 constexpr unsigned kMeasureEnds = kAnotherTool | kOwnButton | kPage | kLoad;
 // A line of several nodes is finished by the right click, and its tool let go with it.
 constexpr unsigned kLineEnds = kMeasureEnds | kRightClick;
-constexpr unsigned kModeEnds = kAnotherTool | kOwnButton | kModeButton;
+// A data set loaded starts with the camera's own drags: no mode stays pressed across it.
+constexpr unsigned kModeEnds = kAnotherTool | kOwnButton | kModeButton | kLoad;
 constexpr unsigned kMeasure = kTakesPress | kMeasures;
 constexpr unsigned kSeeksUnder = kTakesPress | kPanoramaSeeks;
 
@@ -73,6 +74,11 @@ std::function<bool(const Tool&)>& ShownQuery() {
   return *query;
 }
 
+std::function<void(const Tool&)>& Ender() {
+  static auto* ender = new std::function<void(const Tool&)>;
+  return *ender;
+}
+
 }  // namespace
 
 std::span<const Tool> Tools() { return kTools; }
@@ -103,6 +109,17 @@ bool ShownInUse(int command) {
   if (!tool) return false;
   if (ShownQuery()) return ShownQuery()(*tool);
   return tool->currentTool != 0 && std::abs(CurrentTool.load()) == tool->currentTool;
+}
+
+void SetEnder(std::function<void(const Tool&)> ender) { Ender() = std::move(ender); }
+
+void EndTool(int command) {
+  const Tool* tool = ToolOfCommand(command);
+  if (!tool || !ShownInUse(command)) return;
+  if (Ender())
+    Ender()(*tool);
+  else
+    DisarmIf(tool->currentTool);
 }
 
 void ArmTool(int currentTool, bool held) {

@@ -102,6 +102,14 @@ void SetShownQuery(std::function<bool(const Tool&)> query);
 /// CurrentTool value is in use while CurrentTool holds it (suspended or not).
 bool ShownInUse(int command);
 
+/// Who ends a tool (the main window's tool panel, while it lives): its button up or item
+/// unticked, what it holds let go, and a handle tool held meanwhile going on. UI thread only.
+void SetEnder(std::function<void(const Tool&)> ender);
+
+/// The tool of command, shown in use, ends by itself (a capture saved, the magnifier's right
+/// click): through the panel as every end does. Without a panel its CurrentTool value goes.
+void EndTool(int command);
+
 // The only writers of CurrentTool: a tool is taken, handed on, ended, suspended or resumed.
 // The value keeps its meaning (a tool's number, negative while held), but nobody else sets it.
 

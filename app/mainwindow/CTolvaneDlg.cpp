@@ -182,9 +182,11 @@ void CTolvaneDlg::MapPrivateMessages() {
   bind(UM_BITE_MODEL_BUILD, &CTolvaneDlg::OnBiteModelBuild);
   bind(UM_BITE_MODEL_SPLIT, &CTolvaneDlg::OnBiteModelSplit);
   bind(UM_HISTORY_REMOVE, &CTolvaneDlg::OnHistoryRemove);
-  // The CT page has finished a curve or its adjustment: the tool's button lets go.
+  // The CT page has finished a curve, or another layout ended its drawing: the tool ends
+  // through the table. The adjustment's button lets go.
   MapMessage(UM_PAN_DRAW_DONE, [this](WPARAM, LPARAM) -> LRESULT {
-    if (toolPanel_) toolPanel_->SetButtonPressed(1048, false);
+    if (toolPanel_)
+      toolPanel_->EndToolBy(tooltable::kRightClick | tooltable::kLayout, tooltable::kCurveDrawButton);
     return 1;
   });
   MapMessage(UM_PAN_ADJUST_DONE, [this](WPARAM, LPARAM) -> LRESULT {

@@ -69,15 +69,18 @@ LRESULT CTolvaneDlg::OnImplantChosen(WPARAM, LPARAM) {
 }
 
 LRESULT CTolvaneDlg::OnToolFinished(WPARAM command, LPARAM) {
-  // A right click lets the point tool of command go; 0: an implant placed or an oblique point.
+  // A right click lets the point tool of command go; 0: an implant placed, which ends the
+  // implant tool, or an oblique point picked, which ends the oblique tool's presses (its button
+  // stays with its layout).
   auto* panel = dynamic_cast<ToolPanel*>(toolPanel_.get());
-  const tooltable::Tool* tool = tooltable::ToolOfCommand(static_cast<int>(command));
-  if (tool && panel) {
-    if (panel->ShownInUse(*tool)) panel->EndTool(*tool);
+  const tooltable::Tool* tool = tooltable::ToolOfCommand(
+      command != 0 ? static_cast<int>(command) : tooltable::kImplantPlaceButton);
+  if (tool && panel && panel->ShownInUse(*tool)) {
+    // Through the table: Adjust nerve, held meanwhile, goes on.
+    panel->EndTool(*tool);
     return 1;
   }
-  tooltable::Disarm();
-  if (toolPanel_) toolPanel_->SetButtonPressed(tooltable::kImplantPlaceButton, false);
+  if (command == 0) tooltable::DisarmIf(kToolObliquePoint);
   return 1;
 }
 

@@ -319,7 +319,11 @@ void MainCommands::Magnifier() {
 
 void MainCommands::PanDrawing() {
   if (!panel_.IsPressed(1048)) {
-    PostToCtPage(UM_PAN_DRAW_STOP);
+    // The page keeps the curve drawn when it is complete; then the tool ends as every tool
+    // does (Adjust nerve, held meanwhile, goes on).
+    if (TabPageDialog* page = panel_.Window().GetCtPage())
+      plat::SendMessage(page->GetSafeHwnd(), UM_PAN_DRAW_STOP, 0, 0);
+    panel_.LetGoByOwnButton(tooltable::kCurveDrawButton);
     return;
   }
   panel_.TakeTool(tooltable::kCurveDrawButton);

@@ -8,6 +8,7 @@
 #include "app/mainwindow/ToolPanel.h"
 #include "basics/LanguageText.h"
 #include "basics/StudyInfo.h"
+#include "basics/ui/LanguageMessageBox.h"
 #include "implant/ImplantManager.h"
 #include "panorama/NerveManager.h"
 #include "platform/core/MessageBus.h"
@@ -21,7 +22,8 @@ namespace {
 bool AskToDelete(HWND owner, const wchar_t* key, int index) {
   const QString text = QString::fromStdWString(LoadLangString(key))
                            .replace(QStringLiteral("%d"), QString::number(index + 1));
-  return plat::MessageBox(owner, text, QString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+  return LanguageMessageBox(owner, text.toStdWString(), std::wstring(),
+                            MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 /// The implant the command acts on: on CT the one whose handles show; a 2D image has no 3D

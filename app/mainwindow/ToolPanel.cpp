@@ -97,10 +97,12 @@ ToolPanel::ToolPanel(CTolvaneDlg& window)
   for (const tooltable::Tool& tool : tooltable::Tools())
     if (tooltable::IsMenuTool(tool)) menuToolFlags_[tool.menuItem] = false;
   tooltable::SetShownQuery([this](const tooltable::Tool& tool) { return ShownInUse(tool); });
+  tooltable::SetEnder([this](const tooltable::Tool& tool) { EndTool(tool); });
 }
 
 ToolPanel::~ToolPanel() {
   tooltable::SetShownQuery(nullptr);
+  tooltable::SetEnder(nullptr);
   // The controls are children of the window; when the panel goes first, they go with it.
   for (auto& [id, button] : buttons_) delete button.data();
   for (auto& [id, slider] : sliders_) delete slider.data();

@@ -42,7 +42,8 @@ QMessageBox::Icon IconOf(UINT type) {
   }
 }
 
-int RunBox(HWND owner, const QString& text, const QString& caption, UINT type) {
+int RunBox(HWND owner, const QString& text, const QString& caption, UINT type,
+           const std::vector<MessageBoxButtonText>& buttonTexts) {
   auto* ownerWindow = dynamic_cast<WindowBase*>(LookupTarget(owner));
   QMessageBox box(IconOf(type), caption, text, QMessageBox::NoButton,
                   ownerWindow ? ownerWindow->GetWidget() : nullptr);
@@ -51,6 +52,9 @@ int RunBox(HWND owner, const QString& text, const QString& caption, UINT type) {
   for (const auto& [standard, result] : buttons) {
     QAbstractButton* button = box.addButton(standard);
     if (result == IDCANCEL || buttons.size() == 1) escapeButton = button;
+    for (const MessageBoxButtonText& named : buttonTexts)
+      if (named.answer == result && !named.text.empty())
+        button->setText(QString::fromStdWString(named.text));
   }
   // Without a Cancel button Windows ignores Escape; an escape button that is never
   // shown keeps Qt from picking No or Abort instead.
@@ -79,8 +83,14 @@ int RunBox(HWND owner, const QString& text, const QString& caption, UINT type) {
 }  // namespace
 
 int MessageBox(HWND owner, const QString& text, const QString& caption, UINT type) {
+  return MessageBox(owner, text, caption, type, {});
+}
+
+int MessageBox(HWND owner, const QString& text, const QString& caption, UINT type,
+               const std::vector<MessageBoxButtonText>& buttonTexts) {
   int answer = 0;
-  const bool ran = RunOnUiThread([&] { answer = RunBox(owner, text, caption, type); });
+  const bool ran =
+      RunOnUiThread([&] { answer = RunBox(owner, text, caption, type, buttonTexts); });
   return ran ? answer : 0;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/WinTypes.h"
 
 #include <string>
+#include <vector>
 
 class QString;
 
@@ -31,5 +32,15 @@ namespace plat {
 int MessageBox(HWND owner, const QString& text, const QString& caption, UINT type = MB_OK);
 int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption,
                UINT type = MB_OK);
+
+/// The answer a button of a message box gives (IDOK .. IDNO), and the text it shows.
+struct MessageBoxButtonText {
+  int answer;
+  std::wstring text;
+};
+/// The same with the texts of some buttons given (the program's language); a button not
+/// named, or named with an empty text, shows the platform's own.
+int MessageBox(HWND owner, const QString& text, const QString& caption, UINT type,
+               const std::vector<MessageBoxButtonText>& buttonTexts);
 
 }  // namespace plat

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -51,6 +52,7 @@
 #include "panorama/PanCurveModel.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
+#include "platform/core/TextCodec.h"
 #include "platform/ui/ModalAnswerer.h"
 #include "support/VtkEventWindow.h"
 #include "tests/app/AxialViewInput.h"
@@ -135,6 +137,7 @@ class CtPagePlanInMainWindow : public programwindow::ProgramWindowTest {
     StudyInfo.Settings.SLICE_STEP_VALUE = 1;
     StudyInfo.Settings.IMPLANT_LINE_LENGTH = 2;
     StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 1;
+    StudyInfo.SliceThickness = 1;  // the step of the cross-sections drawn at rest
     CurrentWindowLevel = {500, 2000};
     vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
     programwindow::RunWithVolumeShown(window, log, ramp,
@@ -570,6 +573,53 @@ TEST_F(CtPagePlanInMainWindow, DeleteButtonsTakeTheSelectedImplantAndNerveOutOfE
   });
 }
 
+// The Delete implant and Delete nerve questions speak the interface's language, their Yes and
+// No buttons too, in each installed language.
+TEST_F(CtPagePlanInMainWindow, DeleteQuestionsNameTheirButtonsInTheInterfacesLanguage) {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  if (!source) GTEST_SKIP() << "TOLVANE_SOURCE_DIR not set";
+  const struct {
+    const char* file;
+    const wchar_t* yes;
+    const wchar_t* no;
+  } languages[] = {{"Tolvane_en.ini", L"&Yes", L"&No"},
+                   {"Tolvane_cn.ini", L"是(&Y)", L"否(&N)"},
+                   {"Tolvane_tw.ini", L"是(&Y)", L"否(&N)"},
+                   {"Tolvane_jp.ini", L"はい(&Y)", L"いいえ(&N)"}};
+  RunWithRamp(false, [&](CTolvaneDlg& window, C3DDialog&) {
+    window.GetToolPanel()->EnablePanelControls();
+    Plant(window);
+    Trace(window);
+    ImplantManager& implants = *window.GetImplantManager();
+    ImplantNode* implant = implants.GetNode(0);
+    implant->CrownWidget->Selected = true;  // as a double click in the 3D view does
+    implants.OnCrownWidgetEvent(implant->CrownWidget);
+    window.GetNerveManager()->currentIndex = 0;  // as the nerve list's selection does
+    for (const auto& language : languages) {
+      SCOPED_TRACE(language.file);
+      LanguageFilePath = plat::Utf8ToWide(std::string(source) + "/res/Config/Language/" +
+                                          language.file);
+      for (int command : {1053, 1069}) {
+        std::vector<std::wstring> buttons;
+        plat::test::ModalAnswerer answerer([&buttons](QWidget* modal) {
+          auto* box = qobject_cast<QMessageBox*>(modal);
+          if (!box || !box->button(QMessageBox::No)) return false;
+          buttons = {box->button(QMessageBox::Yes)->text().toStdWString(),
+                     box->button(QMessageBox::No)->text().toStdWString()};
+          box->button(QMessageBox::No)->click();
+          return true;
+        });
+        auto* button = qobject_cast<QAbstractButton*>(window.GetDlgItem(command));
+        ASSERT_TRUE(button && button->isEnabled()) << command;
+        button->click();  // returns once its question was answered
+        EXPECT_EQ(buttons, (std::vector<std::wstring>{language.yes, language.no})) << command;
+      }
+    }
+    EXPECT_EQ(implants.Count, 1) << "No took the implant away";
+    EXPECT_EQ(window.GetNerveManager()->nerveCount, 1) << "No took the nerve away";
+  });
+}
+
 // Nerve > Adjust with a nerve of five points lying in the axial plane: each slice view shows
 // the handles of the points its plane passes through, and after a change of the planes those
 // of its new plane. A handle of the plane before is never left behind, so a drag where one was
@@ -809,6 +859,9 @@ TEST_F(CtPagePlanProject, ALoadedPlanIsCutIntoEverySliceView) {
     ExpectCutsOfShownPlanes(window, page, "loaded");
     plat::SendMessage(page.GetSafeHwnd(), UM_PAN_ADJUST, 0, 0);  // to the panorama layout
     ASSERT_TRUE(page.IsPanoramaLayoutShown());
+    // The cells drawn at rest, as they were at the save (the plan is drawn over their images,
+    // and a cell drawn while scrolling samples coarser, narrower sections).
+    page.UpdateCrossSections(page.GetPane(2), false, true);
     const bool same = plat::test::WaitUntil([&] { return CellSections(page) == cells; }, 8000);
     EXPECT_TRUE(same) << "the cells do not show the loaded implant and nerve";
   });

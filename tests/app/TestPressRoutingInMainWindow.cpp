@@ -6,6 +6,8 @@
 // owns its handles before the implants under them. Each case runs in a window of its own;
 // the table of tools runs as one test per tool (tests/app/CMakeLists.txt runs them side by
 // side).
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <vtkCallbackCommand.h>
@@ -25,7 +27,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -35,8 +39,10 @@
 #include "app/CaptureCommands.h"
 #include "app/MeasureToolsPort.h"
 #include "app/mainwindow/ToolPanel.h"
+#include "basics/AppPaths.h"
 #include "panorama/NerveManager.h"
 #include "panorama/PanCurveModel.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/ModalAnswerer.h"
 #include "tests/app/AxialViewInput.h"
 #include "tests/app/ProgramWindowRig.h"
@@ -44,13 +50,16 @@
 #include "widgets/PressRouter.h"
 #include "widgets/ToolTable.h"
 #include "views/ViewMouseMode.h"
+#include "views/ViewSnapshot.h"
 #include "views/text/vtkZeBorderRepresentation.h"
 #include "views/text/vtkZeTextWidget.h"
 #include "views/ui/ChildWnd.h"
+#include "views/ui/ViewInput.h"
 #include "views/ui/vtkMFCWindowCW.h"
 #include "widgets/vtkZeCrossWidget.h"
 #include "widgets/vtkZeFinalPointActionContourWidget.h"
 #include "widgets/vtkZePanAcrossLineRepresentation.h"
+#include "workspaces/ui/ViewTools.h"
 
 namespace {
 
@@ -201,8 +210,8 @@ class PressRoutingInMainWindow : public programwindow::ProgramWindowTest {
     StudyInfo.Settings.IMPLANT_LINE_LENGTH = 2;
     StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 1;
     CurrentWindowLevel = {500, 2000};
-    plat::test::ModalAnswerer closer([](QWidget* modal) {
-      modal->close();
+    plat::test::ModalAnswerer closer([this](QWidget* modal) {
+      if (!answerModal_ || !answerModal_(modal)) modal->close();
       return false;
     });
     vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
@@ -219,6 +228,10 @@ class PressRoutingInMainWindow : public programwindow::ProgramWindowTest {
       script(scene);
     });
   }
+
+  /// Answers a box or dialog that opens during the script (true when it did); the others are
+  /// closed unanswered.
+  std::function<bool(QWidget*)> answerModal_;
 
   /// A nerve through kNerve in the axial plane, its handles shown in the axial view as the
   /// nerve editing tool shows them.
@@ -404,6 +417,19 @@ const ToolEnd kToolEnds[] = {
        plat::SendMessage(s.page.GetSafeHwnd(), UM_DATA_LOADED,
                          zect::zd::VolumeToMessageParam(ramp), 0);
        ASSERT_TRUE(plat::test::WaitUntil([&] { return s.page.Slices().FirstSlicesShown(); }));
+     },
+     false},
+    // A data set loaded through the main window, as the reader hands it over, ends a mode: the
+    // drags of the new data are the widgets' again.
+    {"zoom_ended_by_a_load",
+     [](Scene& s) { Toggle(s, 1024); },
+     [](Scene& s) {
+       vtkSmartPointer<vtkImageData> ramp = ctslicestest::MakeRampVolume();
+       plat::SendMessage(s.window.GetSafeHwnd(), UM_DATA_LOADED,
+                         zect::zd::VolumeToMessageParam(ramp), 0);
+       ASSERT_TRUE(plat::test::WaitUntil([&] { return s.page.Slices().FirstSlicesShown(); }));
+       EXPECT_FALSE(s.window.GetToolPanel()->IsButtonPressed(1024))
+           << "zoom stayed pressed across the load";
      },
      false},
     // Another tool chosen at once, before events ran: the drawing must not begin after it.
@@ -1095,7 +1121,33 @@ const ToolBetween kToolsBetween[] = {
     {"magnifier", TakeAndLetGo(1335)},
     {"place_implant", TakeAndLetGo(1052)},
     {"zoom", TakeAndLetGo(1024)},
+    // The implant tool ends with the implant it placed (here in a corner of the pan slice view,
+    // away from the curve), not by its button.
+    {"after_an_implant_is_placed",
+     [](Scene& s) {
+       Toggle(s, 1052);
+       const int planted = s.window.GetImplantManager()->ListLength();
+       vtkMFCWindowZE& panSlice = *s.page.GetViewWindow(IDC_VIEW_PAN_SLICE);
+       ClickIn(panSlice, QPoint(panSlice.width() / 10, panSlice.height() / 10));
+       ASSERT_TRUE(plat::test::WaitUntil([&] {
+         return s.window.GetImplantManager()->ListLength() > planted && !PanelOf(s).IsPressed(1052);
+       })) << "no implant was placed";
+     }},
 };
+
+/// CurrentTool and the buttons agree: a value armed is a tool shown in use, and Adjust nerve
+/// shown pressed while no other tool is in use is armed (held, negative, under a mode).
+void ExpectArmedAgrees(Scene& s) {
+  const int armed = CurrentTool.load();
+  const tooltable::Tool* tool = tooltable::ToolArming(armed);
+  if (armed != 0) {
+    ASSERT_NE(tool, nullptr) << "CurrentTool " << armed << " is no tool's";
+    EXPECT_TRUE(PanelOf(s).ShownInUse(*tool)) << tool->name << " is armed but not shown in use";
+  }
+  const bool otherInUse = !LiveTools(s).empty() || s.measure.Manager().Drawing() != nullptr;
+  if (PanelOf(s).IsPressed(tooltable::kNerveAdjustButton) && !otherInUse)
+    EXPECT_EQ(std::abs(armed), kToolNerveEditing) << "Adjust nerve is shown pressed, not armed";
+}
 
 class HandleDragsAfterATool : public PressRoutingInMainWindow,
                               public ::testing::WithParamInterface<ToolBetween> {};
@@ -1142,6 +1194,7 @@ TEST_P(HandleDragsAfterATool, TheHandleMovesItsPointAndNothingElse) {
     plat::test::PumpEventsFor(50);
     ASSERT_TRUE(PanelOf(s).IsPressed(1070));
     ExpectShownAreInUse(s);
+    ExpectArmedAgrees(s);
 
     QPoint at;
     vtkMFCWindowCW* cell = nullptr;
@@ -1183,6 +1236,114 @@ TEST_P(HandleDragsAfterATool, TheHandleMovesItsPointAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Handles, HandleDragsAfterATool, ::testing::ValuesIn(kToolsBetween),
                          [](const ::testing::TestParamInfo<ToolBetween>& info) {
+                           return std::string(info.param.name);
+                         });
+
+/// Answers the note's text box and the name box with "note" and OK.
+bool NameIt(QWidget* modal) {
+  auto* dialog = dynamic_cast<plat::Dialog*>(modal);
+  auto* edit = dialog ? qobject_cast<QLineEdit*>(dialog->GetDlgItem(1365)) : nullptr;
+  auto* ok = dialog ? qobject_cast<QAbstractButton*>(dialog->GetDlgItem(IDOK)) : nullptr;
+  if (!edit || !ok) return false;
+  edit->setText(QStringLiteral("note"));
+  ok->click();
+  return true;
+}
+
+/// Adjust nerve in use, another tool taken and then ended by itself or by the page rather than
+/// by the panel's buttons.
+struct EndUnderAdjust {
+  const char* name;
+  std::function<void(Scene&)> begin;
+  std::function<void(Scene&)> end;
+  bool panoramaLayout = false;  ///< the end leaves the panorama layout shown
+};
+
+const EndUnderAdjust kEndsUnderAdjust[] = {
+    {"draw_curve_by_its_own_button",
+     [](Scene& s) {
+       TakeDrawCurve(s);
+       Click(s.page, PixelOf(s.page, kStart[0], kStart[1]));
+     },
+     [](Scene& s) { Toggle(s, 1048); }},
+    // Adjust curve shows the panorama layout, whose switch ends the drawing.
+    {"draw_curve_by_the_layout", TakeDrawCurve, [](Scene& s) { Command(s, 1050, false); }, true},
+    {"magnifier_by_a_right_click",
+     [](Scene& s) {
+       s.window.Plugins().viewTools = MakeViewTools(s.window);
+       Toggle(s, 1335);
+     },
+     [](Scene& s) {
+       Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]), Qt::RightButton);
+       ASSERT_TRUE(plat::test::WaitUntil([&] { return !PanelOf(s).IsPressed(1335); }));
+     }},
+    {"implant_tool_by_the_implant_placed", [](Scene& s) { Toggle(s, 1052); },
+     [](Scene& s) {
+       Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]));
+       ASSERT_TRUE(plat::test::WaitUntil([&] { return !PanelOf(s).IsPressed(1052); }));
+     }},
+    {"text_note_by_its_name", [](Scene& s) { Toggle(s, 32902); },
+     [](Scene& s) {
+       const int measured = s.measure.Manager().Count();
+       Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]));
+       ASSERT_TRUE(plat::test::WaitUntil([&] { return s.measure.Manager().Count() > measured; }))
+           << "no note was made";
+     }},
+    {"window_capture_by_its_picture",
+     [](Scene& s) { Command(s, tooltable::kWindowCaptureCommand, false); },
+     [](Scene& s) { Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1])); }},
+};
+
+class EndsUnderAdjustNerve : public PressRoutingInMainWindow,
+                             public ::testing::WithParamInterface<EndUnderAdjust> {};
+
+// A tool taken while Adjust nerve is in use ends however it ends: afterwards its button is up,
+// Adjust nerve is armed again, shown pressed, and its handles are shown and take their drags.
+TEST_P(EndsUnderAdjustNerve, AdjustNerveGoesOnAfterTheOtherToolEnds) {
+  const EndUnderAdjust& row = GetParam();
+  // The capture's picture goes to a data folder of the test's own, and is not opened.
+  const bool capture = std::string(row.name) == "window_capture_by_its_picture";
+  std::vector<std::wstring> pictures;
+  viewinput::SetSnapshotOpener([&pictures](const std::wstring& path) { pictures.push_back(path); });
+  const std::wstring savedRoot = AppPaths::GetInstallRoot();
+  if (capture) {
+    std::filesystem::create_directories(scratch_.Path() / "CT-DATA");
+    AppPaths::SetInstallRoot(scratch_.Path().wstring());
+  }
+  answerModal_ = NameIt;
+  RunWithTargets([&](Scene& s) {
+    MapCaptureCommands(s.window, [] {});
+    if (row.panoramaLayout) ShowPanoramaLayout(s);
+    AdjustNerveOverImplant(s);
+    ASSERT_EQ(CurrentTool.load(), kToolNerveEditing);
+    row.begin(s);
+    plat::test::PumpEventsFor(50);
+    row.end(s);
+    plat::test::PumpEventsFor(100);
+    ExpectShownAreInUse(s);
+    ExpectArmedAgrees(s);
+    EXPECT_TRUE(PanelOf(s).IsPressed(1070));
+    EXPECT_EQ(CurrentTool.load(), kToolNerveEditing) << "Adjust nerve was not armed again";
+    if (row.panoramaLayout) {
+      vtkMFCWindowZE& panorama = *s.page.GetViewWindow(IDC_VIEW_PANORAMA);
+      QPoint at;
+      EXPECT_TRUE(plat::test::WaitUntil([&] {
+        panorama.Render();
+        return NerveHandleIn(panorama, panorama.GetRenderer(), panorama.GetWidgets(), at);
+      })) << "no nerve handle in the panorama";
+    } else {
+      EXPECT_TRUE(DragNerveHandleOverImplant(s)) << "the handle over the implant did not move";
+    }
+    CurrentTool.store(0);
+  });
+  answerModal_ = nullptr;
+  AppPaths::SetInstallRoot(savedRoot);
+  viewinput::SetSnapshotOpener(OpenWithDesktop);
+  if (capture) EXPECT_EQ(pictures.size(), 1u) << "the capture took no picture, or more";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndsUnderAdjustNerve, ::testing::ValuesIn(kEndsUnderAdjust),
+                         [](const ::testing::TestParamInfo<EndUnderAdjust>& info) {
                            return std::string(info.param.name);
                          });
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <vtkActor.h>
+#include <vtkActorCollection.h>
 #include <vtkCollection.h>
 #include <vtkCommand.h>
 #include <vtkCutter.h>
+#include <vtkImageData.h>
+#include <vtkMapper.h>
 #include <vtkNew.h>
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
@@ -15,6 +18,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -184,8 +188,9 @@ TEST(NerveOverlays, PanHandlesShiftToTheirColumn) {
   ASSERT_EQ(spots.size(), 1u);  // the second is 0.9 across
   EXPECT_EQ(spots[0].point, 0);
   EXPECT_NEAR(spots[0].position[1], 3, 1e-9);  // height along n
-  // Segment 0 (midpoint x = -7): x = 4.5 - (-7) - (4 - 0) * 2.
-  EXPECT_NEAR(spots[0].position[0], 11.5 - 8, 1e-9);
+  // At the image's column of the point, 6.25 steps along the curve whose middle column (4) is
+  // at 0: from segment 0's midpoint x = 4.5 - (-7), then (0.5 - 4) * 2.
+  EXPECT_NEAR(spots[0].position[0], (6.25 - 4) * 2, 1e-9);
   // A curve of one point has no segment: no handle.
   EXPECT_TRUE(HandleSpotsOnPan(points, StraightCurve(1, 0, 1), n).empty());
 }
@@ -263,11 +268,11 @@ TEST(NerveOverlays, TraceOnPanLandsAtItsColumn) {
   ASSERT_TRUE(along);
   double bounds[6];
   along->GetBounds(bounds);
-  // Every chunk's plane is the curve's own surface here; each chunk moves its piece by
-  // x - mid(f) - e (n / 2 - f), which is x - 3 for all four: they coincide.
+  // Every chunk's plane is the curve's own surface here; each chunk moves its piece from its
+  // middle to that place's column of the image: x for all four, where the image shows the tube.
   EXPECT_NEAR((bounds[2] + bounds[3]) / 2, 3, 0.01);  // at its height
-  EXPECT_NEAR(bounds[0], -13, 0.01);
-  EXPECT_NEAR(bounds[1], 7, 0.01);
+  EXPECT_NEAR(bounds[0], -10, 0.01);
+  EXPECT_NEAR(bounds[1], 10, 0.01);
   // A tube across the curve far from every chunk plane leaves no trace.
   EXPECT_FALSE(ProjectTubeOnPan(NerveTube(MakePoints({{0.5, -5, 3}, {0.5, -4, 3}}), 1), curve, n,
                                 cutter, stripper));
@@ -397,6 +402,96 @@ TEST(NerveOverlays, DrawingHandlesMapPerView) {
   EXPECT_NEAR(p[1], 1.5, 1e-9);
   EXPECT_NEAR(p[2], 2, 1e-9);
   EXPECT_TRUE(page.posts.empty());  // drawing sends nothing
+}
+
+/// An arc of count points about 2 mm apart bending towards -y, its middle at the origin.
+vtkSmartPointer<vtkPoints> ArcCurve(int count) {
+  auto points = vtkSmartPointer<vtkPoints>::New();
+  for (int i = 0; i < count; ++i) {
+    const double angle = (i - (count - 1) / 2.0) * 0.1;
+    points->InsertNextPoint(20 * std::sin(angle), 20 * std::cos(angle) - 20, 0);
+  }
+  return points;
+}
+
+/// The panorama handle of the nerve's point `point`; null when none is shown.
+vtkZeSectionHandleWidget* PanHandleOf(FakePage& page, int point) {
+  for (int i = 0; i < page.panorama.widgets->GetNumberOfItems(); ++i)
+    if (vtkZeSectionHandleWidget* widget = page.panorama.Widget(i);
+        widget && widget->OwnerIndex == point)
+      return widget;
+  return nullptr;
+}
+
+// A handle on the panorama dragged up and down again and again, its handles made anew after
+// each drag as the program does: its point comes back to where it was, on curves of an odd and
+// an even number of points, straight or bent; it does not creep a column along at each drag.
+TEST(NerveOverlays, APanHandleDraggedAwayAndBackKeepsItsPoint) {
+  const double n[3] = {0, 0, 1};
+  for (int count : {9, 10}) {
+    for (bool bent : {false, true}) {
+      SCOPED_TRACE(std::to_string(count) + (bent ? " points, bent" : " points, straight"));
+      FakePage page;
+      page.model.WorldCurve()->DeepCopy(bent ? ArcCurve(count) : StraightCurve(count, -8, 2));
+      vtkPoints* curve = page.model.WorldCurve();
+      NerveManager nerves(page);
+      NerveNode* nerve = nerves.AddNerve();
+      nerve->record.DiameterMm = 1;
+      for (vtkIdType at : {vtkIdType(count / 2 + 1), vtkIdType(1)}) {
+        double p[3];
+        curve->GetPoint(at, p);
+        nerve->points->InsertNextPoint(p[0], p[1], 3);  // on the curve, 3 mm up
+      }
+      nerves.nerveCount = 1;
+      nerves.currentIndex = 0;
+      nerves.UpdateTube(0);
+      double before[3];
+      nerve->points->GetPoint(0, before);
+      for (int drag = 0; drag < 8; ++drag) {
+        nerves.ShowHandlesOnPan(0, page.panorama.view, curve, n);
+        vtkZeSectionHandleWidget* handle = PanHandleOf(page, 0);
+        ASSERT_NE(handle, nullptr) << "drag " << drag;
+        auto* rep = vtkZePolygonalHandleRepresentation3D::SafeDownCast(handle->GetRepresentation());
+        const double* c = rep->HandleCenter;
+        const double to[3] = {c[0], c[1] + (drag % 2 == 0 ? 5 : -5), c[2]};
+        Drag(handle, to);
+      }
+      double after[3];
+      nerve->points->GetPoint(0, after);
+      EXPECT_NEAR(after[0], before[0], 1e-4);
+      EXPECT_NEAR(after[1], before[1], 1e-4);
+      EXPECT_NEAR(after[2], before[2], 1e-4);
+    }
+  }
+}
+
+// A cross-section cell draws the cut of a nerve only over its image: a nerve beside the curve
+// beyond the image's edge leaves no dot in the black beside it, one across the edge is drawn
+// up to the edge.
+TEST(NerveOverlays, CrossSectionCutsStayOnTheCellsImage) {
+  FakePage page;
+  // Cell 1 shows section 2 (plane x = -3): its x is world y, its y the height. The image is
+  // 7 x 9 pixels of 1 mm, shown centred: x within 3 mm, y within 4 mm of the middle.
+  vtkNew<vtkImageData> image;
+  image->SetDimensions(7, 9, 1);
+  image->AllocateScalars(VTK_SHORT, 1);
+  page.cell1.view.image = image;
+  NerveManager nerves(page);
+  AddStraightNerve(nerves, 0, 0);   // through the image's middle
+  AddStraightNerve(nerves, 10, 0);  // beside the right edge
+  AddStraightNerve(nerves, 3, 0);   // across the right edge
+  AddStraightNerve(nerves, 0, 7);   // above the top
+  const double n[3] = {0, 0, 1};
+  nerves.ProjectOnCrossSections(page.model.WorldCurve(), 2, 2, n);
+  vtkActorCollection* actors = page.cell1.renderer->GetActors();
+  ASSERT_EQ(actors->GetNumberOfItems(), 2) << "a cut beyond the image was drawn";
+  for (int i = 0; i < actors->GetNumberOfItems(); ++i) {
+    double bounds[6];
+    vtkActor::SafeDownCast(actors->GetItemAsObject(i))->GetMapper()->GetInput()->GetBounds(bounds);
+    EXPECT_LE(bounds[3], 3 + 1e-6) << "a cut reaches beyond the image's right edge";
+    EXPECT_GE(bounds[2], -3 - 1e-6);
+    EXPECT_LE(bounds[5], 4 + 1e-6);
+  }
 }
 
 TEST(NerveOverlays, CrossSectionActorsDoNotPileUp) {

@@ -502,7 +502,7 @@ TEST_F(ViewWindowTest, CaptureToolWritesASnapshotOnce) {
   view.Render();
   CurrentTool = kToolCaptureView;
   Click(&view, Qt::LeftButton, Centre());
-  EXPECT_EQ(CurrentTool.load(), kToolCaptureDone);
+  EXPECT_EQ(CurrentTool.load(), 0) << "the capture did not end with its picture";
   Click(&view, Qt::LeftButton, Centre());
   rig_->Pump();
   ASSERT_EQ(opened.size(), 1u);

@@ -363,7 +363,8 @@ void vtkMFCWindowCW::OnMouseMove() {
 void vtkMFCWindowCW::OnLeftButtonDown() {
   if (CurrentTool.load() == kToolCaptureView) {
     SaveSnapshot();
-    tooltable::ArmTool(kToolCaptureDone);
+    // One picture a choice: the capture ends through the table, as every tool ends.
+    tooltable::EndTool(tooltable::kWindowCaptureCommand);
     return;
   }
   vtkRenderWindowInteractor* interactor = GetInteractor();

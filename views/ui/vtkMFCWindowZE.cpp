@@ -479,7 +479,8 @@ bool vtkMFCWindowZE::ToolTakesPress(int tool) const {
 void vtkMFCWindowZE::OnLeftButtonDown(bool toolTookPress, bool widgetTookPress) {
   if (CurrentTool.load() == kToolCaptureView) {
     SaveSnapshot();
-    tooltable::ArmTool(kToolCaptureDone);
+    // One picture a choice: the capture ends through the table, as every tool ends.
+    tooltable::EndTool(tooltable::kWindowCaptureCommand);
     return;
   }
   vtkRenderWindowInteractor* interactor = GetInteractor();

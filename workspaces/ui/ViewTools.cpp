@@ -110,9 +110,10 @@ LRESULT ViewTools::OnMagnifierMove(const ViewPickInfo& pick) {
 }
 
 LRESULT ViewTools::OnMagnifierEnd() {
-  tooltable::Disarm();
   magnifier_.reset();
-  if (links_.releaseMagnifierButton) links_.releaseMagnifierButton();
+  // Its button lets go through the table, which gives a handle tool held meanwhile (Adjust
+  // nerve) its presses again.
+  tooltable::EndTool(kToolMagnifier);
   PostRenderAll();
   return 0;
 }
@@ -209,9 +210,6 @@ std::unique_ptr<ViewTools> MakeViewTools(IMainWindow& mainWindow) {
   };
   links.view3D = [main] { return main->Get3DViewControl(); };
   links.menu = [main] { return main->Window()->GetMenu(); };
-  links.releaseMagnifierButton = [main] {
-    if (IToolPanel* panel = main->GetToolPanel()) panel->SetButtonPressed(kToolMagnifier, false);
-  };
   links.toothOutlineInteractor = [main]() -> vtkRenderWindowInteractor* {
     ICtPage* ct = main->CtPage();
     vtkMFCWindowZE* view = ct ? ct->GetViewWindow(IDC_VIEW_PANORAMA) : nullptr;

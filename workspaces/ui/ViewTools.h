@@ -42,8 +42,6 @@ class ViewTools : public IViewTools {
     std::function<std::unique_ptr<IAirwaySegmenter>(vtkImageData* volume)> makeSegmenter;
     std::function<I3DViewControl*()> view3D;
     std::function<plat::Menu()> menu;
-    /// Button 1335 up.
-    std::function<void()> releaseMagnifierButton;
     /// Screen position of the cursor; default QCursor::pos.
     std::function<QPoint()> cursor;
     /// The air threshold (grey value); default the volume's soft-tissue Otsu threshold.

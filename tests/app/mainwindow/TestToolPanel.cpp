@@ -1014,8 +1014,10 @@ TEST(ToolPanel, FinishedCurveAndAdjustmentReleaseTheirButtons) {
       const size_t callsBefore = rig.calls.size();
       plat::SendMessage(rig.window->GetSafeHwnd(), c.message, 0, 0);
       EXPECT_FALSE(rig.panel->IsPressed(c.button)) << c.button;
-      // Only the button: its command (which would post a stop to the page) does not run.
-      EXPECT_EQ(rig.calls.size(), callsBefore) << c.button;
+      // The tool ends (the curve tool's end stops a drawing the page has stopped already), but
+      // its command, which would ask the page to stop and keep the curve, does not run.
+      for (size_t i = callsBefore; i < rig.calls.size(); ++i)
+        EXPECT_EQ(rig.calls[i].find("page pan"), std::string::npos) << c.button << rig.calls[i];
     }
   });
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/Window.h"
 #include "views/ViewIds.h"
 #include "views/ViewPickInfo.h"
+#include "widgets/ToolTable.h"
 #include "workspaces/slab/ui/CJBFDDlg.h"
 #include "workspaces/ui/ViewTools.h"
 
@@ -115,12 +116,17 @@ class ViewToolsTest : public ::testing::Test {
     };
     links.view3D = [this] { return &view3D_; };
     links.menu = [this] { return menu_; };
-    links.releaseMagnifierButton = [this] { ++released_; };
+    // The panel ends a tool as the table asks: here its ends are counted.
+    tooltable::SetEnder([this](const tooltable::Tool& tool) {
+      if (tool.command == kToolMagnifier) ++released_;
+      tooltable::DisarmIf(tool.currentTool);
+    });
     links.cursor = [] { return QPoint(500, 400); };
     links.airThreshold = [] { return -400.7; };
     tools_ = std::make_unique<ViewTools>(std::move(links));
   }
   void TearDown() override {
+    tooltable::SetEnder(nullptr);
     tools_.reset();
     StudyInfo.Settings = savedSettings_;
     CurrentWindowLevel = savedWindowLevel_;

@@ -266,6 +266,7 @@ bool C3DDialog::CrossCellView(int index, OverlayView& view) const {
   view.lineActors = cell->GetLineActors();
   view.widgets = cell->GetWidgets();
   view.handleWidgets = cell->GetHandleWidgets();
+  view.image = cell->GetImage();
   return true;
 }
 
