@@ -8,6 +8,7 @@
 #include <vtkType.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "data/VolumeScalarType.h"
@@ -101,6 +102,12 @@ template <class T>
 void CopyRow(const T* source, std::size_t w, std::int16_t* to) {
   for (std::size_t c = 0; c < w; ++c) to[c] = static_cast<std::int16_t>(source[c]);
 }
+
+/// A value of another scalar type as a film pixel: saturated, NaN as 0.
+std::int16_t FilmPixel(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0));
+}
 }  // namespace
 
 FilmViewPixels FilmPixelsOfImage(vtkImageData* image, double windowWidth, double windowCentre,
@@ -119,9 +126,9 @@ FilmViewPixels FilmPixelsOfImage(vtkImageData* image, double windowWidth, double
   const bool single = image->GetNumberOfScalarComponents() == 1;
   int extent[6];
   image->GetExtent(extent);
-  // X-ray detectors fill all 16 unsigned bits: as signed film pixels the upper half would
-  // wrap to negative values.
-  if (asStored && single && type == VTK_UNSIGNED_SHORT && image->GetScalarRange()[1] > 32767)
+  // Unsigned values (X-ray detectors, unsigned volumes) may fill all 16 bits: as signed film
+  // pixels the upper half would wrap to negative values.
+  if (single && type == VTK_UNSIGNED_SHORT && image->GetScalarRange()[1] > 32767)
     out.valueShift = 1;
   for (std::size_t row = 0; row < h; ++row) {
     // VTK rows run bottom up; the film's top first.
@@ -137,7 +144,7 @@ FilmViewPixels FilmPixelsOfImage(vtkImageData* image, double windowWidth, double
         });
     if (!typed) {
       for (std::size_t c = 0; c < w; ++c)
-        to[c] = static_cast<std::int16_t>(image->GetScalarComponentAsDouble(
+        to[c] = FilmPixel(image->GetScalarComponentAsDouble(
             extent[0] + static_cast<int>(c), extent[2] + from, extent[4], 0));
     }
   }
@@ -148,7 +155,7 @@ FilmViewPixels FilmPixelsOfImage(vtkImageData* image, double windowWidth, double
   const int first = *lowest;
   std::vector<std::uint32_t> greys(static_cast<std::size_t>(*highest - first + 1));
   for (std::size_t v = 0; v < greys.size(); ++v) {
-    const int value = first + static_cast<int>(v);
+    const int value = (first + static_cast<int>(v)) * (1 << out.valueShift);
     const int grey = std::clamp(static_cast<int>((value - windowCentre) * 256 / width) + 128, 0, 255);
     greys[v] = static_cast<std::uint32_t>(grey) * 0x010101u;  // grey, grey, grey, 0
   }

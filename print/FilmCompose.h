@@ -44,8 +44,8 @@ struct FilmViewPixels {
   int valueShift = 0;
 };
 
-/// asStored (the 2D view): rows as stored, no colours written, unsigned 16-bit values above
-/// 32767 halved (valueShift 1); otherwise rows top first and each colour pixel the grey
-/// int((v - centre) x 256 / width) + 128 within 0..255.
+/// asStored (the 2D view): rows as stored, no colours written; otherwise rows top first and
+/// each colour pixel the grey int((v - centre) x 256 / width) + 128 within 0..255. Unsigned
+/// 16-bit images with values above 32767 are halved (valueShift 1); other types saturate.
 FilmViewPixels FilmPixelsOfImage(vtkImageData* image, double windowWidth, double windowCentre,
                                  bool asStored);

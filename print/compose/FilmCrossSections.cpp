@@ -207,8 +207,10 @@ void FilmComposer::ComposeCrossSectionsForFilm(bool share) {
     return;
   }
 
-  FilmImageItem item(pixels.data(), static_cast<int>(windowWidth), static_cast<int>(windowCentre),
-                     w, h);
+  // Values shifted to fit the film pixels take their window with them.
+  const double windowScale = 1.0 / (1 << film16.valueShift);
+  FilmImageItem item(pixels.data(), static_cast<int>(windowWidth * windowScale),
+                     static_cast<int>(windowCentre * windowScale), w, h);
   item.TopLeftText = L"B";
   item.TopRightText = L"L";
   wchar_t text[96];

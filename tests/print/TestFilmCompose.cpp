@@ -6,6 +6,7 @@
 #include <vtkImageResample.h>
 #include <vtkNew.h>
 
+#include <cmath>
 #include <string>
 
 #include "print/FilmCompose.h"
@@ -74,6 +75,39 @@ TEST(FilmCompose, PixelsTopFirstWithTheirGreyColours) {
   EXPECT_EQ(stored.pixels[0], 0);
   EXPECT_EQ(stored.colours.pixels[0], 0);
   EXPECT_TRUE(FilmPixelsOfImage(nullptr, 1, 0, false).pixels.empty());
+}
+
+TEST(FilmCompose, UnsignedValuesAboveTheSignedRangeNeitherWrapNorLoseTheirGrey) {
+  // One row of an unsigned volume's upper half: none may turn into a negative film pixel.
+  auto image = vtkSmartPointer<vtkImageData>::New();
+  image->SetDimensions(4, 1, 1);
+  image->AllocateScalars(VTK_UNSIGNED_SHORT, 1);
+  const int values[4] = {1000, 32767, 40000, 65535};
+  for (int c = 0; c < 4; ++c) image->SetScalarComponentFromDouble(c, 0, 0, 0, values[c]);
+  for (const bool asStored : {false, true}) {
+    SCOPED_TRACE(asStored ? "as stored" : "grey");
+    const FilmViewPixels film = FilmPixelsOfImage(image, 20000, 40000, asStored);
+    ASSERT_EQ(film.pixels.size(), 4u);
+    EXPECT_EQ(film.valueShift, 1);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(film.pixels[c], values[c] >> 1) << values[c];
+  }
+  // Greys from the values the image holds: 1000 black, 40000 the window's centre, 65535 white.
+  const FilmViewPixels film = FilmPixelsOfImage(image, 20000, 40000, false);
+  EXPECT_EQ(film.colours.pixels[0], 0);
+  EXPECT_EQ(film.colours.pixels[8], 128);
+  EXPECT_EQ(film.colours.pixels[12], 255);
+
+  // A scalar type the film has no typed copy for saturates; NaN is 0.
+  auto floats = vtkSmartPointer<vtkImageData>::New();
+  floats->SetDimensions(3, 1, 1);
+  floats->AllocateScalars(VTK_FLOAT, 1);
+  const double floatValues[3] = {1e6, -1e6, std::nan("")};
+  for (int c = 0; c < 3; ++c) floats->SetScalarComponentFromDouble(c, 0, 0, 0, floatValues[c]);
+  const FilmViewPixels saturated = FilmPixelsOfImage(floats, 0, 0, true);
+  ASSERT_EQ(saturated.pixels.size(), 3u);
+  EXPECT_EQ(saturated.pixels[0], 32767);
+  EXPECT_EQ(saturated.pixels[1], -32768);
+  EXPECT_EQ(saturated.pixels[2], 0);
 }
 
 // The crop must equal the plain chain: the image centred, the visible extent clipped with its

@@ -71,7 +71,8 @@ int ComputeMagnifierRegion(vtkImageData* image, const int ij[2], int level, int 
   enlarged->GetExtent(extent);
   for (int row = 0; row < height; ++row) {
     for (int column = 0; column < width; ++column) {
-      const auto value = static_cast<short>(
+      // The volume's own value, of either type: a short would wrap unsigned values above 32767.
+      const auto value = static_cast<int>(
           enlarged->GetScalarComponentAsDouble(extent[0] + column, extent[2] + row, extent[4], 0));
       const std::uint32_t g = static_cast<std::uint32_t>(MagnifierGrey(value, low, high));
       picture.pixels[static_cast<size_t>(row) * width + column] = g | g << 8 | g << 16 | 1u << 24;

@@ -13,13 +13,12 @@ namespace {
 
 /// A 2D image with value(i, j) in every cell.
 template <class F>
-vtkSmartPointer<vtkImageData> MakeImage(int width, int height, F value) {
+vtkSmartPointer<vtkImageData> MakeImage(int width, int height, F value, int type = VTK_SHORT) {
   auto image = vtkSmartPointer<vtkImageData>::New();
   image->SetDimensions(width, height, 1);
-  image->AllocateScalars(VTK_SHORT, 1);
+  image->AllocateScalars(type, 1);
   for (int j = 0; j < height; ++j)
-    for (int i = 0; i < width; ++i)
-      *static_cast<short*>(image->GetScalarPointer(i, j, 0)) = static_cast<short>(value(i, j));
+    for (int i = 0; i < width; ++i) image->SetScalarComponentFromDouble(i, j, 0, 0, value(i, j));
   return image;
 }
 
@@ -78,6 +77,18 @@ TEST(MagnifierRegion, RowsRunTopDownFromTheHighestRow) {
   EXPECT_EQ(Grey(picture.pixels[90]), 1300 * 255 / 2000);
   EXPECT_EQ(Grey(picture.pixels[180 * 181 + 90]), 700 * 255 / 2000);
   EXPECT_GT(Grey(picture.pixels[90]), Grey(picture.pixels[90 * 181 + 90]));
+}
+
+TEST(MagnifierRegion, UnsignedValuesAboveTheSignedRangeKeepTheirGrey) {
+  // An unsigned volume's bright upper half: 40000 at the left, 60000 at the right.
+  auto image = MakeImage(
+      100, 100, [](int i, int) { return i < 50 ? 40000 : 60000; }, VTK_UNSIGNED_SHORT);
+  MagnifierPicture picture;
+  const int ij[2] = {50, 50};
+  ASSERT_EQ(ComputeMagnifierRegion(image, ij, 50000, 30000, picture), 181 * 181);
+  EXPECT_EQ(Grey(picture.pixels[90 * 181 + 0]), MagnifierGrey(40000, 35000, 65000));
+  EXPECT_EQ(Grey(picture.pixels[90 * 181 + 180]), MagnifierGrey(60000, 35000, 65000));
+  EXPECT_GT(Grey(picture.pixels[90 * 181 + 0]), 0);
 }
 
 TEST(MagnifierRegion, NarrowWindowDoesNotDivideByZero) {
