@@ -13,6 +13,7 @@
 #include "app/options/PageControls.h"
 #include "basics/ui/DialogControls.h"
 #include "basics/ui/DialogLanguage.h"
+#include "basics/ui/LanguageMessageBox.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -125,8 +126,8 @@ void COptionPrintDlg::StoreSettings() {
 
 void COptionPrintDlg::OnEntryChosen(int index) {
   if (index < 0 || index >= kFilmPrinterCount || index == entry_) return;
-  const int answer = plat::MessageBox(GetSafeHwnd(), LoadLangString(L"ID_QUIT_CONFIRM"),
-                                      std::wstring(), MB_YESNO | MB_ICONQUESTION);
+  const int answer = LanguageMessageBox(GetSafeHwnd(), LoadLangString(L"ID_QUIT_CONFIRM"),
+                                        std::wstring(), MB_YESNO | MB_ICONQUESTION);
   if (answer == IDYES) StoreSettings();
   entry_ = index;
   LoadEntry();

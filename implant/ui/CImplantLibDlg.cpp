@@ -28,6 +28,7 @@
 #include "ports/MainWindowPort.h"
 #include "basics/ui/DialogControls.h"
 #include "basics/ui/DialogLanguage.h"
+#include "basics/ui/LanguageMessageBox.h"
 #include "implant/ImplantManager.h"
 #include "implant/ImplantModelFile.h"
 #include "implant/ui/CImplantAddDlg.h"
@@ -562,8 +563,8 @@ void CImplantLibDlg::OnNew() {
 void CImplantLibDlg::OnDelete() {
   const std::optional<ImplantRecord> row = GetGridSelectedImplant();
   if (!row || importing_.load()) return;
-  if (plat::MessageBox(GetSafeHwnd(), LoadLangString(L"ID_MSG_DELETE_IMPLANT"), std::wstring(),
-                       MB_YESNO) != IDYES)
+  if (LanguageMessageBox(GetSafeHwnd(), LoadLangString(L"ID_MSG_DELETE_IMPLANT"), std::wstring(),
+                         MB_YESNO) != IDYES)
     return;
   if (Library.DeleteImplant(&*row) != 0) return ShowBox(L"ID_MSG_DELETE_IMPLANT_FAILURE");
   FillBrandList(row->ProductLine.Manufacturer.ManufacturerName);

@@ -10,6 +10,7 @@
 
 #include "basics/FilmPrintSettings.h"
 #include "basics/LanguageText.h"
+#include "basics/ui/LanguageMessageBox.h"
 #include "platform/core/Process.h"
 #include "platform/ui/MessageBox.h"
 #include "print/FilmPageCommands.h"
@@ -69,7 +70,7 @@ class CFilmPrintDialog::CommandHost : public FilmCommandHost {
     return AskFilmFile(&page_, question, proposedName);
   }
   int Box(const std::wstring& text, UINT type) {
-    return plat::MessageBox(page_.GetSafeHwnd(), text, std::wstring(), type);
+    return LanguageMessageBox(page_.GetSafeHwnd(), text, std::wstring(), type);
   }
   CFilmPrintDialog& page_;
 };

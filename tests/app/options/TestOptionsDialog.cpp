@@ -353,6 +353,23 @@ TEST_F(OptionsDialogTest, PrintPageEditsTheChosenEntry) {
   }
 }
 
+// The question speaks the interface's language on its buttons too, not only in its text.
+TEST_F(OptionsDialogTest, TheKeepEditsQuestionNamesItsButtonsInTheInterfacesLanguage) {
+  settings_.FilmPrint.CURRENT_PRINTER_ID = 2;
+  auto d = Open();
+  Unlock(*d, kPrint);
+  Control<QLineEdit>(*d, kPrint, 1001)->setText("edited");
+  const std::wstring english = EnglishLanguageFile();
+  LanguageFilePath = english.substr(0, english.rfind(L'/') + 1) + L"Tolvane_cn.ini";
+  plat::test::BoxAnswerer boxes(QMessageBox::No);
+  auto* combo = Control<QComboBox>(*d, kPrint, 1458);
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down);
+  ASSERT_EQ(boxes.buttons.size(), 1u);
+  EXPECT_EQ(boxes.buttons[0], (std::vector<std::wstring>{L"是(&Y)", L"否(&N)"}));
+  EXPECT_EQ(Control<QLineEdit>(*d, kPrint, 1001)->text(), "printer 4");
+}
+
 TEST_F(OptionsDialogTest, NetworkPageFields) {
   settings_.NET_SHARE_USER = std::wstring(70, L'u');
   auto dialog = Open();

@@ -314,6 +314,22 @@ TEST_F(ImplantLibDlgTest, DeleteTakesTheRowTheArrowKeysHighlighted) {
   EXPECT_EQ(LibraryModels(install_.Root()), expected);
 }
 
+// The delete question speaks the interface's language on its buttons too; No keeps the row.
+TEST_F(ImplantLibDlgTest, TheDeleteQuestionNamesItsButtonsInTheInterfacesLanguage) {
+  WriteDefault(install_.Config(), L"Nordic Implant", L"4.1", L"NI-4112");
+  const std::vector<std::wstring> before = LibraryModels(install_.Root());
+  auto dialog = MakeDialog();
+  UseLanguageFile("Tolvane_cn.ini");
+  BoxAnswerer boxes(QMessageBox::No);
+  RunOpen(*dialog, [&] {
+    ASSERT_TRUE(dialog->GetGridSelectedImplant());
+    plat::SendMessage(dialog->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(CImplantLibDlg::kDeleteId, BN_CLICKED), 0);
+  });
+  ASSERT_EQ(boxes.buttons.size(), 1u);
+  EXPECT_EQ(boxes.buttons[0], (std::vector<std::wstring>{L"是(&Y)", L"否(&N)"}));
+  EXPECT_EQ(LibraryModels(install_.Root()), before);
+}
+
 TEST_F(ImplantLibDlgTest, DeletingTheLastImplantEmptiesTheGrid) {
   {
     auto db = sqlite::Open(plat::WideToUtf8(install_.Root() + L"/Implant/") + zect::zil::kLibraryStoreName,

@@ -35,7 +35,8 @@ class ModalAnswerer {
   bool finished_ = false;
 };
 
-/// Answers every message box with its button `button` (else its first) and keeps the texts.
+/// Answers every message box with its button `button` (else its first) and keeps the texts
+/// and the button texts.
 struct BoxAnswerer {
   explicit BoxAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok)
       : answerer([this, button](QWidget* modal) {
@@ -44,6 +45,10 @@ struct BoxAnswerer {
           QAbstractButton* target = box->button(button);
           if (!target) target = box->buttons().value(0);
           texts.push_back(box->text());
+          std::vector<std::wstring> shown;
+          for (QAbstractButton* each : box->buttons())
+            if (!each->isHidden()) shown.push_back(each->text().toStdWString());
+          buttons.push_back(shown);
           if (target) target->click();
           return false;
         }) {}
@@ -54,6 +59,7 @@ struct BoxAnswerer {
     return wide;
   }
   std::vector<QString> texts;
+  std::vector<std::vector<std::wstring>> buttons;  ///< each box's shown buttons, in order
   ModalAnswerer answerer;
 };
 

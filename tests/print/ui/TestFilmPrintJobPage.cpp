@@ -196,3 +196,26 @@ TEST_F(FilmPrintJobPageTest, FileCommandsThroughTheirDialogs) {
   Click(CFilmPrintDialog::kImportDicom);
   EXPECT_EQ(texts.back(), L"路径不存在！");
 }
+
+// The question whether to replace a layout of the same name speaks the interface's language on
+// its buttons too; No keeps the list as it was.
+TEST_F(FilmPrintJobPageTest, TheLayoutQuestionNamesItsButtonsInTheInterfacesLanguage) {
+  Open();
+  const fs::path chosen = scratch_.Path() / "Two Up.fpl";
+  std::ofstream(chosen) << "\xEF\xBB\xBF"
+                        << "0,0,0.5,1;0.5,0,1,1;";
+  dialog_->SetFileAsker([&chosen](FilmFileQuestion, const std::wstring&) {
+    return std::optional<std::wstring>(chosen.wstring());
+  });
+  const std::wstring english = filmpagetest::EnglishLanguageFile();
+  LanguageFilePath = english.substr(0, english.rfind(L'/') + 1) + L"Tolvane_cn.ini";
+  plat::test::BoxAnswerer boxes(QMessageBox::No);
+  auto* list = Control<QListWidget>(CFilmPrintDialog::kLayoutList);
+  const int before = list->count();
+  Click(CFilmPrintDialog::kImportLayout);
+  Click(CFilmPrintDialog::kImportLayout);  // the same name again
+  EXPECT_EQ(list->count(), before + 1);
+  ASSERT_FALSE(boxes.buttons.empty());
+  EXPECT_EQ(boxes.WideTexts()[0], LoadLangString(L"IDD207_0004"));
+  EXPECT_EQ(boxes.buttons[0], (std::vector<std::wstring>{L"是(&Y)", L"否(&N)"}));
+}
