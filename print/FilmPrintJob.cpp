@@ -109,6 +109,12 @@ bool FilmPrintJob::JoinFor(std::chrono::milliseconds limit) {
   return done;
 }
 
+bool FilmPrintJob::Running() const {
+  if (!run_) return false;
+  const std::lock_guard<std::mutex> lock(run_->mutex);
+  return !run_->done;
+}
+
 FilmPrintJob& TheFilmPrintJob() {
   static FilmPrintJob job;
   return job;

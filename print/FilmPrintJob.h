@@ -39,6 +39,8 @@ class FilmPrintJob {
   /// Waits for the worker at most `limit`; true when it has ended. A worker that outlasts the
   /// limit is let go (it owns what it works on).
   bool JoinFor(std::chrono::milliseconds limit);
+  /// True while a worker has not yet posted its result, a let-go one included.
+  bool Running() const;
 
   PrintSettings settings;
   std::string filmPath;  ///< narrow (UTF-8), never cut

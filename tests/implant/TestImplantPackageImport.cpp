@@ -307,10 +307,10 @@ TEST_F(PackageImportTest, A7ZipThatHangsIsEndedAtTheTimeOut) {
   const fs::path hanging =
       Script("7zz-hanging",
              "echo $$ > '" + pidFile.string() + "'\nsh -c 'sleep 60; : " + helper + "' &\nwait\n");
-  const auto start = std::chrono::steady_clock::now();
+  // TimedOut only where the time-out ended 7-Zip: a wait for the hanging one would end in
+  // its own exit instead.
   EXPECT_EQ(Import(package, 1000, kPassword, hanging), 1);
   EXPECT_EQ(library_.LastFailure(), CImplantLib::Failure::TimedOut);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   std::ifstream in(pidFile);
   pid_t pid = 0;
   ASSERT_TRUE(in >> pid);
@@ -1005,11 +1005,10 @@ TEST_F(PackageImportTest, DamagedStoresAreRefusedWithinTheTimeOut) {
     }
     const fs::path package = Pack(folder, scratch_.Path() / (std::string(c.name) + ".ilp"),
                                   kPassword, c.store);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Import(package, c.timeoutMs), 1);
     EXPECT_EQ(library_.LastFailure(), c.why);
-    // Bounded by the time-out (with room for a loaded machine), not by the damage.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.timeoutMs) * 10);
+    // Bounded by the time-out, not by the damage: nothing the import started reads on.
+    EXPECT_FALSE(ProcessMentions((target_ / "temp").string())) << "a reader outlives the import";
     EXPECT_EQ(Models(library_), std::vector<std::wstring>{L"ACME/A-1"});
     EXPECT_TRUE(ScratchRootEmpty());
   }

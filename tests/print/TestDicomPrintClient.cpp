@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -43,6 +42,21 @@ std::string Text(DcmFileFormat& file, const DcmTagKey& key) {
   OFString value;
   return file.getDataset()->findAndGetOFStringArray(key, value).good() ? value.c_str()
                                                                       : "<absent>";
+}
+
+/// Whether the print client's connection to the printer's port stands.
+bool ConnectedTo(int printerPort) {
+  for (const TcpSocket& socket : TcpSockets())
+    if (socket.remotePort == printerPort && socket.state == kTcpEstablished) return true;
+  return false;
+}
+
+/// Whether the printer's end of a connection holds a request it has not read: the client
+/// waits for its answer.
+bool RequestWaitsAt(int printerPort) {
+  for (const TcpSocket& socket : TcpSockets())
+    if (socket.localPort == printerPort && socket.remotePort != 0 && socket.unread > 0) return true;
+  return false;
 }
 
 /// Number of times pattern occurs in text.
@@ -211,14 +225,23 @@ TEST_F(DicomPrintClientTest, ASilentPrinterEndsTheJobWithinTheTimeOut) {
   ASSERT_TRUE(peer.Start()) << peer.Dump();
   peer.Freeze();
   const PrintSettings s = Settings();
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(PrintDicomFile(film.c_str(), &s), kPrintSpool);
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, std::chrono::seconds(kDicomPrintTimeoutSeconds + 15));
+  const int port = peer.Settings().port;
+  auto job = std::async(std::launch::async, [&] { return PrintDicomFile(film.c_str(), &s); });
+  // The association request lies unread at the printer: only the time-out can end the wait.
+  ASSERT_TRUE(WaitUntil([&] { return RequestWaitsAt(port); }, std::chrono::seconds(20)));
+  const bool ended =
+      job.wait_for(std::chrono::seconds(4 * kDicomPrintTimeoutSeconds)) == std::future_status::ready;
+  if (!ended) peer.Stop();  // its connection breaks, and the job with it
+  ASSERT_TRUE(ended) << "the silent printer holds the job";
+  EXPECT_EQ(job.get(), kPrintSpool);
+  EXPECT_FALSE(ConnectedTo(port)) << "the job keeps its connection";
+
+  // A refused connection fails the job: it is not tried again for the rest of the time-out.
   peer.Stop();
-  const auto startStopped = std::chrono::steady_clock::now();
+  const long begun = TcpConnectionsBegun();
+  ASSERT_GE(begun, 0);
   EXPECT_EQ(PrintDicomFile(film.c_str(), &s), kPrintSpool);
-  EXPECT_LT(std::chrono::steady_clock::now() - startStopped, std::chrono::seconds(5));
+  EXPECT_EQ(TcpConnectionsBegun() - begun, 1);
 }
 
 TEST_F(DicomPrintClientTest, TwoPrintsFileDifferentInstances) {
@@ -254,21 +277,13 @@ TEST_F(DicomPrintClientTest, ACancelEndsAJobAtOnceWhileThePrinterIsSilent) {
   DicomPrintCancel cancel;
   auto job =
       std::async(std::launch::async, [&] { return PrintDicomFile(film.c_str(), &s, &cancel); });
-  // Once the connection stands, the job waits for the printer's answer.
-  char port[8];
-  std::snprintf(port, sizeof port, ":%04X ", peer.Settings().port);
-  ASSERT_TRUE(WaitUntil([&] {
-    std::ifstream table("/proc/self/net/tcp");
-    for (std::string line; std::getline(table, line);)
-      if (line.find(port) != std::string::npos && line.find(" 01 ") != std::string::npos)
-        return true;
-    return false;
-  }, std::chrono::seconds(20)));
-  const auto start = std::chrono::steady_clock::now();
+  // Once its request lies unread at the printer, the job waits for the printer's answer.
+  const int port = peer.Settings().port;
+  ASSERT_TRUE(WaitUntil([&] { return RequestWaitsAt(port); }, std::chrono::seconds(20)));
   cancel.Cancel();
-  ASSERT_EQ(job.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  // Hung up by the cancel itself, not later by the reply's time-out.
+  EXPECT_FALSE(ConnectedTo(port)) << "the cancel left the connection standing";
   EXPECT_EQ(job.get(), kPrintSpool);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(DicomPrintClientTest, ACancelEndsAJobThatWaitsToConnect) {
@@ -287,15 +302,21 @@ TEST_F(DicomPrintClientTest, ACancelEndsAJobThatWaitsToConnect) {
   PrintSettings s = Settings();
   s.Port = ntohs(address.sin_port);
   DicomPrintCancel cancel;
-  const auto start = std::chrono::steady_clock::now();
   auto job =
       std::async(std::launch::async, [&] { return PrintDicomFile(film.c_str(), &s, &cancel); });
-  // The job is still connecting a second later; a cancel ends it within one connect slice.
-  EXPECT_EQ(job.wait_for(std::chrono::seconds(1)), std::future_status::timeout);
+  // The job's connection request goes unanswered.
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const TcpSocket& socket : TcpSockets())
+      if (socket.remotePort == s.Port && socket.state == kTcpSynSent) return true;
+    return false;
+  }, std::chrono::seconds(20)));
   cancel.Cancel();
-  EXPECT_EQ(job.wait_for(std::chrono::seconds(4)), std::future_status::ready);
+  const long begun = TcpConnectionsBegun();
+  ASSERT_GE(begun, 0);
   EXPECT_EQ(job.get(), kPrintSpool);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  // The cancel ends the job with the connect slice under way (or one that began as it came),
+  // instead of trying again for the rest of the time-out.
+  EXPECT_LE(TcpConnectionsBegun() - begun, 1);
   close(queued);
   close(listener);
 }

@@ -3,12 +3,13 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/PrivateNetwork.h"
 
 namespace fs = std::filesystem;
 
@@ -16,19 +17,10 @@ namespace {
 
 // Whether a socket of this network namespace listens on the TCP port (IPv4 or IPv6).
 bool ListensOn(int port) {
-  char local[8];
-  std::snprintf(local, sizeof local, ":%04X", port);
-  for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
-    std::ifstream in(table);
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream fields(line);
-      std::string slot, address, remote, state;
-      fields >> slot >> address >> remote >> state;
-      if (state == "0A" && address.size() > 5 && address.compare(address.size() - 5, 5, local) == 0)
-        return true;
-    }
-  }
-  return false;
+  const auto sockets = TcpSockets();
+  return std::any_of(sockets.begin(), sockets.end(), [port](const TcpSocket& socket) {
+    return socket.state == kTcpListen && socket.localPort == port;
+  });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -72,4 +73,54 @@ bool EnterPrivateNetwork(std::string* reason) {
   }();
   if (reason) *reason = failure;
   return entered;
+}
+
+namespace {
+
+// The port of an address as the tables write it ("0100007F:2715"), hexadecimal.
+int PortOf(const std::string& address) {
+  const auto colon = address.rfind(':');
+  return colon == std::string::npos ? 0 : std::stoi(address.substr(colon + 1), nullptr, 16);
+}
+
+}  // namespace
+
+std::vector<TcpSocket> TcpSockets() {
+  std::vector<TcpSocket> sockets;
+  for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // the column names
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues;
+      if (!(fields >> slot >> local >> remote >> state >> queues)) continue;
+      TcpSocket socket;
+      socket.localPort = PortOf(local);
+      socket.remotePort = PortOf(remote);
+      socket.state = std::stoi(state, nullptr, 16);
+      socket.unread = std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
+      sockets.push_back(socket);
+    }
+  }
+  return sockets;
+}
+
+long TcpConnectionsBegun() {
+  // Two "Tcp:" lines: the counters' names, then their values.
+  std::ifstream in("/proc/self/net/snmp");
+  std::string names, values;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Tcp:", 0) != 0) continue;
+    if (names.empty()) {
+      names = line;
+    } else {
+      values = line;
+      break;
+    }
+  }
+  std::istringstream name(names), value(values);
+  for (std::string n, v; name >> n && value >> v;)
+    if (n == "ActiveOpens") return std::stol(v);
+  return -1;
 }

@@ -589,7 +589,6 @@ TEST_F(MainWindowTest, QuitDuringALongReadCancelsTheRead) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     sawCancel = job.Cancelled.load();
   };
-  const auto start = std::chrono::steady_clock::now();
   {
     CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
     RunModal(window, [&] {
@@ -598,8 +597,8 @@ TEST_F(MainWindowTest, QuitDuringALongReadCancelsTheRead) {
       window.close();
     });
   }
+  // Without the request the reader would have read on to its end before the window could go.
   EXPECT_TRUE(sawCancel.load());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 
 // The controls stand in the client area below the menu bar: the tab strip is whole, the

@@ -70,17 +70,23 @@ bool IsReaderRunning(pid_t pid) {
          process->state != 'X';
 }
 
+// A reader that `importer` started and that runs now; 0 when there is none.
+pid_t RunningReaderOf(pid_t importer) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::stoi(name);
+    const auto process = StateOf(pid);
+    if (process && process->parent == importer && IsReaderRunning(pid)) return pid;
+  }
+  return 0;
+}
+
 // The reader that `importer` started, once it runs; 0 when none shows up in time.
 pid_t ReaderStartedBy(pid_t importer) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-      const std::string name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      const pid_t pid = std::stoi(name);
-      const auto process = StateOf(pid);
-      if (process && process->parent == importer && IsReaderRunning(pid)) return pid;
-    }
+    if (const pid_t reader = RunningReaderOf(importer)) return reader;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return 0;
@@ -130,8 +136,8 @@ TEST(MdbImport, AMissingTableOrAFileThatIsNoAccessFileLeavesNoStore) {
 }
 
 // Damaged Access files as found by fuzzing: libmdb loops on one and crashes on the other. The
-// reading runs bounded outside this process: each is refused within the time-out, and no
-// store or part file is left.
+// reading runs bounded outside this process: each is refused with what stopped it, no reader
+// is left running, and no store or part file is left.
 TEST(MdbImport, DamagedFilesAreRefusedWithinTheBounds) {
   ScratchFolder scratch("tolvane-mdb");
   const fs::path mdb = UnpackAccessFixture(scratch.Path(), "testodbc.mdb");
@@ -160,11 +166,11 @@ TEST(MdbImport, DamagedFilesAreRefusedWithinTheBounds) {
     fs::copy_file(mdb, damaged);
     c.damage(damaged);
     const fs::path store = scratch.Path() / (std::string(c.name) + ".sqlite");
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ImportMdbTables(damaged.wstring(), {"FPdev"}, store.wstring(),
                               MdbKeyNumbers::NextFree, {kTimeoutMs}),
               c.result);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kTimeoutMs) * 10);
+    // Ended, not left reading: the looping reader would take a core for ever.
+    EXPECT_EQ(RunningReaderOf(getpid()), 0);
     EXPECT_FALSE(fs::exists(store));
   }
   for (const auto& entry : fs::directory_iterator(scratch.Path()))

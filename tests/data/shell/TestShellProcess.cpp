@@ -1,7 +1,6 @@
 // Running programs with an argument vector and waiting for them.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 
 #include "data/shell/ShellProcess.h"
@@ -29,13 +28,14 @@ TEST(RunProcessAndWait, ExitCodesAndArgumentsReachTheProgramUnchanged) {
   }
 }
 
+// Not started, so nothing is waited for: no exit code, not even a shell's 127.
 TEST(RunProcessAndWait, MissingProgramFailsAtOnce) {
-  const auto start = std::chrono::steady_clock::now();
   int exitCode = 0;
   EXPECT_FALSE(RunProcessAndWait(L"/nonexistent/7zz", {L"x"}, L"", true, kInfiniteWait, &exitCode));
-  EXPECT_FALSE(RunProcessAndWait(L"", {}, L"", true, kInfiniteWait));
   EXPECT_EQ(exitCode, -1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  exitCode = 0;
+  EXPECT_FALSE(RunProcessAndWait(L"", {}, L"", true, kInfiniteWait, &exitCode));
+  EXPECT_EQ(exitCode, -1);
 }
 
 TEST(RunProcessAndWait, WorkingFolderAndNoWait) {
@@ -46,8 +46,7 @@ TEST(RunProcessAndWait, WorkingFolderAndNoWait) {
                                 kInfiniteWait, &exitCode));
   EXPECT_EQ(exitCode, 0);
 
-  const auto start = std::chrono::steady_clock::now();
+  // A wait for its end would have brought the sleeper's 0.
   EXPECT_TRUE(RunProcessAndWait(L"/bin/sleep", {L"3"}, L"", true, 0, &exitCode));
   EXPECT_EQ(exitCode, -1);  // not finished: no exit code
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }

@@ -35,15 +35,17 @@ const std::wstring kHelper = Utf8ToWide(CORE_TEST_HELPER);
 
 std::wstring W(const std::string& s) { return Utf8ToWide(s); }
 
+// The start itself fails: no process is made that the endless wait would wait for.
 TEST(Process, MissingProgramFailsAtOnce) {
-  const auto start = Clock::now();
-  const auto byPath = RunProcess(L"/no/such/folder/program", {L"x"});
-  EXPECT_FALSE(byPath.started);
-  EXPECT_EQ(byPath.startError, ENOENT);
-  const auto byName = RunProcess(L"tolvane-no-such-program", {});
-  EXPECT_FALSE(byName.started);
-  EXPECT_FALSE(RunProcess(L"", {}).started);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  for (const std::wstring& program : {std::wstring(L"/no/such/folder/program"),
+                                      std::wstring(L"tolvane-no-such-program"), std::wstring()}) {
+    SCOPED_TRACE(WideToUtf8(program));
+    const auto result = RunProcess(program, {L"x"});
+    EXPECT_FALSE(result.started);
+    EXPECT_EQ(result.startError, ENOENT);
+    EXPECT_EQ(result.processId, 0);
+    EXPECT_FALSE(result.finished);
+  }
 }
 
 TEST(Process, ExitCodeAndSignal) {
@@ -123,12 +125,12 @@ TEST(Process, WorkingFolder) {
   EXPECT_FALSE(RunProcess(kHelper, {L"exit", L"0"}, options).started);
 }
 
+// A wait that ran its full course would have seen the sleeper end and reaped it.
 TEST(Process, WaitEndsAtTheTimeLimitAndTheProcessKeepsRunning) {
-  const auto start = Clock::now();
-  const auto result = RunProcess(kHelper, {L"sleep", L"3000"}, {}, 100);
+  const auto result = RunProcess(kHelper, {L"sleep", L"20000"}, {}, 100);
   EXPECT_TRUE(result.started);
   EXPECT_FALSE(result.finished);
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000));
+  EXPECT_FALSE(result.endedAtTimeout);
   EXPECT_EQ(kill(result.processId, 0), 0) << "still running";
   kill(result.processId, SIGKILL);
 
@@ -186,17 +188,20 @@ TEST(Process, InputArrivesOnStandardInputAndEnds) {
   EXPECT_EQ(tooLong.startError, E2BIG);
 }
 
-// A program that keeps its output open without writing does not hold a limited wait.
+// A program that keeps its output open without writing does not hold a limited wait: what it
+// writes after its sleep is never read.
 TEST(Process, ALimitedWaitEndsTheReadingOfOutputThatDoesNotEnd) {
   ProcessOptions options;
   options.hidden = true;
   options.captureOutput = true;
   options.endAtTimeout = true;
-  const auto start = Clock::now();
-  const auto result = RunProcess(kHelper, {L"sleep", L"20000"}, options, 300);
+  killedIds.clear();
+  const auto result = RunProcess(L"/bin/sh", {L"-c", L"sleep 20; echo late"}, options, 300);
   EXPECT_TRUE(result.started);
   EXPECT_FALSE(result.finished);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(result.endedAtTimeout);
+  EXPECT_EQ(result.output, "") << "read on past the time-out";
+  EXPECT_EQ(killedIds, (std::vector<pid_t>{-result.processId, result.processId}));
   EXPECT_NE(kill(result.processId, 0), 0) << "ended at the time-out";
 }
 

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +27,7 @@
 #include "platform/ui/GuiTestApp.h"
 #include "platform/ui/ModalAnswerer.h"
 #include "platform/ui/Window.h"
+#include "print/FilmPrintJob.h"
 #include "print/ui/CFilmPrint.h"
 #include "print/ui/CFilmPrintDialog.h"
 #include "tests/print/ui/FilmPrintPageFixture.h"
@@ -139,10 +139,10 @@ TEST_F(FilmPrintJobPageTest, ClosingThePageDuringAPrintCancelsIt) {
   Open();
   Click(CFilmPrintDialog::kDicomPrint);
   ASSERT_TRUE(dialog_->FilmBusy);
-  // The program quits: the page goes without waiting out the printer's time-outs.
-  const auto start = std::chrono::steady_clock::now();
+  // The program quits: the page goes without waiting out the printer's time-outs. Its worker
+  // has ended by then, not been let go still waiting for the silent printer.
   dialog_.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  EXPECT_FALSE(TheFilmPrintJob().Running());
 }
 
 TEST_F(FilmPrintJobPageTest, FailuresShowTheirCode) {
