@@ -1,6 +1,8 @@
 #pragma once
 // The main window with the program's own pages (the workspaces' pages) in a GUI test, and a
 // run of it with a volume shown on its CT page.
+#include <QPushButton>
+#include <QWidget>
 #include <vtkImageData.h>
 
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "data/CurrentVolume.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/GuiTestApp.h"
 #include "support/ScratchFolder.h"
 #include "workspaces/ct/ui/C3DDialog.h"
@@ -37,6 +40,18 @@ inline MainWindowServices ProgramPageServices(ServiceLog& log,
 
 /// The cross-sections and panoramic image a new curve gets: five columns of sections 30 mm
 /// long, 4 mm apart; the image unprocessed.
+/// A modal answer: a dialog (a measurement's name box) is taken with OK as offered, any other
+/// box is closed; keeps answering.
+inline bool OkDialogsCloseOtherBoxes(QWidget* modal) {
+  auto* dialog = dynamic_cast<plat::Dialog*>(modal);
+  auto* ok = dialog ? qobject_cast<QPushButton*>(dialog->GetDlgItem(IDOK)) : nullptr;
+  if (ok)
+    ok->click();
+  else
+    modal->close();
+  return false;
+}
+
 inline void UsePanoramaSettings() {
   StudyInfo.Settings.CROSS_WINDOW_COL = 5;
   StudyInfo.Settings.SLICE_LENGTH = 30;

@@ -178,15 +178,7 @@ class RestoredMeasureLabels : public programwindow::ProgramWindowTest {
     port = made.get();
     window.SetMeasureTools(std::move(made));
     // A measurement's name is taken as offered; other boxes are closed.
-    plat::test::ModalAnswerer answerer([](QWidget* modal) {
-      auto* dialog = dynamic_cast<plat::Dialog*>(modal);
-      auto* ok = dialog ? qobject_cast<QPushButton*>(dialog->GetDlgItem(IDOK)) : nullptr;
-      if (ok)
-        ok->click();
-      else
-        modal->close();
-      return false;
-    });
+    plat::test::ModalAnswerer answerer(programwindow::OkDialogsCloseOtherBoxes);
     programwindow::RunWithVolumeLoaded(window, log, ctpagetest::ArchVolume(), [&](C3DDialog& page) {
       // The load would take what the script made.
       ASSERT_TRUE(plat::test::WaitUntil([&] { return loaded; }));

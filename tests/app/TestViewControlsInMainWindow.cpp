@@ -151,15 +151,7 @@ class ViewControlsInMainWindow : public programwindow::ProgramWindowTest {
     StudyInfo.PixelSpacing[0] = StudyInfo.PixelSpacing[1] = 1;
     CurrentWindowLevel = {500, 2000};
     // A measurement's name is taken as offered; other boxes are closed.
-    plat::test::ModalAnswerer answerer([](QWidget* modal) {
-      auto* dialog = dynamic_cast<plat::Dialog*>(modal);
-      auto* ok = dialog ? qobject_cast<QPushButton*>(dialog->GetDlgItem(IDOK)) : nullptr;
-      if (ok)
-        ok->click();
-      else
-        modal->close();
-      return false;
-    });
+    plat::test::ModalAnswerer answerer(programwindow::OkDialogsCloseOtherBoxes);
     programwindow::RunWithVolumeShown(*window, log, volume, [&](C3DDialog& page) {
       Scene scene{*window, page, measure};
       script(scene);
