@@ -63,19 +63,37 @@ bool FileNeedsScannerCorrection(CZeDcm& file) {
          StartsWith(ReadTrimmedText(file, kCodeMeaning, true), L"Lossy");
 }
 
-// The format of the data set, fixed by the first file.
+// What every file of the data set shares: the first file fixes it, and the layout check holds
+// every later file to it. Each file's rescale and stored bits are its own (FileReading).
 struct SeriesFormat {
   int pixelType = kPixelS16;  // as stored
   int scalarType = VTK_SHORT;
-  StoredValueRule values;     // the stored bits and the volume's signedness
-  bool wholeWord = true;      // every allocated bit a value bit
-  double slope = 1;
-  double intercept = 0;
+  int bitsAllocated = 16;
   bool correctionArmed = false;
   double halfWindowWidth = 0;
   unsigned long valuesPerFile = 0;  // pixel values of the first file
   std::size_t sliceValues = 0;      // columns x rows
   std::uint32_t layout[5] = {};     // the first file's geometry and pixel format (see FileLayout)
+};
+
+// A file's Rescale Slope and Intercept (1 and 0 when missing).
+struct Rescale {
+  double slope = 1;
+  double intercept = 0;
+};
+
+Rescale RescaleOf(CZeDcm& file) {
+  Rescale rescale;
+  if (file.GetFloat64(kRescaleIntercept, &rescale.intercept) != kDcmOk) rescale.intercept = 0;
+  if (file.GetFloat64(kRescaleSlope, &rescale.slope) != kDcmOk) rescale.slope = 1;
+  return rescale;
+}
+
+// How the words of one file become volume values: its own stored bits and rescale.
+struct FileReading {
+  StoredValueRule rule;
+  bool copiesWords = false;  // the words are the values, and the volume's type holds them all
+  bool corrected = false;    // the scanner correction lowered its intercept
 };
 
 // Rows, columns, samples per pixel, bits allocated and pixel representation of a file (a
@@ -109,6 +127,12 @@ bool NeedsRescale(double slope, double intercept) {
   return std::fabs(intercept) > kTolerance || std::fabs(slope - 1) > kTolerance;
 }
 
+// A rescale that takes unsigned values below 0: they need a signed volume.
+bool RescalesBelowZero(const Rescale& rescale) {
+  return NeedsRescale(rescale.slope, rescale.intercept) &&
+         (rescale.intercept <= -kTolerance || rescale.slope <= -kTolerance);
+}
+
 // Pixel values of a loaded file in the width of the pixel type.
 int TakePixels(CZeDcm& file, int pixelType, const void*& values, unsigned long& count) {
   void* array = nullptr;
@@ -120,21 +144,16 @@ int TakePixels(CZeDcm& file, int pixelType, const void*& values, unsigned long& 
   return kReadOk;
 }
 
-// Writes `count` values of one image, rescaled, into a slice of the volume. Whole words
-// without a rescale are copied as they are.
+// Writes `count` values of one image, read by the file's own rule, into a slice of the volume.
 void StoreSlice(std::uint16_t* destination, const void* values, std::size_t sourceOffset,
-                std::size_t count, const SeriesFormat& format, double intercept) {
-  const bool rescaled = NeedsRescale(format.slope, intercept);
-  if (!rescaled && format.wholeWord) {
-    ConvertSlicePixels(destination, values, format.pixelType, sourceOffset, count);
+                std::size_t count, int pixelType, const FileReading& reading) {
+  if (reading.copiesWords) {
+    ConvertSlicePixels(destination, values, pixelType, sourceOffset, count);
     return;
   }
-  StoredValueRule rule = format.values;
-  rule.slope = rescaled ? format.slope : 1;
-  rule.intercept = rescaled ? intercept : 0;
-  const std::size_t wordBytes = format.pixelType <= kPixelS8 ? 1 : 2;
+  const std::size_t wordBytes = pixelType <= kPixelS8 ? 1 : 2;
   StoreValues(destination, static_cast<const std::uint8_t*>(values) + sourceOffset * wordBytes,
-              count, rule);
+              count, reading.rule);
 }
 
 bool IsSigned(int pixelType) { return pixelType == kPixelS8 || pixelType == kPixelS16; }
@@ -183,16 +202,33 @@ void KeepScalarRange(vtkImageData* volume, const ValueRange& range) {
   scalars->GetInformation()->Set(vtkAbstractArray::PER_COMPONENT(), perComponent);
 }
 
-// The intercept for one file: lowered by half the window width where the scanner
-// correction applies to it.
-double FileIntercept(CZeDcm& file, const SeriesFormat& format, bool& corrected) {
-  corrected = false;
-  if (format.correctionArmed && StudyInfo.DataKind == kDataKindCT && IsSigned(format.pixelType) &&
-      std::fabs(format.intercept) <= kTolerance && FileNeedsScannerCorrection(file)) {
-    corrected = true;
-    return format.intercept - format.halfWindowWidth;
-  }
-  return format.intercept;
+// The reading of one file: its own Rescale Slope and Intercept (the intercept lowered by half the
+// window width where the scanner correction applies to it), Bits Stored and High Bit. Words are
+// copied as they are only when every bit is a value bit, there is no rescale and the volume's
+// type holds every stored value: unsigned words in a volume that another file's rescale made
+// signed saturate like rescaled ones. kReadFileFailed for a rescale without defined results.
+int ReadingOf(CZeDcm& file, const SeriesFormat& format, FileReading& reading) {
+  const bool isSigned = IsSigned(format.pixelType);
+  Rescale rescale = RescaleOf(file);
+  reading.corrected = format.correctionArmed && StudyInfo.DataKind == kDataKindCT && isSigned &&
+                      std::fabs(rescale.intercept) <= kTolerance &&
+                      FileNeedsScannerCorrection(file);
+  if (reading.corrected) rescale.intercept -= format.halfWindowWidth;
+  if (!RescaleIsComputable(rescale.slope, rescale.intercept, format.pixelType))
+    return kReadFileFailed;
+  const bool rescaled = NeedsRescale(rescale.slope, rescale.intercept);
+  std::uint16_t bitsStored = 0, highBit = 0;
+  if (file.GetUint16(kBitsStored, &bitsStored) != kDcmOk) bitsStored = 0;
+  if (file.GetUint16(kHighBit, &highBit) != kDcmOk) highBit = 0;
+  StoredValueRule& rule = reading.rule;
+  rule.bits = StoredBitsOf(format.bitsAllocated, bitsStored, highBit, isSigned);
+  rule.bitsAllocated = format.bitsAllocated;
+  rule.slope = rescaled ? rescale.slope : 1;
+  rule.intercept = rescaled ? rescale.intercept : 0;
+  rule.signedVolume = format.scalarType == VTK_SHORT;
+  const bool typeHoldsWords = format.pixelType != kPixelU16 || !rule.signedVolume;
+  reading.copiesWords = !rescaled && IsWholeWord(rule.bits, format.bitsAllocated) && typeHoldsWords;
+  return kReadOk;
 }
 
 // Posts progress in increasing order from any reading thread.
@@ -241,13 +277,15 @@ int ReadSixteenBitSlice(SliceWorker& worker, CZeDcm* loaded, const std::wstring&
   if (file.GetDecodedValueCount16(&count) != kDcmOk || count == 0) return kReadNoPixelData;
   if (count != format.valuesPerFile || !SameLayoutAsFirst(file, format))
     return kReadPixelCountMismatch;
-  const double intercept = FileIntercept(file, format, corrected);
-  if (!NeedsRescale(format.slope, intercept) && format.wholeWord)
+  FileReading reading;
+  if (int result = ReadingOf(file, format, reading); result != kReadOk) return result;
+  corrected = reading.corrected;
+  if (reading.copiesWords)
     return file.DecodeFrame16(0, slice, format.sliceValues) == kDcmOk ? kReadOk : kReadFileFailed;
   worker.scratch.resize(format.sliceValues);
   if (file.DecodeFrame16(0, worker.scratch.data(), format.sliceValues) != kDcmOk)
     return kReadFileFailed;
-  StoreSlice(slice, worker.scratch.data(), 0, format.sliceValues, format, intercept);
+  StoreSlice(slice, worker.scratch.data(), 0, format.sliceValues, format.pixelType, reading);
   return kReadOk;
 }
 
@@ -261,9 +299,33 @@ int ReadSliceThroughFileObject(CZeDcm& file, const std::wstring& path, const Ser
     return result;
   if (count != format.valuesPerFile || !SameLayoutAsFirst(file, format))
     return kReadPixelCountMismatch;
-  const double intercept = FileIntercept(file, format, corrected);
-  StoreSlice(slice, values, 0, format.sliceValues, format, intercept);
+  FileReading reading;
+  if (int result = ReadingOf(file, format, reading); result != kReadOk) return result;
+  corrected = reading.corrected;
+  StoreSlice(slice, values, 0, format.sliceValues, format.pixelType, reading);
   return kReadOk;
+}
+
+// Whether a file after the first has a rescale that takes unsigned values below 0. The files the
+// series reading kept answer from memory, the others from their headers alone; a file whose
+// header does not load is left to its slice reading, which reports it.
+template <typename KeptFile, typename PathOf>
+bool ALaterFileRescalesBelowZero(int fileCount, KeptFile keptFile, PathOf pathOf,
+                                 const std::atomic<bool>* cancel) {
+  std::atomic<bool> found{false};
+  ForEachItemInParallel(
+      fileCount - 1, ReadThreadCount(fileCount - 1), [] { return std::make_unique<CZeDcm>(); },
+      [&](std::unique_ptr<CZeDcm>& header, int item) {
+        if (found.load() || (cancel && cancel->load())) return;
+        const int i = item + 1;
+        CZeDcm* file = keptFile(i);
+        if (!file) {
+          if (header->LoadHeader(pathOf(i).c_str()) != kDcmOk) return;
+          file = header.get();
+        }
+        if (RescalesBelowZero(RescaleOf(*file))) found = true;
+      });
+  return found.load();
 }
 
 // The scalars of a volume on memory made ready for it; named as AllocateScalars names them.
@@ -372,19 +434,9 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
   std::uint16_t pixelRepresentation = 0;
   if (first.GetUint16(kPixelRepresentation, &pixelRepresentation) != kDcmOk)
     pixelRepresentation = 0;
-  std::uint16_t bitsStored = 0, highBit = 0;
-  if (first.GetUint16(kBitsStored, &bitsStored) != kDcmOk) bitsStored = 0;
-  if (first.GetUint16(kHighBit, &highBit) != kDcmOk) highBit = 0;
-  if (first.GetFloat64(kRescaleIntercept, &format.intercept) != kDcmOk) format.intercept = 0;
-  if (first.GetFloat64(kRescaleSlope, &format.slope) != kDcmOk) format.slope = 1;
   format.pixelType = (bitsAllocated == 16 ? 2 : 0) + (pixelRepresentation == 1 ? 1 : 0);
+  format.bitsAllocated = bitsAllocated;
   format.halfWindowWidth = CurrentWindowLevel.Width / 2;
-  // A corrected intercept is lowered by half the window width.
-  if (!RescaleIsComputable(format.slope, format.intercept, format.pixelType) ||
-      (format.correctionArmed &&
-       !RescaleIsComputable(format.slope, format.intercept - format.halfWindowWidth,
-                            format.pixelType)))
-    return kReadFileFailed;
   FileLayout(first, format.layout);
 
   const void* firstValues = nullptr;
@@ -403,18 +455,20 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
     return kReadPixelCountMismatch;
   }
 
-  bool firstCorrected = false;
-  const double firstIntercept = FileIntercept(first, format, firstCorrected);
-  // Unsigned 16-bit data make an unsigned volume unless a negative rescale makes them signed.
+  // Unsigned 16-bit data make an unsigned volume unless a file's rescale takes them below 0.
   // Values are read in their stored signedness either way and saturate at the volume's range.
-  const bool negativeRescale = NeedsRescale(format.slope, firstIntercept) &&
-                               (firstIntercept <= -kTolerance || format.slope <= -kTolerance);
-  format.scalarType =
-      format.pixelType == kPixelU16 && !negativeRescale ? VTK_UNSIGNED_SHORT : VTK_SHORT;
-  format.values.bits = StoredBitsOf(bitsAllocated, bitsStored, highBit, IsSigned(format.pixelType));
-  format.values.bitsAllocated = bitsAllocated;
-  format.values.signedVolume = format.scalarType == VTK_SHORT;
-  format.wholeWord = IsWholeWord(format.values.bits, bitsAllocated);
+  bool signedVolume = format.pixelType != kPixelU16 || RescalesBelowZero(RescaleOf(first));
+  if (!signedVolume && fileCount > 1) {
+    auto keptFile = [&](int i) -> CZeDcm* {
+      const size_t listed = static_cast<size_t>(order[static_cast<size_t>(i)]);
+      return loaded && listed < loaded->size() ? (*loaded)[listed].get() : nullptr;
+    };
+    signedVolume = ALaterFileRescalesBelowZero(fileCount, keptFile, pathOf, cancel);
+    if (cancelled()) return kReadCancelled;
+  }
+  format.scalarType = signedVolume ? VTK_SHORT : VTK_UNSIGNED_SHORT;
+  FileReading firstReading;
+  if (int result = ReadingOf(first, format, firstReading); result != kReadOk) return result;
 
   const int slices = StudyInfo.SliceCount;
   int created = kReadOk;
@@ -433,7 +487,7 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
     if (!windowLowered) CurrentWindowLevel.Center -= format.halfWindowWidth;
     windowLowered = true;
   };
-  if (firstCorrected) lowerWindowOnce();
+  if (firstReading.corrected) lowerWindowOnce();
 
   if (frames >= 2) {
     ProgressPoster progress(notifyWindow, progressMessage, frames);
@@ -441,7 +495,7 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
     for (int j = 0; j < frames; ++j) {
       std::uint16_t* slice = sliceAt(frames - 1 - j);
       StoreSlice(slice, firstValues, static_cast<std::size_t>(j) * format.sliceValues,
-                 format.sliceValues, format, firstIntercept);
+                 format.sliceValues, format.pixelType, firstReading);
       range.Join(SliceRange(slice, format.sliceValues, scalarType));
       progress.OneMore();
     }
@@ -450,7 +504,8 @@ int ReadDicomSlices(vtkZeDirectory* lister, const std::wstring& folderIn, void**
   }
 
   ProgressPoster progress(notifyWindow, progressMessage, fileCount);
-  StoreSlice(sliceAt(fileCount - 1), firstValues, 0, format.sliceValues, format, firstIntercept);
+  StoreSlice(sliceAt(fileCount - 1), firstValues, 0, format.sliceValues, format.pixelType,
+             firstReading);
   first.Close();
   progress.OneMore();
   std::vector<ValueRange> ranges(static_cast<size_t>(fileCount));

@@ -24,7 +24,8 @@ void ConvertSlicePixels(std::uint16_t* destination, const void* source, int pixe
                         std::size_t sourceOffset, std::size_t count);
 
 /// Reads the files of `order` (listing indices of `lister`) into a new
-/// CurrentVolume: file i of n goes to slice n - 1 - i; fills StudyInfo (header of
+/// CurrentVolume: file i of n goes to slice n - 1 - i, each through its own rescale and stored
+/// bits, in a volume whose type holds every file's values; fills StudyInfo (header of
 /// the first file) and posts `progressMessage` (slices read so far, slice count)
 /// to `notifyWindow`. Files are decoded on several threads; the result, the
 /// slice order and the messages are those of a reading in order.

@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <type_traits>
+#include <vector>
 
 #include "basics/AppGlobals.h"
 #include "basics/AppPaths.h"
 #include "basics/CfgFile.h"
 #include "basics/StudyInfo.h"
 #include "data/CurrentVolume.h"
+#include "data/VolumeScalarType.h"
 #include "data/XrayEnhancement.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/WindowBase.h"
@@ -21,13 +25,14 @@ namespace {
 constexpr int kTileSize = 150;
 constexpr float kClipFraction = 0.005f;
 
-/// The first slice of the current volume as 16-bit words, or null when there is none or it
-/// is not single-component 16-bit; count receives width x height.
-uint16_t* CurrentPixels(vtkImageData* volume, size_t& count, int& width, int& height) {
+/// The scalars of the current volume's first slice, or null when there is none or it is not a
+/// single-component 16-bit image; count receives width x height.
+vtkDataArray* CurrentPixels(vtkImageData* volume, size_t& count, int& width, int& height) {
   count = 0;
   if (!volume) return nullptr;
   vtkDataArray* scalars = volume->GetPointData()->GetScalars();
-  if (!scalars || scalars->GetNumberOfComponents() != 1 || scalars->GetDataTypeSize() != 2)
+  if (!scalars || scalars->GetNumberOfComponents() != 1 ||
+      !volumetype::IsVolumeScalarType(scalars->GetDataType()))
     return nullptr;
   int dims[3];
   volume->GetDimensions(dims);
@@ -35,7 +40,7 @@ uint16_t* CurrentPixels(vtkImageData* volume, size_t& count, int& width, int& he
   height = dims[1];
   if (width < 1 || height < 1) return nullptr;
   count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  return static_cast<uint16_t*>(scalars->GetVoidPointer(0));
+  return scalars;
 }
 
 void MarkModified(vtkImageData* volume) {
@@ -43,11 +48,29 @@ void MarkModified(vtkImageData* volume) {
   volume->Modified();
 }
 
-/// The marker values at pixels 1 and 2 widen the scalar range the slider derives from;
-/// smaller images have only those pixels that exist.
-void SetMarkers(std::vector<uint16_t>& pixels, uint16_t first) {
-  if (pixels.size() > 1) pixels[1] = first;
-  if (pixels.size() > 2) pixels[2] = 0;
+/// The pixels as the enhancement reads them, unsigned and in the order of their values: a
+/// signed image that goes below 0 starts at its minimum, so air stays below bone instead of
+/// wrapping round 65536 above it.
+template <typename T>
+std::vector<uint16_t> UnsignedWorkingCopy(const T* pixels, size_t count) {
+  int foot = 0;
+  if (std::is_signed_v<T> && count > 0)
+    foot = std::min<int>(0, *std::min_element(pixels, pixels + count));
+  std::vector<uint16_t> working(count);
+  for (size_t i = 0; i < count; ++i) working[i] = static_cast<uint16_t>(pixels[i] - foot);
+  return working;
+}
+
+/// Writes the enhanced values map(v) into the image, saturated at its type's ends, then the
+/// marker values at pixels 1 and 2, which widen the scalar range the slider derives from
+/// (smaller images have only those pixels that exist).
+template <typename T, typename Map>
+void StoreEnhanced(T* pixels, const std::vector<uint16_t>& working, Map map, T firstMarker) {
+  constexpr double kLow = std::numeric_limits<T>::lowest(), kHigh = std::numeric_limits<T>::max();
+  for (size_t i = 0; i < working.size(); ++i)
+    pixels[i] = static_cast<T>(std::clamp(static_cast<double>(map(working[i])), kLow, kHigh));
+  if (working.size() > 1) pixels[1] = firstMarker;
+  if (working.size() > 2) pixels[2] = 0;
 }
 
 }  // namespace
@@ -95,30 +118,34 @@ void ContrastEnhancement::Enhance() {
   vtkSmartPointer<vtkImageData> volume = zect::zd::GetCurrentVolume();
   size_t count = 0;
   int width = 0, height = 0;
-  uint16_t* pixels = CurrentPixels(volume, count, width, height);
-  if (!pixels) return;
+  vtkDataArray* scalars = CurrentPixels(volume, count, width, height);
+  if (!scalars) return;
   savedCentre_ = CurrentWindowLevel.Center;
   savedWidth_ = CurrentWindowLevel.Width;
-  savedPixels_.assign(pixels, pixels + count);
-  std::vector<uint16_t> working = savedPixels_;
-  if (StudyInfo.DataKind == kDataKindPanoramic) {
-    zect::zd::EnhanceXrayImage(working.data(), width, height, settings_.regions, settings_.regions,
-                               settings_.weightOriginal);
-    for (uint16_t& v : working) v = static_cast<uint16_t>(static_cast<double>(v) / 3.5 + 2000);
-    SetMarkers(working, 32604);
-    CurrentWindowLevel.Center = settings_.levelAfter;
-    CurrentWindowLevel.Width = settings_.windowAfter;
-  } else {
-    zect::zd::EqualizeXrayTiles(working.data(), width, height, kTileSize, kClipFraction);
-    // An image the tiles leave unchanged keeps values up to 65535: the offset must not wrap.
-    for (uint16_t& v : working)
-      v = static_cast<uint16_t>(std::min(std::trunc(static_cast<float>(v) + 5000.0f), 65535.0f));
-    SetMarkers(working, 32500);
-    const bool square2300 = width == 2300 && height == 2300;
-    CurrentWindowLevel.Center = square2300 ? 19500 : 19000;
-    CurrentWindowLevel.Width = square2300 ? 23500 : 15000;
-  }
-  std::copy(working.begin(), working.end(), pixels);
+  const auto* words = static_cast<const uint16_t*>(scalars->GetVoidPointer(0));
+  savedPixels_.assign(words, words + count);
+  volumetype::WithVolumeType(scalars->GetDataType(), [&]<typename T>(std::type_identity<T>) {
+    T* pixels = static_cast<T*>(scalars->GetVoidPointer(0));
+    std::vector<uint16_t> working = UnsignedWorkingCopy(pixels, count);
+    if (StudyInfo.DataKind == kDataKindPanoramic) {
+      zect::zd::EnhanceXrayImage(working.data(), width, height, settings_.regions,
+                                 settings_.regions, settings_.weightOriginal);
+      StoreEnhanced(
+          pixels, working,
+          [](uint16_t v) { return std::trunc(static_cast<double>(v) / 3.5 + 2000); }, T{32604});
+      CurrentWindowLevel.Center = settings_.levelAfter;
+      CurrentWindowLevel.Width = settings_.windowAfter;
+    } else {
+      zect::zd::EqualizeXrayTiles(working.data(), width, height, kTileSize, kClipFraction);
+      // An image the tiles leave unchanged keeps its values: the offset must not wrap.
+      StoreEnhanced(
+          pixels, working, [](uint16_t v) { return std::trunc(static_cast<float>(v) + 5000.0f); },
+          T{32500});
+      const bool square2300 = width == 2300 && height == 2300;
+      CurrentWindowLevel.Center = square2300 ? 19500 : 19000;
+      CurrentWindowLevel.Width = square2300 ? 23500 : 15000;
+    }
+  });
   MarkModified(volume);
   enhanced_ = true;
   SendApplyWindowLevel(CurrentWindowLevel.Center, CurrentWindowLevel.Width);
@@ -128,10 +155,11 @@ void ContrastEnhancement::Restore() {
   vtkSmartPointer<vtkImageData> volume = zect::zd::GetCurrentVolume();
   size_t count = 0;
   int width = 0, height = 0;
-  uint16_t* pixels = CurrentPixels(volume, count, width, height);
+  vtkDataArray* scalars = CurrentPixels(volume, count, width, height);
   // Only into the image the copy was taken of (same size); a new load drops the copy.
-  if (pixels && !savedPixels_.empty() && savedPixels_.size() == count) {
-    std::copy(savedPixels_.begin(), savedPixels_.end(), pixels);
+  if (scalars && !savedPixels_.empty() && savedPixels_.size() == count) {
+    std::copy(savedPixels_.begin(), savedPixels_.end(),
+              static_cast<uint16_t*>(scalars->GetVoidPointer(0)));
     MarkModified(volume);
   }
   savedPixels_.clear();

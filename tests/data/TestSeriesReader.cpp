@@ -356,16 +356,28 @@ TEST_F(SeriesReader, PixelTypesAndRescale) {
 
 namespace {
 
+// A file of a series whose header differs from the first file's: scanners may write each
+// slice's rescale and stored bits. Its own words, and the values they must read as.
+struct OtherFile {
+  int bitsStored;
+  int highBit;
+  const char* slope;
+  const char* intercept;
+  std::vector<std::pair<int, int>> storedToRead;
+};
+
 // One form of stored values: the header a scanner writes and, for some stored words, the
 // values the volume must hold. Each word goes to its own pixel of every slice.
 struct StoredForm {
   const char* name;
   int pixelRepresentation;
-  int bitsStored;  // High Bit one below
+  int bitsStored;  // High Bit one below unless highBit says
   const char* slope;
   const char* intercept;
   int scalarType;
   std::vector<std::pair<int, int>> storedToRead;
+  std::vector<OtherFile> laterFiles = {};  // files 1, 2 of the three, where they differ
+  int highBit = -1;
 };
 
 // Writes a series of each form, reads it and checks the volume's type, its values and that
@@ -375,30 +387,42 @@ class SeriesReaderForms : public SeriesReader {
   void ExpectRead(const StoredForm& form) {
     SCOPED_TRACE(form.name);
     SetUp();
+    const OtherFile firstFile = {form.bitsStored,
+                                 form.highBit >= 0 ? form.highBit : form.bitsStored - 1, form.slope,
+                                 form.intercept, form.storedToRead};
+    auto fileAt = [&](int i) -> const OtherFile& {
+      return i == 0 || static_cast<size_t>(i) > form.laterFiles.size()
+                 ? firstFile
+                 : form.laterFiles[static_cast<size_t>(i) - 1];
+    };
     TempFolder series;
-    std::vector<int> words = Fill(form.storedToRead.front().first);
-    for (size_t i = 0; i < form.storedToRead.size(); ++i) words[i] = form.storedToRead[i].first;
+    // z rises with the instance number: file i is slice i.
     WriteSeries(series.Path(), 3, [&](int i, TestImage& image) {
+      const OtherFile& file = fileAt(i);
+      std::vector<int> words = Fill(file.storedToRead.front().first);
+      for (size_t k = 0; k < file.storedToRead.size(); ++k) words[k] = file.storedToRead[k].first;
       image.pixelRepresentation = static_cast<std::uint16_t>(form.pixelRepresentation);
       image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)},
-                        {DCM_BitsStored, std::to_string(form.bitsStored)},
-                        {DCM_HighBit, std::to_string(form.bitsStored - 1)},
-                        {DCM_RescaleSlope, form.slope},
-                        {DCM_RescaleIntercept, form.intercept}};
+                        {DCM_ImagePositionPatient, "0\\0\\" + std::to_string(i)},
+                        {DCM_BitsStored, std::to_string(file.bitsStored)},
+                        {DCM_HighBit, std::to_string(file.highBit)},
+                        {DCM_RescaleSlope, file.slope},
+                        {DCM_RescaleIntercept, file.intercept}};
       image.pixelBytes = testfiles::Bytes16(words);
     });
     ASSERT_EQ(Read(series.Path()), 1);
     ASSERT_TRUE(window.volume);
     EXPECT_EQ(window.volume->GetScalarType(), form.scalarType);
-    for (int slice = 0; slice < 3; ++slice)
-      for (size_t i = 0; i < form.storedToRead.size(); ++i)
+    int low = firstFile.storedToRead.front().second, high = low;
+    for (int slice = 0; slice < 3; ++slice) {
+      const std::vector<std::pair<int, int>>& storedToRead = fileAt(slice).storedToRead;
+      for (size_t i = 0; i < storedToRead.size(); ++i) {
         EXPECT_EQ(At(window.volume, static_cast<int>(i % 16), static_cast<int>(i / 16), slice),
-                  form.storedToRead[i].second)
-            << "stored " << form.storedToRead[i].first << " slice " << slice;
-    int low = form.storedToRead.front().second, high = low;
-    for (const auto& [stored, read] : form.storedToRead) {
-      low = std::min(low, read);
-      high = std::max(high, read);
+                  storedToRead[i].second)
+            << "stored " << storedToRead[i].first << " slice " << slice;
+        low = std::min(low, storedToRead[i].second);
+        high = std::max(high, storedToRead[i].second);
+      }
     }
     double range[2];
     window.volume->GetScalarRange(range);
@@ -435,6 +459,20 @@ TEST_F(SeriesReaderForms, RescaledValuesSaturateAndNeverWrap) {
        {{-1000, 0}, {31767, 32767}, {32000, 32767}}},
       {"signed, slope 0.5, intercept -1000", 1, 16, "0.5", "-1000", VTK_SHORT,
        {{-32768, -17384}, {-3, -1001}, {32767, 15383}}},
+      // Each file through its own rescale.
+      {"unsigned, slopes 1, 2 and 0.5", 0, 16, "1", "-1000", VTK_SHORT,
+       {{3000, 2000}, {0, -1000}},
+       {{16, 15, "2", "-1000", {{3000, 5000}, {0, -1000}}},
+        {16, 15, "0.5", "-1000", {{3000, 500}, {0, -1000}}}}},
+      {"unsigned, the middle file stored 1000 higher with its intercept 1000 lower", 0, 16, "1",
+       "-1000", VTK_SHORT, {{1000, 0}, {3000, 2000}},
+       {{16, 15, "1", "-2000", {{2000, 0}, {4000, 2000}}}}},
+      {"unsigned, only a later file's intercept is negative", 0, 16, "1", "0", VTK_SHORT,
+       {{1000, 1000}, {40000, 32767}},
+       {{16, 15, "1", "-1024", {{1000, -24}, {40000, 32767}}}}},
+      {"unsigned, a later file without the first file's negative intercept", 0, 16, "1", "-1024",
+       VTK_SHORT, {{3000, 1976}, {0, -1024}},
+       {{16, 15, "1", "0", {{1000, 1000}, {40000, 32767}}}}},
   };
   for (const StoredForm& form : forms) ExpectRead(form);
 }
@@ -456,6 +494,16 @@ TEST_F(SeriesReaderForms, OnlyTheStoredBitsAreTheValue) {
        {{0x1000 | 49, -951}, {-1, -1001}, {0x0800, -3048}}},
       {"16-bit unsigned reads every bit", 0, 16, "1", "0", VTK_UNSIGNED_SHORT,
        {{49, 49}, {0x2000 | 49, 0x2000 | 49}}},
+      // Each file through its own Bits Stored and High Bit.
+      {"12-bit unsigned, a later file of 16 bits", 0, 12, "1", "0", VTK_UNSIGNED_SHORT,
+       {{49, 49}, {0x2000 | 49, 49}},
+       {{16, 15, "1", "0", {{40000, 40000}, {0x2000 | 49, 0x2000 | 49}}}}},
+      {"12-bit unsigned, a later file at High Bit 15", 0, 12, "1", "0", VTK_UNSIGNED_SHORT,
+       {{49, 49}, {0xF000 | 4095, 4095}},
+       {{12, 15, "1", "0", {{(49 << 4) | 0xF, 49}, {0xFFF0, 4095}}}}},
+      {"12-bit signed at High Bit 15, intercept -1000, a later file at High Bit 11", 1, 12, "1",
+       "-1000", VTK_SHORT, {{(49 << 4) | 0xF, -951}, {0x8000, -3048}, {0xFFF0, -1001}},
+       {{12, 11, "1", "-1000", {{0x1000 | 49, -951}, {0x0800, -3048}}}}, 15},
   };
   for (const StoredForm& form : forms) ExpectRead(form);
 }
@@ -951,6 +999,31 @@ TEST_F(SeriesReader, AFileRemovedAfterTheListingFailsTheRead) {
   EXPECT_EQ(ReadDicomSlices(lister, folder.WidePath(), &first, order, partial, 0, UM_LOAD_PROGRESS),
             kReadVolumeExists)
       << "the volume of the failed read is still set";
+}
+
+// Read without the files the series reading keeps, the later files' rescales come from their
+// headers: one file's negative intercept makes the volume of an unsigned series signed.
+TEST_F(SeriesReader, EveryFilesRescaleDecidesTheTypeAlsoFromHeaders) {
+  WriteSeries(folder.Path(), 4, [](int i, TestImage& image) {
+    image.pixelRepresentation = 0;
+    image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)},
+                      {DCM_ImagePositionPatient, "0\\0\\" + std::to_string(i)},
+                      {DCM_RescaleIntercept, i == 2 ? "-1024" : "0"}};
+    image.pixelBytes = testfiles::Bytes16(Fill(1000));
+  });
+  vtkNew<vtkZeDirectory> lister;
+  ASSERT_EQ(lister->Open(folder.Path().c_str()), 1);
+  std::vector<int> order;
+  ASSERT_EQ(ReadDicomSeries(lister, folder.WidePath(), order), kReadOk);
+  unsigned char partial = 0;
+  void* first = nullptr;
+  ASSERT_EQ(ReadDicomSlices(lister, folder.WidePath(), &first, order, partial, 0, UM_LOAD_PROGRESS),
+            kReadOk);
+  vtkSmartPointer<vtkImageData> volume = GetCurrentVolume();
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(volume->GetScalarType(), VTK_SHORT);
+  for (int slice = 0; slice < 4; ++slice)
+    EXPECT_EQ(At(volume, 3, 3, slice), slice == 2 ? -24 : 1000) << "slice " << slice;
 }
 
 // The reading pools take the CPUs the process may use (taskset, cpusets), not every CPU of the

@@ -2,6 +2,7 @@
 #include <vtkImageData.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "tests/workspaces/XrayTestImages.h"
@@ -165,4 +166,53 @@ TEST(UnsharpMask, StepEdgeStaysWithinTheTypesRange) {
   ASSERT_TRUE(LensUsmSharpen(patch, 3.0f));
   EXPECT_EQ(At(patch, 19, 4), 0);
   EXPECT_EQ(At(patch, 20, 4), 65535);
+}
+
+// Each operation reads a patch in its own type. A signed X-ray (air -1000, soft tissue 0, bone
+// 1000 in rows 0, 1, 2) keeps its values and their order: nothing wraps round 65536 and
+// nothing signed saturates the wrong way; unsigned values above 32767 read as before.
+TEST(LensOperations, PatchesOfBothTypesReadInTheirOwnType) {
+  struct Case {
+    const char* name;
+    int type;
+    int rows[3];  // the patch's value in each row
+    std::function<bool(vtkImageData*)> apply;
+    int expected[3];  // column 1 of each row afterwards
+  } cases[] = {
+      {"signed, gamma 1", VTK_SHORT, {-1000, 0, 1000},
+       [](vtkImageData* p) { return LensGamma(p, 1.0f); }, {-1000, 0, 1000}},
+      // Exponent 0.5 from the patch minimum: -1000 + trunc(sqrt(1000 / 2000) x 2000).
+      {"signed, gamma 2", VTK_SHORT, {-1000, 0, 1000},
+       [](vtkImageData* p) { return LensGamma(p, 2.0f); }, {-1000, 414, 1000}},
+      {"signed, gamma 0.5", VTK_SHORT, {-1000, 0, 1000},
+       [](vtkImageData* p) { return LensGamma(p, 0.5f); }, {-1000, -500, 1000}},
+      // Mid grey 0 between -1000 and 1000; v(x-1, y+1) - v(x, y) is 1000 above each edge.
+      {"signed, emboss", VTK_SHORT, {-1000, 0, 1000}, [](vtkImageData* p) { return LensEmboss(p); },
+       {1000, 1000, 0}},
+      {"signed, equalize", VTK_SHORT, {-1000, 0, 1000},
+       [](vtkImageData* p) { return LensEqualize(p); }, {-1000, 0, 1000}},
+      {"signed, inverse about 0", VTK_SHORT, {-1000, 0, 1000},
+       [](vtkImageData* p) { return LensInverse(p, 0); }, {1000, 0, -1000}},
+      {"signed, inverse past the type's top", VTK_SHORT, {-1000, 0, 1000},
+       [](vtkImageData* p) { return LensInverse(p, 16000); }, {32767, 32000, 31000}},
+      {"unsigned above 32767, gamma 1", VTK_UNSIGNED_SHORT, {40000, 50000, 60000},
+       [](vtkImageData* p) { return LensGamma(p, 1.0f); }, {40000, 50000, 60000}},
+      {"unsigned above 32767, gamma 0.5", VTK_UNSIGNED_SHORT, {40000, 50000, 60000},
+       [](vtkImageData* p) { return LensGamma(p, 0.5f); }, {26666, 41666, 60000}},
+      {"unsigned above 32767, emboss", VTK_UNSIGNED_SHORT, {40000, 50000, 60000},
+       [](vtkImageData* p) { return LensEmboss(p); }, {40000, 40000, 30000}},
+      {"unsigned above 32767, equalize", VTK_UNSIGNED_SHORT, {40000, 50000, 60000},
+       [](vtkImageData* p) { return LensEqualize(p); }, {6666, 13333, 20000}},
+      {"unsigned above 32767, inverse", VTK_UNSIGNED_SHORT, {40000, 50000, 60000},
+       [](vtkImageData* p) { return LensInverse(p, 50000); }, {60000, 50000, 40000}},
+  };
+  for (const Case& c : cases) {
+    auto patch = MakeImage16(
+        3, 3, [&](int, int y) { return c.rows[y]; }, c.type);
+    ASSERT_TRUE(c.apply(patch)) << c.name;
+    EXPECT_EQ(patch->GetScalarType(), c.type) << c.name;
+    for (int y = 0; y < 3; ++y)
+      EXPECT_EQ(patch->GetScalarComponentAsDouble(1, y, 0, 0), c.expected[y])
+          << c.name << " row " << y;
+  }
 }

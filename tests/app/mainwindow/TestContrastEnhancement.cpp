@@ -252,6 +252,64 @@ TEST_F(ContrastEnhancementTest, CephalometricWindowsBySize) {
   }
 }
 
+// The command reads the image in its own type: a signed X-ray's air (-1000) stays darker than
+// its bone (1000) once enhanced instead of wrapping round 65536 above it, and unsigned images
+// above 32767 keep their order; the offset of an image the tiles leave saturates. Two presses
+// give the loaded values back.
+TEST_F(ContrastEnhancementTest, SignedAndUnsignedImagesKeepTheirOrder) {
+  struct Case {
+    const char* name;
+    int kind;
+    int type;
+    int air, bone;  // left half, right half
+    int width, height;
+    int airAfter = -1, boneAfter = -1;  // exact values where the tiles leave the image
+  } cases[] = {
+      {"signed panoramic", kDataKindPanoramic, VTK_SHORT, -1000, 1000, 128, 64},
+      {"signed cephalometric", kDataKindCephalometric, VTK_SHORT, -1000, 1000, 300, 150},
+      {"signed portrait cephalometric", kDataKindCephalometric, VTK_SHORT, -1000, 1000, 40, 60,
+       5000, 7000},
+      {"unsigned panoramic above 32767", kDataKindPanoramic, VTK_UNSIGNED_SHORT, 40000, 60000,
+       128, 64},
+      {"unsigned cephalometric above 32767", kDataKindCephalometric, VTK_UNSIGNED_SHORT, 40000,
+       60000, 300, 150},
+      {"unsigned portrait cephalometric above 32767", kDataKindCephalometric, VTK_UNSIGNED_SHORT,
+       40000, 62000, 40, 60, 45000, 65535},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = vtkSmartPointer<vtkImageData>::New();
+    image->SetDimensions(c.width, c.height, 1);
+    image->AllocateScalars(c.type, 1);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        image->SetScalarComponentFromDouble(x, y, 0, 0, x < c.width / 2 ? c.air : c.bone);
+    const std::vector<uint16_t> before = Pixels(image);
+    zect::zd::SetCurrentVolume(image);
+    StudyInfo.DataKind = c.kind;
+    ContrastEnhancement contrast(LinksWith(""));
+    contrast.ReadPanContrastSettings();
+    ASSERT_FALSE(contrast.IsEnhanced());
+    plat::SendMessage(mainWindow_.GetSafeHwnd(), UM_2D_ENHANCE, 0, 0);
+    ASSERT_TRUE(contrast.IsEnhanced());
+
+    // Row 0 holds the markers.
+    double airSum = 0, boneSum = 0;
+    for (int y = 1; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        (x < c.width / 2 ? airSum : boneSum) += image->GetScalarComponentAsDouble(x, y, 0, 0);
+    EXPECT_LT(airSum, boneSum);
+    EXPECT_GE(airSum, 0);
+    if (c.airAfter >= 0) {
+      EXPECT_EQ(image->GetScalarComponentAsDouble(0, 1, 0, 0), c.airAfter);
+      EXPECT_EQ(image->GetScalarComponentAsDouble(c.width - 1, c.height - 1, 0, 0), c.boneAfter);
+    }
+
+    plat::SendMessage(mainWindow_.GetSafeHwnd(), UM_2D_ENHANCE, 0, 0);
+    EXPECT_EQ(Pixels(image), before);
+  }
+}
+
 TEST_F(ContrastEnhancementTest, ApplyWindowLevelTakesTheSlidersInterval) {
   PanelDouble panel;
   ContrastEnhancement::Links links = LinksWith("");
