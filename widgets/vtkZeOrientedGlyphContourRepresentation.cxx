@@ -13,6 +13,7 @@
 #include <vtkRenderer.h>
 #include <vtkTextProperty.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -87,14 +88,16 @@ void vtkZeOrientedGlyphContourRepresentation::UpdateMeasureLabel() {
     value = LengthAlongLines();
   } else {
     if (!this->GetClosedLoop()) this->ClosedLoopOn();
-    value = NodePolygonArea();
+    value = AreaInsideContour();
     format = "A:%0.2f";
   }
   MeasureValue = static_cast<float>(value);
 
   double lastNode[3];
   this->GetNthNodeWorldPosition(nodes - 1, lastNode);
-  LabelActor->SetInput(FormatMeasure(format, value).c_str());
+  // The text shows the value kept: the measure list and the film read that one, and the
+  // double could round to other digits than its single-precision copy.
+  LabelActor->SetInput(FormatMeasure(format, MeasureValue).c_str());
   LabelActor->SetPosition(lastNode);
 }
 
@@ -118,24 +121,31 @@ double vtkZeOrientedGlyphContourRepresentation::LengthAlongLines() {
   return length;
 }
 
-double vtkZeOrientedGlyphContourRepresentation::NodePolygonArea() {
+double vtkZeOrientedGlyphContourRepresentation::AreaInsideContour() {
   const int nodes = this->GetNumberOfNodes();
   if (nodes < 3) return 0.0;
+  // The points in the order the lines are drawn through them: each node, then the points
+  // its interpolator put between it and the next node; the last step returns to node 0.
   double twiceArea = 0.0;
   double first[3];
-  double a[3];
-  double b[3];
+  double previous[3];
+  double current[3];
   this->GetNthNodeWorldPosition(0, first);
+  std::copy_n(first, 3, previous);
+  const auto step = [&twiceArea, &previous](const double* to) {
+    twiceArea += previous[0] * to[1] - previous[1] * to[0];
+    std::copy_n(to, 3, previous);
+  };
   for (int i = 0; i < nodes; ++i) {
-    this->GetNthNodeWorldPosition(i, a);
-    if (i + 1 < nodes) {
-      this->GetNthNodeWorldPosition(i + 1, b);
-    } else {
-      b[0] = first[0];
-      b[1] = first[1];
+    this->GetNthNodeWorldPosition(i, current);
+    step(current);  // node 0 steps to itself, adding nothing
+    const int between = this->GetNumberOfIntermediatePoints(i);
+    for (int j = 0; j < between; ++j) {
+      this->GetIntermediatePointWorldPosition(i, j, current);
+      step(current);
     }
-    twiceArea += a[0] * b[1] - a[1] * b[0];
   }
+  step(first);
   return std::fabs(twiceArea) / 2.0;
 }
 

@@ -12,9 +12,11 @@ class vtkZeOrientedGlyphContourRepresentation : public vtkZeContourRepresentatio
   void PrintSelf(ostream& os, vtkIndent indent) override;
 
   /// Length (AreaMode 0) along the contour's lines, a closed loop's step back to node 0
-  /// included; or the area (AreaMode not 0) of the polygon of the nodes' x and y, closing an
-  /// open loop first. Stores it in MeasureValue and shows it at the last node with two
-  /// decimals. Without nodes the value becomes 0 and the label keeps its text and place.
+  /// included; or the area (AreaMode not 0) inside the contour's x and y as its lines are
+  /// drawn, through the interpolated points (a contour of straight sides: the polygon of its
+  /// nodes), closing an open loop first. Stores it in MeasureValue and shows that stored
+  /// value at the last node with two decimals. Without nodes the value becomes 0 and the
+  /// label keeps its text and place.
   void UpdateMeasureLabel() override;
   double GetMeasureValue() override { return MeasureValue; }
 
@@ -45,8 +47,9 @@ class vtkZeOrientedGlyphContourRepresentation : public vtkZeContourRepresentatio
   bool ActiveNodeCanBePlaced(const double eventPos[2]);
   /// Length of the contour's first line cell, in world units.
   double LengthAlongLines();
-  /// Unsigned area of the polygon of the nodes' world x and y.
-  double NodePolygonArea();
+  /// Unsigned area inside the world x and y of the nodes and the interpolated points
+  /// between them, in contour order and closed back to node 0.
+  double AreaInsideContour();
   /// With AlwaysOnTop, lifts the label a little towards the camera so that it stays above
   /// the slice it lies in, as the offsets keep the glyphs and lines above it.
   void PlaceLabelOnTop(vtkViewport* viewport);

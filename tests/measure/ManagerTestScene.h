@@ -6,6 +6,7 @@
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 
+#include <array>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -144,6 +145,20 @@ class ManagerScene : public ::testing::Test {
     window_->Move(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
     window_->LeftPress(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
     window_->LeftRelease(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
+  }
+  /// A right click at (x, y) ends the contour being drawn there.
+  void FinalClick(double x, double y) {
+    window_->Move(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
+    window_->RightPress(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
+    window_->RightRelease(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
+  }
+  /// A contour of the tool create (CreateCurvedArea, say) through the nodes, ended by a
+  /// right click on the last.
+  void DrawWithTool(void (MeasureToolManager::*create)(const MeasureClick&, bool),
+                    const std::vector<std::array<double, 2>>& nodes) {
+    (manager_.get()->*create)(ClickAt(nodes.front()[0], nodes.front()[1]), true);
+    for (size_t i = 1; i + 1 < nodes.size(); ++i) Click(nodes[i][0], nodes[i][1]);
+    FinalClick(nodes.back()[0], nodes.back()[1]);
   }
   /// A finished distance from (x, 0) to (x + length, 0).
   vtkAbstractWidget* Distance(double x, double length, int viewId = 3048) {

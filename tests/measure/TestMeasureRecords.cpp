@@ -38,6 +38,7 @@
 
 namespace {
 
+using contourtest::AreaInsideFirstLine;
 using measuretest::FieldsOf;
 using measuretest::PixelWorldWindow;
 
@@ -71,12 +72,6 @@ class RecordsTest : public measuretest::ManagerScene {
     manager_->CreatePolygonArea(ClickAt(nodes[0][0], nodes[0][1]));
     for (size_t i = 1; i < nodes.size(); ++i) Click(nodes[i][0], nodes[i][1]);
     Click(nodes[0][0], nodes[0][1]);
-  }
-  /// A right click at (x, y) ends the contour being drawn there.
-  void FinalClick(double x, double y) {
-    window_->Move(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
-    window_->RightPress(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
-    window_->RightRelease(PixelWorldWindow::X(x), PixelWorldWindow::Y(y));
   }
   /// The view centred on (x, y) with `scale` world units a pixel.
   void ShowAt(double x, double y, double scale) {
@@ -324,6 +319,41 @@ TEST_F(RecordsTest, ARebuiltPolygonAreaKeepsItsClosingSide) {
     saved = MeasureToolManager::GetGeometry(back, 0);
     EXPECT_EQ(Lines(saved), lines) << "saved after reload " << reload;
   }
+}
+
+// A curved area saved in a project and loaded again (the view at another zoom) shows the area
+// of the curve it draws again, as it did when drawn.
+TEST_F(RecordsTest, AReloadedCurvedAreaShowsTheAreaOfItsCurve) {
+  if (SevenZipArchiver::FindProgram({}).empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+  DrawWithTool(&MeasureToolManager::CreateCurvedArea, {{-60, -40}, {50, -40}, {50, 70}, {-60, 70}});
+  ASSERT_EQ(manager_->Count(), 1);
+  const MeasurementNode& drawn = manager_->Active().front();
+  const double value = MeasureToolManager::GetValue(drawn);
+  auto* drawnRep =
+      vtkZeOrientedGlyphContourRepresentation::SafeDownCast(drawn.widget->GetRepresentation());
+  const std::string label = drawnRep->GetLabelActor()->GetInput();
+
+  ArchiveSandbox box;
+  RecordingUi ui;
+  SolutionSources sources;
+  sources.measurements = manager_.get();
+  ASSERT_EQ(SolutionSaver(box.place, {}, ui).Save(sources), SolutionSaveResult::Saved);
+  ShowAtAnotherZoom();
+  MeasureToolManager loaded(owner_, dialogs_);
+  SolutionSinks sinks;
+  sinks.measurements = &loaded;
+  SolutionLoader(box.place, {}, ui).Load(sinks, kDataKindCT);
+  ASSERT_EQ(loaded.Count(), 1);
+  const MeasurementNode& back = loaded.Active().front();
+  auto* rep =
+      vtkZeOrientedGlyphContourRepresentation::SafeDownCast(back.widget->GetRepresentation());
+  ASSERT_NE(rep, nullptr);
+  const double curve = AreaInsideFirstLine(MeasureToolManager::GetGeometry(back, 1));
+  const double square = AreaInsideFirstLine(MeasureToolManager::GetGeometry(back, 0));
+  EXPECT_NEAR(MeasureToolManager::GetValue(back), curve, 1e-4 * curve);
+  EXPECT_GT(curve / square, 1.49) << "the curve bulges out past the square of its nodes";
+  EXPECT_NEAR(MeasureToolManager::GetValue(back), value, 1e-6 * value);
+  EXPECT_EQ(rep->GetLabelActor()->GetInput(), label);
 }
 
 // Every kind drawn, saved, loaded into a view shown at another zoom (as after a restart) and

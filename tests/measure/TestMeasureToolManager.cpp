@@ -12,6 +12,7 @@
 #include <vtkTextActor3D.h>
 #include <vtkUnsignedCharArray.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -257,6 +258,40 @@ TEST_F(ManagerTest, ValuesByKind) {
   angle->InitializeFromPolyData(data);
   EXPECT_NEAR(MeasureToolManager::GetValue(manager_->Append(angle)), 90, 1e-9);
 
+}
+
+// The same four corners of a square drawn with each area tool: the polygon reads the square,
+// the curved area the closed curve it draws (the curve the film burns too), about 1.5 times
+// the square. The label reads the value the list and the film show.
+TEST_F(ManagerTest, EachAreaToolMeasuresWhatItDraws) {
+  struct {
+    const char* what;
+    void (MeasureToolManager::*create)(const MeasureClick&, bool);
+    double low, high;  ///< the measure over the square of the nodes
+  } cases[] = {
+      {"polygon area", &MeasureToolManager::CreatePolygonArea, 0.99999, 1.00001},
+      {"curved area", &MeasureToolManager::CreateCurvedArea, 1.49, 1.51},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager_->RemoveAll();
+    DrawWithTool(c.create, {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}});
+    ASSERT_EQ(manager_->Count(), 1);
+    const MeasurementNode& area = manager_->Active().front();
+    auto* rep = vtkZeContourRepresentation::SafeDownCast(area.widget->GetRepresentation());
+    ASSERT_EQ(rep->GetNumberOfNodes(), 4);
+    const double value = MeasureToolManager::GetValue(area);
+    const double drawn = contourtest::AreaInsideFirstLine(MeasureToolManager::GetGeometry(area, 1));
+    const double square =
+        contourtest::AreaInsideFirstLine(MeasureToolManager::GetGeometry(area, 0));
+    EXPECT_NEAR(square, 10000, 200);
+    EXPECT_NEAR(value, drawn, 1e-4 * drawn);
+    EXPECT_GT(value / square, c.low);
+    EXPECT_LT(value / square, c.high);
+    char text[32];
+    std::snprintf(text, sizeof text, "A:%.2f", value);
+    EXPECT_STREQ(rep->GetLabelActor()->GetInput(), text);
+  }
 }
 
 TEST_F(ManagerTest, GeometryByKindAndMode) {

@@ -21,6 +21,7 @@
 #include <vtkCamera.h>
 #include <vtkRenderWindow.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,6 +171,52 @@ TEST_F(ContourRepresentation, CurvedLengthFollowsTheInterpolatedLines) {
   EXPECT_GT(rep->GetNumberOfIntermediatePoints(0), 0);
   EXPECT_GT(rep->GetMeasureValue(), 20.01);
   EXPECT_LT(rep->GetMeasureValue(), 25.0);
+}
+
+// A curved area measures the curve it draws: the closed Bezier loop through a square's corners
+// bulges out past each side and encloses about 1.5 times the square (1,132.96 for 754.77).
+TEST_F(ContourRepresentation, CurvedAreaIsTheAreaInsideItsDrawnCurve) {
+  const double side = 27.473;  // a square of 754.77
+  const Nodes counterClockwise = {{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}};
+  const Nodes clockwise = {{0, side, 0}, {side, side, 0}, {side, 0, 0}, {0, 0, 0}};
+  for (const Nodes& nodes : {counterClockwise, clockwise}) {
+    auto rep = vtkSmartPointer<vtkZeOrientedGlyphContourRepresentation>::New();
+    rep->SetRenderer(scene->Renderer);
+    rep->AreaMode = 1;
+    for (auto node : nodes) rep->AddNodeAtWorldPosition(node.data());
+    rep->UpdateMeasureLabel();
+    ASSERT_TRUE(rep->GetClosedLoop());
+    const double drawn =
+        contourtest::AreaInsideFirstLine(rep->GetContourRepresentationAsPolyData());
+    EXPECT_NEAR(rep->GetMeasureValue(), drawn, 1e-4 * drawn);
+    EXPECT_GT(rep->GetMeasureValue() / (side * side), 1.49);
+    EXPECT_LT(rep->GetMeasureValue() / (side * side), 1.51);
+    char text[32];
+    std::snprintf(text, sizeof text, "A:%.2f", rep->GetMeasureValue());
+    EXPECT_EQ(Label(rep), text);
+  }
+}
+
+// The label shows the value kept in single precision, which the measure list and the film
+// show: a value just past a rounding edge in double lies just before it in single precision.
+TEST_F(ContourRepresentation, TheLabelShowsTheValueKept) {
+  const double edge = 1.0050000001;  // 1.01 in double, 1.00 in single precision
+  ASSERT_NE(static_cast<double>(static_cast<float>(edge)), edge);
+  struct Case {
+    const char* what;
+    Nodes nodes;
+    int areaMode;
+    const char* label;
+  } cases[] = {
+      {"area", {{0, 0, 0}, {1, 0, 0}, {1, edge, 0}, {0, edge, 0}}, 1, "A:1.00"},
+      {"length", {{0, 0, 0}, {edge, 0, 0}}, 0, "D:1.00"},
+  };
+  for (const Case& c : cases) {
+    auto rep = Contour(c.nodes, c.areaMode);
+    rep->UpdateMeasureLabel();
+    EXPECT_EQ(rep->GetMeasureValue(), static_cast<double>(static_cast<float>(edge))) << c.what;
+    EXPECT_EQ(Label(rep), c.label) << c.what;
+  }
 }
 
 TEST_F(ContourRepresentation, NodePolyDataOpenAndClosed) {

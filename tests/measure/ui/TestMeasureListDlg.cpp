@@ -10,10 +10,13 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "measure/ui/CMeasureListDlg.h"
 #include "tests/measure/ManagerTestScene.h"
+#include "widgets/vtkZeContourRepresentation.h"
 
 namespace {
 
@@ -163,6 +166,38 @@ TEST_F(MeasureListTest, TheListFollowsUndoRedoAndLoads) {
   EXPECT_EQ(Column(2), (std::vector<QString>{"20.00", "5.00"}));
   Distance(30, 7);
   EXPECT_EQ(Column(2), (std::vector<QString>{"7.00", "20.00", "5.00"})) << "a completion too";
+}
+
+// Each area's row shows the number its label shows in the view: a curved area the area of
+// the curve it draws, and a value just past a rounding edge in double precision the digits
+// of the single-precision value kept (the label read 1.01, the row 1.00).
+TEST_F(MeasureListTest, AnAreaRowShowsTheNumberOfItsLabel) {
+  const double edge = 1.0050000001;
+  vtkNew<vtkPoints> points;
+  points->SetDataTypeToDouble();
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, edge}, {0.0, edge}})
+    points->InsertNextPoint(x, y, 0);
+  vtkNew<vtkPolyData> rectangle;
+  rectangle->SetPoints(points);
+  SMeaData polygon;
+  polygon.MeasurementTypeCode = 4;
+  polygon.ViewId = 3048;
+  ASSERT_TRUE(manager_->RestoreFromRecords(polygon, rectangle));
+  DrawWithTool(&MeasureToolManager::CreateCurvedArea, {{-60, -40}, {50, -40}, {50, 70}, {-60, 70}});
+  ASSERT_EQ(manager_->Count(), 2);
+  Open();
+
+  std::vector<std::string> rows, labels;
+  for (const QString& text : Column(2)) rows.push_back(text.toStdString());
+  for (const MeasurementNode& node : manager_->Active()) {
+    auto* rep = vtkZeContourRepresentation::SafeDownCast(node.widget->GetRepresentation());
+    labels.push_back(std::string(rep->GetLabelActor()->GetInput()).substr(2));  // after "A:"
+  }
+  EXPECT_EQ(rows, labels);
+  EXPECT_EQ(Text(1, 2), "1.00");
+  const double curve = contourtest::AreaInsideFirstLine(
+      MeasureToolManager::GetGeometry(manager_->Active().front(), 1));
+  EXPECT_NEAR(Text(0, 2).toDouble(), curve, 0.006) << "the curve's area";
 }
 
 }  // namespace
