@@ -6,6 +6,7 @@
 #include "app/CTolvaneApp.h"
 #include "app/CaptureCommands.h"
 #include "app/MeasureToolsPort.h"
+#include "app/crash/CrashHandler.h"
 #include "app/OptionsPlugin.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/ContrastEnhancement.h"
@@ -85,6 +86,9 @@ void RunMainWindow() {
     };
     services.saveSolution = [&projectWindow] {
       if (projectWindow) SaveProjectSolution(*projectWindow);
+    };
+    services.projectArchive = [](const std::filesystem::path& archive) {
+      CrashHandler::SetSolutionArchivePath(archive.string());
     };
     // Outlives the main window: the driver it loaded stays loaded for the views' GL windows.
     std::optional<plat::GlDriverWarmUp> glDriver;

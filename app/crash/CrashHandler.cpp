@@ -13,6 +13,7 @@
 #include <exception>
 #include <vector>
 
+#include "app/crash/CrashArchivePath.h"
 #include "app/crash/CrashHelper.h"
 #include "app/crash/CrashRestartMark.h"
 #include "platform/core/Paths.h"
@@ -28,8 +29,7 @@ struct PreparedCrash {
   char executable[kPathRoom] = {};
   char restartProgram[kPathRoom] = {};
   char dumpFolder[kPathRoom] = {};
-  char archivePaths[2][kPathRoom] = {};
-  std::atomic<int> archiveSlot{0};
+  CrashArchivePath archive;
   char pidText[24] = {};
   char signalText[24] = {};
   char timeText[24] = {};
@@ -71,7 +71,7 @@ void HandOverToHelper(int signalNumber) {
   FormatNumber(prepared.pidText, getpid());
   FormatNumber(prepared.signalText, signalNumber);
   FormatNumber(prepared.timeText, static_cast<long long>(time(nullptr)));
-  const char* archive = prepared.archivePaths[prepared.archiveSlot.load()];
+  const char* archive = prepared.archive.Claim();
   char* const argv[] = {prepared.executable,      const_cast<char*>(kCrashHelperArgument),
                         prepared.pidText,         prepared.signalText,
                         prepared.timeText,        const_cast<char*>(archive),
@@ -178,12 +178,7 @@ void Install(const CrashHandlerOptions& options) {
   std::set_terminate(OnTerminate);
 }
 
-void SetSolutionArchivePath(const std::string& path) {
-  // Write the slot the handler does not read, then switch to it.
-  const int next = 1 - prepared.archiveSlot.load();
-  CopyText(prepared.archivePaths[next], path);
-  prepared.archiveSlot.store(next);
-}
+void SetSolutionArchivePath(const std::string& path) { prepared.archive.Set(path); }
 
 bool IsHelperInvocation(int argc, char** argv) {
   // The first thing main does: the restart mark leaves the environment while one thread runs.

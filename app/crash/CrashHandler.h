@@ -29,7 +29,8 @@ namespace CrashHandler {
 void Install(const CrashHandlerOptions& options = {});
 
 /// The local project archive of the loaded data set (UTF-8 path), moved aside on a crash;
-/// empty when no data set is loaded. Safe to call from any thread.
+/// empty when no data set is loaded. Safe to call from any thread, also while another crashes
+/// (CrashArchivePath.h).
 void SetSolutionArchivePath(const std::string& path);
 
 /// True when argv asks this run to be the crash helper or the memory message's shower; main

@@ -6,8 +6,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -60,7 +62,8 @@ std::string ModuleList(const std::string& pid) {
 }
 
 void WriteDump(const std::string& path, const std::string& pid, int signalNumber,
-               const std::string& stem, const std::string& backtrace, const std::string& restart) {
+               const std::string& stem, const std::string& backtrace, const std::string& restart,
+               const std::string& archive) {
   std::ofstream dump(path, std::ios::trunc);
   if (!dump) return;
   std::string executable(4096, '\0');
@@ -73,9 +76,23 @@ void WriteDump(const std::string& path, const std::string& pid, int signalNumber
        << "executable: " << executable << "\n"
        << "signal: " << signalNumber << " (" << SignalName(signalNumber) << ")\n"
        << "restart: " << restart << "\n"
+       << "project archive: " << archive << "\n"
        << "\nbacktrace of the crashing thread:\n"
        << backtrace << "\nmodules:\n"
        << ModuleList(pid);
+}
+
+/// Renames the project archive to "<archive>.crashed-<stamp>": kept for diagnosis and for the
+/// dentist, never deleted, but the restarted program does not load the plan it crashed with.
+/// Returns what the dump says of it.
+std::string SetArchiveAside(const std::string& archive, const std::string& stem) {
+  if (archive.empty()) return "none";
+  struct stat st {};
+  if (stat(archive.c_str(), &st) != 0) return archive + " (no file there)";
+  const std::string aside = archive + ".crashed-" + stem.substr(std::string("ZE_Tolvane_").size());
+  if (rename(archive.c_str(), aside.c_str()) != 0)
+    return archive + " (not moved: " + std::strerror(errno) + ")";
+  return "moved to " + aside;
 }
 
 /// True when the X display answers; a display that refuses, is missing or hangs does not
@@ -143,11 +160,7 @@ int RunCrashHelper(int argc, char** argv,
   const std::string backtrace((std::istreambuf_iterator<char>(std::cin.rdbuf())),
                               std::istreambuf_iterator<char>());
 
-  // The archive is kept for diagnosis under a name that says where it came from, so the
-  // restarted program does not load the project that was open during the crash.
-  struct stat st {};
-  if (!archive.empty() && stat(archive.c_str(), &st) == 0)
-    (void)!rename(archive.c_str(), (archive + ".crashed-" + stem.substr(11)).c_str());
+  const std::string archiveFate = SetArchiveAside(archive, stem);
 
   const bool display = DisplayUsable();
   const std::string withheld =
@@ -157,7 +170,7 @@ int RunCrashHelper(int argc, char** argv,
     mkdir(dumpFolder.c_str(), 0755);
     const std::string base = dumpFolder + "/" + stem;
     WriteDump(base + ".dmp", pid, signalNumber, stem, backtrace,
-              withheld.empty() ? "yes" : "no, " + withheld);
+              withheld.empty() ? "yes" : "no, " + withheld, archiveFate);
     // The grab opens the display: a crash or hang there must not end or stall the helper.
     const std::string screenshot = base + ".bmp";
     if (display && saveScreen &&

@@ -29,6 +29,7 @@
 #include "app/mainwindow/MainWindowOverlayRelays.h"
 #include "app/mainwindow/MainWindowToolTips.h"
 #include "app/mainwindow/ModeLabelClick.h"
+#include "app/mainwindow/ProjectSolution.h"
 #include "widgets/ToolTable.h"
 #include "app/mainwindow/ReadSplash.h"
 #include "ports/TabPageDialog.h"
@@ -80,9 +81,7 @@ CTolvaneDlg::CTolvaneDlg(MainWindowServices services, plat::WindowBase* parent)
   BuildVolumePipeline();
   MapPrivateMessages();
   MapCommand(ID_APP_EXIT, [this] { OnClose(); });
-  MapCommand(ID_SAVE_IMPLANTS, [this] {
-    if (services_.saveSolution) services_.saveSolution();
-  });
+  MapCommand(ID_SAVE_IMPLANTS, [this] { SaveProject(); });
   for (int index = 0; index <= 3; ++index)
     MapCommand(ID_L_CHINESE + index, [this, index] { OnLanguageCommand(index); });
   plugins_ = std::make_unique<MainWindowPlugins>();
@@ -102,6 +101,8 @@ CTolvaneDlg::CTolvaneDlg(MainWindowServices services, plat::WindowBase* parent)
 }
 
 CTolvaneDlg::~CTolvaneDlg() {
+  // No data set is loaded any more: a crash from here on sets no plan aside.
+  if (services_.projectArchive) services_.projectArchive({});
   // The workers use this window's pipeline objects and handle: they end first.
   StopWorkers();
   // The CT page borrows the measurement tools' list and walks it when its grid cells go: it
@@ -167,6 +168,8 @@ void CTolvaneDlg::MapPrivateMessages() {
   MapMessage(UM_LOAD_SOLUTION, [this](WPARAM, LPARAM) -> LRESULT {
     // The page posts this once its first slices are shown: the 3D scene's turn.
     Start3DScene();
+    // A plan that crashes the load must not be loaded again by the restart.
+    TellProjectArchive();
     if (services_.loadSolution) services_.loadSolution();
     return 1;
   });
@@ -446,11 +449,20 @@ void CTolvaneDlg::ShowTabPage(int index) {
   if (toolPanel_) toolPanel_->EnablePanelControls();
 }
 
+void CTolvaneDlg::TellProjectArchive() {
+  if (services_.projectArchive) services_.projectArchive(ProjectArchivePath());
+}
+
+void CTolvaneDlg::SaveProject() {
+  TellProjectArchive();
+  if (services_.saveSolution) services_.saveSolution();
+}
+
 void CTolvaneDlg::OnClose() {
   const int answer = services_.askQuit ? services_.askQuit(this) : kQuitStay;
   if (answer == kQuitSave) {
     // The settings are written whatever the project save reported.
-    if (services_.saveSolution) services_.saveSolution();
+    SaveProject();
     if (services_.writeConfig) services_.writeConfig();
   } else if (answer != kQuitDiscard) {
     return;

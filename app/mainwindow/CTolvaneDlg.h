@@ -202,6 +202,10 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   void ApplyInitialPrintChecks();
 
   LRESULT OnDataLoaded(WPARAM wParam, LPARAM lParam);
+  /// Tells the project archive of the loaded data set (services_.projectArchive).
+  void TellProjectArchive();
+  /// File > Save and save-and-quit: the implant project of the loaded data set.
+  void SaveProject();
   /// Asks the render thread for the waiting 3D scene.
   void Start3DScene();
   LRESULT OnLoadProgress(WPARAM wParam, LPARAM lParam);

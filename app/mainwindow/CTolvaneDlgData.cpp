@@ -99,6 +99,8 @@ LRESULT CTolvaneDlg::OnDataLoaded(WPARAM wParam, LPARAM lParam) {
     centreOnOrigin_->SetInputData(loaded);
     centreOnOrigin_->Update();
     volume_ = centreOnOrigin_->GetOutput();
+    // The new data set's project archive is the one a crash sets aside from now on.
+    TellProjectArchive();
   }
   if (volume_) volume_->GetDimensions(volumeDimensions_);
   if (toolPanel_) toolPanel_->InitWindowLevelSlider();

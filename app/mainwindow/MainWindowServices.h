@@ -1,6 +1,7 @@
 #pragma once
 // What the main window asks of its surroundings. The program fills it from the
 // application object (RunMainWindow); tests replace each part.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,10 @@ struct MainWindowServices {
   std::function<void()> saveSolution;
   /// Loads the implant project of the loaded data set (UM_LOAD_SOLUTION); empty: nothing.
   std::function<void()> loadSolution;
+  /// Told the local project archive of the loaded data set whenever it is known: with a new
+  /// data set and before each project load or save; an empty path once the window ends. The
+  /// program tells the crash handler, which sets that archive aside. Empty: nobody is told.
+  std::function<void(const std::filesystem::path& archive)> projectArchive;
   /// The configuration file that the graphics-memory failure turns SHOW_3D_MODEL off in.
   /// Default: the install root's "Config/Tolvane.cfg".
   std::function<std::wstring()> configFilePath;

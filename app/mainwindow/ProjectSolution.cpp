@@ -12,6 +12,7 @@
 #include "ports/CtPagePort.h"
 #include "ports/MeasurePort.h"
 #include "app/ui/CSimpleSplashWnd.h"
+#include "data/archive/MeasurementRecords.h"
 #include "data/archive/SolutionLoader.h"
 #include "data/archive/SolutionModels.h"
 #include "data/archive/SolutionSaver.h"
@@ -20,6 +21,8 @@
 #include "panorama/NerveManager.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
+#include "platform/core/TextCodec.h"
+#include "platform/core/Trace.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -79,6 +82,8 @@ SolutionStoreConfig CurrentStores() {
 
 }  // namespace
 
+std::filesystem::path ProjectArchivePath() { return CurrentPlace().ArchivePath(); }
+
 void LoadProjectSolution(CTolvaneDlg& mainWindow) {
   ICtPage* page = mainWindow.CtPage();
   SolutionSinks sinks;
@@ -89,9 +94,17 @@ void LoadProjectSolution(CTolvaneDlg& mainWindow) {
   if (IMeasureTools* measure = mainWindow.GetMeasureTools())
     sinks.measurements = measure->GetMeasurementSink();
   MainWindowSolutionUi ui(mainWindow);
-  SolutionLoader loader(CurrentPlace(), CurrentStores(), ui);
-  (void)loader.Load(sinks, StudyInfo.DataKind);
+  const SolutionPlace place = CurrentPlace();
+  SolutionLoader loader(place, CurrentStores(), ui);
+  const SolutionLoadResult result = loader.Load(sinks, StudyInfo.DataKind);
   if (page && StudyInfo.DataKind == kDataKindCT) page->ShowLoadedPanCurve();
+  // The trace tells which plan a run began with (after a crash: none).
+  const IMeasureTools* measure = mainWindow.GetMeasureTools();
+  const MeasurementRecordSource* measurements = measure ? measure->GetMeasurementSource() : nullptr;
+  const int count = measurements ? measurements->MeasurementCount() : 0;
+  const char* found = result == SolutionLoadResult::NoArchive ? "none" : "loaded";
+  plat::TraceUtf8("Implant project " + plat::WideToUtf8(place.ArchiveName()) + ": " + found +
+                  ", measurements: " + std::to_string(count));
 }
 
 void SaveProjectSolution(CTolvaneDlg& mainWindow) {

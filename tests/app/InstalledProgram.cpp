@@ -151,6 +151,20 @@ std::string InstalledProgram::WaitForTrace(const std::vector<std::string>& marke
   return {};
 }
 
+bool InstalledProgram::WaitForTraceCount(const std::string& marker, size_t count,
+                                         std::chrono::seconds limit) const {
+  const auto end = Clock::now() + limit;
+  for (;;) {
+    const std::string trace = Trace();
+    size_t found = 0;
+    for (size_t at = trace.find(marker); at != std::string::npos; at = trace.find(marker, at + 1))
+      ++found;
+    if (found >= count) return true;
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 int InstalledProgram::WaitForEnd(std::chrono::seconds limit) {
   const auto end = Clock::now() + limit;
   int status = 0;

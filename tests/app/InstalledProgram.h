@@ -33,6 +33,9 @@ class InstalledProgram {
   /// Waits until the start-up trace holds one of the markers: the first found, or empty when the
   /// program ended first or the limit passed.
   std::string WaitForTrace(const std::vector<std::string>& markers, std::chrono::seconds limit);
+  /// Waits until the trace holds marker count times, whichever run wrote them (a crash restart
+  /// writes into the same trace); false at the limit.
+  bool WaitForTraceCount(const std::string& marker, size_t count, std::chrono::seconds limit) const;
   /// Waits for the program's end: its wait status, or -1 when it still ran at the limit.
   int WaitForEnd(std::chrono::seconds limit);
   /// Waits until every process the program started has ended (bounded); false when some were

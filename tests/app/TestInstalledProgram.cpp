@@ -1,16 +1,25 @@
 // The installed program, started as users start it, from a folder whose name is not UTF-8: it
 // opens a series named so on its command line, and a start that memory is too short for says so
-// and ends, without a crash dump and without a restart.
+// and ends, without a crash dump and without a restart. A crash sets the plan it was opened with
+// aside, and the restart opens the data set without it.
 #include <gtest/gtest.h>
 
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "InstalledProgram.h"
+#include "data/archive/SevenZipArchiver.h"
+#include "data/archive/SolutionSaver.h"
 #include "support/ScratchFolder.h"
+#include "tests/data/archive/FakeSolutionModels.h"
+#include "views/ViewIds.h"
 
 namespace fs = std::filesystem;
 extern char** environ;
@@ -37,6 +46,41 @@ bool WritePhantom(const fs::path& folder) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string FileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::wstring SeriesUidOf(const fs::path& file) {
+  DcmFileFormat dicom;
+  OFString uid;
+  if (dicom.loadFile(file.c_str()).bad() ||
+      dicom.getDataset()->findAndGetOFString(DCM_SeriesInstanceUID, uid).bad())
+    return {};
+  const std::string text = uid.c_str();
+  return std::wstring(text.begin(), text.end());
+}
+
+/// Saves, as File > Save does, a plan of one distance in the axial view for the phantom series
+/// in the install root; its archive, empty when the save failed.
+fs::path SavePlanWithADistance(const fs::path& root, const fs::path& seriesFile) {
+  SolutionPlace place;
+  place.installRoot = root;
+  place.binFolder = root / "Bin";
+  place.seriesInstanceUid = SeriesUidOf(seriesFile);
+  place.patientName = L"PHANTOM^DENTAL";
+  if (place.seriesInstanceUid.empty()) return {};
+  FakeProject plan;
+  SMeaData distance;
+  distance.MeasurementTypeCode = 0;
+  distance.ViewId = IDC_VIEW_AXIAL;
+  distance.Name = "Distance 1";
+  plan.measurements.measurements.push_back({distance, MakePolyline(2, 0)});
+  RecordingUi ui;
+  if (SolutionSaver(place, {}, ui).Save(plan.Sources()) != SolutionSaveResult::Saved) return {};
+  return place.ArchivePath();
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -96,6 +140,51 @@ TEST(InstalledProgram, AStartShortOfMemorySaysSoAndEndsWithoutDumpOrRestart) {
   // One start, no dump.
   EXPECT_EQ(Count(program.Trace(), "CheckFileRelation"), 1u) << program.Trace();
   EXPECT_FALSE(fs::exists(program.DumpFolder()));
+}
+
+// The fault: the crash left the archive under its own name, and the restart opened the data set
+// with the plan it had crashed with (a plan that crashes the program would crash it forever).
+TEST(InstalledProgram, ACrashSetsTheOpenPlanAsideAndTheRestartOpensTheDataSetWithout) {
+  if (!DisplayPresent()) GTEST_SKIP() << "needs an X display";
+  if (SevenZipArchiver::FindProgram({}).empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+  ScratchFolder scratch("tolvane-installed");
+  InstalledProgram program(scratch.Path() / "Tolvane");
+  const fs::path series = program.Root() / "CT-DATA/SLC";  // the default data folder
+  ASSERT_TRUE(WritePhantom(series));
+  const fs::path archive = SavePlanWithADistance(program.Root(), series / "CT0001.dcm");
+  ASSERT_FALSE(archive.empty());
+  const std::string saved = FileText(archive);
+  const std::string planLine = "Implant project " + archive.filename().string() + ": ";
+
+  ASSERT_TRUE(program.Start({}));
+  ASSERT_TRUE(program.WaitForTraceCount(planLine, 1, std::chrono::seconds(90))) << program.Output();
+  EXPECT_NE(program.Trace().find(planLine + "loaded, measurements: 1\n"), std::string::npos)
+      << program.Trace();
+
+  ASSERT_EQ(kill(program.Pid(), SIGSEGV), 0);
+  const int status = program.WaitForEnd(std::chrono::seconds(60));
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  // The restart opens the same data set: its project line follows the crashed run's.
+  ASSERT_TRUE(program.WaitForTraceCount(planLine, 2, std::chrono::seconds(120))) << program.Trace();
+  const std::string trace = program.Trace();
+  EXPECT_NE(trace.find(planLine + "none, measurements: 0\n", trace.rfind(planLine)),
+            std::string::npos)
+      << trace;
+
+  // The plan is kept whole beside, under a name the program does not load; the dump names it.
+  EXPECT_FALSE(fs::exists(archive));
+  std::vector<fs::path> aside;
+  for (const auto& entry : fs::directory_iterator(archive.parent_path()))
+    if (entry.path().filename().string().starts_with(archive.filename().string() + ".crashed-"))
+      aside.push_back(entry.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(FileText(aside[0]), saved);
+  std::string dumps;
+  std::error_code noDumps;
+  for (const auto& entry : fs::directory_iterator(program.DumpFolder(), noDumps))
+    if (entry.path().extension() == ".dmp") dumps += FileText(entry.path());
+  EXPECT_EQ(Count(dumps, "\nproject archive: moved to " + aside[0].string() + "\n"), 1u) << dumps;
 }
 
 }  // namespace

@@ -223,16 +223,16 @@ TEST(CrashHandler, CrashLeavesDumpMovesArchiveAndRestarts) {
     EXPECT_EQ(WTERMSIG(status), c.signal);
     ASSERT_TRUE(AllDescendantsEnded(std::chrono::seconds(40)));
 
-    // The archive is moved aside, not deleted.
+    // The archive is moved aside, not deleted, and the dump says where to.
     EXPECT_FALSE(fs::exists(archive));
-    int moved = 0;
+    std::vector<fs::path> moved;
     for (const auto& e : fs::directory_iterator(solution)) {
       EXPECT_TRUE(
           e.path().filename().string().starts_with(archive.filename().string() + ".crashed-"));
       EXPECT_EQ(FileText(e.path()), "project");
-      ++moved;
+      moved.push_back(e.path());
     }
-    EXPECT_EQ(moved, 1);
+    ASSERT_EQ(moved.size(), 1u);
 
     // One dump and one screenshot with the same time stamp.
     const auto dumps = install.DumpNames(".dmp");
@@ -249,6 +249,9 @@ TEST(CrashHandler, CrashLeavesDumpMovesArchiveAndRestarts) {
         << dump;  // a frame of the program
     EXPECT_NE(dump.find("modules:\n"), std::string::npos);
     EXPECT_EQ(install.RestartLines(), "restart: yes\n");
+    EXPECT_NE(dump.find("\nproject archive: moved to " + moved[0].string() + "\n"),
+              std::string::npos)
+        << dump;
 
     // The restart runs once, without a command line, with the restart mark (which it does
     // not pass on), no signal blocked and none of the crashed run's descriptors.
@@ -418,6 +421,8 @@ TEST(CrashHandler, NoDisplayGivesDumpWithoutScreenshotOrRestart) {
     EXPECT_TRUE(install.DumpNames(".bmp").empty());
     EXPECT_EQ(Count(install.RestartLines(), "restart: no, no usable X display\n"),
               install.DumpNames(".dmp").size());
+    for (const auto& name : install.DumpNames(".dmp"))
+      EXPECT_EQ(Count(FileText(install.dumpFolder / name), "\nproject archive: none\n"), 1u);
     EXPECT_FALSE(fs::exists(install.marker));
   }
   close(silent);

@@ -29,6 +29,7 @@
 #include "data/CurrentVolume.h"
 #include "platform/ui/ModalAnswerer.h"
 #include "platform/core/MessageBus.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PrivateMessages.h"
 #include "support/ScratchFolder.h"
 
@@ -56,6 +57,13 @@ bool MenuChecked(plat::Menu menu, UINT id) {
 }
 bool MenuHas(plat::Menu menu, UINT id) {
   return menu.GetMenuState(id, MF_BYCOMMAND) != MENU_ITEM_NOT_FOUND;
+}
+
+/// The menu bar's action of a command, or null.
+QAction* MenuAction(CTolvaneDlg& window, UINT id) {
+  for (QAction* action : window.findChildren<QAction*>())
+    if (action->data().toUInt() == id) return action;
+  return nullptr;
 }
 
 TEST_F(MainWindowTest, OpensMaximisedWithTwoTabsAndTheCtPage) {
@@ -220,9 +228,7 @@ TEST_F(MainWindowTest, CloseBoxAsksTheQuitDialog) {
 TEST_F(MainWindowTest, FileSaveSavesTheProjectWithoutQuitting) {
   CTolvaneDlg window(RecordingServices(log_, ConfigFile()));
   RunModal(window, [&] {
-    QAction* save = nullptr;
-    for (QAction* action : window.findChildren<QAction*>())
-      if (action->data().toUInt() == ID_SAVE_IMPLANTS) save = action;
+    QAction* save = MenuAction(window, ID_SAVE_IMPLANTS);
     ASSERT_NE(save, nullptr);
     save->trigger();
     EXPECT_TRUE(WaitUntil([&] { return !log_.calls.empty(); }));
@@ -448,6 +454,43 @@ TEST_F(MainWindowTest, Loaded2DImageShowsThe2DPageAndKeepsThe1To1PrintItems) {
     log_.quitAnswer = kQuitDiscard;
     window.close();
   });
+}
+
+// The crash handler learns the project archive of the data set when the data set arrives and
+// again before each project load and save (a plan that crashes them is set aside), and that
+// there is none once the window is gone.
+TEST_F(MainWindowTest, ProjectArchiveIsToldWithTheDataSetAndBeforeEachLoadAndSave) {
+  FillStudy(kDataKindCT);
+  StudyInfo.SeriesInstanceUID = L"1.2.840.99";
+  const std::string told = "archive " + (std::filesystem::path(plat::InstallRoot()) / "CT-DATA" /
+                                         "solution" / "1.2.840.99DOE^JANE Implant Project.IMPdata")
+                                            .string();
+  std::vector<std::string> events;
+  MainWindowServices services = RecordingServices(log_, ConfigFile());
+  services.projectArchive = [&events](const std::filesystem::path& archive) {
+    events.push_back("archive " + archive.string());
+  };
+  services.loadSolution = [&events] { events.push_back("load"); };
+  services.saveSolution = [&events] { events.push_back("save"); };
+  {
+    CTolvaneDlg window(std::move(services));
+    RunModal(window, [&] {
+      EXPECT_TRUE(events.empty());  // no data set yet
+      ASSERT_TRUE(plat::PostMessage(window.GetSafeHwnd(), UM_DATA_LOADED,
+                                    zect::zd::VolumeToMessageParam(SmallVolume()), 0));
+      ASSERT_TRUE(WaitUntil([&] { return window.GetVolume() != nullptr; }));
+      EXPECT_EQ(events, std::vector<std::string>{told});
+      plat::SendMessage(window.GetSafeHwnd(), UM_LOAD_SOLUTION, 0, 0);
+      QAction* save = MenuAction(window, ID_SAVE_IMPLANTS);
+      ASSERT_NE(save, nullptr);
+      save->trigger();
+      EXPECT_TRUE(WaitUntil([&] { return events.size() == 5; }));
+      log_.quitAnswer = kQuitSave;
+      window.close();
+    });
+  }
+  EXPECT_EQ(events,
+            (std::vector<std::string>{told, told, "load", told, "save", told, "save", "archive "}));
 }
 
 TEST_F(MainWindowTest, CtSceneIsBuiltOnceTheFirstSlicesAreShown) {
