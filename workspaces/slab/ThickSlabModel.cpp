@@ -234,6 +234,17 @@ bool ThickSlabModel::BuildSlabImage(int view) {
   return true;
 }
 
+vtkImageData* ThickSlabModel::ShownSlabImage(int view) {
+  if (!Page || view < 0 || view > 2 || !IsSlabOn(view)) return nullptr;
+  vtkImageActor* actor = Page->ImageActor(view);
+  const int acs = AcsIndex(view);
+  if (!actor ||
+      actor->GetMapper()->GetInputConnection(0, 0) != SlabColorMaps[acs]->GetOutputPort())
+    return nullptr;
+  vtkImageData* slab = SlabChangeInformation[acs]->GetOutput();
+  return slab && slab->GetNumberOfPoints() > 0 ? slab : nullptr;
+}
+
 void ThickSlabModel::UpdateLineTransforms() {
   for (const LinePair& pair : kLinePairs) {
     if (!IsSlabOn(pair.slab)) continue;

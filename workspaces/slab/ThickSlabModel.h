@@ -82,6 +82,9 @@ class ThickSlabModel {
   /// Half thickness in mm of a view (view order); 0 = no slab.
   double GetHalfThickness(int view) const { return HalfThickness[AcsIndex(view)]; }
   bool IsSlabOn(int view) const { return GetHalfThickness(view) != 0; }
+  /// The slab the view's picture shows (centred, before the view's filter); null while the
+  /// picture is not the slab: slab off, the plain slice during another view's drag, no build.
+  vtkImageData* ShownSlabImage(int view);
   /// Where the last build put its first and last plane (world mm), along which axis, and how
   /// many it took.
   struct SampleSpan {

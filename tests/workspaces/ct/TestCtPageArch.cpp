@@ -82,6 +82,8 @@ TEST_F(CtPageArchTest, TheArchBecomesThePanoramicCurveUntilItIsDeleted) {
   EXPECT_TRUE(page_->IsAutoArchCurve());
   EXPECT_TRUE(page_->IsPanoramaLayoutShown());
   EXPECT_DOUBLE_EQ(AxialSlab(), kArchSlabThickness);
+  // The axial view's own thickness says so: its slider and its film label.
+  EXPECT_DOUBLE_EQ(page_->GetViewWindow(IDC_VIEW_AXIAL)->slabThickness, kArchSlabThickness);
   EXPECT_DOUBLE_EQ(page_->GetViewWindow(IDC_VIEW_PANORAMA)->slabThickness, 24);
   EXPECT_NE(page_->GetCachedArchLevel(), C3DDialog::kArchLevelUnknown);
   EXPECT_DOUBLE_EQ(page_->GetCrossPoint()[2], page_->GetCachedArchLevel());
@@ -112,6 +114,7 @@ TEST_F(CtPageArchTest, TheArchBecomesThePanoramicCurveUntilItIsDeleted) {
   EXPECT_EQ(Model().totalPanCount, 0);
   EXPECT_FALSE(page_->IsAutoArchCurve());
   EXPECT_DOUBLE_EQ(AxialSlab(), 0);
+  EXPECT_DOUBLE_EQ(page_->GetViewWindow(IDC_VIEW_AXIAL)->slabThickness, kSpacing);
   page_->AutoDetectArchCurve();
   EXPECT_EQ(Model().totalPanCount, 1);
   EXPECT_TRUE(page_->IsAutoArchCurve());

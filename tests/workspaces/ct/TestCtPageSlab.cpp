@@ -398,4 +398,50 @@ TEST_F(CtPageSlabTest, MagnifierImagesAndSeedFrames) {
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(axes[i], shown[i], 1e-12) << i;
 }
 
+// The magnifier, the region tools and the film read what a slice view shows: its slab while it
+// shows one (a slab up to twice the pixel spacing too), its slice otherwise, also while another
+// view's marker is dragged.
+TEST_F(CtPageSlabTest, ReadersOfAViewsImageTakeTheSlabOrSliceItShows) {
+  const auto picture = [&](int slice) {
+    auto* colours = vtkImageMapToColors::SafeDownCast(
+        page_->Slices().Actor(slice)->GetMapper()->GetInputAlgorithm());
+    return colours ? vtkImageData::SafeDownCast(colours->GetInput()) : nullptr;
+  };
+  const auto expectReadersTake = [&](int viewId, vtkImageData* image, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(page_->GetMagnifierImage(viewId, false, 0), image) << "magnifier click";
+    EXPECT_EQ(page_->GetMagnifierImage(viewId, true, 0), image) << "magnifier move";
+    const CtViewImage view = page_->GetViewImage(viewId, -1);
+    EXPECT_EQ(view.image, image) << "region tools";
+    EXPECT_EQ(view.actor, page_->Slices().Actor(ctslices::SliceOfViewId(viewId)));
+    EXPECT_EQ(page_->GetFilmImage(viewId), image) << "film";
+  };
+  struct Case {
+    int viewId;
+    LPARAM thousandths;
+  };
+  for (const Case& c : {Case{IDC_VIEW_AXIAL, 1500}, Case{IDC_VIEW_CORONAL, 6000}}) {
+    SCOPED_TRACE(c.viewId);
+    const int slice = ctslices::SliceOfViewId(c.viewId);
+    expectReadersTake(c.viewId, page_->Slices().ShownImage(slice), "thin");
+    SetThickness(c.viewId, c.thousandths);
+    ASSERT_TRUE(ShowsSlab(slice));
+    vtkImageData* slab = picture(slice);
+    ASSERT_NE(slab, page_->Slices().ShownImage(slice));
+    expectReadersTake(c.viewId, slab, "slab");
+
+    vtkZeCrossWidget* sagittal = page_->GetCrossWidget(kSagittal);
+    sagittal->InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
+    ASSERT_FALSE(ShowsSlab(slice));
+    expectReadersTake(c.viewId, page_->Slices().ShownImage(slice), "another view's drag");
+    sagittal->InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+    ASSERT_TRUE(ShowsSlab(slice));
+    expectReadersTake(c.viewId, picture(slice), "the drag ended");
+
+    SetThickness(c.viewId, 1000);
+    expectReadersTake(c.viewId, page_->Slices().ShownImage(slice), "thin again");
+  }
+}
+
 }  // namespace

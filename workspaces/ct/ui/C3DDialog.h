@@ -312,16 +312,18 @@ class C3DDialog : public TabPageDialog,
   static void ResampleCurveNodes(vtkPolyData* polyData, int nodeCount);
 
   // --- slab ---
-  /// Sets the axial slab to thickness (mm) and renders the slice views (the panoramic-curve
-  /// messages and the arch detection use it).
+  /// Sets the axial slab and the axial view's slab thickness to thickness (mm) and renders the
+  /// slice views (the panoramic-curve messages and the arch detection use it).
   void SetSlabThickness(double thickness);
   /// The reference sagittal slab (a copy of its own), built the first time after a load;
   /// null before the slice views have a volume.
   vtkImageData* InitSlabLines();
   ThickSlabModel& GetThickSlabModel() { return slabModel_; }
-  /// The image the magnifier reads for a view id: the slice views' and the pan slice view's
-  /// shown images, the panoramic image (on a move: the one of the view's mode 0 or 1, none in
-  /// another mode) and cross-section cell `cell`'s image; null for other views or before one.
+  /// The image the magnifier reads for a view id: the slice views' shown images (the slab
+  /// while a view shows its slab), the pan slice view's shown image, the panoramic image (on a
+  /// move: the one of the view's mode 0 or 1, none in another mode) and cross-section cell
+  /// `cell`'s image; null for other views or before one. The region tools and the film read
+  /// the slice views' images here too.
   vtkImageData* GetMagnifierImage(int viewId, bool onMove, int cell);
   /// Cross handle centre and reslice axes (row-major 4 x 4) of slice view 0, 1 or 2; false
   /// for another index or before a volume.

@@ -107,6 +107,8 @@ void C3DDialog::RenderSliceViews() {
 
 void C3DDialog::SetSlabThickness(double thickness) {
   if (!slices_.Built()) return;
+  // The view's thickness is what its slider opens at and what its film image is labelled.
+  if (axial_) axial_->slabThickness = thickness;
   SetSlabPositionsFromCrosses();
   slabModel_.SetThickness0(thickness, SliceRenderer(1), SliceRenderer(2));
   RenderSliceViews();
@@ -226,7 +228,10 @@ vtkImageData* C3DDialog::GetMagnifierImage(int viewId, bool onMove, int cell) {
     case IDC_VIEW_SAGITTAL:
     case IDC_VIEW_CORONAL: {
       const int slice = ctslices::SliceOfViewId(viewId);
-      return slices_.Built() && slices_.Volume() ? slices_.ShownImage(slice) : nullptr;
+      if (!slices_.Built() || !slices_.Volume()) return nullptr;
+      // A view showing its slab shows the slab's mean, not the slice in its middle.
+      vtkImageData* slab = slabModel_.ShownSlabImage(slice);
+      return slab ? slab : slices_.ShownImage(slice);
     }
     case IDC_VIEW_PAN_SLICE: return slices_.Volume() ? panSliceImage_.Get() : nullptr;
     case IDC_VIEW_PANORAMA: {
