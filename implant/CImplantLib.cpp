@@ -320,6 +320,22 @@ void CImplantLib::DropStagedNotes(std::pair<sqlite3_int64, sqlite3_int64> notes)
   if (!dropped) (void)StoreError("MergeFrom: the notes of the staged models stay");
 }
 
+void CImplantLib::DiscardStaged(const std::vector<std::wstring>& staged) const {
+  std::error_code ignored;
+  for (const std::wstring& target : staged) fs::remove(Native(target + kStagedSuffix), ignored);
+}
+
+bool CImplantLib::MoveStagedIn(const std::vector<std::wstring>& staged) {
+  std::error_code error;
+  bool movedIn = true;
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    fs::rename(Native(staged[i] + kStagedSuffix), Native(staged[i]), error);
+    if (error) movedIn = false;
+    Tell(MergeStep::MovedIn, static_cast<int>(i + 1));
+  }
+  return movedIn;
+}
+
 void CImplantLib::FinishKilledMerges() {
   // A running merge (here or in another process) holds the data folder shared.
   const plat::FolderLock noMerge(Native(DataFolder), plat::FolderLock::Kind::ExclusiveIfFree);
@@ -529,6 +545,30 @@ int CImplantLib::FindOrAddProductLine(ProductLineRecord* record) {
 
 int CImplantLib::AddImplant(ImplantRecord* record) {
   if (!record || !IsOpenFlag) return 3;
+  // One implant of a merge: within its transaction, its model file staged with the others.
+  if (StagedModels) return WriteImplant(record);
+  // On its own (a user implant, the demo library): its maker, line and row are written
+  // together or not at all, the caller's record is left as it was on a failure, and its model
+  // file moves in once the rows are committed.
+  const plat::FolderLock adding(Native(DataFolder), plat::FolderLock::Kind::Shared);
+  const ImplantRecord given = *record;
+  std::vector<std::wstring> staged;
+  {
+    sqlite::Transaction transaction(Connection.get(), kContext);
+    if (!transaction.Started()) return StoreError("AddImplant");
+    StagedModels = &staged;
+    const int written = WriteImplant(record);
+    StagedModels = nullptr;
+    if (written != 0 || !transaction.Commit()) {
+      DiscardStaged(staged);
+      *record = given;
+      return written != 0 ? written : StoreError("AddImplant");
+    }
+  }
+  return MoveStagedIn(staged) ? 0 : StoreError("AddImplant: cannot move the model file in");
+}
+
+int CImplantLib::WriteImplant(ImplantRecord* record) {
   // NaN and the infinities would be planted as nothing and break every project that holds one;
   // the store keeps the range the user-implant dialog takes.
   for (const double size : {record->OcclusalDiameter, record->ApicalDiameter, record->ImplantLength})
@@ -576,12 +616,11 @@ int CImplantLib::AddImplant(ImplantRecord* record) {
   const bool sameFile = fs::exists(Native(target), error) &&
                         fs::equivalent(Native(source), Native(target), error);
   if (!sameFile) {
-    // A merge copies beside the target and moves the file in once its rows are committed.
-    const std::wstring copy = StagedModels ? target + kStagedSuffix : target;
-    fs::copy_file(Native(source), Native(copy), fs::copy_options::overwrite_existing, error);
+    // Copied beside the target, moved in once its rows are committed.
+    fs::copy_file(Native(source), Native(target + kStagedSuffix),
+                  fs::copy_options::overwrite_existing, error);
     if (error) return StoreError("AddImplant: cannot copy the model file");
-    if (StagedModels && std::find(StagedModels->begin(), StagedModels->end(), target) ==
-                            StagedModels->end())
+    if (std::find(StagedModels->begin(), StagedModels->end(), target) == StagedModels->end())
       StagedModels->push_back(target);
   }
   record->DataFilepath = target;

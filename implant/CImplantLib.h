@@ -71,8 +71,10 @@ class CImplantLib {
   int FindOrAddProductLine(ProductLineRecord* record);
   /// Adds the implant, or overwrites the one with the same manufacturer, product line and
   /// model number; copies the model file named by DataFilepath (when not empty) into the tree
-  /// and writes back all IDs and the new DataFilepath. A diameter or length outside 0 to 30
-  /// mm (or not finite) is refused with 3 before anything is stored.
+  /// and writes back all IDs and the new DataFilepath. A new maker, line or implant gets the
+  /// next ID of its table (as a merge gives). A diameter or length outside 0 to 30 mm (or not
+  /// finite) is refused with 3 before anything is stored. Outside a merge it is one
+  /// transaction: on a failure nothing is stored and the record is left as it was.
   int AddImplant(ImplantRecord* record);
   /// Deletes the first matching implant row (an empty model number with a non-zero ImplantID
   /// matches any model), then its product line and manufacturer when they become empty, then
@@ -114,17 +116,20 @@ class CImplantLib {
   /// A step of a merge: a model file staged (told with how many so far), the rows committed
   /// (0), a staged file moved into place (how many so far).
   enum class MergeStep { Staged, Committed, MovedIn };
-  /// Told every step of the merges that follow; for tests that stop a merge at a given step.
+  /// Told every step of the merges that follow (and the model file of an implant added on its
+  /// own moved in); for tests that stop a merge at a given step.
   void WatchMergeSteps(std::function<void(MergeStep, int)> watcher);
 
   /// What the last merge (MergeFrom, or an import through it) did with the other library's
   /// implants; all 0 when it did not get to them.
   struct MergeCounts {
     int imported = 0;
-    int withoutModel = 0;  ///< left out: no model file of its own, or one that is no sound model
-    int badSizes = 0;      ///< left out: a diameter or length that is no length
-    int otherSize = 0;     ///< left out: a model that does not fit its own row (another unit)
-    int LeftOut() const { return withoutModel + badSizes + otherSize; }
+    int withoutModel = 0;   ///< left out: no model file, or one that is no sound model
+    int badSizes = 0;       ///< left out: a diameter or length that is no length
+    int otherSize = 0;      ///< left out: a model that does not fit its own row (another unit)
+    int withoutOwnIds = 0;  ///< left out: IDs not its own (none, or another row's too), so its
+                            ///< model file cannot be told from another's
+    int LeftOut() const { return withoutModel + badSizes + otherSize + withoutOwnIds; }
   };
   const MergeCounts& LastMerge() const { return LastMergeCounts; }
 
@@ -176,7 +181,8 @@ class CImplantLib {
   std::optional<OutsideLimit> Outside;
   /// Progress handler of an outside store: stops the running statement past its deadline.
   static int StopPastDeadline(void* limit);
-  /// During MergeFrom: the model files copied beside their targets, to be moved in.
+  /// During MergeFrom or AddImplant: the model files copied beside their targets, to be moved
+  /// in.
   std::vector<std::wstring>* StagedModels = nullptr;
   MergeCounts LastMergeCounts;
   Failure LastFailureKind = Failure::None;
@@ -184,6 +190,14 @@ class CImplantLib {
   void Tell(MergeStep step, int count) const {
     if (MergeWatcher) MergeWatcher(step, count);
   }
+  /// AddImplant's rows and model file, within a transaction of the caller's: the file is
+  /// copied beside its target and noted in StagedModels.
+  int WriteImplant(ImplantRecord* record);
+  /// Removes the staged copies of rows not committed.
+  void DiscardStaged(const std::vector<std::wstring>& staged) const;
+  /// Moves the staged model files of committed rows into place; false when one could not be
+  /// moved.
+  bool MoveStagedIn(const std::vector<std::wstring>& staged);
   /// Notes the staged targets in the store, within the merge's transaction: the rowids of the
   /// notes, first and last; nothing on a store error.
   std::optional<std::pair<sqlite3_int64, sqlite3_int64>> NoteStagedModels(

@@ -119,10 +119,6 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
                                            row.ProductLine.ProductLineID, row.ImplantID)];
 
   std::vector<std::wstring> staged;
-  const auto discardStaged = [&staged] {
-    std::error_code ignored;
-    for (const std::wstring& target : staged) fs::remove(Native(target + kStagedSuffix), ignored);
-  };
   int result = 0;
   MergeCounts counts;
   std::optional<std::pair<sqlite3_int64, sqlite3_int64>> notes;
@@ -144,14 +140,16 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
       // less, beyond the user-implant range), or whose model does not fit those sizes (drawn in
       // another unit: it would plant too small or too large to see), is left out and the library
       // keeps what it has; the others are still added.
-      const bool ownFile =
-          row.ImplantID > 0 && rowsOfModelPath[row.DataFilepath] == 1 && IsFile(row.DataFilepath);
+      const bool ownIds = row.ImplantID > 0 && rowsOfModelPath[row.DataFilepath] == 1;
       const ImplantModelVerdict model =
-          ownFile ? JudgeModelFile(plat::NativePath(row.DataFilepath),
-                                   {row.OcclusalDiameter, row.ApicalDiameter, row.ImplantLength})
-                  : ImplantModelVerdict::NoModel;
+          ownIds && IsFile(row.DataFilepath)
+              ? JudgeModelFile(plat::NativePath(row.DataFilepath),
+                               {row.OcclusalDiameter, row.ApicalDiameter, row.ImplantLength})
+              : ImplantModelVerdict::NoModel;
       int* leftOut = nullptr;
-      if (model == ImplantModelVerdict::NoModel)
+      if (!ownIds)
+        leftOut = &counts.withoutOwnIds;
+      else if (model == ImplantModelVerdict::NoModel)
         leftOut = &counts.withoutModel;
       else if (!implant_size::MakesBody(row.OcclusalDiameter, row.ApicalDiameter,
                                         row.ImplantLength))
@@ -166,7 +164,7 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
       if (const int added = AddImplant(&row); added != 0) {
         LastFailureKind =
             RefusedByConstraint(Connection.get()) ? Failure::RowsRefused : Failure::Other;
-        discardStaged();
+        DiscardStaged(staged);
         return added;
       }
       ++counts.imported;
@@ -177,26 +175,20 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
     if (!notes || !transaction.Commit()) {
       LastFailureKind =
           RefusedByConstraint(Connection.get()) ? Failure::RowsRefused : Failure::Other;
-      discardStaged();
+      DiscardStaged(staged);
       return StoreError("MergeFrom");
     }
   }
   LastFailureKind = Failure::None;
   LastMergeCounts = counts;
   Tell(MergeStep::Committed, 0);
-  std::error_code error;
-  bool movedIn = true;
-  for (std::size_t i = 0; i < staged.size(); ++i) {
-    fs::rename(Native(staged[i] + kStagedSuffix), Native(staged[i]), error);
-    if (error) {
-      movedIn = false;
-      LastFailureKind = Failure::Other;
-      result = StoreError("MergeFrom: cannot move a model file in");
-    }
-    Tell(MergeStep::MovedIn, static_cast<int>(i + 1));
+  if (MoveStagedIn(staged)) {
+    DropStagedNotes(*notes);
+  } else {
+    // A file not moved in keeps its note: the next opening tries again.
+    LastFailureKind = Failure::Other;
+    result = StoreError("MergeFrom: cannot move a model file in");
   }
-  // A file not moved in keeps its note: the next opening tries again.
-  if (movedIn) DropStagedNotes(*notes);
   return result;
 }
 

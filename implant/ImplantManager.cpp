@@ -212,8 +212,12 @@ void ImplantManager::ShowCrown(ImplantNode& node) {
   }
 }
 
+bool ImplantManager::HasImplantToPlant() const {
+  return ModelPolyData && ModelPolyData->GetNumberOfPoints() > 0;
+}
+
 void ImplantManager::AddImplant(const double world[3]) {
-  if (!ModelPolyData || ModelPolyData->GetNumberOfPoints() == 0) return;
+  if (!HasImplantToPlant()) return;
   auto model = vtkSmartPointer<vtkPolyData>::New();
   model->DeepCopy(ModelPolyData);
 

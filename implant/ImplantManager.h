@@ -112,6 +112,8 @@ class ImplantManager : public ImplantRecordSource, public ImplantRecordSink {
   /// Plants the current model at a world point (mm): on CT its lower end on the point, on a
   /// 2D image lying in the image plane centred on it. A model without points plants nothing.
   void AddImplant(const double world[3]);
+  /// Whether an implant is chosen to plant: the current model has points.
+  bool HasImplantToPlant() const;
   /// Gives implant `index` the library row selected in the grid and the model `model`, keeping
   /// its lower end. Nothing for a bad index, no model or no grid row.
   void UpdateFromLibrary(int index, vtkPolyData* model);

@@ -14,12 +14,14 @@ class vtkZeSTLReader;
 /// off its origin, while a model beyond it is no implant (a part of a head, a unit below mm, or
 /// bytes read as floats).
 inline constexpr double kImplantModelReachMm = 100;
-/// How far each extent of an implant model may be from its row's size, as a factor either way:
-/// room for an abutment or a mount above the body, a collar wider than it, a rounded apex,
-/// while a model in another unit (centimetres: a tenth, inches: 1/25.4, metres: a thousandth)
-/// is refused. The program plants a model along its z axis: z is the length, x and y the
-/// diameter (the larger of the row's two).
-inline constexpr double kImplantModelFitFactor = 3;
+/// How far each extent of an implant model may be from its row's size, as a factor either way.
+/// A model may be several times its row: a short implant drawn with its mount (5 mm long with
+/// an 11 to 12.5 mm mount: 3 to 4 times), a mini implant with its housing (3 times across),
+/// some 5 times at most. A model in another unit is 10 times off (centimetres), 25.4 (inches)
+/// or 1000 (metres). 7 lies between the two (about the geometric mean of 5 and 10): up to 7
+/// either way is taken, 8 and beyond refused. The program plants a model along its z axis: z
+/// is the length, x and y the diameter (the larger of the row's two).
+inline constexpr double kImplantModelFitFactor = 7;
 
 /// The sizes of the row a model file is read for, in mm.
 struct ImplantModelSizes {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, installs into ./dist (with the demo implant library when
-# dist/Implant is empty), generates the demo CBCT phantom when the slice folder is empty, and
-# starts the program on it.
+# dist/Implant is empty, its first implant the default implant), generates the demo CBCT phantom
+# when the slice folder is empty, and starts the program on it.
 # --pan: the phantom's panoramic X-ray image (dist/CT-DATA/PAN/pan.dcm) instead.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,7 +9,8 @@ build="${TOLVANE_BUILD:-$here/build}"
 
 bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/build.sh" -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF
-# An empty implant library folder gets the demo library (installing alone puts an empty one).
+# An empty implant library folder gets the demo library (installing alone puts an empty one);
+# the install names its first implant as the default implant in dist/Config/Tolvane.cfg.
 implant="$here/dist/Implant"
 if [ ! -d "$implant" ] || [ -z "$(ls -A "$implant")" ]; then
   echo "Writing the demo implant library into $implant ..."

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "implant/CImplantLib.h"
+#include "implant/DefaultImplantSetting.h"
 #include "implant/ImplantLibSchema.h"
 #include "platform/core/Paths.h"
 #include "tools/StlFacets.h"
@@ -115,4 +116,27 @@ bool WriteImplantLibrary(const fs::path& folder, bool withDemoImplants, std::str
     }
   }
   return true;
+}
+
+DefaultNaming NameDefaultImplant(const fs::path& folder, const fs::path& configFile,
+                                 std::string& error) {
+  const std::wstring config = plat::WidePath(configFile.string());
+  if (zect::zil::NamesDefaultImplant(config)) return DefaultNaming::AlreadyNamed;
+  std::error_code fsError;
+  // The model path is kept in the settings: absolute, whatever folder the program starts in.
+  const fs::path library = fs::absolute(folder, fsError);
+  zect::zil::CImplantLib implants;
+  if (fsError || implants.Open(plat::WidePath(library.string())) != 0) {
+    error = "cannot open the implant library in " + folder.string();
+    return DefaultNaming::Failed;
+  }
+  int count = 0;
+  zect::zil::ImplantRecord* first = nullptr;
+  if (implants.SearchImplants(count, first, 0, 0, 0, 0, 0, 0) != 0) {
+    error = "cannot list the implant library in " + folder.string();
+    return DefaultNaming::Failed;
+  }
+  if (count == 0) return DefaultNaming::NoImplant;
+  zect::zil::WriteDefaultImplant(config, *first);
+  return DefaultNaming::Named;
 }

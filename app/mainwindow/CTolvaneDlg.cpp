@@ -92,6 +92,8 @@ CTolvaneDlg::CTolvaneDlg(MainWindowServices services, plat::WindowBase* parent)
   implantDialogs_ = std::make_unique<ImplantDialogs>(
       *this, AppPaths::GetInstallRoot(),
       services_.configFilePath ? services_.configFilePath() : AppPaths::GetConfigFilePath());
+  // Until another is chosen, the place button plants the default implant.
+  TakeDefaultImplant();
   overlayRelays_ = std::make_unique<MainWindowOverlayRelays>(*this);
   overlayRelays_->Map();
   toolPanel_ = std::make_unique<ToolPanel>(*this);

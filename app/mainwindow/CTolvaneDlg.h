@@ -223,6 +223,8 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   // Relays of the planning tools.
   void MapPlanningRelays();
   LRESULT OnImplantChosen(WPARAM wParam, LPARAM lParam);
+  /// The library's default implant becomes the one to plant, when it makes a body.
+  void TakeDefaultImplant();
   LRESULT OnToolFinished(WPARAM wParam, LPARAM lParam);
   LRESULT OnNerveAdjustDone(WPARAM wParam, LPARAM lParam);
   LRESULT OnHistoryAdd(WPARAM wParam, LPARAM lParam);

@@ -68,6 +68,12 @@ LRESULT CTolvaneDlg::OnImplantChosen(WPARAM, LPARAM) {
   return 1;
 }
 
+void CTolvaneDlg::TakeDefaultImplant() {
+  vtkPolyData* model = implantDialogs_ ? implantDialogs_->Library().GetSelectedModel() : nullptr;
+  // No default: the plant colour stays the configured tooth colour.
+  if (model && model->GetNumberOfPoints() > 0) OnImplantChosen(0, 0);
+}
+
 LRESULT CTolvaneDlg::OnToolFinished(WPARAM command, LPARAM) {
   // A right click lets the point tool of command go; 0: an implant placed, which ends the
   // implant tool, or an oblique point picked, which ends the oblique tool's presses (its button

@@ -344,6 +344,14 @@ void MainCommands::ObliqueTool() {
 
 void MainCommands::ImplantTool() {
   if (panel_.IsPressed(1052)) {
+    // With nothing to plant a click in a view would plant nothing: the button says so and
+    // lets go, leaving the tools in use as they were.
+    const ImplantManager* implants = panel_.Window().GetImplantManager();
+    if (!implants || !implants->HasImplantToPlant()) {
+      panel_.LetGoByOwnButton(tooltable::kImplantPlaceButton);
+      services.showMessage(LoadLangString(L"ID_MSG_CHOOSE_IMPLANT_FIRST"), L"");
+      return;
+    }
     panel_.TakeTool(tooltable::kImplantPlaceButton);
     tooltable::ArmTool(kToolImplantPlace);
     return;

@@ -1,5 +1,7 @@
 #include "implant/ui/CImplantAddDlg.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,7 +46,9 @@ CImplantAddDlg::CImplantAddDlg(zect::zil::CImplantLib* library, ImplantRecord* r
   setWindowTitle(QString::fromUtf8("新建植入体"));
   setFixedSize(340, 300);
   const auto label = [this](int id, const char* text, int y) {
-    AddStatic(this, id, QString::fromUtf8(text))->setGeometry(12, y, 110, 24);
+    QLabel* added = AddStatic(this, id, QString::fromUtf8(text));
+    added->setGeometry(12, y, kLabelWidth, 24);
+    Labels.push_back(added);
   };
   const auto unit = [this](int id, int y) {
     AddStatic(this, id, QStringLiteral("mm"))->setGeometry(292, y, 36, 24);
@@ -76,10 +80,24 @@ CImplantAddDlg::~CImplantAddDlg() = default;
 
 void CImplantAddDlg::OnInitDialog() {
   ApplyDialogLanguage(this, IDD);
+  FitLabels();
   FillBrandList();
   OcclusalEdit->setText(QString::number(OcclusalDiameter));
   ApicalEdit->setText(QString::number(ApicalDiameter));
   LengthEdit->setText(QString::number(ImplantLength));
+}
+
+void CImplantAddDlg::FitLabels() {
+  // The widest label of the language sets the column; what lies right of it moves along.
+  int widest = 0;
+  for (const QLabel* label : Labels) widest = std::max(widest, label->sizeHint().width());
+  const int shift = std::max(widest, kLabelWidth) - Labels.front()->width();
+  if (shift == 0) return;
+  const int columnEnd = Labels.front()->geometry().right();
+  for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (child->x() > columnEnd) child->move(child->x() + shift, child->y());
+  for (QLabel* label : Labels) label->resize(label->width() + shift, label->height());
+  setFixedSize(width() + shift, height());
 }
 
 void CImplantAddDlg::keyPressEvent(QKeyEvent* event) {

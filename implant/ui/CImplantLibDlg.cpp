@@ -22,13 +22,13 @@
 
 #include <filesystem>
 
-#include "basics/CfgFile.h"
 #include "basics/ImplantSize.h"
 #include "basics/LanguageText.h"
 #include "ports/MainWindowPort.h"
 #include "basics/ui/DialogControls.h"
 #include "basics/ui/DialogLanguage.h"
 #include "basics/ui/LanguageMessageBox.h"
+#include "implant/DefaultImplantSetting.h"
 #include "implant/ImplantManager.h"
 #include "implant/ImplantModelFile.h"
 #include "implant/ui/CImplantAddDlg.h"
@@ -225,21 +225,7 @@ bool CImplantLibDlg::CopyImplantRecord(ImplantRecord* destination, const Implant
 // --- default implant ---------------------------------------------------------------------
 
 void CImplantLibDlg::ReadDefaultImplant() {
-  if (!ConfigFile.empty()) {
-    CfgFile config(ConfigFile);
-    ImplantRecord& d = DefaultImplant;
-    config.ReadInt(kDefaultSection, L"IMPLANT_UID_VALUE", d.ImplantID);
-    config.ReadDouble(kDefaultSection, L"IMPLANT_OCCLUSAL_DIM", d.OcclusalDiameter);
-    config.ReadDouble(kDefaultSection, L"IMPLANT_APICAL_DIM", d.ApicalDiameter);
-    config.ReadDouble(kDefaultSection, L"IMPLANT_LENGTH_DIM", d.ImplantLength);
-    config.ReadInt(kDefaultSection, L"IMPLANT_COLOR_VAULUE", d.ImplantColor);
-    config.ReadStringBuffer(kDefaultSection, L"IMPLANT_COMPANY_NAME",
-                            d.ProductLine.Manufacturer.ManufacturerName, 512);
-    config.ReadStringBuffer(kDefaultSection, L"IMPLANT_COMPANY_PRODUCTLINE",
-                            d.ProductLine.ProductLineName, 260);
-    config.ReadStringBuffer(kDefaultSection, L"IMPLANT_COMPANY_MODEL", d.ModelNumber, 260);
-    config.ReadStringBuffer(kDefaultSection, L"IMPLANT_POLYDATA_PATH", d.DataFilepath, 260);
-  }
+  if (!ConfigFile.empty()) DefaultImplant = zect::zil::ReadDefaultImplant(ConfigFile);
   DefaultAsRead = DefaultImplant;
   SelectedImplant = DefaultImplant;
   SelectedModel = ModelOf(DefaultImplant);
@@ -249,17 +235,7 @@ void CImplantLibDlg::ReadDefaultImplant() {
 
 void CImplantLibDlg::WriteDefaultImplant() {
   if (ConfigFile.empty()) return;
-  CfgFile config(ConfigFile);
-  const ImplantRecord& d = DefaultImplant;
-  config.WriteInt(kDefaultSection, L"IMPLANT_UID_VALUE", d.ImplantID);
-  config.WriteDouble(kDefaultSection, L"IMPLANT_OCCLUSAL_DIM", d.OcclusalDiameter);
-  config.WriteDouble(kDefaultSection, L"IMPLANT_APICAL_DIM", d.ApicalDiameter);
-  config.WriteDouble(kDefaultSection, L"IMPLANT_LENGTH_DIM", d.ImplantLength);
-  config.WriteString(kDefaultSection, L"IMPLANT_COMPANY_NAME", d.ProductLine.Manufacturer.ManufacturerName);
-  config.WriteString(kDefaultSection, L"IMPLANT_COMPANY_PRODUCTLINE", d.ProductLine.ProductLineName);
-  config.WriteString(kDefaultSection, L"IMPLANT_COMPANY_MODEL", d.ModelNumber);
-  config.WriteInt(kDefaultSection, L"IMPLANT_COLOR_VAULUE", d.ImplantColor);
-  config.WriteString(kDefaultSection, L"IMPLANT_POLYDATA_PATH", d.DataFilepath);
+  zect::zil::WriteDefaultImplant(ConfigFile, DefaultImplant);
   DefaultAsRead = DefaultImplant;
 }
 
@@ -334,10 +310,14 @@ void CImplantLibDlg::keyPressEvent(QKeyEvent* event) {
 void CImplantLibDlg::OnOK() { Close(IDOK); }
 void CImplantLibDlg::OnCancel() { Close(IDCANCEL); }
 
-void CImplantLibDlg::Close(int result) {
+void CImplantLibDlg::Close(int result, bool tellAtOnce) {
   ClosePreview();
-  if (plat::WindowBase* main = MainWindow ? MainWindow->Window() : GetMainWindow())
-    plat::PostMessage(main->GetSafeHwnd(), UM_IMPLANT_CHOSEN, 0, 0);
+  if (plat::WindowBase* main = MainWindow ? MainWindow->Window() : GetMainWindow()) {
+    if (tellAtOnce)
+      plat::SendMessage(main->GetSafeHwnd(), UM_IMPLANT_CHOSEN, 0, 0);
+    else
+      plat::PostMessage(main->GetSafeHwnd(), UM_IMPLANT_CHOSEN, 0, 0);
+  }
   EndDialog(result);
 }
 
@@ -589,13 +569,14 @@ void CImplantLibDlg::OnAddToPlan() {
   if (!MakesBody(*row)) return ShowBox(NoBodyMessage(*row));
   CopyRowFields(SelectedImplant, *row);
   SelectedModel = ModelOf(*row);
+  // The main window takes the row at once: the tool the button arms finds it to plant.
+  Close(IDOK, true);
   if (IToolPanel* panel = MainWindow ? MainWindow->GetToolPanel() : nullptr) {
     panel->SetButtonPressed(kImplantToolButton, true);
     // The pressed button's command arms the implant tool as a click on it would.
     plat::SendMessage(MainWindow->Window()->GetSafeHwnd(), WM_COMMAND,
                       MAKEWPARAM(kImplantToolButton, BN_CLICKED), 0);
   }
-  Close(IDOK);
 }
 
 void CImplantLibDlg::OnReplace() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "implant/CImplantLib.h"
+#include "implant/DefaultImplantSetting.h"
 #include "implant/ImplantLibRecords.h"
 #include "platform/ui/Dialog.h"
 
@@ -44,7 +45,7 @@ class CImplantLibDlg : public plat::Dialog {
   static constexpr int kReplaceId = 5188, kAddToPlanId = 3037;
   static constexpr int kGridLimit = 4000;
   static constexpr int kImplantToolButton = 1052;
-  static constexpr const wchar_t* kDefaultSection = L"DefaultImplant";
+  static constexpr const wchar_t* kDefaultSection = zect::zil::kDefaultImplantSection;
 
   /// installRoot: the folder holding the library folder "Implant/"; configFile: the settings
   /// file of section "DefaultImplant", from which the default implant is read here.
@@ -118,7 +119,8 @@ class CImplantLibDlg : public plat::Dialog {
   void ShowPreview();
   void InitPreview();
   void ClosePreview();
-  void Close(int result);
+  /// Ends the dialog telling the main window UM_IMPLANT_CHOSEN: posted, or sent at once.
+  void Close(int result, bool tellAtOnce = false);
   void ShowBox(const wchar_t* key);
 
   LRESULT OnGridNotify(WPARAM wParam, LPARAM lParam);

@@ -152,7 +152,10 @@ TEST_F(ToothOutlineInMainWindow, ReleasingTheButtonOrArmingAnotherDrawingToolSto
 
     click(1056, true);
     ASSERT_TRUE(tools.GetToothOutline().GetWidget()->GetEnabled());
-    click(1052, true);  // the implant tool
+    // The implant tool, with an implant to plant (with none its button lets go at once).
+    window.GetImplantDialogs()->Library().SetGenericImplant(4, 4, 10, RGB(255, 0, 0), true);
+    plat::SendMessage(window.GetSafeHwnd(), UM_IMPLANT_CHOSEN, 0, 0);
+    click(1052, true);
     EXPECT_FALSE(tools.GetToothOutline().GetWidget()->GetEnabled());
     EXPECT_FALSE(panel->IsPressed(1056));
     EXPECT_EQ(CurrentTool.load(), kToolImplantPlace);

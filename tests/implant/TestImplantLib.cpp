@@ -639,6 +639,46 @@ TEST_F(ImplantLibTest, AStoresOwnConflictRuleNeitherDeletesRowsNorDropsAWrite) {
   }
 }
 
+// An add the store refuses after its maker and line were new (a store that keys its implants by
+// model number, and the model number is another maker's) writes nothing: no maker, no line, no
+// model file, and the caller's record is as it was. The store's add that follows gets the IDs a
+// first one would.
+TEST_F(ImplantLibTest, AnAddRefusedMidwayWritesNothing) {
+  const fs::path source = Model("model.stl", "a model");
+  ImplantRecord first = Implant(L"Alpha", L"4.1", L"A-1", 10, source);
+  ASSERT_EQ(lib_.AddImplant(&first), 0);
+  lib_.Close();
+  AddToDefinition(folder_, "ImplantT", ", UNIQUE (ModelNumber)");
+  ASSERT_EQ(lib_.Open(Wide(folder_) + L"/"), 0);
+  const auto files = [this] {
+    std::set<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_ / "data"))
+      if (entry.is_regular_file()) found.insert(entry.path());
+    return found;
+  };
+  const std::set<fs::path> before = files();
+
+  const ImplantRecord given = Implant(L" Beta ", L" 5.0 ", L"A-1", 12, source);
+  ImplantRecord refused = given;
+  EXPECT_EQ(lib_.AddImplant(&refused), 1);
+  EXPECT_EQ(CountOnStore(folder_, "SELECT COUNT(*) FROM ManufacturerT"), 1);
+  EXPECT_EQ(CountOnStore(folder_, "SELECT COUNT(*) FROM ProductLineT"), 1);
+  EXPECT_EQ(CountOnStore(folder_, "SELECT COUNT(*) FROM ImplantT"), 1);
+  EXPECT_EQ(files(), before);
+  EXPECT_EQ(refused.ProductLine.Manufacturer.ManufacturerName, L" Beta ");
+  EXPECT_EQ(refused.ProductLine.Manufacturer.ManufacturerID, 0);
+  EXPECT_EQ(refused.ProductLine.ProductLineID, 0);
+  EXPECT_EQ(refused.ImplantID, 0);
+  EXPECT_EQ(refused.DataFilepath, given.DataFilepath);
+
+  ImplantRecord next = Implant(L"Beta", L"5.0", L"B-1", 12, source);
+  ASSERT_EQ(lib_.AddImplant(&next), 0);
+  EXPECT_EQ(next.ProductLine.Manufacturer.ManufacturerID, 2);
+  EXPECT_EQ(next.ProductLine.ProductLineID, 2);
+  EXPECT_EQ(next.ImplantID, 2);
+  EXPECT_EQ(ReadFile(next.DataFilepath), "a model");
+}
+
 TEST_F(ImplantLibTest, TempFolderIsEmptiedUnderTheWorkFolder) {
   EXPECT_FALSE(lib_.ClearTempFolder());  // no work folder: nothing is touched
   lib_.SetWorkFolder(scratch_.Path().wstring());

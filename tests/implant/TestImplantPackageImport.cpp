@@ -682,11 +682,12 @@ std::vector<StlFacet> Scaled(std::vector<StlFacet> facets, double factor) {
   return facets;
 }
 
-// A model is taken only when it fits its own row: its extent along z within a factor of 3 of the
+// A model is taken only when it fits its own row: its extent along z within a factor of 7 of the
 // row's length, across within one of its diameter. A model in centimetres, inches or metres
-// (listed at its row's size, it would plant too small to see) is left out and counted as such;
-// one with its mount or abutment above the body, or a platform wider than it, is taken, and so
-// is every implant of the demo library.
+// (listed at its row's size, it would plant too small to see), or 8 times its row, is left out
+// and counted as such; one several times its row is taken: a short implant drawn with its mount
+// (3.2 to 4.1 times its length), a mini implant with its housing (3.1 times across), a platform
+// wider than the body; and so is every implant of the demo library.
 TEST_F(PackageImportTest, AModelInAnotherUnitThanItsRowIsLeftOutAndCounted) {
   enum class Verdict { Taken, OtherSize, NoModel };
   const struct {
@@ -706,6 +707,13 @@ TEST_F(PackageImportTest, AModelInAnotherUnitThanItsRowIsLeftOutAndCounted) {
       {L"5x10-with-mount", 5, 10, DemoImplantFacets(5, 4.4, 16), Verdict::Taken},
       {L"6x5-short-with-abutment", 6, 5, DemoImplantFacets(6, 5.2, 11), Verdict::Taken},
       {L"3.5x10-wide-platform", 3.5, 10, DemoImplantFacets(4.8, 3, 10), Verdict::Taken},
+      {L"5x5-with-11mm-mount", 5, 5, DemoImplantFacets(5, 4.4, 16), Verdict::Taken},
+      {L"5x4-with-10mm-mount", 5, 4, DemoImplantFacets(5, 4.4, 14), Verdict::Taken},
+      {L"5x4-with-12.5mm-mount", 5, 4, DemoImplantFacets(5, 4.4, 16.5), Verdict::Taken},
+      // A 1.8 mm mini implant with its 5.6 mm housing on top.
+      {L"1.8x13-mini-with-housing", 1.8, 13, DemoImplantFacets(5.6, 1.8, 15), Verdict::Taken},
+      {L"5x4-8-times-long", 5, 4, DemoImplantFacets(5, 4.4, 32), Verdict::OtherSize},
+      {L"5x16-8-times-short", 5, 16, DemoImplantFacets(5, 4.4, 2), Verdict::OtherSize},
   };
   const fs::path folder = scratch_.Path() / "pkg";
   std::vector<Row> rows;
@@ -837,8 +845,9 @@ TEST_F(PackageImportTest, AStoreKeyedOtherwiseFilesEveryRowUnderItsOwnIds) {
 }
 
 // A package whose store gave its rows no IDs of their own (keyed by model number, the IDs two
-// rows share or none): their model files cannot be told apart, and those rows are left out as
-// rows without a model, not filed with another row's model; the row of its own is taken.
+// rows share or none): their model files cannot be told apart, and those rows are left out and
+// counted for it (not as rows without a model), not filed with another row's model; the row of
+// its own is taken.
 TEST_F(PackageImportTest, PackageRowsWithoutIdsOfTheirOwnAreLeftOut) {
   const fs::path folder = scratch_.Path() / "pkg";
   MakeLibrary(folder, {{L"Beta", L"3.5", L"B-1", 8},
@@ -865,7 +874,9 @@ TEST_F(PackageImportTest, PackageRowsWithoutIdsOfTheirOwnAreLeftOut) {
   EXPECT_EQ(library_.ImportLibraryFolder(plat::WidePath(folder.string()) + L"/"), 3);
   EXPECT_EQ(Models(library_), (std::vector<std::wstring>{L"ACME/A-1", L"Beta/B-4"}));
   EXPECT_EQ(library_.LastMerge().imported, 1);
-  EXPECT_EQ(library_.LastMerge().withoutModel, 3);
+  EXPECT_EQ(library_.LastMerge().withoutOwnIds, 3);
+  EXPECT_EQ(library_.LastMerge().withoutModel, 0);
+  EXPECT_EQ(library_.LastMerge().LeftOut(), 3);
 }
 
 TEST_F(PackageImportTest, SizesThatAreNotFiniteFailTheirImplantsAndAddTheRest) {

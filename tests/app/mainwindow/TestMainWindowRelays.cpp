@@ -173,6 +173,9 @@ TEST_F(MainWindowRelays, TheImplantToolIsArmedByItsButtonAndLetGoWhenItHasPlante
   Run([](CTolvaneDlg& window) {
     auto* panel = dynamic_cast<ToolPanel*>(window.GetToolPanel());
     ASSERT_NE(panel, nullptr);
+    // An implant to plant: with none the button says so and lets go.
+    window.GetImplantDialogs()->Library().SetGenericImplant(4, 4, 10, RGB(255, 0, 0), true);
+    plat::SendMessage(window.GetSafeHwnd(), UM_IMPLANT_CHOSEN, 0, 0);
     panel->SetButtonPressed(1052, true);
     plat::SendMessage(window.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(1052, BN_CLICKED), 0);
     EXPECT_EQ(CurrentTool.load(), kToolImplantPlace);

@@ -41,6 +41,8 @@
 #include "ports/TabPageDialog.h"
 #include "app/mainwindow/ToolPanel.h"
 #include "basics/ui/CGroup.h"
+#include "implant/ui/CImplantLibDlg.h"
+#include "implant/ui/ImplantDialogs.h"
 #include "data/CurrentVolume.h"
 #include "views/ViewPickInfo.h"
 #include "platform/core/MessageBus.h"
@@ -321,6 +323,13 @@ class PanelRig {
     plat::Menu menu = buttonId ? panel->Button(buttonId)->GetMenu() : window->GetMenu();
     const UINT state = menu.GetMenuState(item, MF_BYCOMMAND);
     return state != MENU_ITEM_NOT_FOUND && (state & MF_CHECKED);
+  }
+
+  /// An implant chosen to plant, as the library or a tooth outline chooses one: the implant
+  /// tool's button then takes the tool.
+  void ChooseImplant() {
+    window->GetImplantDialogs()->Library().SetGenericImplant(4, 4, 10, RGB(255, 0, 0), true);
+    plat::SendMessage(window->GetSafeHwnd(), UM_IMPLANT_CHOSEN, 0, 0);
   }
 
   bool Has(const std::string& call) const {
@@ -762,6 +771,7 @@ TEST(ToolPanel, CommandSequences) {
     SCOPED_TRACE(c.name);
     PanelRig rig;
     rig.Run([&] {
+      rig.ChooseImplant();
       for (const std::string& step : c.setup)
         rig.panel->SetPressed(std::stoi(step.substr(6)), true);
       for (const std::string& step : c.steps) rig.Do(step);

@@ -3,6 +3,7 @@
 // settings, the row limit, and what the main window is told when it closes.
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
@@ -17,6 +18,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include "ImplantDialogRig.h"
 #include "basics/CfgFile.h"
@@ -623,10 +626,10 @@ TEST_F(ImplantLibDlgTest, ImportLibraryEnabledAgainAfterAnImportOpensTheFileBoxA
   EXPECT_EQ(boxTexts, std::vector<QString>{QString::fromStdWString(LoadLangString(L"ID_MSG_IMPORT_LIB_OK"))});
 }
 
-// A package of four implants, one whose model file is missing, one whose sizes make no body and
-// one whose model is in centimetres: the first is imported and saved, and the box says how many
-// were imported, how many were left out and why, instead of asking to try again with a longer
-// wait (which would leave them out again).
+// A package of five implants, one whose model file is missing, one whose sizes make no body, one
+// whose model is in centimetres and one without an ID of its own: the first is imported and
+// saved, and the box says how many were imported, how many were left out and why, instead of
+// asking to try again with a longer wait (which would leave them out again).
 TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
   const std::filesystem::path sevenZip = SevenZipArchiver::FindProgram({});
   if (sevenZip.empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
@@ -636,7 +639,7 @@ TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
   {
     zect::zil::CImplantLib library;
     ASSERT_EQ(library.Open(source.wstring()), 0);
-    for (const wchar_t* model : {L"Z-1", L"Z-2", L"Z-3", L"Z-4"}) {
+    for (const wchar_t* model : {L"Z-1", L"Z-2", L"Z-3", L"Z-4", L"Z-5"}) {
       // Z-4's model is in centimetres.
       std::ofstream(source / "model.stl")
           << (model == std::wstring(L"Z-4")
@@ -656,6 +659,12 @@ TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
       if (row.ModelNumber == L"Z-2") std::filesystem::remove(row.DataFilepath);
     }
   }
+  {
+    // Z-5 has no ID of its own: its model file cannot be found by it.
+    auto db = sqlite::Open((source / zect::zil::kLibraryStoreName).string(), SQLITE_OPEN_READWRITE);
+    ASSERT_TRUE(db && sqlite::Execute(db.get(), "UPDATE ImplantT SET ImplantID=0 WHERE ModelNumber='Z-5'",
+                                      "test"));
+  }
   const std::filesystem::path package = install_.folder.Path() / "zeta.ilp";
   ASSERT_TRUE(PackLibrary(sevenZip, source, package));
 
@@ -673,9 +682,11 @@ TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(
       boxes.texts[0].toStdWString(),
-      L"Implants imported from the package: 1. Left out: 3 (1 without a model file, 1 with a "
+      L"Implants imported from the package: 1. Left out: 4 (1 without a model file, 1 with a "
       L"diameter or length that is not a valid size, 1 with a model whose size does not match "
-      L"its diameter and length, such as one drawn in another unit).");
+      L"its diameter and length, such as one drawn in another unit, 1 whose IDs in the package "
+      L"are not their own (none, or shared with another implant), so that their model files "
+      L"cannot be told apart).");
 }
 
 /// What an import's boxes said, and whether one offered to try again (declined).
@@ -891,4 +902,119 @@ TEST(ImplantAddDlg, ChecksRunInOrderAndOnlySizesFrom0To30AreStored) {
   EXPECT_EQ(std::count(names.begin(), names.end(), L"acme"), 0);
   ASSERT_EQ(library.SearchImplants(count, rows, 0, 0, 0, 0, 0, 0, {}, L"ACME"), 0);
   EXPECT_EQ(count, 3);
+}
+
+// A store that keys its tables otherwise (WITHOUT ROWID tables keyed by a name or a model
+// number, or IDs in a column beside the rowid) sets no ID of a new row:
+// implants added by hand get the next ID of each table, so that no two implants, makers or
+// lines share one. An add such a store refuses (a model number another maker has) says it
+// failed and writes neither its new maker nor its new line.
+TEST(ImplantAddDlg, HandAddedImplantsGetIdsOfTheirOwnAndARefusedOneWritesNothing) {
+  UseEnglishTexts();
+  const std::string implantColumns =
+      "ImplantID INTEGER, ManufacturerID INTEGER, ProductLineID INTEGER, ModelNumber TEXT, "
+      "OcclusalDiameter REAL, ApicalDiameter REAL, ImplantLength REAL, ImplantColor INTEGER, "
+      "DataFilepath TEXT";
+  const struct {
+    const char* name;
+    std::string schema;
+  } cases[] = {
+      {"keyed by names and model numbers",
+       "CREATE TABLE ManufacturerT (ManufacturerID INTEGER, ManufacturerName TEXT PRIMARY KEY) "
+       "WITHOUT ROWID;"
+       "CREATE TABLE ProductLineT (ProductLineID INTEGER, ManufacturerID INTEGER, ProductLineName "
+       "TEXT, PRIMARY KEY (ManufacturerID, ProductLineName)) WITHOUT ROWID;"
+       "CREATE TABLE ImplantT (" + implantColumns + ", PRIMARY KEY (ModelNumber)) WITHOUT ROWID;"},
+      {"IDs beside the rowid",
+       "CREATE TABLE ManufacturerT (ManufacturerID INTEGER, ManufacturerName TEXT);"
+       "CREATE TABLE ProductLineT (ProductLineID INTEGER, ManufacturerID INTEGER, ProductLineName "
+       "TEXT);"
+       "CREATE TABLE ImplantT (" + implantColumns + ", UNIQUE (ModelNumber));"},
+  };
+  const std::wstring failed = LoadLangString(L"ID_MSG_ADD_IMPLANT_FAIL");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchInstall install(false);
+    const std::filesystem::path folder = install.folder.Path() / "Implant";
+    std::filesystem::create_directories(folder);
+    {
+      auto db = sqlite::Open((folder / zect::zil::kLibraryStoreName).string(),
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+      ASSERT_TRUE(db && sqlite::Execute(db.get(), c.schema, "test"));
+    }
+    zect::zil::CImplantLib library;
+    ASSERT_EQ(library.Open(folder.wstring() + L"/"), 0);
+    for (const AddDlgInput& add : {AddDlgInput{"Alpha", "4.0", "A-1", "4", "3.5", "10"},
+                                   AddDlgInput{"Alpha", "4.5", "A-2", "4.5", "4", "10"},
+                                   AddDlgInput{"Beta", "5.0", "B-1", "5", "4.5", "12"}}) {
+      ImplantRecord result;
+      EXPECT_EQ(RunAddDialog(library, result, add).second, IDOK) << add.model;
+    }
+    // The model number of Alpha's first implant, under a new maker and line.
+    ImplantRecord refused;
+    const auto [boxes, ended] = RunAddDialog(library, refused, {"Gamma", "6.0", "A-1", "6", "5", "8"});
+    EXPECT_EQ(boxes, std::vector<std::wstring>{failed});
+    EXPECT_EQ(ended, 0);
+
+    int count = 0;
+    ImplantRecord* rows = nullptr;
+    ASSERT_EQ(library.SearchImplants(count, rows, 0, 0, 0, 0, 0, 0), 0);
+    ASSERT_EQ(count, 3);
+    std::map<std::wstring, std::set<int>> makers;
+    std::set<int> implants, lines;
+    for (int i = 0; i < count; ++i) {
+      makers[rows[i].ProductLine.Manufacturer.ManufacturerName].insert(
+          rows[i].ProductLine.Manufacturer.ManufacturerID);
+      lines.insert(rows[i].ProductLine.ProductLineID);
+      implants.insert(rows[i].ImplantID);
+    }
+    EXPECT_EQ(implants.size(), 3u);
+    EXPECT_EQ(lines.size(), 3u);
+    ASSERT_EQ(makers.size(), 2u);
+    EXPECT_EQ(makers[L"Alpha"].size(), 1u);
+    EXPECT_NE(makers[L"Alpha"], makers[L"Beta"]);
+    int brands = 0, productLines = 0;
+    zect::zil::ManufacturerRecord* firstBrand = nullptr;
+    zect::zil::ProductLineRecord* firstLine = nullptr;
+    ASSERT_EQ(library.ListManufacturers(brands, firstBrand), 0);
+    ASSERT_EQ(library.ListProductLines(productLines, firstLine), 0);
+    EXPECT_EQ(brands, 2) << "the refused add wrote its maker";
+    EXPECT_EQ(productLines, 3) << "the refused add wrote its line";
+  }
+}
+
+// Every label of the user-implant dialog shows its whole text in each language ("Occlusal
+// diameter:" was cut to "Occlusal diamete"): the labels' column is as wide as its widest label,
+// the fields beside it and inside the dialog.
+TEST(ImplantAddDlg, EveryLabelShowsItsWholeTextInEachLanguage) {
+  const int labels[] = {3002, 3005, 3013, 3014, 3019, 1015, 3033};
+  const int fields[] = {CImplantAddDlg::kBrandId,    CImplantAddDlg::kDiameterId,
+                        CImplantAddDlg::kModelId,    CImplantAddDlg::kOcclusalId,
+                        CImplantAddDlg::kApicalId,   CImplantAddDlg::kLengthId,
+                        CImplantAddDlg::kColourId,   CImplantAddDlg::kAddId,
+                        1235,                        1236,
+                        1197};
+  for (const char* file : {"Tolvane_cn.ini", "Tolvane_en.ini", "Tolvane_jp.ini", "Tolvane_tw.ini"}) {
+    SCOPED_TRACE(file);
+    UseLanguageFile(file);
+    ImplantRecord result;
+    CImplantAddDlg dialog(nullptr, &result, nullptr);
+    QTimer::singleShot(0, &dialog, [&] {
+      int column = 0;
+      for (int id : labels) {
+        auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(id));
+        ASSERT_TRUE(label) << id;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        column = std::max(column, label->geometry().right());
+      }
+      for (int id : fields) {
+        const QRect field = dialog.GetDlgItem(id)->geometry();
+        EXPECT_GT(field.left(), column) << id;
+        EXPECT_LT(field.right(), dialog.width()) << id;
+      }
+      plat::SendMessage(dialog.GetSafeHwnd(), WM_CLOSE, 0, 0);
+    });
+    dialog.DoModal();
+  }
+  UseEnglishTexts();
 }
