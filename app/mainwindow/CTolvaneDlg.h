@@ -220,7 +220,6 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   void MapPlanningRelays();
   LRESULT OnImplantChosen(WPARAM wParam, LPARAM lParam);
   LRESULT OnToolFinished(WPARAM wParam, LPARAM lParam);
-  LRESULT OnNerveAdjustDone(WPARAM wParam, LPARAM lParam);
   LRESULT OnHistoryAdd(WPARAM wParam, LPARAM lParam);
 
   void OnLanguageCommand(int index);

@@ -1002,23 +1002,17 @@ TEST(ToolPanel, AppearanceChangeRaisesOpacityThreeAndSetsTheOpacitySlider) {
   });
 }
 
-TEST(ToolPanel, FinishedCurveAndAdjustmentReleaseTheirButtons) {
+TEST(ToolPanel, AFinishedCurveReleasesItsButton) {
   PanelRig rig;
   rig.Run([&] {
-    const struct {
-      UINT message;
-      int button;
-    } cases[] = {{UM_PAN_DRAW_DONE, 1048}, {UM_PAN_ADJUST_DONE, 1050}};
-    for (const auto& c : cases) {
-      rig.panel->SetPressed(c.button, true);
-      const size_t callsBefore = rig.calls.size();
-      plat::SendMessage(rig.window->GetSafeHwnd(), c.message, 0, 0);
-      EXPECT_FALSE(rig.panel->IsPressed(c.button)) << c.button;
-      // The tool ends (the curve tool's end stops a drawing the page has stopped already), but
-      // its command, which would ask the page to stop and keep the curve, does not run.
-      for (size_t i = callsBefore; i < rig.calls.size(); ++i)
-        EXPECT_EQ(rig.calls[i].find("page pan"), std::string::npos) << c.button << rig.calls[i];
-    }
+    rig.panel->SetPressed(1048, true);
+    const size_t callsBefore = rig.calls.size();
+    plat::SendMessage(rig.window->GetSafeHwnd(), UM_PAN_DRAW_DONE, 0, 0);
+    EXPECT_FALSE(rig.panel->IsPressed(1048));
+    // The tool ends (the curve tool's end stops a drawing the page has stopped already), but
+    // its command, which would ask the page to stop and keep the curve, does not run.
+    for (size_t i = callsBefore; i < rig.calls.size(); ++i)
+      EXPECT_EQ(rig.calls[i].find("page pan"), std::string::npos) << rig.calls[i];
   });
 }
 
