@@ -1,6 +1,8 @@
 // The tool panel and the commands of the main window, driven through the real window
 // with recording pages and plug-ins.
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -1132,6 +1134,34 @@ TEST(ToolPanel, LanguageSwitchReappliesEveryText) {
                 rig.window->GetWindowText().startsWith(QStringLiteral("Tolvane - ")));
     // The removed cephalometric item stays removed.
     EXPECT_EQ(menuBar.GetMenuState(ID_CEPH_ANALYSIS, MF_BYCOMMAND), MENU_ITEM_NOT_FOUND);
+  });
+  AppPaths::SetInstallRoot(L"");
+}
+
+// The Language menu is one choice: each language shows its check box, and only the current
+// one is ticked, from the start on and after each switch.
+TEST(ToolPanel, TheLanguageMenuTicksTheCurrentLanguageOnly) {
+  PanelRig rig;
+  WriteLanguageFiles(rig.scratch.Path());
+  AppPaths::SetInstallRoot(rig.scratch.Path().wstring());
+  rig.Run([&] {
+    const auto expectTicked = [&](int current) {
+      QMenu* menu = rig.window->GetMenu().GetSubMenu(kMenuLanguage).GetQMenu();
+      ASSERT_NE(menu, nullptr);
+      ASSERT_EQ(menu->actions().size(), 4);
+      for (int language = 0; language < 4; ++language) {
+        const QAction* item = menu->actions().at(language);
+        EXPECT_TRUE(item->isCheckable()) << "no check box beside language " << language;
+        EXPECT_EQ(item->isChecked(), language == current) << "language " << language;
+      }
+    };
+    expectTicked(kLanguageEnglish);
+    for (int language : {0, 2, 3, 1, 0}) {
+      SCOPED_TRACE(language);
+      rig.Do("menu " + std::to_string(ID_L_CHINESE + language));
+      EXPECT_EQ(StudyInfo.LANGUAGE, language);
+      expectTicked(language);
+    }
   });
   AppPaths::SetInstallRoot(L"");
 }
