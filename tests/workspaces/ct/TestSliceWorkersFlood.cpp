@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 #include <vtkImageActor.h>
 #include <vtkImageChangeInformation.h>
@@ -66,6 +67,8 @@ class SliceWorkersFlood : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs an X display";
+    // Made after the check: their windows need the display.
+    for (auto& window : windows_) window = std::make_unique<testsupport::VtkEventWindow>();
     plat::InstallMessageBus(&bus_);
   }
   void TearDown() override { plat::InstallMessageBus(nullptr); }
@@ -85,11 +88,11 @@ class SliceWorkersFlood : public ::testing::Test {
     }
     workers.PostWindowLevel(static_cast<WPARAM>(300 + step), -step);
     plat::PumpMessages();
-    for (auto& window : windows_) window.Window->Render();
+    for (auto& window : windows_) window->Window->Render();
   }
 
   plat::ThreadMessageBus bus_;
-  std::array<testsupport::VtkEventWindow, 3> windows_;
+  std::array<std::unique_ptr<testsupport::VtkEventWindow>, 3> windows_;
 };
 
 }  // namespace
@@ -104,7 +107,7 @@ TEST_F(SliceWorkersFlood, FinalSlicesEqualAPlainResliceAtTheFinalCrossPoint) {
   auto volume = ctslicestest::MakeRampVolume();
   pipelines.SetVolume(volume, 2000, 500);
   for (int slice = 0; slice < 3; ++slice)
-    windows_[slice].Renderer->AddActor(pipelines.Actor(slice));
+    windows_[slice]->Renderer->AddActor(pipelines.Actor(slice));
   for (int step = 0; step < 150; ++step) FloodStep(pipelines, workers, step);
 
   // The last request, then a marker message behind it in each queue.
@@ -114,7 +117,7 @@ TEST_F(SliceWorkersFlood, FinalSlicesEqualAPlainResliceAtTheFinalCrossPoint) {
   }
   ASSERT_TRUE(
       plat::RunUntil([&] { return page.drained[0] && page.drained[1] && page.drained[2]; }, 60000));
-  for (auto& window : windows_) window.Window->Render();
+  for (auto& window : windows_) window->Window->Render();
   EXPECT_GT(page.sliceUpdates, 3);
   for (int slice = 0; slice < 3; ++slice) {
     auto expected = PlainSlice(volume, pipelines.State(), slice);
@@ -141,7 +144,7 @@ TEST_F(SliceWorkersFlood, QuittingMidFloodEndsCleanly) {
   auto volume = ctslicestest::MakeRampVolume();
   pipelines.SetVolume(volume, 2000, 500);
   for (int slice = 0; slice < 3; ++slice)
-    windows_[slice].Renderer->AddActor(pipelines.Actor(slice));
+    windows_[slice]->Renderer->AddActor(pipelines.Actor(slice));
   for (int step = 0; step < 40; ++step) {
     SliceState state = pipelines.State();
     state.cross[2] = step % 10;
@@ -156,5 +159,5 @@ TEST_F(SliceWorkersFlood, QuittingMidFloodEndsCleanly) {
   for (int slice = 0; slice < 3; ++slice) EXPECT_EQ(workers->ThreadId(slice), 0u);
   workers.reset();
   plat::PumpMessages();
-  for (auto& window : windows_) window.Window->Render();
+  for (auto& window : windows_) window->Window->Render();
 }
