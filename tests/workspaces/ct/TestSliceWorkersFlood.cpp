@@ -16,6 +16,7 @@
 #include "RampVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/ThreadMessageBus.h"
+#include "support/RunUntilDone.h"
 #include "support/VtkEventWindow.h"
 #include "workspaces/ct/SlicePipelines.h"
 #include "workspaces/ct/SliceWorkers.h"
@@ -115,8 +116,8 @@ TEST_F(SliceWorkersFlood, FinalSlicesEqualAPlainResliceAtTheFinalCrossPoint) {
     plat::PostThreadMessage(workers.ThreadId(slice), ResliceRequestOf(slice), 0, 0);
     plat::PostThreadMessage(workers.ThreadId(slice), UM_IMPLANTS_CHANGED, 0, 0);
   }
-  ASSERT_TRUE(
-      plat::RunUntil([&] { return page.drained[0] && page.drained[1] && page.drained[2]; }, 60000));
+  testsupport::RunUntilDone([&] { return page.drained[0] && page.drained[1] && page.drained[2]; },
+                            "every worker's queue to drain");
   for (auto& window : windows_) window->Window->Render();
   EXPECT_GT(page.sliceUpdates, 3);
   for (int slice = 0; slice < 3; ++slice) {
