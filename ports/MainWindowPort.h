@@ -74,6 +74,8 @@ class IViewTools {
   virtual void EndMagnifier() {}
   /// Command 32920: the airway tool on or off.
   virtual void ToggleAirway() {}
+  /// The airway tool's end: its item unticked, the 3D view's render volume back.
+  virtual void EndAirway() {}
   /// Command 1056: the tooth-outline implant tool.
   virtual void OnToothOutline(bool pressed) {}
 };

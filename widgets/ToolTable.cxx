@@ -79,6 +79,11 @@ std::function<void(const Tool&)>& Ender() {
   return *ender;
 }
 
+std::function<void()>& Resumer() {
+  static auto* resume = new std::function<void()>;
+  return *resume;
+}
+
 }  // namespace
 
 std::span<const Tool> Tools() { return kTools; }
@@ -122,6 +127,8 @@ void EndTool(int command) {
     DisarmIf(tool->currentTool);
 }
 
+void SetResumer(std::function<void()> resume) { Resumer() = std::move(resume); }
+
 void ArmTool(int currentTool, bool held) {
   CurrentTool.store(held ? -std::abs(currentTool) : currentTool);
 }
@@ -135,6 +142,13 @@ void DisarmIf(int currentTool) {
     armed = -std::abs(currentTool);
     CurrentTool.compare_exchange_strong(armed, 0);
   }
+}
+
+void HandOnToResult(int command) {
+  const Tool* tool = ToolOfCommand(command);
+  if (!tool) return;
+  DisarmIf(tool->currentTool);
+  if (Resumer()) Resumer()();
 }
 
 void HoldArmed() { CurrentTool.store(-std::abs(CurrentTool.load())); }

@@ -110,6 +110,10 @@ void SetEnder(std::function<void(const Tool&)> ender);
 /// click): through the panel as every end does. Without a panel its CurrentTool value goes.
 void EndTool(int command);
 
+/// Who gives a handle tool held meanwhile its presses again when no tool is armed (the main
+/// window's tool panel, while it lives). UI thread only.
+void SetResumer(std::function<void()> resume);
+
 // The only writers of CurrentTool: a tool is taken, handed on, ended, suspended or resumed.
 // The value keeps its meaning (a tool's number, negative while held), but nobody else sets it.
 
@@ -120,6 +124,10 @@ void ArmTool(int currentTool, bool held = false);
 void Disarm();
 /// Ends the tool armed with currentTool (its sign ignored); another tool armed meanwhile stays.
 void DisarmIf(int currentTool);
+/// The tool of command has acted and hands its presses on to a result that takes none (the
+/// airway grown from its seed): its CurrentTool value goes and a handle tool held meanwhile
+/// goes on, through the panel. It stays shown in use, with its result, until it ends.
+void HandOnToResult(int command);
 /// A mode button holds the tool armed: negative until ResumeArmed.
 void HoldArmed();
 /// The mode released: the tool armed goes on.

@@ -188,14 +188,10 @@ void CTolvaneDlg::MapPrivateMessages() {
   bind(UM_BITE_MODEL_SPLIT, &CTolvaneDlg::OnBiteModelSplit);
   bind(UM_HISTORY_REMOVE, &CTolvaneDlg::OnHistoryRemove);
   // The CT page has finished a curve, or another layout ended its drawing: the tool ends
-  // through the table. The adjustment's button lets go.
+  // through the table.
   MapMessage(UM_PAN_DRAW_DONE, [this](WPARAM, LPARAM) -> LRESULT {
     if (toolPanel_)
       toolPanel_->EndToolBy(tooltable::kRightClick | tooltable::kLayout, tooltable::kCurveDrawButton);
-    return 1;
-  });
-  MapMessage(UM_PAN_ADJUST_DONE, [this](WPARAM, LPARAM) -> LRESULT {
-    if (toolPanel_) toolPanel_->SetButtonPressed(1050, false);
     return 1;
   });
   // A view's snapshot (lParam 0) or share (1) button.

@@ -226,7 +226,6 @@ class CTolvaneDlg : public plat::Dialog, public IMainWindow, public IViewMainWin
   /// The library's default implant becomes the one to plant, when it makes a body.
   void TakeDefaultImplant();
   LRESULT OnToolFinished(WPARAM wParam, LPARAM lParam);
-  LRESULT OnNerveAdjustDone(WPARAM wParam, LPARAM lParam);
   LRESULT OnHistoryAdd(WPARAM wParam, LPARAM lParam);
 
   void OnLanguageCommand(int index);

@@ -47,7 +47,6 @@ void CTolvaneDlg::MapPlanningRelays() {
   };
   bind(UM_IMPLANT_CHOSEN, &CTolvaneDlg::OnImplantChosen);
   bind(UM_TOOL_FINISHED, &CTolvaneDlg::OnToolFinished);
-  bind(UM_NERVE_ADJUST_DONE, &CTolvaneDlg::OnNerveAdjustDone);
   bind(UM_HISTORY_ADD, &CTolvaneDlg::OnHistoryAdd);
 }
 
@@ -87,13 +86,6 @@ LRESULT CTolvaneDlg::OnToolFinished(WPARAM command, LPARAM) {
     return 1;
   }
   if (command == 0) tooltable::DisarmIf(kToolObliquePoint);
-  return 1;
-}
-
-// The sections of the implants in the 2D views and the nerve cuts and projections join these
-// relays with their owners; until then a change redraws the views that show the rest.
-LRESULT CTolvaneDlg::OnNerveAdjustDone(WPARAM, LPARAM) {
-  if (toolPanel_) toolPanel_->SetButtonPressed(1070, false);
   return 1;
 }
 

@@ -100,9 +100,8 @@ void InitMenuText(plat::Menu menuBar, bool cephAnalysisAvailable) {
 
 void ApplyMenuChecks(plat::Menu menuBar, int languageIndex) {
   if (menuBar.IsNull() || languageIndex < 0 || languageIndex > 3) return;
-  for (int index = 0; index <= 3; ++index)
-    menuBar.CheckMenuItem(ID_L_CHINESE + index,
-                          MF_BYCOMMAND | (index == languageIndex ? MF_CHECKED : MF_UNCHECKED));
+  menuBar.CheckMenuRadioItem(ID_L_CHINESE, ID_L_CHINESE + 3, ID_L_CHINESE + languageIndex,
+                             MF_BYCOMMAND);
 }
 
 bool CephAnalysisAvailable() {

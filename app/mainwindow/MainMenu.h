@@ -33,8 +33,8 @@ void RegisterMainMenu();
 /// cephAnalysisAvailable.
 void InitMenuText(plat::Menu menuBar, bool cephAnalysisAvailable);
 
-/// Checks the Language item of languageIndex (0..3) and unchecks the others; any other
-/// index checks nothing.
+/// Checks the Language item of languageIndex (0..3) and unchecks the others, all four shown
+/// as one choice; any other index checks nothing.
 void ApplyMenuChecks(plat::Menu menuBar, int languageIndex);
 
 /// True when the MCA setting is on and "Brevane.exe" lies in the installation's Bin folder.

@@ -98,11 +98,13 @@ ToolPanel::ToolPanel(CTolvaneDlg& window)
     if (tooltable::IsMenuTool(tool)) menuToolFlags_[tool.menuItem] = false;
   tooltable::SetShownQuery([this](const tooltable::Tool& tool) { return ShownInUse(tool); });
   tooltable::SetEnder([this](const tooltable::Tool& tool) { EndTool(tool); });
+  tooltable::SetResumer([this] { ResumeHandleTool(); });
 }
 
 ToolPanel::~ToolPanel() {
   tooltable::SetShownQuery(nullptr);
   tooltable::SetEnder(nullptr);
+  tooltable::SetResumer(nullptr);
   // The controls are children of the window; when the panel goes first, they go with it.
   for (auto& [id, button] : buttons_) delete button.data();
   for (auto& [id, slider] : sliders_) delete slider.data();
@@ -461,7 +463,8 @@ void ToolPanel::LetGo(const tooltable::Tool& tool) {
       if (IViewTools* tools = window_.Plugins().viewTools.get()) tools->OnToothOutline(false);
       break;
     case kToolAirwaySeed:
-      if (IViewTools* tools = window_.Plugins().viewTools.get()) tools->ToggleAirway();
+      DisarmIf(tool.currentTool);
+      if (IViewTools* tools = window_.Plugins().viewTools.get()) tools->EndAirway();
       break;
     default:
       if (tool.button != 0) SetPressed(tool.button, false);

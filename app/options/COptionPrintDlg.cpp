@@ -126,8 +126,9 @@ void COptionPrintDlg::StoreSettings() {
 
 void COptionPrintDlg::OnEntryChosen(int index) {
   if (index < 0 || index >= kFilmPrinterCount || index == entry_) return;
-  const int answer = LanguageMessageBox(GetSafeHwnd(), LoadLangString(L"ID_QUIT_CONFIRM"),
-                                        std::wstring(), MB_YESNO | MB_ICONQUESTION);
+  const int answer =
+      LanguageMessageBox(GetSafeHwnd(), LoadLangString(L"ID_MESSAGE_PRINTER_KEEP_EDITS"),
+                         std::wstring(), MB_YESNO | MB_ICONQUESTION);
   if (answer == IDYES) StoreSettings();
   entry_ = index;
   LoadEntry();

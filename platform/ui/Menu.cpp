@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <vector>
+
 namespace plat {
 
 namespace {
@@ -135,6 +137,22 @@ UINT Menu::CheckMenuItem(UINT item, UINT flags) {
   if (check) action->setCheckable(true);
   action->setChecked(check);
   return previous;
+}
+
+bool Menu::CheckMenuRadioItem(UINT first, UINT last, UINT check, UINT flags) {
+  if (first > last || check < first || check > last) return false;
+  std::vector<QAction*> group;
+  for (UINT item = first;; ++item) {
+    QAction* action = FindItem(menu_, item, flags);
+    if (!action || action->isSeparator() || action->menu()) return false;
+    group.push_back(action);
+    if (item == last) break;
+  }
+  for (size_t i = 0; i < group.size(); ++i) {
+    group[i]->setCheckable(true);
+    group[i]->setChecked(first + i == check);
+  }
+  return true;
 }
 
 UINT Menu::EnableMenuItem(UINT item, UINT flags) {

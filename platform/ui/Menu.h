@@ -54,6 +54,10 @@ class Menu {
   /// flags: MF_CHECKED or MF_UNCHECKED with the addressing flag. Returns the
   /// previous check state, or MENU_ITEM_NOT_FOUND.
   UINT CheckMenuItem(UINT item, UINT flags);
+  /// One choice among the items first..last (command ids with MF_BYCOMMAND, positions with
+  /// MF_BYPOSITION): check is checked and the others unchecked, and each shows its check box.
+  /// False, changing nothing, when check lies outside the range or an item of it is missing.
+  bool CheckMenuRadioItem(UINT first, UINT last, UINT check, UINT flags);
   /// flags: MF_ENABLED, MF_GRAYED or MF_DISABLED with the addressing flag.
   /// Returns the previous state (MF_ENABLED or MF_GRAYED), or MENU_ITEM_NOT_FOUND.
   UINT EnableMenuItem(UINT item, UINT flags);

@@ -17,6 +17,7 @@
 #include <vtkContourRepresentation.h>
 #include <vtkContourWidget.h>
 #include <vtkHandleWidget.h>
+#include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
@@ -44,6 +45,8 @@
 #include "panorama/PanCurveModel.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ModalAnswerer.h"
+#include "ports/SurfacePorts.h"
+#include "ports/View3DPort.h"
 #include "tests/app/AxialViewInput.h"
 #include "tests/app/ProgramWindowRig.h"
 #include "tests/workspaces/ct/RampVolume.h"
@@ -195,11 +198,28 @@ Taker UntooledTaker(Target target, Action action) {
   return Taker::Nobody;
 }
 
+/// The 3D view the airway tool grows its region into: what it shows.
+class Airway3DView final : public I3DViewControl {
+ public:
+  void Init3DActor() override {}
+  void SetupVoiBox() override {}
+  vtkRenderer* Renderer() override { return nullptr; }
+  void Render() override {}
+  void SetVolumeInput(vtkImageData* volume) override { shown = volume; }
+  vtkImageData* shown = nullptr;  ///< the airway's region; null: the render volume
+};
+
+Airway3DView& AirwayView() {
+  static Airway3DView view;
+  return view;
+}
+
 class PressRoutingInMainWindow : public programwindow::ProgramWindowTest {
  protected:
   /// Runs script in a window of its own once its CT page shows the ramp with the targets;
   /// boxes that open meanwhile are closed.
   void RunWithTargets(const std::function<void(Scene&)>& script) {
+    AirwayView().shown = nullptr;
     ServiceLog log;
     std::unique_ptr<CTolvaneDlg> window = MakeWindow(log);
     auto port = std::make_unique<MeasureToolsPort>(*window);
@@ -496,6 +516,41 @@ struct ToolPath {
 
 ToolPanel& PanelOf(Scene& s) { return *dynamic_cast<ToolPanel*>(s.window.GetToolPanel()); }
 
+/// A segmenter whose region is one voxel: its shape is not what these tests look at.
+class OneVoxelAirway final : public IAirwaySegmenter {
+ public:
+  OneVoxelAirway() {
+    region_->SetDimensions(1, 1, 1);
+    region_->AllocateScalars(VTK_SHORT, 1);
+  }
+  vtkImageData* ExtractFromSeed(const double[3], int, int, int, int) override { return region_; }
+
+ private:
+  vtkNew<vtkImageData> region_;
+};
+
+/// Advanced > Airway Extraction, the tool linked as the program links it but growing in the
+/// page's volume (the scene's volume went to the page, not through the window) into
+/// AirwayView().
+void TakeAirway(Scene& s) {
+  AirwayView().shown = nullptr;
+  ViewTools::Links links;
+  links.mainWindow = &s.window;
+  links.seedFrame = [&page = s.page](int slice, double centre[3], double axes[16]) {
+    return page.GetSliceSeedFrame(slice, centre, axes);
+  };
+  links.renderVolume = [&page = s.page] { return page.Slices().Snapshot().volume.Get(); };
+  links.makeSegmenter = [](vtkImageData*) -> std::unique_ptr<IAirwaySegmenter> {
+    return std::make_unique<OneVoxelAirway>();
+  };
+  links.view3D = []() -> I3DViewControl* { return &AirwayView(); };
+  links.menu = [&window = s.window] { return window.GetMenu(); };
+  links.airThreshold = [] { return 0.0; };
+  s.window.Plugins().viewTools = std::make_unique<ViewTools>(std::move(links));
+  Command(s, kToolAirwaySeed, false);
+  ASSERT_EQ(CurrentTool.load(), kToolAirwaySeed) << "the airway tool was not armed";
+}
+
 /// The tools the table shows in use (a button pressed, an item ticked).
 std::set<std::string> ShownTools(Scene& s) {
   std::set<std::string> shown;
@@ -516,6 +571,8 @@ std::set<std::string> LiveTools(Scene& s) {
   if (s.page.IsDrawingCurve()) live.insert("draw curve");
   const tooltable::Tool* armed = tooltable::ToolArming(CurrentTool.load());
   if (armed && armed->kind != tooltable::ToolKind::HandleTool) live.insert(armed->name);
+  // The airway tool after its seed: the region it grew in the 3D view.
+  if (AirwayView().shown) live.insert("airway seed");
   return live;
 }
 
@@ -1292,6 +1349,15 @@ const EndUnderAdjust kEndsUnderAdjust[] = {
     {"window_capture_by_its_picture",
      [](Scene& s) { Command(s, tooltable::kWindowCaptureCommand, false); },
      [](Scene& s) { Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1])); }},
+    // The seed hands the presses on to the region it grew, which the 3D view shows (its item
+    // stays ticked with it) until the item is unticked.
+    {"airway_by_its_seed", TakeAirway,
+     [](Scene& s) {
+       Click(s.page, PixelOf(s.page, kEmpty[0], kEmpty[1]));
+       ASSERT_TRUE(plat::test::WaitUntil([] { return AirwayView().shown != nullptr; }))
+           << "no airway was grown";
+     }},
+    {"airway_by_its_untick", TakeAirway, [](Scene& s) { Command(s, kToolAirwaySeed, false); }},
 };
 
 class EndsUnderAdjustNerve : public PressRoutingInMainWindow,

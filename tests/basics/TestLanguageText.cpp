@@ -124,6 +124,18 @@ TEST(InstalledLanguageFiles, EveryFileSaysWhyNothingWasPlanted) {
                     L"ID_MSG_IMPLANT_NO_SIZE", L"ID_MSG_IMPLANT_DEM"});
 }
 
+// Choosing another film printer entry asks about the edits of the one left, in words of its
+// own: not the quit question.
+TEST(InstalledLanguageFiles, EveryFileAsksToKeepAPrinterEntrysEdits) {
+  ExpectTranslated({L"ID_MESSAGE_PRINTER_KEEP_EDITS"});
+  for (const char* name : kInstalledFiles) {
+    LanguageFilePath = std::filesystem::path(InstalledFolder() + name).wstring();
+    EXPECT_NE(LoadLangString(L"ID_MESSAGE_PRINTER_KEEP_EDITS"), LoadLangString(L"ID_QUIT_CONFIRM"))
+        << name;
+  }
+  LanguageFilePath.clear();
+}
+
 // Delete implant and Delete nerve ask with the number the views show, or say what to select.
 TEST(InstalledLanguageFiles, EveryFileAsksBeforeAnImplantOrNerveLeavesThePlan) {
   ExpectTranslated({L"ID_MSG_DELETE_PLANTED_IMPLANT", L"ID_MSG_SELECT_PLANTED_IMPLANT",

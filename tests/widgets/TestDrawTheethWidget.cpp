@@ -6,6 +6,7 @@
 #include <vtkTextActor.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,27 +30,29 @@ class DrawTheethTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs a display";
-    window_.Interactor->SetInteractorStyle(nullptr);
-    window_.Render();
+    // Made after the check: its window needs the display.
+    window_ = std::make_unique<PixelWorldWindow>();
+    window_->Interactor->SetInteractorStyle(nullptr);
+    window_->Render();
   }
   /// Clicks at `from`, moves through `moves`, clicks at `to`.
   Outline Draw(std::array<double, 2> from, std::vector<std::array<double, 2>> moves,
                std::array<double, 2> to) {
     vtkNew<vtkZeDrawTheethWidget> widget;
     widget->CreateDefaultRepresentation();
-    widget->SetInteractor(window_.Interactor);
+    widget->SetInteractor(window_->Interactor);
     widget->SetEnabled(1);
     testsupport::EventLog log(widget, {vtkCommand::EndInteractionEvent,
                                        vtkZeWidgetEvents::MeasureCompletedEvent});
     const auto click = [this](std::array<double, 2> at) {
-      window_.Move(PixelWorldWindow::X(at[0]), PixelWorldWindow::Y(at[1]));
-      window_.LeftPress(PixelWorldWindow::X(at[0]), PixelWorldWindow::Y(at[1]));
-      window_.LeftRelease(PixelWorldWindow::X(at[0]), PixelWorldWindow::Y(at[1]));
+      window_->Move(PixelWorldWindow::X(at[0]), PixelWorldWindow::Y(at[1]));
+      window_->LeftPress(PixelWorldWindow::X(at[0]), PixelWorldWindow::Y(at[1]));
+      window_->LeftRelease(PixelWorldWindow::X(at[0]), PixelWorldWindow::Y(at[1]));
     };
     click(from);
-    for (const auto& m : moves) window_.Move(PixelWorldWindow::X(m[0]), PixelWorldWindow::Y(m[1]));
-    window_.LeftPress(PixelWorldWindow::X(to[0]), PixelWorldWindow::Y(to[1]));
-    window_.LeftRelease(PixelWorldWindow::X(to[0]), PixelWorldWindow::Y(to[1]));
+    for (const auto& m : moves) window_->Move(PixelWorldWindow::X(m[0]), PixelWorldWindow::Y(m[1]));
+    window_->LeftPress(PixelWorldWindow::X(to[0]), PixelWorldWindow::Y(to[1]));
+    window_->LeftRelease(PixelWorldWindow::X(to[0]), PixelWorldWindow::Y(to[1]));
     auto* rep = vtkZeDrawTheethRepresentation2D::SafeDownCast(widget->GetRepresentation());
     Outline out;
     rep->GetPoint1WorldPosition(out.p1.data());
@@ -66,7 +69,7 @@ class DrawTheethTest : public ::testing::Test {
     return out;
   }
 
-  PixelWorldWindow window_;
+  std::unique_ptr<PixelWorldWindow> window_;
 };
 
 TEST_F(DrawTheethTest, ASecondClickWithoutMoveGivesEqualCorners) {

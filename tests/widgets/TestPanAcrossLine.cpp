@@ -8,6 +8,7 @@
 #include <vtkNew.h>
 #include <vtkPolyData.h>
 
+#include <memory>
 #include <sstream>
 
 #include "tests/widgets/HandleTestScene.h"
@@ -21,17 +22,19 @@ class PanAcrossLine : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testsupport::HaveDisplay()) GTEST_SKIP() << "no X display";
+    // Made after the check: its window needs the display.
+    scene = std::make_unique<Scene>();
     vtkNew<vtkLineSource> line;
     line->SetPoint1(200, 0, 0);
     line->SetPoint2(-200, 0, 0);
     line->Update();
     rep->SetHandle(line->GetOutput());
-    rep->SetRenderer(scene.Renderer);
-    widget->SetInteractor(scene.Interactor);
-    widget->SetCurrentRenderer(scene.Renderer);
+    rep->SetRenderer(scene->Renderer);
+    widget->SetInteractor(scene->Interactor);
+    widget->SetCurrentRenderer(scene->Renderer);
     widget->SetRepresentation(rep);
     widget->EnabledOn();
-    scene.Render();
+    scene->Render();
   }
   /// Centre of the placed line's bounds.
   void Centre(double c[3]) {
@@ -44,22 +47,22 @@ class PanAcrossLine : public ::testing::Test {
   void Drag(double dx, double dy, int button, testsupport::Modifiers mods = {}, int steps = 6) {
     const int x0 = Scene::X(1);
     const int y0 = Scene::Y(0);
-    scene.Move(x0, y0, mods);
+    scene->Move(x0, y0, mods);
     if (button == 0)
-      scene.LeftPress(x0, y0, mods);
+      scene->LeftPress(x0, y0, mods);
     else
-      scene.RightPress(x0, y0, mods);
+      scene->RightPress(x0, y0, mods);
     for (int s = 1; s <= steps; ++s)
-      scene.Move(Scene::X(1 + dx * s / steps), Scene::Y(dy * s / steps), mods);
+      scene->Move(Scene::X(1 + dx * s / steps), Scene::Y(dy * s / steps), mods);
     const int x1 = Scene::X(1 + dx);
     const int y1 = Scene::Y(dy);
     if (button == 0)
-      scene.LeftRelease(x1, y1, mods);
+      scene->LeftRelease(x1, y1, mods);
     else
-      scene.RightRelease(x1, y1, mods);
+      scene->RightRelease(x1, y1, mods);
   }
 
-  Scene scene;
+  std::unique_ptr<Scene> scene;
   vtkNew<vtkHandleWidget> widget;
   vtkNew<vtkZePanAcrossLineRepresentation> rep;
 };
@@ -82,7 +85,7 @@ TEST_F(PanAcrossLine, DragsMoveAcrossOnly) {
   for (const Case& c : cases) {
     double start[3] = {0, 0, 0};
     rep->SetWorldPosition(start);
-    scene.Render();
+    scene->Render();
     Drag(c.dx, c.dy, c.button, {c.shift, false, false});
     double centre[3];
     Centre(centre);
@@ -97,16 +100,16 @@ TEST_F(PanAcrossLine, DragsMoveAcrossOnly) {
 
 TEST_F(PanAcrossLine, DragAlongAnObliqueViewMovesYAndZ) {
   // Seen from a tilted camera a screen drag has x, y and z parts; the line takes y and z.
-  vtkCamera* camera = scene.Renderer->GetActiveCamera();
+  vtkCamera* camera = scene->Renderer->GetActiveCamera();
   camera->SetPosition(0, -60, 80);
   camera->SetViewUp(0, 0.8, 0.6);
-  scene.Renderer->ResetCameraClippingRange();
-  scene.Render();
+  scene->Renderer->ResetCameraClippingRange();
+  scene->Render();
   double before[3];
   Centre(before);
   double e0[2] = {300, 300};
   double display[3];
-  vtkInteractorObserver::ComputeWorldToDisplay(scene.Renderer, 1, 0, 0, display);
+  vtkInteractorObserver::ComputeWorldToDisplay(scene->Renderer, 1, 0, 0, display);
   e0[0] = display[0];
   e0[1] = display[1];
   rep->StartWidgetInteraction(e0);

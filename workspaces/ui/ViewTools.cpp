@@ -29,6 +29,11 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+bool AirwayTicked(const plat::Menu& menu) {
+  const UINT state = menu.GetMenuState(kToolAirwaySeed, MF_BYCOMMAND);
+  return state != MENU_ITEM_NOT_FOUND && (state & MF_CHECKED) != 0;
+}
+
 int SliceOfView(int viewId) {
   switch (viewId) {
     case IDC_VIEW_AXIAL: return 0;
@@ -126,25 +131,33 @@ void ViewTools::PostRenderAll() {
 void ViewTools::ToggleAirway() {
   plat::Menu menu = links_.menu ? links_.menu() : plat::Menu();
   if (menu.IsNull()) return;
-  plat::Menu advanced = menu.GetSubMenu(kAdvancedMenu);
-  const bool ticked = (menu.GetMenuState(kToolAirwaySeed, MF_BYCOMMAND) & MF_CHECKED) != 0;
-  if (!ticked) {
-    vtkImageData* volume = links_.renderVolume ? links_.renderVolume() : nullptr;
-    if (!volume) return;  // no CT volume to grow in
-    menu.CheckMenuItem(kToolAirwaySeed, MF_BYCOMMAND | MF_CHECKED);
-    if (!advanced.IsNull()) advanced.EnableMenuItem(kOcclusionSubmenu, MF_BYPOSITION | MF_GRAYED);
-    tooltable::ArmTool(kToolAirwaySeed);
-    // A segmenter grows in the volume it was made for: a newer data set needs its own.
-    if ((!segmenter_ || segmentedVolume_ != volume) && links_.makeSegmenter) {
-      segmenter_ = links_.makeSegmenter(volume);
-      segmentedVolume_ = segmenter_ ? volume : nullptr;
-    }
-    if (segmenter_) segmenter_->PrepareExtraction();
+  if (AirwayTicked(menu)) {
+    // Its end goes through the table, which gives a handle tool held meanwhile its presses
+    // again; without a panel to end it, it ends here.
+    tooltable::EndTool(kToolAirwaySeed);
+    EndAirway();
     return;
   }
+  vtkImageData* volume = links_.renderVolume ? links_.renderVolume() : nullptr;
+  if (!volume) return;  // no CT volume to grow in
+  menu.CheckMenuItem(kToolAirwaySeed, MF_BYCOMMAND | MF_CHECKED);
+  plat::Menu advanced = menu.GetSubMenu(kAdvancedMenu);
+  if (!advanced.IsNull()) advanced.EnableMenuItem(kOcclusionSubmenu, MF_BYPOSITION | MF_GRAYED);
+  tooltable::ArmTool(kToolAirwaySeed);
+  // A segmenter grows in the volume it was made for: a newer data set needs its own.
+  if ((!segmenter_ || segmentedVolume_ != volume) && links_.makeSegmenter) {
+    segmenter_ = links_.makeSegmenter(volume);
+    segmentedVolume_ = segmenter_ ? volume : nullptr;
+  }
+  if (segmenter_) segmenter_->PrepareExtraction();
+}
+
+void ViewTools::EndAirway() {
+  plat::Menu menu = links_.menu ? links_.menu() : plat::Menu();
+  if (menu.IsNull() || !AirwayTicked(menu)) return;
   menu.CheckMenuItem(kToolAirwaySeed, MF_BYCOMMAND | MF_UNCHECKED);
+  plat::Menu advanced = menu.GetSubMenu(kAdvancedMenu);
   if (!advanced.IsNull()) advanced.EnableMenuItem(kOcclusionSubmenu, MF_BYPOSITION | MF_ENABLED);
-  tooltable::Disarm();
   if (I3DViewControl* view = links_.view3D ? links_.view3D() : nullptr) {
     view->SetVolumeInput(nullptr);
     view->Rebuild3DTransferFunctions();
@@ -176,7 +189,9 @@ LRESULT ViewTools::OnAirwaySeed(const ViewPickInfo& pick) {
     view->Rebuild3DTransferFunctions();
     view->Render();
   }
-  tooltable::Disarm();
+  // The region stays in the 3D view until the item is unticked; the presses go back to a
+  // handle tool held meanwhile.
+  tooltable::HandOnToResult(kToolAirwaySeed);
   return 0;
 }
 

@@ -57,9 +57,11 @@ class ViewTools : public IViewTools {
 
   /// Destroys the magnifier window if it exists.
   void EndMagnifier() override;
-  /// Command 32920: ticks the item and arms the tool (nothing before a CT volume), or unticks
-  /// it and gives the 3D view the render volume back.
+  /// Command 32920: ticks the item and arms the tool (nothing before a CT volume), or ends the
+  /// tool through the tool table.
   void ToggleAirway() override;
+  /// Unticks the item and gives the 3D view the render volume back; nothing when unticked.
+  void EndAirway() override;
   /// Command 1056: pressed, a new outline is drawn in the panoramic view; released, the
   /// drawing stops.
   void OnToothOutline(bool pressed) override;

@@ -28,6 +28,7 @@
 #include "implant/ui/CZeDataGrid.h"
 #include "implant/ui/ImplantDialogs.h"
 #include "platform/core/Paths.h"
+#include "platform/ui/GuiTestApp.h"
 #include "platform/ui/ModalAnswerer.h"
 #include "tools/DemoImplantLibrary.h"
 #include "platform/core/PrivateMessages.h"
@@ -111,6 +112,9 @@ std::wstring Text(const wchar_t* key) {
   EXPECT_NE(text, L"Not found") << QString::fromWCharArray(key).toStdString();
   return text;
 }
+
+/// The library dialog previews its models in a VTK view, which renders only through X.
+constexpr const char* kLibraryNeedsX = "needs an X display";
 
 /// Opens the window's implant library, runs inside in it, closes it when inside left it open
 /// and plants what the main window took over at the origin, as a click with the tool does.
@@ -223,6 +227,7 @@ TEST_F(MainWindowRelays, HistoryNamesAreLocalTimesAndNerveRelaysWithNothingToDra
 // nothing is planted (it was planted as the 10 mm model previewed before it, listed as 0.00 mm).
 // A library row is planted with its own model, as long as the list says.
 TEST_F(MainWindowRelays, AddToPlanPlantsTheChosenImplantsOwnModelOrNothingForOneOfNoBody) {
+  if (!plat::test::RendersThroughX()) GTEST_SKIP() << kLibraryNeedsX;
   DemoLibraryInstall install;
   Run([](CTolvaneDlg& window) {
     ImplantManager& implants = *window.GetImplantManager();
@@ -262,6 +267,7 @@ TEST_F(MainWindowRelays, AddToPlanPlantsTheChosenImplantsOwnModelOrNothingForOne
 // A library row of no body is not taken: a size of 0 has no size, one beyond the range is told
 // the range (also beside a size of 0). Add to plan and Replace say the same; nothing is planted.
 TEST_F(MainWindowRelays, AddToPlanAndReplaceSayWhyARowOfNoBodyIsNotTaken) {
+  if (!plat::test::RendersThroughX()) GTEST_SKIP() << kLibraryNeedsX;
   DemoLibraryInstall install;
   {
     sqlite3* db = nullptr;

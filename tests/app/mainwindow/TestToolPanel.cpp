@@ -1,6 +1,8 @@
 // The tool panel and the commands of the main window, driven through the real window
 // with recording pages and plug-ins.
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -1012,23 +1014,17 @@ TEST(ToolPanel, AppearanceChangeRaisesOpacityThreeAndSetsTheOpacitySlider) {
   });
 }
 
-TEST(ToolPanel, FinishedCurveAndAdjustmentReleaseTheirButtons) {
+TEST(ToolPanel, AFinishedCurveReleasesItsButton) {
   PanelRig rig;
   rig.Run([&] {
-    const struct {
-      UINT message;
-      int button;
-    } cases[] = {{UM_PAN_DRAW_DONE, 1048}, {UM_PAN_ADJUST_DONE, 1050}};
-    for (const auto& c : cases) {
-      rig.panel->SetPressed(c.button, true);
-      const size_t callsBefore = rig.calls.size();
-      plat::SendMessage(rig.window->GetSafeHwnd(), c.message, 0, 0);
-      EXPECT_FALSE(rig.panel->IsPressed(c.button)) << c.button;
-      // The tool ends (the curve tool's end stops a drawing the page has stopped already), but
-      // its command, which would ask the page to stop and keep the curve, does not run.
-      for (size_t i = callsBefore; i < rig.calls.size(); ++i)
-        EXPECT_EQ(rig.calls[i].find("page pan"), std::string::npos) << c.button << rig.calls[i];
-    }
+    rig.panel->SetPressed(1048, true);
+    const size_t callsBefore = rig.calls.size();
+    plat::SendMessage(rig.window->GetSafeHwnd(), UM_PAN_DRAW_DONE, 0, 0);
+    EXPECT_FALSE(rig.panel->IsPressed(1048));
+    // The tool ends (the curve tool's end stops a drawing the page has stopped already), but
+    // its command, which would ask the page to stop and keep the curve, does not run.
+    for (size_t i = callsBefore; i < rig.calls.size(); ++i)
+      EXPECT_EQ(rig.calls[i].find("page pan"), std::string::npos) << rig.calls[i];
   });
 }
 
@@ -1148,6 +1144,34 @@ TEST(ToolPanel, LanguageSwitchReappliesEveryText) {
                 rig.window->GetWindowText().startsWith(QStringLiteral("Tolvane - ")));
     // The removed cephalometric item stays removed.
     EXPECT_EQ(menuBar.GetMenuState(ID_CEPH_ANALYSIS, MF_BYCOMMAND), MENU_ITEM_NOT_FOUND);
+  });
+  AppPaths::SetInstallRoot(L"");
+}
+
+// The Language menu is one choice: each language shows its check box, and only the current
+// one is ticked, from the start on and after each switch.
+TEST(ToolPanel, TheLanguageMenuTicksTheCurrentLanguageOnly) {
+  PanelRig rig;
+  WriteLanguageFiles(rig.scratch.Path());
+  AppPaths::SetInstallRoot(rig.scratch.Path().wstring());
+  rig.Run([&] {
+    const auto expectTicked = [&](int current) {
+      QMenu* menu = rig.window->GetMenu().GetSubMenu(kMenuLanguage).GetQMenu();
+      ASSERT_NE(menu, nullptr);
+      ASSERT_EQ(menu->actions().size(), 4);
+      for (int language = 0; language < 4; ++language) {
+        const QAction* item = menu->actions().at(language);
+        EXPECT_TRUE(item->isCheckable()) << "no check box beside language " << language;
+        EXPECT_EQ(item->isChecked(), language == current) << "language " << language;
+      }
+    };
+    expectTicked(kLanguageEnglish);
+    for (int language : {0, 2, 3, 1, 0}) {
+      SCOPED_TRACE(language);
+      rig.Do("menu " + std::to_string(ID_L_CHINESE + language));
+      EXPECT_EQ(StudyInfo.LANGUAGE, language);
+      expectTicked(language);
+    }
   });
   AppPaths::SetInstallRoot(L"");
 }

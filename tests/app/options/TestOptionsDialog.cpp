@@ -335,7 +335,8 @@ TEST_F(OptionsDialogTest, PrintPageEditsTheChosenEntry) {
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);  // the user picks entry 4
     EXPECT_EQ(boxes.count, 1) << c.how;
-    EXPECT_EQ(boxes.text.toStdWString(), LoadLangString(L"ID_QUIT_CONFIRM"));
+    // The question is about the entry's edits, not about quitting.
+    EXPECT_EQ(boxes.text, QStringLiteral("Keep the edits made to this film printer entry?"));
     EXPECT_TRUE(boxes.caption.isEmpty());
     EXPECT_EQ(static_cast<COptionPrintDlg*>(d->GetPage(kPrint))->EditedEntry(), 3);
     EXPECT_EQ(Control<QLineEdit>(*d, kPrint, 1001)->text(), "printer 4") << c.how;

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -59,6 +60,11 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     QThread::msleep(1);
   }
   return true;
+}
+
+void WaitFor(const std::function<bool()>& done, const char* what) {
+  for (int minutes = 1; !WaitUntil(done, 60000); ++minutes)
+    std::fprintf(stderr, "still waiting after %d min for %s\n", minutes, what);
 }
 
 void PumpEventsFor(int ms) {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace plat {
@@ -120,6 +121,37 @@ TEST_F(MenuTest, CheckEnableDeleteAndModify) {
   // Deleting a popup takes its items along.
   EXPECT_TRUE(bar.DeleteMenu(3, MF_BYPOSITION));
   EXPECT_EQ(bar.GetMenuState(32905, MF_BYCOMMAND), MENU_ITEM_NOT_FOUND);
+}
+
+// A choice among items: each shows its check box, the one chosen ticked, from the first
+// choice on; a range it cannot make changes nothing.
+TEST_F(MenuTest, ARadioCheckTicksOneItemOfTheRangeAndShowsAllAsChoices) {
+  Window owner;
+  Menu languages = Menu::CreatePopup("Language", &owner);
+  for (UINT id : {32817u, 32818u, 32819u, 32820u}) languages.AppendMenu(MF_STRING, id, "language");
+  languages.AppendMenu(MF_STRING, 32821, "other");
+  const auto shown = [&] {
+    std::string marks;
+    for (QAction* item : languages.GetQMenu()->actions())
+      marks += !item->isCheckable() ? '-' : item->isChecked() ? 'x' : 'o';
+    return marks;
+  };
+  struct Case {
+    UINT first, last, check, flags;
+    bool done;
+    const char* after;  ///< each item: '-' no check box, 'o' an empty one, 'x' ticked
+  } cases[] = {
+      {32817, 32820, 32819, MF_BYCOMMAND, true, "ooxo-"},
+      {32817, 32820, 32817, MF_BYCOMMAND, true, "xooo-"},
+      {0, 3, 3, MF_BYPOSITION, true, "ooox-"},
+      {32817, 32820, 32821, MF_BYCOMMAND, false, "ooox-"},  // outside the range
+      {32817, 32822, 32818, MF_BYCOMMAND, false, "ooox-"},  // 32822 is missing
+      {3, 5, 4, MF_BYPOSITION, false, "ooox-"},              // no position 5
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(languages.CheckMenuRadioItem(c.first, c.last, c.check, c.flags), c.done) << c.after;
+    EXPECT_EQ(shown(), c.after);
+  }
 }
 
 TEST_F(MenuTest, AppendedItemsCanBeRemovedByPosition) {

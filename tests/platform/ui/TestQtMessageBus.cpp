@@ -7,6 +7,7 @@
 #include "platform/core/ThreadMessageBus.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Window.h"
+#include "support/RunUntilDone.h"
 
 #include <QApplication>
 #include <QThread>
@@ -214,7 +215,8 @@ TEST(QtMessageBus, TargetsOfOtherThreadsGoToTheirOwnBus) {
   std::thread worker([&] {
     RecordingTarget target(received);
     workerTarget = target.GetSafeHwnd();
-    RunUntil([&] { return stop.load(); }, 5000);
+    // Serves until told: a bound would leave the messages below unanswered on a slow run.
+    testsupport::RunUntilDone([&] { return stop.load(); }, "the test to stop the worker");
   });
   while (workerTarget == 0) QThread::msleep(1);
   EXPECT_TRUE(PostMessage(workerTarget, kRecord, 11, 0));

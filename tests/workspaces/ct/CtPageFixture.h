@@ -50,11 +50,13 @@ class CtPageFixture : public ::testing::Test {
     ASSERT_TRUE(page_->Create());
     page_->ShowWindow(SW_SHOW);
     main_->show();
-    ASSERT_TRUE(plat::test::WaitUntil([&] {
-      vtkMFCWindowZE* axial = page_->GetViewWindow(IDC_VIEW_AXIAL);
-      return axial && axial->IsSetupDone() && View3DWindow && View3DWindow->IsSetupDone() &&
-             ExtraViewsSetUp();
-    }));
+    plat::test::WaitFor(
+        [&] {
+          vtkMFCWindowZE* axial = page_->GetViewWindow(IDC_VIEW_AXIAL);
+          return axial && axial->IsSetupDone() && View3DWindow && View3DWindow->IsSetupDone() &&
+                 ExtraViewsSetUp();
+        },
+        "the page's views to be set up");
     BeforeLoad();
     if (vtkSmartPointer<vtkImageData> volume = VolumeToLoad()) LoadVolume(volume);
   }
@@ -81,7 +83,7 @@ class CtPageFixture : public ::testing::Test {
     ramp_ = volume;
     plat::SendMessage(page_->GetSafeHwnd(), UM_DATA_LOADED, zect::zd::VolumeToMessageParam(ramp_),
                       0);
-    ASSERT_TRUE(plat::test::WaitUntil([&] { return loadSolutions_ > 0; }));
+    plat::test::WaitFor([&] { return loadSolutions_ > 0; }, "the page to take the volume");
   }
 
   int width_ = 900;

@@ -101,7 +101,8 @@ class CtPageLatePlanesTest : public ctpagetest::CtPageFixture {
 // the refresh of A found the view still in A: the view is resliced at A again.
 TEST_F(CtPageLatePlanesTest, ASliceOfAPlaneLeftSinceIsFollowedByTheCurrentPlanes) {
   AddNerve(3, 2);
-  ASSERT_TRUE(plat::test::WaitUntil([&] { return ShowsCurrentPlaneWithNerveAt(3, 2); }));
+  plat::test::WaitFor([&] { return ShowsCurrentPlaneWithNerveAt(3, 2); },
+                      "the axial view to show the nerve's cut");
 
   const ctslices::SliceSnapshot snapshot = Slices().Snapshot();
   const ctslices::SliceState planeB = AxialMovedBy(3);
@@ -121,8 +122,8 @@ TEST_F(CtPageLatePlanesTest, ASliceOfAPlaneLeftSinceIsFollowedByTheCurrentPlanes
                     reinterpret_cast<LPARAM>(&late));
   ASSERT_TRUE(ctslices::SameSlicePlane(Slices().ShownAxes(kAxial), late.axes));
 
-  EXPECT_TRUE(plat::test::WaitUntil([&] { return ShowsCurrentPlaneWithNerveAt(3, 2); }, 5000))
-      << "the axial view keeps the slice of a plane it left";
+  plat::test::WaitFor([&] { return ShowsCurrentPlaneWithNerveAt(3, 2); },
+                      "the axial view to leave the slice of a plane it left");
 }
 
 // The nerve moved while the view's plane went to B and came back to A; the worker's cut of the
@@ -131,7 +132,8 @@ TEST_F(CtPageLatePlanesTest, ASliceOfAPlaneLeftSinceIsFollowedByTheCurrentPlanes
 // be cut again for A all the same.
 TEST_F(CtPageLatePlanesTest, ACutDroppedWhileThePlaneCameBackIsCutAgain) {
   AddNerve(3, 2);
-  ASSERT_TRUE(plat::test::WaitUntil([&] { return ShowsCurrentPlaneWithNerveAt(3, 2); }));
+  plat::test::WaitFor([&] { return ShowsCurrentPlaneWithNerveAt(3, 2); },
+                      "the axial view to show the nerve's cut");
   const ctslices::SliceState planeA = Slices().State();
 
   // The nerve moved to (-3, -2): published as RefreshSliceNerves does; its workers' notices
@@ -159,8 +161,8 @@ TEST_F(CtPageLatePlanesTest, ACutDroppedWhileThePlaneCameBackIsCutAgain) {
                               reinterpret_cast<LPARAM>(&section)),
             0);
 
-  EXPECT_TRUE(plat::test::WaitUntil([&] { return ShowsCurrentPlaneWithNerveAt(-3, -2); }, 5000))
-      << "the axial view keeps the cut of the nerve from before its move";
+  plat::test::WaitFor([&] { return ShowsCurrentPlaneWithNerveAt(-3, -2); },
+                      "the axial view to cut the moved nerve again");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/core/ThreadMessageBus.h"
 #include "platform/core/VolumeLock.h"
 #include "workspaces/ct/SlicePipelines.h"
+#include "support/RunUntilDone.h"
 #include "workspaces/ct/SliceWorkers.h"
 
 using namespace ctslices;
@@ -290,7 +291,7 @@ TEST_F(SlicePipelinesTest, WorkersResliceAndSendWindowLevel) {
   for (int slice = 0; slice < 3; ++slice) {
     plat::PostThreadMessage(workers.ThreadId(slice), ResliceRequestOf(slice), 0, 0);
   }
-  ASSERT_TRUE(plat::RunUntil([&] { return pipelines.FirstSlicesShown(); }, 10000));
+  testsupport::RunUntilDone([&] { return pipelines.FirstSlicesShown(); }, "the first slices");
   for (int slice = 0; slice < 3; ++slice) ExpectShowsPlane(pipelines, slice);
   int updates = 0;
   for (const Received& r : page.Log()) {
@@ -304,7 +305,7 @@ TEST_F(SlicePipelinesTest, WorkersResliceAndSendWindowLevel) {
   // Window/level through a worker reaches the table on this thread, then a repaint.
   const size_t before = page.Log().size();
   plat::PostThreadMessage(workers.ThreadId(kCoronal), UM_WINDOW_LEVEL, 0, -300);
-  ASSERT_TRUE(plat::RunUntil([&] { return page.Log().size() > before; }, 5000));
+  testsupport::RunUntilDone([&] { return page.Log().size() > before; }, "the coronal refresh");
   EXPECT_EQ(page.Log().back().message, UM_VIEW_REFRESH);
   EXPECT_EQ(page.Log().back().wParam, 3050u);
   EXPECT_EQ(page.Log().back().lParam, 1);
@@ -394,7 +395,8 @@ TEST_F(SlicePipelinesTest, WorkersCutPublishedOverlaysWithTheirOwnCuttersAndHand
   // Without cutters a nerve notice cuts nothing and repaints nothing.
   plat::PostThreadMessage(workers.ThreadId(kAxial), UM_NERVES_CHANGED, 0, 0);
   plat::PostThreadMessage(workers.ThreadId(kAxial), UM_RESLICE_AXIAL, 0, 0);
-  ASSERT_TRUE(plat::RunUntil([&] { return pipelines.ShownImage(kAxial) != nullptr; }, 10000));
+  testsupport::RunUntilDone([&] { return pipelines.ShownImage(kAxial) != nullptr; },
+                            "the axial slice");
   EXPECT_TRUE(shownOnUi.empty());
   EXPECT_EQ(pipelines.Overlay(kAxial, kOverlayNerves), nullptr);
 
@@ -418,7 +420,7 @@ TEST_F(SlicePipelinesTest, WorkersCutPublishedOverlaysWithTheirOwnCuttersAndHand
   for (int slice = 0; slice < 3; ++slice)
     plat::PostThreadMessage(workers.ThreadId(slice), UM_NERVES_CHANGED, 0, 0);
   // Each worker repaints its view once its section is in place (the repaint follows it).
-  ASSERT_TRUE(plat::RunUntil(
+  testsupport::RunUntilDone(
       [&] {
         int refreshes = 0;
         for (const Received& r : page.Log()) {
@@ -429,7 +431,7 @@ TEST_F(SlicePipelinesTest, WorkersCutPublishedOverlaysWithTheirOwnCuttersAndHand
         }
         return refreshes == 3;
       },
-      10000));
+      "each view's repaint after its section");
   EXPECT_EQ(shownOnUi.size(), 3u);
   const void* sagittalCutter = nullptr;
   {
@@ -465,7 +467,7 @@ TEST_F(SlicePipelinesTest, WorkersCutPublishedOverlaysWithTheirOwnCuttersAndHand
   moved.cross[0] = -2;
   pipelines.Publish(moved);
   plat::PostThreadMessage(workers.ThreadId(kSagittal), UM_RESLICE_SAGITTAL, 0, 0);
-  ASSERT_TRUE(plat::RunUntil([&] { return !shownOnUi.empty(); }, 10000));
+  testsupport::RunUntilDone([&] { return !shownOnUi.empty(); }, "the sagittal section");
   ASSERT_EQ(axesWhenShown.size(), 16u);
   EXPECT_DOUBLE_EQ(axesWhenShown[3], -2);
   {
@@ -482,12 +484,12 @@ TEST_F(SlicePipelinesTest, WorkersCutPublishedOverlaysWithTheirOwnCuttersAndHand
   plat::PostThreadMessage(workers.ThreadId(kCoronal), UM_IMPLANTS_CHANGED, 0, 0);
   plat::PostThreadMessage(workers.ThreadId(kCoronal), UM_RESLICE_CORONAL, 0, 0);
   // The worker takes its queue in order: whatever the two notices sent comes before the slice.
-  ASSERT_TRUE(plat::RunUntil(
+  testsupport::RunUntilDone(
       [&] {
         const auto log = page.Log();
         return log.size() > logged && log.back().message == UM_SLICE_UPDATED;
       },
-      10000));
+      "the coronal slice after the notices");
   EXPECT_EQ(page.Log().size(), logged + 1);  // only the slice update
   workers.Stop();
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 #include <vtkImageActor.h>
 #include <vtkImageChangeInformation.h>
@@ -15,6 +16,7 @@
 #include "RampVolume.h"
 #include "platform/core/PrivateMessages.h"
 #include "platform/core/ThreadMessageBus.h"
+#include "support/RunUntilDone.h"
 #include "support/VtkEventWindow.h"
 #include "workspaces/ct/SlicePipelines.h"
 #include "workspaces/ct/SliceWorkers.h"
@@ -66,6 +68,8 @@ class SliceWorkersFlood : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs an X display";
+    // Made after the check: their windows need the display.
+    for (auto& window : windows_) window = std::make_unique<testsupport::VtkEventWindow>();
     plat::InstallMessageBus(&bus_);
   }
   void TearDown() override { plat::InstallMessageBus(nullptr); }
@@ -85,11 +89,11 @@ class SliceWorkersFlood : public ::testing::Test {
     }
     workers.PostWindowLevel(static_cast<WPARAM>(300 + step), -step);
     plat::PumpMessages();
-    for (auto& window : windows_) window.Window->Render();
+    for (auto& window : windows_) window->Window->Render();
   }
 
   plat::ThreadMessageBus bus_;
-  std::array<testsupport::VtkEventWindow, 3> windows_;
+  std::array<std::unique_ptr<testsupport::VtkEventWindow>, 3> windows_;
 };
 
 }  // namespace
@@ -104,7 +108,7 @@ TEST_F(SliceWorkersFlood, FinalSlicesEqualAPlainResliceAtTheFinalCrossPoint) {
   auto volume = ctslicestest::MakeRampVolume();
   pipelines.SetVolume(volume, 2000, 500);
   for (int slice = 0; slice < 3; ++slice)
-    windows_[slice].Renderer->AddActor(pipelines.Actor(slice));
+    windows_[slice]->Renderer->AddActor(pipelines.Actor(slice));
   for (int step = 0; step < 150; ++step) FloodStep(pipelines, workers, step);
 
   // The last request, then a marker message behind it in each queue.
@@ -112,9 +116,9 @@ TEST_F(SliceWorkersFlood, FinalSlicesEqualAPlainResliceAtTheFinalCrossPoint) {
     plat::PostThreadMessage(workers.ThreadId(slice), ResliceRequestOf(slice), 0, 0);
     plat::PostThreadMessage(workers.ThreadId(slice), UM_IMPLANTS_CHANGED, 0, 0);
   }
-  ASSERT_TRUE(
-      plat::RunUntil([&] { return page.drained[0] && page.drained[1] && page.drained[2]; }, 60000));
-  for (auto& window : windows_) window.Window->Render();
+  testsupport::RunUntilDone([&] { return page.drained[0] && page.drained[1] && page.drained[2]; },
+                            "every worker's queue to drain");
+  for (auto& window : windows_) window->Window->Render();
   EXPECT_GT(page.sliceUpdates, 3);
   for (int slice = 0; slice < 3; ++slice) {
     auto expected = PlainSlice(volume, pipelines.State(), slice);
@@ -141,7 +145,7 @@ TEST_F(SliceWorkersFlood, QuittingMidFloodEndsCleanly) {
   auto volume = ctslicestest::MakeRampVolume();
   pipelines.SetVolume(volume, 2000, 500);
   for (int slice = 0; slice < 3; ++slice)
-    windows_[slice].Renderer->AddActor(pipelines.Actor(slice));
+    windows_[slice]->Renderer->AddActor(pipelines.Actor(slice));
   for (int step = 0; step < 40; ++step) {
     SliceState state = pipelines.State();
     state.cross[2] = step % 10;
@@ -156,5 +160,5 @@ TEST_F(SliceWorkersFlood, QuittingMidFloodEndsCleanly) {
   for (int slice = 0; slice < 3; ++slice) EXPECT_EQ(workers->ThreadId(slice), 0u);
   workers.reset();
   plat::PumpMessages();
-  for (auto& window : windows_) window.Window->Render();
+  for (auto& window : windows_) window->Window->Render();
 }

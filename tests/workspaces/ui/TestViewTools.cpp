@@ -119,14 +119,17 @@ class ViewToolsTest : public ::testing::Test {
     // The panel ends a tool as the table asks: here its ends are counted.
     tooltable::SetEnder([this](const tooltable::Tool& tool) {
       if (tool.command == kToolMagnifier) ++released_;
+      if (tool.command == kToolAirwaySeed) ++airwayEnds_;
       tooltable::DisarmIf(tool.currentTool);
     });
+    tooltable::SetResumer([this] { ++resumed_; });
     links.cursor = [] { return QPoint(500, 400); };
     links.airThreshold = [] { return -400.7; };
     tools_ = std::make_unique<ViewTools>(std::move(links));
   }
   void TearDown() override {
     tooltable::SetEnder(nullptr);
+    tooltable::SetResumer(nullptr);
     tools_.reset();
     StudyInfo.Settings = savedSettings_;
     CurrentWindowLevel = savedWindowLevel_;
@@ -162,6 +165,8 @@ class ViewToolsTest : public ::testing::Test {
   RecordingSegmenter* segmenter_ = nullptr;
   Recording3DView view3D_;
   int released_ = 0;
+  int airwayEnds_ = 0;  ///< ends of the airway tool through the table
+  int resumed_ = 0;     ///< a handle tool held meanwhile asked to go on
   int renderAll_ = 0;
   std::unique_ptr<ViewTools> tools_;
 };
@@ -260,6 +265,9 @@ TEST_F(ViewToolsTest, AirwayTickSeedAndUntick) {
   EXPECT_EQ(view3D_.rebuilds, 1);
   EXPECT_EQ(view3D_.renders, 1);
   EXPECT_EQ(CurrentTool.load(), 0);
+  // The presses go to a handle tool held meanwhile; the tool stays ticked with its region.
+  EXPECT_EQ(resumed_, 1);
+  EXPECT_TRUE(Ticked());
 
   tools_->ToggleAirway();
   EXPECT_FALSE(Ticked());
@@ -273,6 +281,11 @@ TEST_F(ViewToolsTest, AirwayTickSeedAndUntick) {
   tools_->ToggleAirway();
   EXPECT_EQ(segmentersMade_, 1);
   EXPECT_EQ(segmenter_->prepared, 2);
+  // Unticked while armed, it ends through the table.
+  tools_->ToggleAirway();
+  EXPECT_EQ(airwayEnds_, 1);
+  EXPECT_FALSE(Ticked());
+  EXPECT_EQ(CurrentTool.load(), 0);
 }
 
 }  // namespace
