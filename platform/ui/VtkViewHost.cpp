@@ -75,6 +75,9 @@ VtkViewHost::VtkViewHost(WindowBase* parent, int controlId)
   frameCommand_ = vtkSmartPointer<vtkCallbackCommand>::New();
   frameCommand_->SetClientData(this);
   frameCommand_->SetCallback(OnFrameRendered);
+  makeCurrentCommand_ = vtkSmartPointer<vtkCallbackCommand>::New();
+  makeCurrentCommand_->SetClientData(this);
+  makeCurrentCommand_->SetCallback(OnMakeCurrent);
   cursorCommand_ = vtkSmartPointer<vtkCallbackCommand>::New();
   cursorCommand_->SetClientData(this);
   cursorCommand_->SetCallback(OnVtkCursor);
@@ -97,11 +100,15 @@ void VtkViewHost::ObserveRenderWindow(vtkRenderWindow* window, bool observe) {
   if (!window) return;
   if (!observe) {
     window->RemoveObserver(frameCommand_);
+    window->RemoveObserver(makeCurrentCommand_);
     window->RemoveObserver(cursorCommand_);
     return;
   }
   if (!window->HasObserver(vtkCommand::EndEvent, frameCommand_))
     window->AddObserver(vtkCommand::EndEvent, frameCommand_);
+  // Before Qt's adapter, which makes the GL window's context current on this thread.
+  if (!window->HasObserver(vtkCommand::WindowMakeCurrentEvent, makeCurrentCommand_))
+    window->AddObserver(vtkCommand::WindowMakeCurrentEvent, makeCurrentCommand_, 1.0f);
   // After every other observer: a view that shows a cursor of its own stops the event first.
   if (!window->HasObserver(vtkCommand::CursorChangedEvent, cursorCommand_))
     window->AddObserver(vtkCommand::CursorChangedEvent, cursorCommand_, -1.0f);
@@ -116,6 +123,14 @@ void VtkViewHost::AttachRenderWindow(vtkGenericOpenGLRenderWindow* window) {
 
 void VtkViewHost::OnFrameRendered(vtkObject*, unsigned long, void* client, void*) {
   ++static_cast<VtkViewHost*>(client)->framesRendered_;
+}
+
+void VtkViewHost::OnMakeCurrent(vtkObject*, unsigned long, void* client, void*) {
+  // VTK takes the context also while the view is held (a prop leaving a renderer releases its
+  // graphics resources). Mesa lets a context be current on two threads at once, and the first
+  // to let it go takes the window-system frame buffers from the other, which crashes at its
+  // next bind. The thread's work is short: it ends first.
+  static_cast<VtkViewHost*>(client)->FinishGlPreparation();
 }
 
 void VtkViewHost::OnVtkCursor(vtkObject*, unsigned long, void* client, void* call) {

@@ -61,7 +61,8 @@ class VtkViewHost : public QVTKOpenGLStereoWidget, public WindowBase {
   /// For a held view: makes its GL context now and has a thread of its own compile the blit
   /// that shows a frame (GlBlitWarmUp), so that the first frame after ReleaseGlWindow does not;
   /// `ready` runs on this thread when that is done (at once when there is nothing to do). The
-  /// view stays held meanwhile.
+  /// view stays held meanwhile. VTK asking for the context meanwhile (a prop leaving a renderer
+  /// releases its graphics resources) waits for the thread.
   void PrepareGlWindow(std::function<void()> ready);
   bool IsGlWindowHeld() const { return glWindowHeld_; }
 
@@ -82,6 +83,7 @@ class VtkViewHost : public QVTKOpenGLStereoWidget, public WindowBase {
   /// Waits for PrepareGlWindow's thread and lets the render window draw again.
   void FinishGlPreparation();
   static void OnFrameRendered(vtkObject* caller, unsigned long event, void* client, void* call);
+  static void OnMakeCurrent(vtkObject* caller, unsigned long event, void* client, void* call);
   static void OnVtkCursor(vtkObject* caller, unsigned long event, void* client, void* call);
   void ObserveRenderWindow(vtkRenderWindow* window, bool observe);
   /// Makes the GL window's context now if it has none yet.
@@ -98,6 +100,7 @@ class VtkViewHost : public QVTKOpenGLStereoWidget, public WindowBase {
   int framesRendered_ = 0;
   int framesAtRequest_ = 0;
   vtkSmartPointer<vtkCallbackCommand> frameCommand_;
+  vtkSmartPointer<vtkCallbackCommand> makeCurrentCommand_;
   vtkSmartPointer<vtkCallbackCommand> cursorCommand_;
   // No Qt parent: a child made with this as parent would send this a ChildAdded event, handled
   // by event() before the adapter is whole.

@@ -173,6 +173,55 @@ TEST(VtkViewHost, APreparationEndsWithItsViewOrItsRelease) {
   EXPECT_GT(host.FramesRendered(), 0);
 }
 
+// VTK takes a view's context of its own accord, also while the context is lent to the
+// preparing thread: a prop leaving the renderer releases its graphics resources. The thread is
+// done before the context is current here (current on both, the context loses its frame
+// buffers and the next bind crashes); the view stays held until it is released.
+TEST(VtkViewHost, VtkTakingTheContextOfAPreparedViewWaitsForTheThread) {
+  // Whether the thread was done when Qt's adapter had made the context current; outlives the
+  // view, whose going takes the context too.
+  struct Taken {
+    vtkGenericOpenGLRenderWindow* window = nullptr;
+    int times = 0;
+    bool threadDone = false;
+  } taken;
+  vtkNew<vtkCallbackCommand> watch;
+  watch->SetClientData(&taken);
+  watch->SetCallback([](vtkObject*, unsigned long, void* client, void*) {
+    auto* t = static_cast<Taken*>(client);
+    ++t->times;
+    t->threadDone = t->window->GetReadyForRendering();
+  });
+  VtkViewHost host(nullptr, 3051);
+  vtkNew<vtkRenderer> renderer;
+  renderer->SetBackground(0.7, 0.2, 0.5);
+  vtkNew<vtkActor> actor;
+  renderer->AddActor(actor);
+  taken.window = host.GetRenderWindow();
+  taken.window->AddRenderer(renderer);
+  ASSERT_TRUE(ShowHeld(host));
+  int readyCalls = 0;
+  host.PrepareGlWindow([&] { ++readyCalls; });
+  if (taken.window->GetReadyForRendering()) GTEST_SKIP() << "no thread took the context (no GLX)";
+  taken.window->AddObserver(vtkCommand::WindowMakeCurrentEvent, watch, -1.0f);
+
+  renderer->RemoveActor(actor);
+  ASSERT_GT(taken.times, 0);
+  EXPECT_TRUE(taken.threadDone);
+  EXPECT_EQ(QOpenGLContext::currentContext(), host.context());
+  EXPECT_TRUE(host.IsGlWindowHeld());
+  EXPECT_EQ(host.FramesRendered(), 0);
+  ASSERT_TRUE(test::WaitUntil([&] { return readyCalls > 0; }, 10000));
+  EXPECT_EQ(readyCalls, 1);
+
+  host.ReleaseGlWindow();
+  EXPECT_GT(host.FramesRendered(), 0);
+  int differing = -1;
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return (differing = testsupport::PixelsDifferingOnScreen(host)) == 0; }, 10000))
+      << differing << " pixels differ";
+}
+
 // Qt input on the host reaches its interactor at the same pixel in VTK's frame (rows from the
 // bottom): the shared Qt-hosted view fixture relies on it.
 TEST(VtkViewHost, QtInputReachesTheInteractorAtTheFlippedPixel) {
