@@ -133,8 +133,9 @@ UINT Menu::CheckMenuItem(UINT item, UINT flags) {
   QAction* action = FindItem(menu_, item, flags);
   if (!action || action->isSeparator()) return MENU_ITEM_NOT_FOUND;
   const UINT previous = action->isChecked() ? MF_CHECKED : MF_UNCHECKED;
+  // An unticked item shows no mark, as before its first tick (Qt would draw an empty box).
   const bool check = (flags & MF_CHECKED) != 0;
-  if (check) action->setCheckable(true);
+  action->setCheckable(check);
   action->setChecked(check);
   return previous;
 }

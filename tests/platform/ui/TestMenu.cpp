@@ -100,6 +100,8 @@ TEST_F(MenuTest, CheckEnableDeleteAndModify) {
   EXPECT_EQ(bar.CheckMenuItem(32903, MF_BYCOMMAND | MF_CHECKED), MF_CHECKED);
   EXPECT_EQ(print.CheckMenuItem(0, MF_BYPOSITION | MF_UNCHECKED), MF_CHECKED);  // 32890
   EXPECT_EQ(bar.GetMenuState(32890, MF_BYCOMMAND), MF_UNCHECKED);
+  // Once unticked an item shows no mark, not an empty box.
+  EXPECT_FALSE(print.GetQMenu()->actions().at(0)->isCheckable());
   EXPECT_EQ(bar.CheckMenuItem(4242, MF_CHECKED), MENU_ITEM_NOT_FOUND);
 
   EXPECT_EQ(bar.EnableMenuItem(32920, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
