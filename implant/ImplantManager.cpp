@@ -216,7 +216,7 @@ bool ImplantManager::HasImplantToPlant() const {
   return ModelPolyData && ModelPolyData->GetNumberOfPoints() > 0;
 }
 
-void ImplantManager::AddImplant(const double world[3]) {
+void ImplantManager::AddImplant(const double world[3], ImplantAnchor anchor) {
   if (!HasImplantToPlant()) return;
   auto model = vtkSmartPointer<vtkPolyData>::New();
   model->DeepCopy(ModelPolyData);
@@ -230,8 +230,10 @@ void ImplantManager::AddImplant(const double world[3]) {
   for (int i = 0; i < 3; ++i) r.Center[i] = world[i];
   CopyLibraryPart(&node, &CurrentImplant);
   if (StudyInfo.DataKind == kDataKindCT) {
-    // The end on the negative side of the long axis sits on the clicked point.
-    for (int i = 0; i < 3; ++i) r.Center[i] += r.AxisZ[i] * r.ImplantLength / 2;
+    // The end on the negative side of the long axis sits on the clicked point, unless the
+    // caller asks for the middle.
+    if (anchor == ImplantAnchor::End)
+      for (int i = 0; i < 3; ++i) r.Center[i] += r.AxisZ[i] * r.ImplantLength / 2;
   } else {
     // On a 2D image the implant lies in the image plane, its long axis along -y.
     const double xAxis[3] = {1, 0, 0};

@@ -22,6 +22,7 @@
 #include "implant/ImplantLibRecords.h"
 #include "implant/vtkZeCollisionDetectionFilter.h"
 #include "platform/core/ObjectSerial.h"
+#include "ports/ImplantAnchor.h"
 #include "widgets/vtkZeRotationRepresentation.h"
 #include "widgets/vtkZeRotationWidget.h"
 #include "widgets/vtkZeTranslationRepresentation.h"
@@ -109,9 +110,10 @@ class ImplantManager : public ImplantRecordSource, public ImplantRecordSink {
   /// ends; nothing for a model without points.
   static void AddAxisLine(vtkPolyData* model);
 
-  /// Plants the current model at a world point (mm): on CT its lower end on the point, on a
-  /// 2D image lying in the image plane centred on it. A model without points plants nothing.
-  void AddImplant(const double world[3]);
+  /// Plants the current model at a world point (mm): on CT its lower end on the point, or its
+  /// middle with ImplantAnchor::Middle; on a 2D image lying in the image plane centred on it.
+  /// A model without points plants nothing.
+  void AddImplant(const double world[3], ImplantAnchor anchor = ImplantAnchor::End);
   /// Whether an implant is chosen to plant: the current model has points.
   bool HasImplantToPlant() const;
   /// Gives implant `index` the library row selected in the grid and the model `model`, keeping

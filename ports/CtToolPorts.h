@@ -9,6 +9,7 @@
 #include <vtkSmartPointer.h>
 
 #include "platform/core/WinTypes.h"
+#include "ports/ImplantAnchor.h"
 
 class vtkZeSectionHandleWidget;
 
@@ -30,8 +31,8 @@ class MeasurementListSource {
 class ImplantPlacer {
  public:
   virtual ~ImplantPlacer() = default;
-  /// A new implant at a world point (mm).
-  virtual void AddImplant(const double world[3]) = 0;
+  /// A new implant at a world point (mm), with its end or its middle on the point.
+  virtual void AddImplant(const double world[3], ImplantAnchor anchor) = 0;
   /// The implant section handle widget shown in the first oblique view; null when none.
   virtual vtkZeSectionHandleWidget* SectionHandleWidget() { return nullptr; }
 };

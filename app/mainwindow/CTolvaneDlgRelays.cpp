@@ -15,6 +15,7 @@
 #include "app/mainwindow/CTabCtrl.h"
 #include "app/mainwindow/CTolvaneDlg.h"
 #include "app/mainwindow/ToolPanel.h"
+#include "ports/ImplantAnchor.h"
 #include "ports/PostedRecordCopy.h"
 #include "ports/TabPageDialog.h"
 #include "implant/ImplantManager.h"
@@ -130,5 +131,7 @@ void CTolvaneDlg::PlantToothOutline(double x1, double y1, double x2, double y2) 
   pick.worldX = (x1 + x2) / 2;
   pick.worldY = (y1 + y2) / 2;
   pick.worldZ = 0;
-  PostRecordCopy(page3D_->GetSafeHwnd(), UM_IMPLANT_PLACE_AT, pick, 0);
+  // Sized as the outline, it stands in it: its middle on the centre, not its end.
+  PostRecordCopy(page3D_->GetSafeHwnd(), UM_IMPLANT_PLACE_AT, pick,
+                 ImplantAnchorParam(ImplantAnchor::Middle));
 }

@@ -1,11 +1,15 @@
 // The tooth-outline implant tool in the program's main window and CT page: the button arms a
 // rectangle on the panoramic view; the finished rectangle lets the button go and becomes a
-// generic implant as wide as it and as long as it is high, planted at its centre.
+// generic implant as wide as it and as long as it is high, standing in it: its middle at the
+// rectangle's centre.
 #include <gtest/gtest.h>
 
+#include <vtkCollection.h>
+#include <vtkPolyData.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "basics/AppGlobals.h"
@@ -30,6 +34,8 @@
 #include "views/ui/vtkMFCWindowZE.h"
 #include "widgets/vtkZeDrawTheethRepresentation2D.h"
 #include "widgets/vtkZeDrawTheethWidget.h"
+#include "widgets/vtkZePolygonalHandleRepresentation3D.h"
+#include "widgets/vtkZeSectionHandleWidget.h"
 #include "workspaces/ct/ui/C3DDialog.h"
 #include "workspaces/ui/ViewTools.h"
 #include "tests/app/ProgramWindowRig.h"
@@ -122,18 +128,54 @@ TEST_F(ToothOutlineInMainWindow, TheOutlineDrawnOnThePanoramaBecomesAPlantedGene
     EXPECT_FLOAT_EQ(chosen.ApicalDiameter, static_cast<float>(width));
     EXPECT_FLOAT_EQ(chosen.ImplantLength, static_cast<float>(height));
 
-    // Planted through the CT page at the outline's centre on the panoramic curve.
+    // Planted through the CT page with its middle at the outline's centre on the panoramic
+    // curve.
     ASSERT_TRUE(plat::test::WaitUntil([&] { return implants.Count == 1; }));
     const ImplantNode& planted = *implants.GetNode(0);
     EXPECT_FLOAT_EQ(planted.record.ImplantLength, static_cast<float>(height));
-    ViewPickInfo centre;
-    centre.viewId = IDC_VIEW_PANORAMA;
-    centre.worldX = (p1[0] + p2[0]) / 2;
-    centre.worldY = (p1[1] + p2[1]) / 2;
-    double world[3];
-    ASSERT_TRUE(page.PickToWorld(centre, world));
+    const double middleX = (p1[0] + p2[0]) / 2;
+    const double bottom = std::min(p1[1], p2[1]), top = std::max(p1[1], p2[1]);
+    const auto worldOf = [&page, middleX](double panY, double world[3]) {
+      ViewPickInfo pick;
+      pick.viewId = IDC_VIEW_PANORAMA;
+      pick.worldX = middleX;
+      pick.worldY = panY;
+      return page.PickToWorld(pick, world);
+    };
+    double world[3], worldBottom[3], worldTop[3];
+    ASSERT_TRUE(worldOf((bottom + top) / 2, world));
+    ASSERT_TRUE(worldOf(bottom, worldBottom));
+    ASSERT_TRUE(worldOf(top, worldTop));
     EXPECT_NEAR(planted.record.Center[0], world[0], 1e-6);
     EXPECT_NEAR(planted.record.Center[1], world[1], 1e-6);
+    EXPECT_NEAR(planted.record.Center[2], world[2], 1e-3);
+
+    // Its ends on the outline's top and bottom edges, where the panorama draws its section
+    // and in the world, whose surface the 3D and slice views show. Its axis line reaches
+    // IMPLANT_LINE_LENGTH beyond both ends.
+    vtkCollection* sections = page.GetViewWindow(IDC_VIEW_PANORAMA)->GetHandleWidgets();
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return sections->GetNumberOfItems() == 1; }))
+        << "no section of the implant on the panorama";
+    auto* section = vtkZeSectionHandleWidget::SafeDownCast(sections->GetItemAsObject(0));
+    ASSERT_TRUE(section);
+    auto* drawn = vtkZePolygonalHandleRepresentation3D::SafeDownCast(section->GetRepresentation());
+    ASSERT_TRUE(drawn);
+    double onPanorama[6], inWorld[6];
+    std::copy_n(drawn->GetBounds(), 6, onPanorama);
+    planted.Surface->GetBounds(inWorld);
+    const double line = StudyInfo.Settings.IMPLANT_LINE_LENGTH;
+    const struct {
+      const char* where;
+      double low, high, wantLow, wantHigh;
+    } spans[] = {
+        {"drawn on the panorama", onPanorama[2], onPanorama[3], bottom - line, top + line},
+        {"in the world", inWorld[4], inWorld[5], worldBottom[2] - line, worldTop[2] + line},
+    };
+    for (const auto& span : spans) {
+      SCOPED_TRACE(span.where);
+      EXPECT_NEAR(span.low, span.wantLow, 1e-3);
+      EXPECT_NEAR(span.high, span.wantHigh, 1e-3);
+    }
   });
 }
 

@@ -34,6 +34,7 @@
 
 #include "basics/AppGlobals.h"
 #include "basics/StudyInfo.h"
+#include "ports/ImplantAnchor.h"
 #include "ports/PostedRecordCopy.h"
 #include "panorama/NerveManager.h"
 #include "panorama/PanCurveModel.h"
@@ -69,7 +70,7 @@ using ctslicestest::MakeRampVolume;
 
 struct FakeImplants : ImplantPlacer {
   std::vector<std::array<double, 3>> placed;
-  void AddImplant(const double world[3]) override {
+  void AddImplant(const double world[3], ImplantAnchor) override {
     placed.push_back({world[0], world[1], world[2]});
   }
 };
@@ -246,11 +247,21 @@ TEST_F(CtPageToolsTest, ImplantClicksPlantThroughTheMainWindowsManager) {
   const ViewPickInfo pick = Pick(IDC_VIEW_AXIAL, centre[0], centre[1]);
   double world[3];
   ASSERT_TRUE(page_->PickToWorld(pick, world));
-  ASSERT_TRUE(PostRecordCopy(page_->GetSafeHwnd(), UM_IMPLANT_PLACE_AT, pick, 0));
-  ASSERT_TRUE(plat::test::WaitUntil([&] { return implants.Count == 1; }));
-  // The lower end of the implant on the clicked point.
-  const double expected[3] = {world[0], world[1], world[2] + 5};
-  ExpectNear3(implants.GetNode(0)->record.Center, expected, 1e-9, "implant centre");
+  // The 10 mm implant's centre above the clicked point by what the message's anchor asks.
+  const struct {
+    const char* name;
+    LPARAM anchor;
+    double rise;
+  } cases[] = {{"a click: the lower end on the point", 0, 5},
+               {"the middle on the point", ImplantAnchorParam(ImplantAnchor::Middle), 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = implants.Count;
+    ASSERT_TRUE(PostRecordCopy(page_->GetSafeHwnd(), UM_IMPLANT_PLACE_AT, pick, c.anchor));
+    ASSERT_TRUE(plat::test::WaitUntil([&] { return implants.Count == before + 1; }));
+    const double expected[3] = {world[0], world[1], world[2] + c.rise};
+    ExpectNear3(implants.GetNode(before)->record.Center, expected, 1e-9, "implant centre");
+  }
   EXPECT_TRUE(implants_.placed.empty());
   page_->SetImplantManager(nullptr);
 }

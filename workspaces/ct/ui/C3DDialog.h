@@ -641,7 +641,8 @@ class C3DDialog : public TabPageDialog,
   std::array<vtkSmartPointer<vtkRenderWindowInteractor>, kMaxCrossSectionWindows> cellInteractors_;
   // --- tools ---
   void InstallToolMessages();
-  LRESULT OnImplantPlaceAt(WPARAM pick);
+  /// anchor: ImplantAnchorParam of the point of the implant that goes on the pick.
+  LRESULT OnImplantPlaceAt(WPARAM pick, LPARAM anchor);
   LRESULT OnNervePointAdd(WPARAM pick);
   void OnBlinkTimer(UINT timerId);
   MeasurementListSource* measurements_ = nullptr;

@@ -36,7 +36,7 @@ int SectionSpacingOf(const PanCurveModel& model) {
 }  // namespace
 
 void C3DDialog::InstallToolMessages() {
-  MapMessage(UM_IMPLANT_PLACE_AT, [this](WPARAM w, LPARAM) { return OnImplantPlaceAt(w); });
+  MapMessage(UM_IMPLANT_PLACE_AT, [this](WPARAM w, LPARAM l) { return OnImplantPlaceAt(w, l); });
   MapMessage(UM_NERVE_POINT_ADD, [this](WPARAM w, LPARAM) { return OnNervePointAdd(w); });
   // A worker's implant sections are shown: its view is drawn.
   MapMessage(UM_IMPLANT_SECTIONS_DONE, [this](WPARAM w, LPARAM) {
@@ -51,7 +51,9 @@ namespace {
 class ManagerImplantPlacer final : public ImplantPlacer {
  public:
   explicit ManagerImplantPlacer(ImplantManager& implants) : implants_(implants) {}
-  void AddImplant(const double world[3]) override { implants_.AddImplant(world); }
+  void AddImplant(const double world[3], ImplantAnchor anchor) override {
+    implants_.AddImplant(world, anchor);
+  }
   vtkZeSectionHandleWidget* SectionHandleWidget() override { return implants_.SectionWidget; }
 
  private:
@@ -108,11 +110,11 @@ bool C3DDialog::PickToWorld(const ViewPickInfo& pick, double world[3]) const {
   }
 }
 
-LRESULT C3DDialog::OnImplantPlaceAt(WPARAM wParam) {
+LRESULT C3DDialog::OnImplantPlaceAt(WPARAM wParam, LPARAM anchor) {
   std::unique_ptr<ViewPickInfo> pick = TakeRecordCopy<ViewPickInfo>(wParam);
   double world[3];
   if (!pick || !implants_ || !PickToWorld(*pick, world)) return 1;
-  implants_->AddImplant(world);
+  implants_->AddImplant(world, ImplantAnchorOfParam(anchor));
   return 1;
 }
 
