@@ -13,6 +13,7 @@
 #include "basics/AppPaths.h"
 #include "basics/LanguageText.h"
 #include "basics/StudyInfo.h"
+#include "basics/ui/InterfaceLanguage.h"
 #include "app/launcher/LaunchEnvironment.h"
 #include "data/VolumeMemory.h"
 #include "platform/core/Paths.h"
@@ -169,11 +170,7 @@ void CTolvaneApp::WriteConfig() {
 void CTolvaneApp::LoadLanguageFile(int languageIndex) {
   // The stored index stays as it is (it is written back unchanged); an index outside 0..3
   // names no file, so the English one is used.
-  const bool known =
-      languageIndex >= kLanguageChineseSimplified && languageIndex <= kLanguageChineseTraditional;
-  StudyInfo.LANGUAGE = languageIndex;
-  LanguageFilePath =
-      ChooseLanguageFile(GetLanguagePath(), known ? languageIndex : kLanguageEnglish);
+  UseInterfaceLanguage(languageIndex, GetLanguagePath());
 }
 
 bool CTolvaneApp::EnsureSingleInstance() {

@@ -64,8 +64,8 @@ class CTolvaneApp {
   /// Writes them back (only on the user's save-and-quit answer), with the measured graphics
   /// memory.
   void WriteConfig();
-  /// Sets LANGUAGE and LanguageFilePath from a language index; an index outside 0..3
-  /// means English.
+  /// Sets LANGUAGE, LanguageFilePath and the language of Qt's own texts from a language
+  /// index (UseInterfaceLanguage); an index outside 0..3 means English.
   void LoadLanguageFile(int languageIndex);
   /// With ONLY_ONE_INSTANCE set: false (after the message) when another instance runs.
   [[nodiscard]] bool EnsureSingleInstance();

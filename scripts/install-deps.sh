@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
-  qtbase5-dev libqt5opengl5-dev
+  qtbase5-dev libqt5opengl5-dev qttranslations5-l10n
   libvtk9-dev libvtk9-qt-dev
   libdcmtk-dev dcmtk
   libopencv-dev

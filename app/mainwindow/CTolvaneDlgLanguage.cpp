@@ -1,7 +1,6 @@
 // The main window's language switch and its mouse-move handling.
 #include <QMouseEvent>
 
-#include "basics/AppGlobals.h"
 #include "basics/AppPaths.h"
 #include "basics/LanguageText.h"
 #include "basics/StudyInfo.h"
@@ -13,6 +12,7 @@
 #include "ports/XrayPagePort.h"
 #include "ports/TabPageDialog.h"
 #include "basics/ui/DialogLanguage.h"
+#include "basics/ui/InterfaceLanguage.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 
@@ -23,9 +23,8 @@ void CTolvaneDlg::InitTabText() {
 }
 
 void CTolvaneDlg::SwitchLanguage(int index) {
-  const bool known = index >= kLanguageChineseSimplified && index <= kLanguageChineseTraditional;
-  StudyInfo.LANGUAGE = known ? index : kLanguageEnglish;
-  LanguageFilePath = ChooseLanguageFile(AppPaths::GetLanguagePath(), StudyInfo.LANGUAGE);
+  // The same choice as at start: the language file, and Qt's own texts with it.
+  UseInterfaceLanguage(index, AppPaths::GetLanguagePath());
 
   // A removed cephalometric item is not found again, so it stays removed.
   InitMenuText(GetMenu(), CephAnalysisAvailable());

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include <QCoreApplication>
+
 #include "app/CTolvaneApp.h"
 #include "app/FileAssociation.h"
 #include "basics/AppGlobals.h"
@@ -17,6 +19,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/TextCodec.h"
 #include "platform/core/Trace.h"
+#include "support/QtTranslations.h"
 
 namespace fs = std::filesystem;
 
@@ -192,6 +195,32 @@ TEST_F(CTolvaneAppTest, LanguageChoice) {
   fs::remove(Root() / "Config/Language/Tolvane_jp.ini");
   app.LoadLanguageFile(2);
   EXPECT_EQ(LanguageFilePath, (Root() / "Config/Language/Tolvane_en.ini").wstring());
+}
+
+// The start gives Qt's own texts (standard buttons, file and print dialogs) the language of
+// the settings; Qt's English when that language's file is missing, as the program's texts are.
+TEST_F(CTolvaneAppTest, QtsOwnTextsSpeakTheLanguageOfTheStart) {
+  if (!testsupport::QtTranslationsInstalled()) GTEST_SKIP() << testsupport::kNoQtTranslations;
+  int argc = 1;
+  char name[] = "TestCTolvaneApp";
+  char* argv[] = {name, nullptr};
+  QCoreApplication qt(argc, argv);
+  const struct {
+    int language;
+    bool languageFileThere;
+    const char* close;  // Qt's "Close" button
+  } cases[] = {{0, true, "关闭"}, {1, true, "Close"}, {2, true, "閉じる"},
+               {3, true, "關閉"}, {7, true, "Close"}, {3, false, "Close"}};
+  for (const auto& c : cases) {
+    if (!c.languageFileThere) fs::remove(Root() / "Config/Language/Tolvane_tw.ini");
+    WriteConfig("[Initialize]\nLANGUAGE=" + std::to_string(c.language) +
+                "\n[CT3DView]\nDISPLAY_MEMORY=512\n");
+    CTolvaneApp app(Services());
+    EXPECT_EQ(app.InitInstance(L""), 0);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Close").toStdWString(),
+              QString::fromUtf8(c.close).toStdWString())
+        << "LANGUAGE " << c.language << (c.languageFileThere ? "" : " without its file");
+  }
 }
 
 TEST_F(CTolvaneAppTest, SaveWritesTheDetectedDisplayMemory) {

@@ -52,6 +52,10 @@
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/CButtonST.h"
 #include "platform/ui/CRangeSlider.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalAnswerer.h"
+#include "platform/ui/QtTranslation.h"
+#include "support/QtTranslations.h"
 #include "support/ScratchFolder.h"
 #include "views/ViewMouseMode.h"
 
@@ -290,6 +294,8 @@ class PanelRig {
   ~PanelRig() {
     window.reset();
     ResetStudy();
+    // A language switch gave Qt's own texts its language too.
+    plat::UseQtTranslation(QString());
     CurrentTool.store(0);
   }
 
@@ -1171,6 +1177,36 @@ TEST(ToolPanel, TheLanguageMenuTicksTheCurrentLanguageOnly) {
       rig.Do("menu " + std::to_string(ID_L_CHINESE + language));
       EXPECT_EQ(StudyInfo.LANGUAGE, language);
       expectTicked(language);
+    }
+  });
+  AppPaths::SetInstallRoot(L"");
+}
+
+// Qt's own texts, the standard buttons of every message box among them, speak the language
+// chosen in the Language menu; English again after a switch to English, and back.
+TEST(ToolPanel, TheLanguageSwitchTranslatesTheStandardButtons) {
+  if (!testsupport::QtTranslationsInstalled()) GTEST_SKIP() << testsupport::kNoQtTranslations;
+  PanelRig rig;
+  WriteLanguageFiles(rig.scratch.Path());
+  AppPaths::SetInstallRoot(rig.scratch.Path().wstring());
+  rig.Run([&] {
+    const struct {
+      UINT command;
+      const char* ok;
+      const char* cancel;
+    } steps[] = {{32817, "确定", "取消"},  {32819, "OK", "キャンセル"},  // Japanese keeps "OK"
+                 {32820, "確定", "取消"},  {32818, "OK", "Cancel"},
+                 {32817, "确定", "取消"}};
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.command);
+      rig.Do("menu " + std::to_string(step.command));
+      plat::test::BoxAnswerer boxes(QMessageBox::Cancel);
+      EXPECT_EQ(plat::MessageBox(rig.window->GetSafeHwnd(), QStringLiteral("text"), QString(),
+                                 MB_OKCANCEL),
+                IDCANCEL);
+      const std::vector<std::wstring> shown = {QString::fromUtf8(step.ok).toStdWString(),
+                                               QString::fromUtf8(step.cancel).toStdWString()};
+      EXPECT_EQ(boxes.buttons, std::vector<std::vector<std::wstring>>{shown});
     }
   });
   AppPaths::SetInstallRoot(L"");
