@@ -6,6 +6,7 @@
 #include "data/CurrentVolume.h"
 #include "data/DcmCodes.h"
 #include "data/DicomImageTags.h"
+#include "data/DicomRescale.h"
 #include "data/DicomTextField.h"
 #include "data/ParallelItems.h"
 #include "data/SeriesOrder.h"
@@ -47,8 +48,6 @@ constexpr std::uint32_t kBitsAllocated = 0x00280100;
 constexpr std::uint32_t kBitsStored = 0x00280101;
 constexpr std::uint32_t kHighBit = 0x00280102;
 constexpr std::uint32_t kPixelRepresentation = 0x00280103;
-constexpr std::uint32_t kRescaleIntercept = 0x00281052;
-constexpr std::uint32_t kRescaleSlope = 0x00281053;
 constexpr std::uint32_t kDerivationDescription = 0x00082111;
 constexpr std::uint32_t kCodeMeaning = 0x00080104;
 constexpr double kTolerance = 1e-5;
@@ -75,19 +74,6 @@ struct SeriesFormat {
   std::size_t sliceValues = 0;      // columns x rows
   std::uint32_t layout[5] = {};     // the first file's geometry and pixel format (see FileLayout)
 };
-
-// A file's Rescale Slope and Intercept (1 and 0 when missing).
-struct Rescale {
-  double slope = 1;
-  double intercept = 0;
-};
-
-Rescale RescaleOf(CZeDcm& file) {
-  Rescale rescale;
-  if (file.GetFloat64(kRescaleIntercept, &rescale.intercept) != kDcmOk) rescale.intercept = 0;
-  if (file.GetFloat64(kRescaleSlope, &rescale.slope) != kDcmOk) rescale.slope = 1;
-  return rescale;
-}
 
 // How the words of one file become volume values: its own stored bits and rescale.
 struct FileReading {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "data/CZeDcm.h"
+#include "data/DicomRescale.h"
 #include "platform/core/Paths.h"
 
 using zect::zd::CZeDcm;
@@ -19,8 +20,6 @@ constexpr std::uint32_t kBitsAllocated = 0x00280100;
 constexpr std::uint32_t kPixelRepresentation = 0x00280103;
 constexpr std::uint32_t kWindowCenter = 0x00281050;
 constexpr std::uint32_t kWindowWidth = 0x00281051;
-constexpr std::uint32_t kRescaleIntercept = 0x00281052;
-constexpr std::uint32_t kRescaleSlope = 0x00281053;
 constexpr std::uint32_t kPatientName = 0x00100010;
 constexpr std::uint32_t kPatientId = 0x00100020;
 constexpr std::uint32_t kPatientSex = 0x00100040;
@@ -86,13 +85,9 @@ FilmDicomImage ReadFilmDicomImage(const std::wstring& path) {
   }
 
   // The window is given in output units; the film works on stored values.
-  double intercept = 0, slope = 1;
-  const bool hasIntercept = dcm.GetFloat64(kRescaleIntercept, &intercept) == kDcmOk;
-  if (dcm.GetFloat64(kRescaleSlope, &slope) != kDcmOk || slope == 0) slope = 1;
-  if (hasIntercept || slope != 1) {
-    centre = (centre - intercept) / slope;
-    width = width / std::fabs(slope);
-  }
+  const zect::zd::Rescale rescale = zect::zd::RescaleOf(dcm);
+  centre = (centre - rescale.intercept) / rescale.slope;
+  width = width / std::fabs(rescale.slope);
   // Unsigned 16-bit values above 32767 would wrap to negative ones: move the whole range
   // (and the window with it) down instead.
   if (bits == 16 && representation == 0) {

@@ -21,7 +21,8 @@ struct FilmDicomImage {
 
 /// Reads path. 8-bit values are widened by their pixel representation, 16-bit ones taken
 /// as stored; the window is converted into stored values through Rescale Slope and
-/// Intercept; unsigned 16-bit values above 32767 move down by 32768 with the window.
+/// Intercept (RescaleOf: an unreadable one reads as 1 and 0); unsigned 16-bit values above
+/// 32767 move down by 32768 with the window.
 FilmDicomImage ReadFilmDicomImage(const std::wstring& path);
 
 /// The patient line: "name/", "id/" (each only when not empty), the sex, " \r\nExamDate:"

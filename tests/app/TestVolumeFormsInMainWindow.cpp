@@ -2,7 +2,8 @@
 // with Rescale Intercept 0 does (the same stored values, every value 1000 higher): the airway
 // seed clicked in the axial view grows the airway into the 3D view, and Panorama > Detect arch
 // makes the same curve and panoramic image on both, but for the shift. Written by the phantom
-// tool and read by the program, both forms open with the same window on the same tissue.
+// tool and read by the program, both forms open with the same window on the same tissue, and
+// files with an empty Rescale Slope show as files of slope 1.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -21,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -343,6 +345,22 @@ void RewriteInForm(const std::filesystem::path& folder, const SeriesForm& form) 
   }
 }
 
+/// Writes the Rescale Slope of every fourth file of the series in folder (by instance number)
+/// present with no value.
+void EmptyEveryFourthSlope(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(entry.path().c_str()).good());
+    DcmDataset& data = *file.getDataset();
+    Sint32 instance = 0;
+    ASSERT_TRUE(data.findAndGetSint32(DCM_InstanceNumber, instance).good());
+    if (instance % 4 != 0) continue;
+    ASSERT_TRUE(data.loadAllDataIntoMemory().good());  // the file is written over
+    ASSERT_TRUE(data.putAndInsertString(DCM_RescaleSlope, "").good());
+    ASSERT_TRUE(file.saveFile(entry.path().c_str(), EXS_LittleEndianExplicit).good());
+  }
+}
+
 /// Where the scale bar of a view stands: the column of its line and the rows of its ends as
 /// placed (VTK's display pixels, from the bottom), and the column its line shows in.
 struct BarPlace {
@@ -406,6 +424,43 @@ TEST_F(SeriesFormsInMainWindow, ScaleBarsStandAlikeOnEveryForm) {
       EXPECT_EQ(bars[f][v].top, bars[0][v].top);
       EXPECT_EQ(bars[f][v].shownX, bars[0][v].shownX);
     }
+}
+
+// A series whose every fourth file has an empty Rescale Slope shows the same slices as the same
+// series with slope 1 in every file: read as slope 0, each such file showed its intercept alone,
+// a flat band across the sagittal and coronal views.
+TEST_F(SeriesFormsInMainWindow, EmptySlopesShowTheSameSlicesAsSlopeOne) {
+  if (IsSkipped()) return;
+  const int views[2] = {IDC_VIEW_SAGITTAL, IDC_VIEW_CORONAL};
+  QImage shown[2][2];  // slope 1, every fourth slope empty; sagittal, coronal
+  for (int f = 0; f < 2; ++f) {
+    SCOPED_TRACE(f ? "every fourth slope empty" : "slope 1");
+    const std::filesystem::path folder = scratch_.Path() / (f ? "empty-slopes" : "slope-1");
+    WritePhantom(folder, false);
+    if (f == 1) EmptyEveryFourthSlope(folder);
+    if (HasFatalFailure()) return;
+    RunOnSeries(folder, [&](CTolvaneDlg&, C3DDialog& page) {
+      for (int v = 0; v < 2; ++v) {
+        vtkMFCWindowZE* view = page.GetViewWindow(views[v]);
+        view->Render();  // the frame of what the view shows
+        shown[f][v] = view->GrabFrame();
+      }
+    });
+    if (HasFatalFailure()) return;
+  }
+  for (int v = 0; v < 2; ++v) {
+    SCOPED_TRACE(v ? "coronal" : "sagittal");
+    const QImage& expected = shown[0][v];
+    const QImage& actual = shown[1][v];
+    ASSERT_FALSE(expected.isNull());
+    ASSERT_EQ(actual.size(), expected.size());
+    double greyChange = 0;
+    for (int y = 0; y < expected.height(); ++y)
+      for (int x = 0; x < expected.width(); ++x)
+        greyChange += std::abs(qGray(actual.pixel(x, y)) - qGray(expected.pixel(x, y)));
+    greyChange /= static_cast<double>(expected.width()) * expected.height();
+    EXPECT_LT(greyChange, 0.5) << "mean grey change per pixel";
+  }
 }
 
 TEST_F(VolumeFormsInMainWindow, AirwayAndArchAgreeOnSignedAndUnsignedPhantoms) {

@@ -48,6 +48,7 @@ bool WriteImage(const std::filesystem::path& path, const TestImage& image, E_Tra
     else
       ds->putAndInsertString(DcmTag(key), value.c_str());
   }
+  for (const DcmTagKey& key : image.emptyElements) ds->putAndInsertString(DcmTag(key), "");
   std::vector<std::uint8_t> bytes = image.pixelBytes;
   if (bytes.empty())
     bytes.assign(static_cast<size_t>(image.rows) * image.columns * (image.bitsAllocated / 8) *

@@ -22,6 +22,7 @@ struct TestImage {
   int frames = 1;  ///< written as Number of Frames when 2 or more
   /// Elements put after the defaults; an empty value removes the element.
   std::vector<std::pair<DcmTagKey, std::string>> elements;
+  std::vector<DcmTagKey> emptyElements;  ///< put after elements, present with no value
   std::vector<std::uint8_t> pixelBytes;  ///< little-endian; empty: zeros
 };
 

@@ -40,6 +40,7 @@
 #include <atomic>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -366,6 +367,9 @@ struct OtherFile {
   std::vector<std::pair<int, int>> storedToRead;
 };
 
+// A slope or intercept text that writes the element present with no value ("" leaves it out).
+constexpr std::string_view kNoValue = "<no value>";
+
 // One form of stored values: the header a scanner writes and, for some stored words, the
 // values the volume must hold. Each word goes to its own pixel of every slice.
 struct StoredForm {
@@ -405,12 +409,20 @@ class SeriesReaderForms : public SeriesReader {
       image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)},
                         {DCM_ImagePositionPatient, "0\\0\\" + std::to_string(i)},
                         {DCM_BitsStored, std::to_string(file.bitsStored)},
-                        {DCM_HighBit, std::to_string(file.highBit)},
-                        {DCM_RescaleSlope, file.slope},
-                        {DCM_RescaleIntercept, file.intercept}};
+                        {DCM_HighBit, std::to_string(file.highBit)}};
+      for (const auto& [key, text] : {std::pair{DCM_RescaleSlope, file.slope},
+                                      std::pair{DCM_RescaleIntercept, file.intercept}}) {
+        if (text == kNoValue)
+          image.emptyElements.push_back(key);
+        else
+          image.elements.push_back({key, text});
+      }
       image.pixelBytes = testfiles::Bytes16(words);
     });
+    window.messages.clear();
+    window.volume = nullptr;  // not the previous form's
     ASSERT_EQ(Read(series.Path()), 1);
+    ASSERT_EQ(LastMessage(), UM_DATA_LOADED);
     ASSERT_TRUE(window.volume);
     EXPECT_EQ(window.volume->GetScalarType(), form.scalarType);
     int low = firstFile.storedToRead.front().second, high = low;
@@ -475,6 +487,36 @@ TEST_F(SeriesReaderForms, RescaledValuesSaturateAndNeverWrap) {
        {{16, 15, "1", "0", {{1000, 1000}, {40000, 32767}}}}},
   };
   for (const StoredForm& form : forms) ExpectRead(form);
+}
+
+// A Rescale Slope that is empty, not a number or 0 reads as 1, and an intercept that is empty or
+// not a number as 0, as a missing one does, in the first file and in a later one alike: read as
+// the 0 their text parses to, each such file would be a flat band of its intercept across the
+// sagittal, coronal and 3D views.
+TEST_F(SeriesReaderForms, ABlankOrUnreadableRescaleReadsAsTheDefault) {
+  const struct {
+    const char* name;
+    std::string_view text;
+  } blanks[] = {{"empty", kNoValue},      {"not a number", "abc"}, {"0", "0"},
+                {"missing", ""},          {"NaN", "NaN"},          {"infinite", "-Inf"}};
+  for (const auto& blank : blanks) {
+    const char* text = blank.text.data();
+    const std::string slopeFirst = std::string(blank.name) + " slope in the first file";
+    const std::string slopeLater = std::string(blank.name) + " slope in a later file";
+    const std::string interceptFirst = std::string(blank.name) + " intercept in the first file";
+    const std::string interceptLater = std::string(blank.name) + " intercept in a later file";
+    // Beside a file of slope 2; the last file is like the first.
+    ExpectRead({slopeFirst.c_str(), 0, 16, text, "0", VTK_UNSIGNED_SHORT, {{3000, 3000}, {0, 0}},
+                {{16, 15, "2", "0", {{3000, 6000}, {0, 0}}}}});
+    // Its negative intercept makes the volume signed, as the later files' headers tell.
+    ExpectRead({slopeLater.c_str(), 0, 16, "2", "0", VTK_SHORT, {{3000, 6000}, {0, 0}},
+                {{16, 15, text, "-1000", {{3000, 2000}, {0, -1000}}}}});
+    if (blank.text == "0") continue;  // an intercept of 0 is one
+    ExpectRead({interceptFirst.c_str(), 1, 16, "2", text, VTK_SHORT, {{3000, 6000}, {-5, -10}},
+                {{16, 15, "1", "-1000", {{3000, 2000}, {-5, -1005}}}}});
+    ExpectRead({interceptLater.c_str(), 1, 16, "1", "-1000", VTK_SHORT, {{3000, 2000}, {-5, -1005}},
+                {{16, 15, "2", text, {{3000, 6000}, {-5, -10}}}}});
+  }
 }
 
 // A 12-bit series may carry other bits above High Bit (an overlay plane of old scanners): only
@@ -874,8 +916,9 @@ TEST_F(SeriesReader, ALaterFileMustMatchTheFirstFilesLayout) {
   }
 }
 
-// A slope or intercept that is not finite, or whose results leave every integer range, has no
+// A slope or intercept beyond a double, or whose results leave every integer range, has no
 // defined conversion to stored values: the read fails instead of storing undefined values.
+// "nan" is no number at all: the slope reads as 1.
 TEST_F(SeriesReader, ARescaleWithoutDefinedResultsFailsTheRead) {
   struct Case {
     const char* name;
@@ -886,7 +929,7 @@ TEST_F(SeriesReader, ARescaleWithoutDefinedResultsFailsTheRead) {
       {"large but defined", "1000000", "-1024", true},
       {"infinite slope", "1e400", "0", false},
       {"infinite intercept", "1", "-1e400", false},
-      {"not a number", "nan", "0", false},
+      {"not a number", "nan", "0", true},
       {"results past every integer range", "1e300", "0", false},
   };
   for (const Case& c : cases) {
@@ -1002,28 +1045,40 @@ TEST_F(SeriesReader, AFileRemovedAfterTheListingFailsTheRead) {
 }
 
 // Read without the files the series reading keeps, the later files' rescales come from their
-// headers: one file's negative intercept makes the volume of an unsigned series signed.
+// headers: one file's negative intercept makes the volume of an unsigned series signed, and an
+// empty slope beside it reads as 1 there too.
 TEST_F(SeriesReader, EveryFilesRescaleDecidesTheTypeAlsoFromHeaders) {
-  WriteSeries(folder.Path(), 4, [](int i, TestImage& image) {
-    image.pixelRepresentation = 0;
-    image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)},
-                      {DCM_ImagePositionPatient, "0\\0\\" + std::to_string(i)},
-                      {DCM_RescaleIntercept, i == 2 ? "-1024" : "0"}};
-    image.pixelBytes = testfiles::Bytes16(Fill(1000));
-  });
-  vtkNew<vtkZeDirectory> lister;
-  ASSERT_EQ(lister->Open(folder.Path().c_str()), 1);
-  std::vector<int> order;
-  ASSERT_EQ(ReadDicomSeries(lister, folder.WidePath(), order), kReadOk);
-  unsigned char partial = 0;
-  void* first = nullptr;
-  ASSERT_EQ(ReadDicomSlices(lister, folder.WidePath(), &first, order, partial, 0, UM_LOAD_PROGRESS),
-            kReadOk);
-  vtkSmartPointer<vtkImageData> volume = GetCurrentVolume();
-  ASSERT_TRUE(volume);
-  EXPECT_EQ(volume->GetScalarType(), VTK_SHORT);
-  for (int slice = 0; slice < 4; ++slice)
-    EXPECT_EQ(At(volume, 3, 3, slice), slice == 2 ? -24 : 1000) << "slice " << slice;
+  const struct {
+    const char* name;
+    bool emptySlope;
+  } cases[] = {{"no slope", false}, {"empty slope", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    TempFolder series;
+    WriteSeries(series.Path(), 4, [&](int i, TestImage& image) {
+      image.pixelRepresentation = 0;
+      image.elements = {{DCM_InstanceNumber, std::to_string(i + 1)},
+                        {DCM_ImagePositionPatient, "0\\0\\" + std::to_string(i)},
+                        {DCM_RescaleIntercept, i == 2 ? "-1024" : "0"}};
+      if (i == 2 && c.emptySlope) image.emptyElements = {DCM_RescaleSlope};
+      image.pixelBytes = testfiles::Bytes16(Fill(1000));
+    });
+    vtkNew<vtkZeDirectory> lister;
+    ASSERT_EQ(lister->Open(series.Path().c_str()), 1);
+    std::vector<int> order;
+    ASSERT_EQ(ReadDicomSeries(lister, series.WidePath(), order), kReadOk);
+    unsigned char partial = 0;
+    void* first = nullptr;
+    ASSERT_EQ(
+        ReadDicomSlices(lister, series.WidePath(), &first, order, partial, 0, UM_LOAD_PROGRESS),
+        kReadOk);
+    vtkSmartPointer<vtkImageData> volume = GetCurrentVolume();
+    ASSERT_TRUE(volume);
+    EXPECT_EQ(volume->GetScalarType(), VTK_SHORT);
+    for (int slice = 0; slice < 4; ++slice)
+      EXPECT_EQ(At(volume, 3, 3, slice), slice == 2 ? -24 : 1000) << "slice " << slice;
+  }
 }
 
 // The reading pools take the CPUs the process may use (taskset, cpusets), not every CPU of the

@@ -271,6 +271,8 @@ TEST_F(CommandsTest, ImportDicomValuesAndWindow) {
     t.elements.insert(t.elements.end(), extra.begin(), extra.end());
     return t;
   };
+  TestImage emptySlope = make(16, 1, Bytes16({0, 10}), {{DCM_RescaleIntercept, "-1000"}});
+  emptySlope.emptyElements = {DCM_RescaleSlope};
   const std::vector<Case> cases = {
       {"8-bit signed", make(8, 1, {0xFF, 0x01}, {}), {-1, 1}, 400, 40},
       {"8-bit unsigned", make(8, 0, {0xFF, 0x01}, {}), {255, 1}, 400, 40},
@@ -279,6 +281,12 @@ TEST_F(CommandsTest, ImportDicomValuesAndWindow) {
        {0, 1064}, 400, 1064},
       {"slope 2", make(16, 1, Bytes16({0, 10}), {{DCM_RescaleIntercept, "-1000"}, {DCM_RescaleSlope, "2"}}),
        {0, 10}, 200, 520},
+      // A slope or intercept that is no number reads as 1 and 0, as a missing one.
+      {"slope not a number", make(16, 1, Bytes16({0, 10}), {{DCM_RescaleIntercept, "-1000"}, {DCM_RescaleSlope, "NaN"}}),
+       {0, 10}, 400, 1040},
+      {"empty slope", emptySlope, {0, 10}, 400, 1040},
+      {"infinite intercept", make(16, 1, Bytes16({0, 10}), {{DCM_RescaleIntercept, "-inf"}, {DCM_RescaleSlope, "2"}}),
+       {0, 10}, 200, 20},
       {"unsigned above 32767", make(16, 0, Bytes16({40000, 1000}), {{DCM_WindowCenter, "40000"}}),
        {40000 - 32768, 1000 - 32768}, 400, 40000 - 32768},
       {"unsigned below 32768", make(16, 0, Bytes16({30000, 1000}), {}), {30000, 1000}, 400, 40},
