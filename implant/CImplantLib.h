@@ -127,11 +127,15 @@ class CImplantLib {
   struct MergeCounts {
     int imported = 0;
     int withoutModel = 0;   ///< left out: no model file, or one that is no sound model
+    int beyondReach = 0;    ///< left out: a model reaching beyond 100 mm of its origin, which
+                            ///< no implant does (a part of a head, a unit below mm)
     int badSizes = 0;       ///< left out: a diameter or length that is no length
     int otherSize = 0;      ///< left out: a model that does not fit its own row (another unit)
     int withoutOwnIds = 0;  ///< left out: IDs not its own (none, or another row's too), so its
                             ///< model file cannot be told from another's
-    int LeftOut() const { return withoutModel + badSizes + otherSize + withoutOwnIds; }
+    int LeftOut() const {
+      return withoutModel + beyondReach + badSizes + otherSize + withoutOwnIds;
+    }
   };
   const MergeCounts& LastMerge() const { return LastMergeCounts; }
 
