@@ -27,9 +27,9 @@ namespace {
 
 constexpr const char* kContext = "implant library";
 
-/// The model files a merge staged (paths under the data folder, "M/P/I"), noted with its rows
-/// and dropped once they are moved in: what the store tells an opening after a kill. Made by
-/// the first merge.
+/// The model files a merge or an add staged (paths under the data folder, "M/P/I"), noted with
+/// its rows and dropped once they are moved in: what the store tells an opening after a kill.
+/// Made by the first merge or add of a model file.
 constexpr const char* kStagedNotesTable = "StagedModelT";
 constexpr const char* kStagedNotesSchema =
     "CREATE TABLE IF NOT EXISTS StagedModelT (ModelPath TEXT NOT NULL)";
@@ -317,7 +317,7 @@ void CImplantLib::DropStagedNotes(std::pair<sqlite3_int64, sqlite3_int64> notes)
                                                      " WHERE rowid BETWEEN ? AND ?",
                                                  {BindInt(notes.first), BindInt(notes.second)}});
   // Left over, the notes are dropped by the next opening.
-  if (!dropped) (void)StoreError("MergeFrom: the notes of the staged models stay");
+  if (!dropped) (void)StoreError("the notes of the staged models stay");
 }
 
 void CImplantLib::DiscardStaged(const std::vector<std::wstring>& staged) const {
@@ -549,23 +549,32 @@ int CImplantLib::AddImplant(ImplantRecord* record) {
   if (StagedModels) return WriteImplant(record);
   // On its own (a user implant, the demo library): its maker, line and row are written
   // together or not at all, the caller's record is left as it was on a failure, and its model
-  // file moves in once the rows are committed.
+  // file moves in once the rows are committed. The staged file is noted with the rows, as a
+  // merge notes its own: killed before the move, the next opening moves it in.
   const plat::FolderLock adding(Native(DataFolder), plat::FolderLock::Kind::Shared);
   const ImplantRecord given = *record;
   std::vector<std::wstring> staged;
+  std::optional<std::pair<sqlite3_int64, sqlite3_int64>> notes;
   {
     sqlite::Transaction transaction(Connection.get(), kContext);
     if (!transaction.Started()) return StoreError("AddImplant");
     StagedModels = &staged;
     const int written = WriteImplant(record);
     StagedModels = nullptr;
-    if (written != 0 || !transaction.Commit()) {
+    if (written == 0) {
+      Tell(MergeStep::Staged, static_cast<int>(staged.size()));
+      notes = NoteStagedModels(staged);
+    }
+    if (written != 0 || !notes || !transaction.Commit()) {
       DiscardStaged(staged);
       *record = given;
       return written != 0 ? written : StoreError("AddImplant");
     }
   }
-  return MoveStagedIn(staged) ? 0 : StoreError("AddImplant: cannot move the model file in");
+  Tell(MergeStep::Committed, 0);
+  if (!MoveStagedIn(staged)) return StoreError("AddImplant: cannot move the model file in");
+  DropStagedNotes(*notes);
+  return 0;
 }
 
 int CImplantLib::WriteImplant(ImplantRecord* record) {

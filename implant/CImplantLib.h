@@ -41,10 +41,10 @@ class CImplantLib {
   /// IDs kept) or it is damaged, or its three tables (and the notes of staged models, when
   /// there) are not plain tables with the library's columns, or it holds a trigger or a view
   /// (refused before anything is written; LastFailure tells which). On
-  /// success makes the data folder, backs the store up and finishes what a killed import left:
-  /// of the staged model files of a merge no longer running, those whose rows were committed
-  /// are moved into place and the others removed; and the import folders under the work
-  /// folder's "temp" that no running import holds are removed.
+  /// success makes the data folder, backs the store up and finishes what a killed import or add
+  /// left: of the staged model files of a merge or add no longer running, those whose rows were
+  /// committed are moved into place and the others removed; and the import folders under the
+  /// work folder's "temp" that no running import holds are removed.
   /// The store has no accounts: user and password are accepted and not used.
   int Open(const std::wstring& libraryFolder, const std::wstring& userId = {},
            const std::wstring& password = {});
@@ -74,7 +74,9 @@ class CImplantLib {
   /// and writes back all IDs and the new DataFilepath. A new maker, line or implant gets the
   /// next ID of its table (as a merge gives). A diameter or length outside 0 to 30 mm (or not
   /// finite) is refused with 3 before anything is stored. Outside a merge it is one
-  /// transaction: on a failure nothing is stored and the record is left as it was.
+  /// transaction: on a failure nothing is stored and the record is left as it was; its model
+  /// file is staged and noted with the rows as a merge's are, so that an opening after a kill
+  /// moves it in.
   int AddImplant(ImplantRecord* record);
   /// Deletes the first matching implant row (an empty model number with a non-zero ImplantID
   /// matches any model), then its product line and manufacturer when they become empty, then
@@ -116,8 +118,8 @@ class CImplantLib {
   /// A step of a merge: a model file staged (told with how many so far), the rows committed
   /// (0), a staged file moved into place (how many so far).
   enum class MergeStep { Staged, Committed, MovedIn };
-  /// Told every step of the merges that follow (and the model file of an implant added on its
-  /// own moved in); for tests that stop a merge at a given step.
+  /// Told every step of the merges and of the adds on their own that follow (an add tells its
+  /// rows written with its model staged, once); for tests that stop one at a given step.
   void WatchMergeSteps(std::function<void(MergeStep, int)> watcher);
 
   /// What the last merge (MergeFrom, or an import through it) did with the other library's
@@ -125,11 +127,15 @@ class CImplantLib {
   struct MergeCounts {
     int imported = 0;
     int withoutModel = 0;   ///< left out: no model file, or one that is no sound model
+    int beyondReach = 0;    ///< left out: a model reaching beyond 100 mm of its origin, which
+                            ///< no implant does (a part of a head, a unit below mm)
     int badSizes = 0;       ///< left out: a diameter or length that is no length
     int otherSize = 0;      ///< left out: a model that does not fit its own row (another unit)
     int withoutOwnIds = 0;  ///< left out: IDs not its own (none, or another row's too), so its
                             ///< model file cannot be told from another's
-    int LeftOut() const { return withoutModel + badSizes + otherSize + withoutOwnIds; }
+    int LeftOut() const {
+      return withoutModel + beyondReach + badSizes + otherSize + withoutOwnIds;
+    }
   };
   const MergeCounts& LastMerge() const { return LastMergeCounts; }
 
@@ -198,14 +204,14 @@ class CImplantLib {
   /// Moves the staged model files of committed rows into place; false when one could not be
   /// moved.
   bool MoveStagedIn(const std::vector<std::wstring>& staged);
-  /// Notes the staged targets in the store, within the merge's transaction: the rowids of the
-  /// notes, first and last; nothing on a store error.
+  /// Notes the staged targets in the store, within the merge's or add's transaction: the rowids
+  /// of the notes, first and last; nothing on a store error.
   std::optional<std::pair<sqlite3_int64, sqlite3_int64>> NoteStagedModels(
       const std::vector<std::wstring>& targets);
-  /// Drops the notes of a merge whose staged files are all moved in.
+  /// Drops the notes of a merge or an add whose staged files are all moved in.
   void DropStagedNotes(std::pair<sqlite3_int64, sqlite3_int64> notes);
-  /// Finishes what a killed merge left in the data folder: a staged model file whose target
-  /// the store notes (its rows were committed) is moved into place, any other is removed.
+  /// Finishes what a killed merge or add left in the data folder: a staged model file whose
+  /// target the store notes (its rows were committed) is moved into place, any other is removed.
   void FinishKilledMerges();
 };
 

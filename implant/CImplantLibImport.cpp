@@ -136,10 +136,11 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
                                               row.ProductLine.ProductLineID, row.ImplantID);
       // An implant without a sound model file of its own (none, one shared with another row,
       // one the STL reader makes no surface of, or bytes that only look like one: it would
-      // replace the library's good model), with sizes that make no body (NaN, infinite, 0 or
-      // less, beyond the user-implant range), or whose model does not fit those sizes (drawn in
-      // another unit: it would plant too small or too large to see), is left out and the library
-      // keeps what it has; the others are still added.
+      // replace the library's good model), whose model reaches beyond 100 mm (no implant does),
+      // with sizes that make no body (NaN, infinite, 0 or less, beyond the user-implant range),
+      // or whose model does not fit those sizes (drawn in another unit: it would plant too small
+      // or too large to see), is left out and the library keeps what it has; the others are
+      // still added.
       const bool ownIds = row.ImplantID > 0 && rowsOfModelPath[row.DataFilepath] == 1;
       const ImplantModelVerdict model =
           ownIds && IsFile(row.DataFilepath)
@@ -151,6 +152,8 @@ int CImplantLib::MergeFrom(CImplantLib* other) {
         leftOut = &counts.withoutOwnIds;
       else if (model == ImplantModelVerdict::NoModel)
         leftOut = &counts.withoutModel;
+      else if (model == ImplantModelVerdict::BeyondReach)
+        leftOut = &counts.beyondReach;
       else if (!implant_size::MakesBody(row.OcclusalDiameter, row.ApicalDiameter,
                                         row.ImplantLength))
         leftOut = &counts.badSizes;

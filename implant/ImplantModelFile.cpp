@@ -64,9 +64,14 @@ bool WithinReach(vtkPolyData* surface) {
   return true;
 }
 
-/// Whether the extent is within kImplantModelFitFactor of the size, either way.
-bool Fits(double extent, double size) {
-  return extent * kImplantModelFitFactor >= size && extent <= size * kImplantModelFitFactor;
+/// Whether the extent from low to high is within kImplantModelFitFactor of the size, either
+/// way. Each end may be off by the rounding of its number: a model made at exactly the factor
+/// is taken however its floats or its text rounded (4.3 mm times 7 is 30.1000004 as floats).
+bool Fits(double low, double high, double size) {
+  const double rounding = kNumberRounding * (std::abs(low) + std::abs(high));
+  const double extent = high - low;
+  return (extent + rounding) * kImplantModelFitFactor >= size &&
+         extent - rounding <= size * kImplantModelFitFactor;
 }
 
 /// Whether the surface has its row's length along z and its diameter across.
@@ -74,8 +79,8 @@ bool FitsRow(vtkPolyData* surface, const ImplantModelSizes& row) {
   double bounds[6];
   surface->GetPoints()->GetBounds(bounds);
   const double diameter = std::max(row.occlusal, row.apical);
-  return Fits(bounds[1] - bounds[0], diameter) && Fits(bounds[3] - bounds[2], diameter) &&
-         Fits(bounds[5] - bounds[4], row.length);
+  return Fits(bounds[0], bounds[1], diameter) && Fits(bounds[2], bounds[3], diameter) &&
+         Fits(bounds[4], bounds[5], row.length);
 }
 
 }  // namespace
@@ -94,9 +99,11 @@ vtkSmartPointer<vtkPolyData> ReadImplantModel(vtkZeSTLReader* reader, const std:
   reader->Modified();
   vtkSmartPointer<vtkPolyData> surface = ImportStlSurface(reader, path);
   reader->RemoveObserver(quietTag);
-  if (!surface || !LaidOutWhole(reader->GetFileLayout()) || !WithinReach(surface) ||
-      !HasArea(surface))
+  if (!surface || !LaidOutWhole(reader->GetFileLayout()) || !HasArea(surface)) return nullptr;
+  if (!WithinReach(surface)) {
+    told = ImplantModelVerdict::BeyondReach;
     return nullptr;
+  }
   if (!FitsRow(surface, row)) {
     told = ImplantModelVerdict::OtherSize;
     return nullptr;

@@ -32,15 +32,17 @@ struct ImplantModelSizes {
 
 /// What the program's reading makes of a model file for its row.
 enum class ImplantModelVerdict {
-  Sound,      ///< an implant model that fits its row
-  NoModel,    ///< no surface, or one that is no implant model (see ReadImplantModel)
-  OtherSize,  ///< a sound model whose extent does not fit its row's sizes (another unit)
+  Sound,        ///< an implant model that fits its row
+  NoModel,      ///< no surface, or one that is no implant model (see ReadImplantModel)
+  BeyondReach,  ///< a surface with a corner beyond kImplantModelReachMm: no implant
+  OtherSize,    ///< a sound model whose extent does not fit its row's sizes (another unit)
 };
 
 /// The surface reader reads from the model file (UTF-8 path), when it is a sound implant model
 /// of its row: read without an error into triangles of non-zero area (corners on one point or
 /// one line make none), every corner within kImplantModelReachMm, its extent along z and across
-/// within kImplantModelFitFactor of the row's length and diameter; a binary file its header and
+/// within kImplantModelFitFactor of the row's length and diameter (give or take the rounding of
+/// the model's numbers, so that exactly the factor is taken); a binary file its header and
 /// whole facets only, and its count of facets the number there unless the file is the scrambled
 /// variant (a key of zeros scrambles nothing: such a file is a plain one with a wrong count).
 /// Null otherwise, and `verdict` (when given) says why. The reader's settings are the caller's:

@@ -28,6 +28,7 @@ std::wstring PartialImportText(const zect::zil::CImplantLib::MergeCounts& merge)
       .arg(merge.withoutModel)
       .arg(merge.badSizes)
       .arg(merge.otherSize)
+      .arg(merge.beyondReach)
       .arg(merge.withoutOwnIds)
       .toStdWString();
 }

@@ -1,7 +1,6 @@
 #include "implant/ui/CImplantListDlg.h"
 
 #include <QButtonGroup>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include "basics/ImplantSize.h"
 #include "basics/LanguageText.h"
@@ -25,6 +25,7 @@
 #include "ports/View3DPort.h"
 #include "basics/ui/DialogControls.h"
 #include "basics/ui/DialogLanguage.h"
+#include "basics/ui/FileDialogs.h"
 #include "implant/ImplantManager.h"
 #include "implant/ui/CImplantLibDlg.h"
 #include "platform/core/MessageBus.h"
@@ -301,10 +302,10 @@ void CImplantListDlg::ShowBox(const wchar_t* key) {
 void CImplantListDlg::OnExport() {
   ImplantManager* implants = MainWindow ? MainWindow->GetImplantManager() : nullptr;
   if (!implants || implants->Count <= 0) return ShowBox(L"ID_MSG_IMPLANT_LIST_NONE");
-  const QString suggested = QString::fromStdWString(LoadLangString(L"IDD201_Title") + L"_" +
-                                                    StudyInfo.PatientName + L".txt");
-  const QString path = QFileDialog::getSaveFileName(this, QString(), suggested,
-                                                    QStringLiteral("Implant List Files (*.txt)"));
-  if (path.isEmpty()) return;
-  if (!ExportTo(path.toStdWString())) ShowBox(L"ID_MSG_IMPLANT_LIST_EXPORT_FAIL");
+  // A name typed without an extension is saved as a ".txt" file.
+  const std::optional<std::wstring> path =
+      AskSaveFile(this, L"Implant List Files (*.txt)|*.txt||", L".txt",
+                  LoadLangString(L"IDD201_Title") + L"_" + StudyInfo.PatientName + L".txt");
+  if (!path) return;
+  if (!ExportTo(*path)) ShowBox(L"ID_MSG_IMPLANT_LIST_EXPORT_FAIL");
 }

@@ -1,27 +1,13 @@
 #pragma once
-// The file dialogs of the film page's commands: open and save dialogs with filters written
-// as "Name (*.x)|*.x|...||", a default extension and a proposed name.
-#include <QString>
-
+// The file dialogs of the film page's commands, asked by question (the dialogs themselves are
+// every subsystem's: basics/ui/FileDialogs.h).
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "basics/ui/FileDialogs.h"
+
 class QWidget;
-
-/// "BMP file (*.bmp)|*.bmp|DICOM file (*.dcm)|*.dcm||" as "BMP file (*.bmp);;DICOM file (*.dcm)".
-QString QtFileFilter(const std::wstring& filter);
-
-/// An open dialog for an existing file; nullopt when cancelled.
-std::optional<std::wstring> AskOpenFile(QWidget* parent, const std::wstring& filter,
-                                        const std::wstring& defaultExtension = {},
-                                        const std::wstring& proposedName = {});
-
-/// A save dialog that asks before overwriting; the default extension (".bmp") is added to a
-/// name without one. nullopt when cancelled.
-std::optional<std::wstring> AskSaveFile(QWidget* parent, const std::wstring& filter,
-                                        const std::wstring& defaultExtension,
-                                        const std::wstring& proposedName);
 
 /// The files the film page's commands ask for.
 enum class FilmFileQuestion { Layout, Export, Dicom };

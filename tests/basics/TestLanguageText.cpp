@@ -148,17 +148,21 @@ TEST(InstalledLanguageFiles, EveryFileAsksBeforeAnImplantOrNerveLeavesThePlan) {
   LanguageFilePath.clear();
 }
 
-// What an implant library import tells: the partial import with each of its five numbers (what
-// was imported, left out, and why: no model, no valid size, a model of another size), and why
-// nothing was imported.
+// What an implant library import tells: the partial import with each of its seven numbers once
+// (what was imported, left out, and why: no model, no valid size, a model of another size, one
+// reaching beyond 100 mm, no IDs of its own), and why nothing was imported.
 TEST(InstalledLanguageFiles, EveryFileSaysWhatAnImportLeftOutAndWhy) {
   ExpectTranslated({L"ID_MSG_IMPORT_LIB_PARTIAL", L"ID_MSG_IMPORT_LIB_ROWS_REFUSED",
                     L"ID_MSG_IMPORT_LIB_NO_IMPLANTS"});
   for (const char* name : kInstalledFiles) {
     LanguageFilePath = std::filesystem::path(InstalledFolder() + name).wstring();
     const std::wstring partial = LoadLangString(L"ID_MSG_IMPORT_LIB_PARTIAL");
-    for (const wchar_t* number : {L"%1", L"%2", L"%3", L"%4", L"%5"})
-      EXPECT_NE(partial.find(number), std::wstring::npos) << name << " " << number;
+    for (const wchar_t* number : {L"%1", L"%2", L"%3", L"%4", L"%5", L"%6", L"%7"}) {
+      const std::size_t at = partial.find(number);
+      EXPECT_NE(at, std::wstring::npos) << name << " " << number;
+      EXPECT_EQ(partial.find(number, at + 1), std::wstring::npos)
+          << name << " " << number << " twice";
+    }
   }
   LanguageFilePath.clear();
 }

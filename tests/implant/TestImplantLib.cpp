@@ -4,12 +4,18 @@
 
 #include <sqlite3.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <fstream>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "implant/CImplantLib.h"
 #include "implant/ImplantLibSchema.h"
@@ -55,6 +61,14 @@ class ImplantLibTest : public ::testing::Test {
     fs::create_directory(folder_);
     ASSERT_TRUE(CreateEmptyLibraryStore(Wide(folder_)));
     ASSERT_EQ(lib_.Open(Wide(folder_) + L"/"), 0);
+  }
+
+  /// A new library folder of that name beside the fixture's, with an empty store.
+  fs::path EmptyLibrary(const std::string& name) {
+    const fs::path folder = scratch_.Path() / name;
+    fs::create_directories(folder);
+    EXPECT_TRUE(CreateEmptyLibraryStore(Wide(folder)));
+    return folder;
   }
 
   fs::path Model(const std::string& name, const std::string& content) {
@@ -489,7 +503,8 @@ KilledMerge MakeKilledMerge(const fs::path& folder, const fs::path& source,
   merge.oldBytes = ReadFile(merge.model);
   merge.newBytes = BinaryStlBytes(UnitCubeFacets(), 12);
   WriteFile(merge.staged, merge.newBytes);
-  EXPECT_TRUE(RunOnStore(folder, notes)) << notes;
+  // The add left the notes' table empty; the merge's notes are made anew.
+  EXPECT_TRUE(RunOnStore(folder, "DROP TABLE IF EXISTS StagedModelT;" + notes)) << notes;
   return merge;
 }
 
@@ -560,6 +575,80 @@ TEST_F(ImplantLibTest, NotesNamedInAnotherCaseMoveTheCommittedModelIn) {
   EXPECT_EQ(CountOnStore(folder, "SELECT COUNT(*) FROM StagedModelT"), 0);
 }
 
+// An implant added on its own and killed once its rows were committed, before its model file
+// moved in: the next opening moves the model in, a new implant's as a replacing add's (whose new
+// sizes then go with the new model, not the old one). Killed before the commit, the library is
+// as it was. Either way no staged file and no note is left.
+TEST_F(ImplantLibTest, AnAddKilledBeforeItsModelMovedInLosesNoModel) {
+  using Step = CImplantLib::MergeStep;
+  const std::string oldBytes = BinaryStlBytes(UnitCubeFacets(), 12) + "old";
+  const std::string newBytes = BinaryStlBytes(UnitCubeFacets(), 12) + "new";
+  const fs::path oldModel = Model("old.stl", oldBytes), newModel = Model("new.stl", newBytes);
+  // Each model number with its length and which model its file holds.
+  using Listing = std::map<std::wstring, std::pair<double, std::string>>;
+  const auto modelOf = [&](const std::wstring& file) -> std::string {
+    const std::string bytes = ReadFile(file);
+    if (bytes.empty()) return "no model";
+    return bytes == oldBytes ? "old" : bytes == newBytes ? "new" : "other";
+  };
+  const Listing before = {{L"A", {10, "old"}}};
+  const struct {
+    const char* name;
+    const wchar_t* model;  ///< added at 12 mm; "A" is the library's implant: the add replaces it
+    Step step;
+    Listing after;
+  } cases[] = {
+      {"new implant, after the commit", L"B", Step::Committed,
+       {{L"A", {10, "old"}}, {L"B", {12, "new"}}}},
+      {"replacing add, after the commit", L"A", Step::Committed, {{L"A", {12, "new"}}}},
+      {"new implant, before the commit", L"B", Step::Staged, before},
+      {"replacing add, before the commit", L"A", Step::Staged, before},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = EmptyLibrary(c.name);
+    {
+      CImplantLib lib;
+      ASSERT_EQ(lib.Open(Wide(folder) + L"/"), 0);
+      ImplantRecord first = Implant(L"Alpha", L"4.1", L"A", 10, oldModel);
+      ASSERT_EQ(lib.AddImplant(&first), 0);
+    }
+    const pid_t adder = fork();
+    ASSERT_GE(adder, 0);
+    if (adder == 0) {
+      CImplantLib lib;
+      if (lib.Open(Wide(folder) + L"/") != 0) _exit(2);
+      lib.WatchMergeSteps([&c](Step step, int) {
+        if (step == c.step) raise(SIGKILL);
+      });
+      ImplantRecord added = Implant(L"Alpha", L"4.1", c.model, 12, newModel);
+      _exit(lib.AddImplant(&added));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(adder, &status, 0), adder);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the add was not killed";
+    const auto staged = [&folder] {
+      std::vector<fs::path> found;
+      for (const auto& entry : fs::recursive_directory_iterator(folder / "data"))
+        if (entry.path().extension() == ".merging") found.push_back(entry.path());
+      return found;
+    };
+    ASSERT_EQ(staged().size(), 1u);
+
+    CImplantLib lib;
+    ASSERT_EQ(lib.Open(Wide(folder) + L"/"), 0);
+    int count = 0;
+    ImplantRecord* first = nullptr;
+    ASSERT_EQ(lib.SearchImplants(count, first, 0, 0, 0, 0, 0, 0), 0);
+    Listing listed;
+    for (int i = 0; i < count; ++i)
+      listed[first[i].ModelNumber] = {first[i].ImplantLength, modelOf(first[i].DataFilepath)};
+    EXPECT_EQ(listed, c.after);
+    EXPECT_TRUE(staged().empty());
+    EXPECT_EQ(CountOnStore(folder, "SELECT COUNT(*) FROM StagedModelT"), 0);
+  }
+}
+
 namespace {
 
 /// Makes the store's table again with `clause` added to its definition, its rows kept.
@@ -615,9 +704,7 @@ TEST_F(ImplantLibTest, AStoresOwnConflictRuleNeitherDeletesRowsNorDropsAWrite) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path folder = scratch_.Path() / c.name;
-    fs::create_directories(folder);
-    ASSERT_TRUE(CreateEmptyLibraryStore(Wide(folder)));
+    const fs::path folder = EmptyLibrary(c.name);
     {
       CImplantLib lib;
       ASSERT_EQ(lib.Open(Wide(folder) + L"/"), 0);

@@ -540,7 +540,9 @@ TEST_F(PackageImportTest, ModelsThatOnlyLookLikeStlLeaveTheLibrarysModelsAsTheyW
   ReplaceModels(folder, unsound);
   EXPECT_EQ(Import(Pack(folder, scratch_.Path() / "second.ilp")), 3);
   EXPECT_EQ(library_.LastMerge().imported, static_cast<int>(sound.size()));
-  EXPECT_EQ(library_.LastMerge().withoutModel, static_cast<int>(unsound.size()));
+  // The far corners, and random bytes read as whole facets, reach beyond 100 mm: counted so.
+  EXPECT_EQ(library_.LastMerge().beyondReach, 3);
+  EXPECT_EQ(library_.LastMerge().withoutModel, static_cast<int>(unsound.size()) - 3);
   const auto after = ModelFiles(library_);
   for (const auto& [model, bytes] : unsound)
     EXPECT_EQ(after.at(L"Beta/" + model), before.at(L"Beta/" + model)) << plat::WideToUtf8(model);
@@ -617,8 +619,9 @@ TEST_F(PackageImportTest, OnlyModelsThatDrawWithAreaReplaceTheLibrarysModels) {
     std::wstring model;
     std::string bytes;
     bool taken;
-    double size = 1;         ///< the row's diameter and length
-    bool otherSize = false;  ///< left out as a model of another size than its row's
+    double size = 1;           ///< the row's diameter and length
+    bool otherSize = false;    ///< left out as a model of another size than its row's
+    bool beyondReach = false;  ///< left out as a model reaching beyond 100 mm
   } files[] = {
       {L"one-point-binary", BinaryStlBytes(onePoint, 12), false},
       {L"one-point-ascii", AsciiStlText(onePoint, "point"), false},
@@ -626,7 +629,7 @@ TEST_F(PackageImportTest, OnlyModelsThatDrawWithAreaReplaceTheLibrarysModels) {
       {L"one-line-ascii", AsciiStlText(oneLine, "line"), false},
       {L"134-zero-bytes", std::string(134, '\0'), false},
       {L"count-12-facets-6", BinaryStlBytes(cube, 12).substr(0, 84 + 6 * 50), false},
-      {L"900-mm-cube", BinaryStlBytes(far, 12), false},
+      {L"900-mm-cube", BinaryStlBytes(far, 12), false, 1, false, true},
       {L"cube-in-metres", BinaryStlBytes(metres, 12), false, 4, true},
       {L"implant-in-metres", AsciiStlText(SphereFacets(0.002, 12, 24), "metres"), false, 4, true},
       {L"ascii-1..5", Replaced(asciiCube, "vertex 1 0 0", "vertex 1..5 0 0"), false},
@@ -649,16 +652,18 @@ TEST_F(PackageImportTest, OnlyModelsThatDrawWithAreaReplaceTheLibrarysModels) {
   ASSERT_EQ(before.size(), rows.size() + 1);
 
   std::map<std::wstring, std::string> models;
-  int kept = 0, otherSize = 0;
+  int kept = 0, otherSize = 0, beyondReach = 0;
   for (const auto& file : files) {
     models[file.model] = file.bytes;
     kept += !file.taken;
     otherSize += file.otherSize;
+    beyondReach += file.beyondReach;
   }
   ReplaceModels(folder, models);
   EXPECT_EQ(Import(Pack(folder, scratch_.Path() / "second.ilp")), 3);
-  EXPECT_EQ(library_.LastMerge().withoutModel, kept - otherSize);
+  EXPECT_EQ(library_.LastMerge().withoutModel, kept - otherSize - beyondReach);
   EXPECT_EQ(library_.LastMerge().otherSize, otherSize);
+  EXPECT_EQ(library_.LastMerge().beyondReach, beyondReach);
   EXPECT_EQ(library_.LastMerge().imported, static_cast<int>(std::size(files)) - kept);
   const auto after = ModelFiles(library_);
   int count = 0;
@@ -685,11 +690,13 @@ std::vector<StlFacet> Scaled(std::vector<StlFacet> facets, double factor) {
 // A model is taken only when it fits its own row: its extent along z within a factor of 7 of the
 // row's length, across within one of its diameter. A model in centimetres, inches or metres
 // (listed at its row's size, it would plant too small to see), or 8 times its row, is left out
-// and counted as such; one several times its row is taken: a short implant drawn with its mount
-// (3.2 to 4.1 times its length), a mini implant with its housing (3.1 times across), a platform
-// wider than the body; and so is every implant of the demo library.
+// and counted as such; one in micrometres reaches beyond 100 mm and is counted as that. One
+// several times its row is taken: a short implant drawn with its mount (3.2 to 4.1 times its
+// length), a mini implant with its housing (3.1 times across), a platform wider than the body,
+// one exactly 7 times its row either way however its floats rounded (4.3 mm times 7 is
+// 30.1000004 as floats); and so is every implant of the demo library.
 TEST_F(PackageImportTest, AModelInAnotherUnitThanItsRowIsLeftOutAndCounted) {
-  enum class Verdict { Taken, OtherSize, NoModel };
+  enum class Verdict { Taken, OtherSize, BeyondReach };
   const struct {
     const wchar_t* model;
     double diameter, length;  ///< the row's
@@ -703,7 +710,7 @@ TEST_F(PackageImportTest, AModelInAnotherUnitThanItsRowIsLeftOutAndCounted) {
       {L"3.5x8-m", 3.5, 8, Scaled(DemoImplantFacets(3.5, 3, 8), 0.001), Verdict::OtherSize},
       // Only the length in another unit: the model is 1.4 mm long.
       {L"4.1x14-cm-long", 4.1, 14, DemoImplantFacets(4.1, 3.6, 1.4), Verdict::OtherSize},
-      {L"4.1x10-um", 4.1, 10, Scaled(DemoImplantFacets(4.1, 3.6, 10), 1000), Verdict::NoModel},
+      {L"4.1x10-um", 4.1, 10, Scaled(DemoImplantFacets(4.1, 3.6, 10), 1000), Verdict::BeyondReach},
       {L"5x10-with-mount", 5, 10, DemoImplantFacets(5, 4.4, 16), Verdict::Taken},
       {L"6x5-short-with-abutment", 6, 5, DemoImplantFacets(6, 5.2, 11), Verdict::Taken},
       {L"3.5x10-wide-platform", 3.5, 10, DemoImplantFacets(4.8, 3, 10), Verdict::Taken},
@@ -714,18 +721,30 @@ TEST_F(PackageImportTest, AModelInAnotherUnitThanItsRowIsLeftOutAndCounted) {
       {L"1.8x13-mini-with-housing", 1.8, 13, DemoImplantFacets(5.6, 1.8, 15), Verdict::Taken},
       {L"5x4-8-times-long", 5, 4, DemoImplantFacets(5, 4.4, 32), Verdict::OtherSize},
       {L"5x16-8-times-short", 5, 16, DemoImplantFacets(5, 4.4, 2), Verdict::OtherSize},
+      // Exactly 7 times or a seventh, each size made in floats from the row's.
+      {L"4.3x11.3-7-times", 4.3, 11.3, DemoImplantFacets(4.3 * 7, 3.7 * 7, 11.3 * 7),
+       Verdict::Taken},
+      {L"4.3x11.3-a-seventh", 4.3, 11.3, DemoImplantFacets(4.3 / 7, 3.7 / 7, 11.3 / 7),
+       Verdict::Taken},
+      {L"3.3x11.3-a-seventh", 3.3, 11.3, DemoImplantFacets(3.3 / 7, 2.9 / 7, 11.3 / 7),
+       Verdict::Taken},
+      {L"4.1x14-7-times", 4.1, 14, DemoImplantFacets(4.1 * 7, 3.6 * 7, 14 * 7), Verdict::Taken},
+      {L"4.3x11.3-8-times-across", 4.3, 11.3, DemoImplantFacets(4.3 * 8, 3.7 * 8, 11.3),
+       Verdict::OtherSize},
+      {L"4.3x11.3-an-eighth-across", 4.3, 11.3, DemoImplantFacets(4.3 / 8, 3.7 / 8, 11.3),
+       Verdict::OtherSize},
   };
   const fs::path folder = scratch_.Path() / "pkg";
   std::vector<Row> rows;
   std::map<std::wstring, std::string> files;
   std::vector<std::wstring> listed{L"ACME/A-1"};
-  int otherSize = 0, noModel = 0;
+  int otherSize = 0, beyondReach = 0;
   for (const auto& c : cases) {
     rows.push_back({L"Beta", L"4.0", c.model, c.length, c.diameter});
     files[c.model] = BinaryStlBytes(c.facets, static_cast<uint32_t>(c.facets.size()));
     if (c.verdict == Verdict::Taken) listed.push_back(std::wstring(L"Beta/") + c.model);
     otherSize += c.verdict == Verdict::OtherSize;
-    noModel += c.verdict == Verdict::NoModel;
+    beyondReach += c.verdict == Verdict::BeyondReach;
   }
   MakeLibrary(folder, rows);
   ReplaceModels(folder, files);
@@ -735,7 +754,8 @@ TEST_F(PackageImportTest, AModelInAnotherUnitThanItsRowIsLeftOutAndCounted) {
             std::set<std::wstring>(listed.begin(), listed.end()));
   EXPECT_EQ(library_.LastMerge().imported, static_cast<int>(listed.size()) - 1);
   EXPECT_EQ(library_.LastMerge().otherSize, otherSize);
-  EXPECT_EQ(library_.LastMerge().withoutModel, noModel);
+  EXPECT_EQ(library_.LastMerge().beyondReach, beyondReach);
+  EXPECT_EQ(library_.LastMerge().withoutModel, 0);
   EXPECT_EQ(library_.LastMerge().badSizes, 0);
 
   const fs::path demo = scratch_.Path() / "demo";

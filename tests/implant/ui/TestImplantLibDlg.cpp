@@ -626,10 +626,11 @@ TEST_F(ImplantLibDlgTest, ImportLibraryEnabledAgainAfterAnImportOpensTheFileBoxA
   EXPECT_EQ(boxTexts, std::vector<QString>{QString::fromStdWString(LoadLangString(L"ID_MSG_IMPORT_LIB_OK"))});
 }
 
-// A package of five implants, one whose model file is missing, one whose sizes make no body, one
-// whose model is in centimetres and one without an ID of its own: the first is imported and
-// saved, and the box says how many were imported, how many were left out and why, instead of
-// asking to try again with a longer wait (which would leave them out again).
+// A package of six implants, one whose model file is missing, one whose sizes make no body, one
+// whose model is in centimetres, one without an ID of its own and one whose model is in
+// micrometres (reaching beyond 100 mm): the first is imported and saved, and the box says how
+// many were imported, how many were left out and why, instead of asking to try again with a
+// longer wait (which would leave them out again).
 TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
   const std::filesystem::path sevenZip = SevenZipArchiver::FindProgram({});
   if (sevenZip.empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
@@ -639,11 +640,13 @@ TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
   {
     zect::zil::CImplantLib library;
     ASSERT_EQ(library.Open(source.wstring()), 0);
-    for (const wchar_t* model : {L"Z-1", L"Z-2", L"Z-3", L"Z-4", L"Z-5"}) {
-      // Z-4's model is in centimetres.
+    for (const wchar_t* model : {L"Z-1", L"Z-2", L"Z-3", L"Z-4", L"Z-5", L"Z-6"}) {
+      // Z-4's model is in centimetres, Z-6's in micrometres.
+      const std::map<std::wstring, double> units = {{L"Z-4", 0.1}, {L"Z-6", 1000}};
+      const auto unit = units.find(model);
       std::ofstream(source / "model.stl")
-          << (model == std::wstring(L"Z-4")
-                  ? AsciiStlText(Scaled(DemoImplantFacets(3.3, 3.0, 9), 0.1), "cm")
+          << (unit != units.end()
+                  ? AsciiStlText(Scaled(DemoImplantFacets(3.3, 3.0, 9), unit->second), "unit")
                   : kZetaModel);
       ImplantRecord row;
       row.ProductLine.Manufacturer.ManufacturerName = L"Zeta";
@@ -682,11 +685,12 @@ TEST_F(ImplantLibDlgTest, AnImportThatLeftImplantsOutSaysWhatAndWhy) {
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(
       boxes.texts[0].toStdWString(),
-      L"Implants imported from the package: 1. Left out: 4 (1 without a model file, 1 with a "
+      L"Implants imported from the package: 1. Left out: 5 (1 without a model file, 1 with a "
       L"diameter or length that is not a valid size, 1 with a model whose size does not match "
-      L"its diameter and length, such as one drawn in another unit, 1 whose IDs in the package "
-      L"are not their own (none, or shared with another implant), so that their model files "
-      L"cannot be told apart).");
+      L"its diameter and length, such as one drawn in another unit, 1 with a model reaching more "
+      L"than 100 mm from its origin, which is no implant model (such as part of a head, or one "
+      L"drawn in a unit smaller than millimetres), 1 whose IDs in the package are not their own "
+      L"(none, or shared with another implant), so that their model files cannot be told apart).");
 }
 
 /// What an import's boxes said, and whether one offered to try again (declined).

@@ -1,6 +1,9 @@
 // The planted implant list and the replace dialog over three planted implants: the list items,
 // colour and visibility edits, resizing a generic implant, the text export, and a replacement
 // that takes the implant its row shows even after a header sort.
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -9,6 +12,12 @@
 
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "ImplantDialogRig.h"
 #include "basics/LanguageText.h"
@@ -175,6 +184,52 @@ TEST_F(ImplantListTest, ExportWritesARowAndADashLinePerImplant) {
   EXPECT_TRUE(list_.ExportTo((folder.Path() / "list.txt").wstring()));
   EXPECT_EQ(std::filesystem::file_size(folder.Path() / "list.txt"), bytes.size());
   EXPECT_FALSE(list_.ExportTo((folder.Path() / "missing" / "list.txt").wstring()));
+}
+
+// Export saves the list under the name typed into its file box: a name without an extension
+// gets ".txt", one ending in ".txt" in any case is kept as typed.
+TEST_F(ImplantListTest, ExportSavesATypedNameWithoutExtensionAsATxtFile) {
+  // The widget dialog, never a desktop portal.
+  QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  const struct {
+    const char *typed, *saved;
+  } cases[] = {{"plan", "plan.txt"}, {"plan.TXT", "plan.TXT"}, {"list.txt", "list.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ScratchFolder folder("tolvane-export");
+    QStringList filters;
+    bool answered = false;
+    plat::test::ModalAnswerer answerer([&](QWidget* modal) {
+      auto* files = qobject_cast<QFileDialog*>(modal);
+      if (!files) return false;
+      auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      // A box still open after its answer did not take the name.
+      if (answered || !name) {
+        files->reject();
+        return true;
+      }
+      answered = true;
+      filters = files->nameFilters();
+      // The user goes to the folder, clicks into the name box, types the name and saves.
+      files->setDirectory(QString::fromStdString(folder.Path().string()));
+      QApplication::setActiveWindow(files);
+      name->setFocus();
+      name->clear();
+      QTest::keyClicks(name, QString::fromUtf8(c.typed));
+      QTest::keyClick(name, Qt::Key_Return);
+      return false;
+    });
+    plat::SendMessage(list_.GetSafeHwnd(), WM_COMMAND,
+                      MAKEWPARAM(CImplantListDlg::kExportId, BN_CLICKED), 0);
+    ASSERT_TRUE(answered) << "no file box was shown";
+    EXPECT_EQ(filters, QStringList{QStringLiteral("Implant List Files (*.txt)")});
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+      written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{c.saved});
+    std::ifstream saved(folder.Path() / c.saved, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), list_.ExportBytes());
+  }
 }
 
 TEST_F(ImplantListTest, ReplaceTakesTheImplantItsRowShowsAfterAHeaderSort) {

@@ -1,0 +1,23 @@
+#pragma once
+// Open and save file dialogs of every subsystem: filters written as "Name (*.x)|*.x|...||", a
+// default extension and a proposed name.
+#include <QString>
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+/// "BMP file (*.bmp)|*.bmp|DICOM file (*.dcm)|*.dcm||" as "BMP file (*.bmp);;DICOM file (*.dcm)".
+QString QtFileFilter(const std::wstring& filter);
+
+/// An open dialog for an existing file; nullopt when cancelled.
+std::optional<std::wstring> AskOpenFile(QWidget* parent, const std::wstring& filter,
+                                        const std::wstring& defaultExtension = {},
+                                        const std::wstring& proposedName = {});
+
+/// A save dialog that asks before overwriting; the default extension (".bmp") is added to a
+/// name without one. nullopt when cancelled.
+std::optional<std::wstring> AskSaveFile(QWidget* parent, const std::wstring& filter,
+                                        const std::wstring& defaultExtension,
+                                        const std::wstring& proposedName);
