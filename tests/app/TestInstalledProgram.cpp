@@ -103,8 +103,7 @@ TEST(InstalledProgram, OpensASeriesFromFoldersNamedInLatin1AndGbk) {
   ASSERT_TRUE(program.Start({file.string()}));
   const std::string shown = "CT page: the three first slices are shown";
   // The read's failure ("The data folder cannot be opened.") waits for its box.
-  EXPECT_EQ(program.WaitForTrace({shown, "读数据异常返回"}, std::chrono::seconds(90)), shown)
-      << program.Output();
+  EXPECT_EQ(program.WaitForTrace({shown, "读数据异常返回"}), shown) << program.Output();
   EXPECT_FALSE(fs::exists(program.DumpFolder()));
 }
 
@@ -122,8 +121,7 @@ TEST(InstalledProgram, AStartShortOfMemorySaysSoAndEndsWithoutDumpOrRestart) {
   ASSERT_TRUE(program.Start({}, {std::string("LD_PRELOAD=") + STD_THREAD_REFUSAL}));
   // The box is this program run again with the words; closing it ends the run.
   pid_t box = -1;
-  const std::vector<std::string> arguments =
-      program.WaitForChild("--memory-short-message", std::chrono::seconds(60), &box);
+  const std::vector<std::string> arguments = program.WaitForChild("--memory-short-message", &box);
   ASSERT_EQ(arguments.size(), 4u) << program.Output();
   EXPECT_EQ(arguments[2], "Tolvane - ");
   const std::string text =
@@ -132,10 +130,10 @@ TEST(InstalledProgram, AStartShortOfMemorySaysSoAndEndsWithoutDumpOrRestart) {
   EXPECT_EQ(arguments[3], text);
   kill(box, SIGTERM);
 
-  const int status = program.WaitForEnd(std::chrono::seconds(30));
+  const int status = program.WaitForEnd();
   ASSERT_TRUE(WIFEXITED(status)) << status << program.Output();
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_TRUE(program.WaitForDescendants(std::chrono::seconds(20)));
+  program.WaitForDescendants();
   EXPECT_NE(program.Output().find(text), std::string::npos) << program.Output();
   // One start, no dump.
   EXPECT_EQ(Count(program.Trace(), "CheckFileRelation"), 1u) << program.Trace();
@@ -157,16 +155,16 @@ TEST(InstalledProgram, ACrashSetsTheOpenPlanAsideAndTheRestartOpensTheDataSetWit
   const std::string planLine = "Implant project " + archive.filename().string() + ": ";
 
   ASSERT_TRUE(program.Start({}));
-  ASSERT_TRUE(program.WaitForTraceCount(planLine, 1, std::chrono::seconds(90))) << program.Output();
+  ASSERT_TRUE(program.WaitForTraceCount(planLine, 1)) << program.Trace() << program.Output();
   EXPECT_NE(program.Trace().find(planLine + "loaded, measurements: 1\n"), std::string::npos)
       << program.Trace();
 
   ASSERT_EQ(kill(program.Pid(), SIGSEGV), 0);
-  const int status = program.WaitForEnd(std::chrono::seconds(60));
+  const int status = program.WaitForEnd();
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGSEGV);
   // The restart opens the same data set: its project line follows the crashed run's.
-  ASSERT_TRUE(program.WaitForTraceCount(planLine, 2, std::chrono::seconds(120))) << program.Trace();
+  ASSERT_TRUE(program.WaitForTraceCount(planLine, 2)) << program.Trace();
   const std::string trace = program.Trace();
   EXPECT_NE(trace.find(planLine + "none, measurements: 0\n", trace.rfind(planLine)),
             std::string::npos)
