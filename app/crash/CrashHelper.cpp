@@ -6,10 +6,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -18,6 +16,7 @@
 #include <thread>
 
 #include "app/crash/BoundedChild.h"
+#include "app/crash/CrashArchiveAside.h"
 #include "app/crash/CrashRestartMark.h"
 #include "app/crash/DisplayProbe.h"
 
@@ -80,19 +79,6 @@ void WriteDump(const std::string& path, const std::string& pid, int signalNumber
        << "\nbacktrace of the crashing thread:\n"
        << backtrace << "\nmodules:\n"
        << ModuleList(pid);
-}
-
-/// Renames the project archive to "<archive>.crashed-<stamp>": kept for diagnosis and for the
-/// dentist, never deleted, but the restarted program does not load the plan it crashed with.
-/// Returns what the dump says of it.
-std::string SetArchiveAside(const std::string& archive, const std::string& stem) {
-  if (archive.empty()) return "none";
-  struct stat st {};
-  if (stat(archive.c_str(), &st) != 0) return archive + " (no file there)";
-  const std::string aside = archive + ".crashed-" + stem.substr(std::string("ZE_Tolvane_").size());
-  if (rename(archive.c_str(), aside.c_str()) != 0)
-    return archive + " (not moved: " + std::strerror(errno) + ")";
-  return "moved to " + aside;
 }
 
 /// True when the X display answers; a display that refuses, is missing or hangs does not
@@ -160,7 +146,10 @@ int RunCrashHelper(int argc, char** argv,
   const std::string backtrace((std::istreambuf_iterator<char>(std::cin.rdbuf())),
                               std::istreambuf_iterator<char>());
 
-  const std::string archiveFate = SetArchiveAside(archive, stem);
+  // Kept for diagnosis and for the dentist, never deleted, but not under the name the restarted
+  // program loads: the plan it crashed with could crash it again.
+  const std::string archiveFate =
+      SetArchiveAside(archive, stem.substr(std::string("ZE_Tolvane_").size()));
 
   const bool display = DisplayUsable();
   const std::string withheld =

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
@@ -89,6 +90,42 @@ bool ReapEnded() {
   }
 }
 
+/// True when every process the program started has ended: this process adopts every orphan
+/// below it, so while one runs, one of its own children does.
+bool AllEnded() { return ChildrenOf(getpid()).empty(); }
+
+/// Looks until done() holds, or over() did when looked at just before: true when done. No
+/// bound of its own; each minute stderr says what is awaited.
+bool LookUntil(const std::function<bool()>& done, const std::function<bool()>& over,
+               const std::string& what) {
+  const auto start = Clock::now();
+  for (int minutes = 0;;) {
+    const bool ended = over();  // asked first: what came before the end is still seen
+    if (done()) return true;
+    if (ended) return false;
+    if (Clock::now() - start >= std::chrono::minutes(minutes + 1))
+      std::fprintf(stderr, "still waiting after %d min for %s\n", ++minutes, what.c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+bool Never() { return false; }
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+/// Kills what the program left running, and their children (adopted here as their parents
+/// end) after them.
+void KillDescendants() {
+  for (int round = 0; round < 100 && !ReapEnded(); ++round) {
+    for (pid_t child : ChildrenOf(getpid())) kill(child, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 }  // namespace
 
 InstalledProgram::InstalledProgram(const fs::path& root)
@@ -108,7 +145,7 @@ InstalledProgram::InstalledProgram(const fs::path& root)
 
 InstalledProgram::~InstalledProgram() {
   if (pid_ > 0) kill(pid_, SIGKILL);
-  (void)WaitForDescendants(std::chrono::seconds(0));
+  KillDescendants();
 }
 
 bool InstalledProgram::Start(const std::vector<std::string>& arguments,
@@ -138,72 +175,64 @@ bool InstalledProgram::Start(const std::vector<std::string>& arguments,
   return spawned == 0;
 }
 
-std::string InstalledProgram::WaitForTrace(const std::vector<std::string>& markers,
-                                           std::chrono::seconds limit) {
-  const auto end = Clock::now() + limit;
-  for (bool running = true; running && Clock::now() < end;) {
-    running = ParentOf(pid_) >= 0;  // the trace is read once more after the end
-    const std::string trace = Trace();
-    for (const std::string& marker : markers)
-      if (trace.find(marker) != std::string::npos) return marker;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return {};
+std::string InstalledProgram::WaitForTrace(const std::vector<std::string>& markers) const {
+  std::string found, what = "the start-up trace to show";
+  for (size_t i = 0; i < markers.size(); ++i) what += (i ? " or \"" : " \"") + markers[i] + "\"";
+  LookUntil(
+      [&] {
+        const std::string trace = Trace();
+        for (const std::string& marker : markers)
+          if (trace.find(marker) != std::string::npos) {
+            found = marker;
+            return true;
+          }
+        return false;
+      },
+      AllEnded, what);
+  return found;
 }
 
-bool InstalledProgram::WaitForTraceCount(const std::string& marker, size_t count,
-                                         std::chrono::seconds limit) const {
-  const auto end = Clock::now() + limit;
-  for (;;) {
-    const std::string trace = Trace();
-    size_t found = 0;
-    for (size_t at = trace.find(marker); at != std::string::npos; at = trace.find(marker, at + 1))
-      ++found;
-    if (found >= count) return true;
-    if (Clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+bool InstalledProgram::WaitForTraceCount(const std::string& marker, size_t count) const {
+  return LookUntil([&] { return Count(Trace(), marker) >= count; }, AllEnded,
+                   "the start-up trace to show \"" + marker + "\"" +
+                       (count > 1 ? " " + std::to_string(count) + " times" : ""));
 }
 
-int InstalledProgram::WaitForEnd(std::chrono::seconds limit) {
-  const auto end = Clock::now() + limit;
+int InstalledProgram::WaitForEnd() {
   int status = 0;
-  while (waitpid(pid_, &status, WNOHANG) == 0) {
-    if (Clock::now() >= end) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  LookUntil(
+      [&] {
+        const pid_t ended = waitpid(pid_, &status, WNOHANG);
+        if (ended < 0) status = -1;  // no child of this process's
+        return ended != 0;
+      },
+      Never, "the end of the program (process " + std::to_string(pid_) + ")");
   pid_ = -1;
   return status;
 }
 
-bool InstalledProgram::WaitForDescendants(std::chrono::seconds limit) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    if (ReapEnded()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  // Left running: killed, and their children (adopted here as their parents end) after them.
-  for (int round = 0; round < 100 && !ReapEnded(); ++round) {
-    for (pid_t child : ChildrenOf(getpid())) kill(child, SIGKILL);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+void InstalledProgram::WaitForDescendants() const {
+  LookUntil(ReapEnded, Never, "the end of every process the program started");
 }
 
 std::vector<std::string> InstalledProgram::WaitForChild(const std::string& firstArgument,
-                                                        std::chrono::seconds limit, pid_t* pid) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end && ParentOf(pid_) >= 0) {
-    for (pid_t child : ChildrenOf(pid_)) {
-      const std::vector<std::string> arguments = Arguments(child);
-      if (arguments.size() > 1 && arguments[1] == firstArgument) {
-        *pid = child;
-        return arguments;
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return {};
+                                                        pid_t* pid) const {
+  std::vector<std::string> found;
+  LookUntil(
+      [&] {
+        for (pid_t child : ChildrenOf(pid_)) {
+          std::vector<std::string> arguments = Arguments(child);
+          if (arguments.size() > 1 && arguments[1] == firstArgument) {
+            *pid = child;
+            found = std::move(arguments);
+            return true;
+          }
+        }
+        return false;
+      },
+      [this] { return ParentOf(pid_) < 0; },
+      "a process of the program's with first argument \"" + firstArgument + "\"");
+  return found;
 }
 
 std::string InstalledProgram::Trace() const { return FileText(trace_); }

@@ -6,7 +6,6 @@
 // the program starts (a child subreaper): a restart is seen, and nothing is left behind.
 #include <sys/types.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,22 +29,23 @@ class InstalledProgram {
              const std::vector<std::string>& environment = {});
   pid_t Pid() const { return pid_; }
 
-  /// Waits until the start-up trace holds one of the markers: the first found, or empty when the
-  /// program ended first or the limit passed.
-  std::string WaitForTrace(const std::vector<std::string>& markers, std::chrono::seconds limit);
+  // The waits below have no bound of their own: a sanitized program on a busy machine may take
+  // minutes for what must come. Each minute stderr says what is awaited; the test's time-out
+  // ends a wait for what never comes.
+
+  /// Waits until the start-up trace holds one of the markers: the first found, or empty when
+  /// every process of the program (a crash restart included) has ended without it.
+  std::string WaitForTrace(const std::vector<std::string>& markers) const;
   /// Waits until the trace holds marker count times, whichever run wrote them (a crash restart
-  /// writes into the same trace); false at the limit.
-  bool WaitForTraceCount(const std::string& marker, size_t count, std::chrono::seconds limit) const;
-  /// Waits for the program's end: its wait status, or -1 when it still ran at the limit.
-  int WaitForEnd(std::chrono::seconds limit);
-  /// Waits until every process the program started has ended (bounded); false when some were
-  /// still running then (they are killed).
-  bool WaitForDescendants(std::chrono::seconds limit);
+  /// writes into the same trace); false when every process of the program has ended first.
+  bool WaitForTraceCount(const std::string& marker, size_t count) const;
+  /// Waits for the program's end: its wait status (-1 when it was reaped before).
+  int WaitForEnd();
+  /// Waits until every process the program started has ended.
+  void WaitForDescendants() const;
   /// The arguments of a running process the program started whose first argument is
-  /// firstArgument (its pid in *pid), waited for at most limit; empty when none came before
-  /// the program ended.
-  std::vector<std::string> WaitForChild(const std::string& firstArgument,
-                                        std::chrono::seconds limit, pid_t* pid);
+  /// firstArgument (its pid in *pid); empty when the program ended first.
+  std::vector<std::string> WaitForChild(const std::string& firstArgument, pid_t* pid) const;
 
   std::string Trace() const;
   /// What the program wrote on standard output and standard error.

@@ -17,6 +17,7 @@
 #include "InstalledProgram.h"
 #include "data/archive/SevenZipArchiver.h"
 #include "data/archive/SolutionSaver.h"
+#include "platform/core/TextCodec.h"
 #include "support/ScratchFolder.h"
 #include "tests/data/archive/FakeSolutionModels.h"
 #include "views/ViewIds.h"
@@ -53,14 +54,40 @@ std::string FileText(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::wstring SeriesUidOf(const fs::path& file) {
+/// A text attribute of a DICOM file (the phantom's are ASCII or UTF-8); empty when missing.
+std::string TextOf(const fs::path& file, const DcmTagKey& tag) {
   DcmFileFormat dicom;
-  OFString uid;
-  if (dicom.loadFile(file.c_str()).bad() ||
-      dicom.getDataset()->findAndGetOFString(DCM_SeriesInstanceUID, uid).bad())
+  OFString text;
+  if (dicom.loadFile(file.c_str()).bad() || dicom.getDataset()->findAndGetOFString(tag, text).bad())
     return {};
-  const std::string text = uid.c_str();
-  return std::wstring(text.begin(), text.end());
+  return text.c_str();
+}
+
+/// Gives every file of the series the patient's name (UTF-8).
+bool RenamePatient(const fs::path& series, const std::string& name) {
+  for (const auto& entry : fs::directory_iterator(series)) {
+    DcmFileFormat dicom;
+    if (dicom.loadFile(entry.path().c_str()).bad() || dicom.loadAllDataIntoMemory().bad())
+      return false;
+    DcmDataset& data = *dicom.getDataset();
+    if (data.putAndInsertString(DCM_SpecificCharacterSet, "ISO_IR 192").bad() ||
+        data.putAndInsertString(DCM_PatientName, name.c_str()).bad() ||
+        dicom.saveFile(entry.path().c_str()).bad())
+      return false;
+  }
+  return true;
+}
+
+/// A Japanese patient's name with its readings, "YAMADA^TAROU=山田^太郎=やまだ^たろう" with the
+/// reading repeated while whole characters fit and "X" after, that gives the archive of the
+/// series seriesUid a name of bytes bytes.
+std::string JapaneseNameForArchiveOf(size_t bytes, const std::string& seriesUid) {
+  const size_t length = bytes - seriesUid.size() - std::string(" Implant Project.IMPdata").size();
+  std::string name = "YAMADA^TAROU=山田^太郎=やまだ^たろう";
+  const std::string reading = "やまだたろう";
+  for (size_t at = 0; name.size() + 3 <= length; at = (at + 3) % reading.size())
+    name.append(reading, at, 3);
+  return name + std::string(length - name.size(), 'X');
 }
 
 /// Saves, as File > Save does, a plan of one distance in the axial view for the phantom series
@@ -69,8 +96,8 @@ fs::path SavePlanWithADistance(const fs::path& root, const fs::path& seriesFile)
   SolutionPlace place;
   place.installRoot = root;
   place.binFolder = root / "Bin";
-  place.seriesInstanceUid = SeriesUidOf(seriesFile);
-  place.patientName = L"PHANTOM^DENTAL";
+  place.seriesInstanceUid = plat::Utf8ToWide(TextOf(seriesFile, DCM_SeriesInstanceUID));
+  place.patientName = plat::Utf8ToWide(TextOf(seriesFile, DCM_PatientName));
   if (place.seriesInstanceUid.empty()) return {};
   FakeProject plan;
   SMeaData distance;
@@ -103,8 +130,7 @@ TEST(InstalledProgram, OpensASeriesFromFoldersNamedInLatin1AndGbk) {
   ASSERT_TRUE(program.Start({file.string()}));
   const std::string shown = "CT page: the three first slices are shown";
   // The read's failure ("The data folder cannot be opened.") waits for its box.
-  EXPECT_EQ(program.WaitForTrace({shown, "读数据异常返回"}, std::chrono::seconds(90)), shown)
-      << program.Output();
+  EXPECT_EQ(program.WaitForTrace({shown, "读数据异常返回"}), shown) << program.Output();
   EXPECT_FALSE(fs::exists(program.DumpFolder()));
 }
 
@@ -122,8 +148,7 @@ TEST(InstalledProgram, AStartShortOfMemorySaysSoAndEndsWithoutDumpOrRestart) {
   ASSERT_TRUE(program.Start({}, {std::string("LD_PRELOAD=") + STD_THREAD_REFUSAL}));
   // The box is this program run again with the words; closing it ends the run.
   pid_t box = -1;
-  const std::vector<std::string> arguments =
-      program.WaitForChild("--memory-short-message", std::chrono::seconds(60), &box);
+  const std::vector<std::string> arguments = program.WaitForChild("--memory-short-message", &box);
   ASSERT_EQ(arguments.size(), 4u) << program.Output();
   EXPECT_EQ(arguments[2], "Tolvane - ");
   const std::string text =
@@ -132,41 +157,46 @@ TEST(InstalledProgram, AStartShortOfMemorySaysSoAndEndsWithoutDumpOrRestart) {
   EXPECT_EQ(arguments[3], text);
   kill(box, SIGTERM);
 
-  const int status = program.WaitForEnd(std::chrono::seconds(30));
+  const int status = program.WaitForEnd();
   ASSERT_TRUE(WIFEXITED(status)) << status << program.Output();
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_TRUE(program.WaitForDescendants(std::chrono::seconds(20)));
+  program.WaitForDescendants();
   EXPECT_NE(program.Output().find(text), std::string::npos) << program.Output();
   // One start, no dump.
   EXPECT_EQ(Count(program.Trace(), "CheckFileRelation"), 1u) << program.Trace();
   EXPECT_FALSE(fs::exists(program.DumpFolder()));
 }
 
-// The fault: the crash left the archive under its own name, and the restart opened the data set
-// with the plan it had crashed with (a plan that crashes the program would crash it forever).
-TEST(InstalledProgram, ACrashSetsTheOpenPlanAsideAndTheRestartOpensTheDataSetWithout) {
-  if (!DisplayPresent()) GTEST_SKIP() << "needs an X display";
-  if (SevenZipArchiver::FindProgram({}).empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+/// Opens the phantom in the default data folder with a plan saved (its patient renamed to make
+/// the archive name archiveNameBytes long unless 0), crashes the program and checks what the
+/// crash and the restart leave.
+void CrashWithThePlanOpen(size_t archiveNameBytes) {
   ScratchFolder scratch("tolvane-installed");
   InstalledProgram program(scratch.Path() / "Tolvane");
   const fs::path series = program.Root() / "CT-DATA/SLC";  // the default data folder
   ASSERT_TRUE(WritePhantom(series));
-  const fs::path archive = SavePlanWithADistance(program.Root(), series / "CT0001.dcm");
+  const fs::path firstFile = series / "CT0001.dcm";
+  if (archiveNameBytes > 0)
+    ASSERT_TRUE(RenamePatient(
+        series,
+        JapaneseNameForArchiveOf(archiveNameBytes, TextOf(firstFile, DCM_SeriesInstanceUID))));
+  const fs::path archive = SavePlanWithADistance(program.Root(), firstFile);
   ASSERT_FALSE(archive.empty());
+  if (archiveNameBytes > 0) ASSERT_EQ(archive.filename().string().size(), archiveNameBytes);
   const std::string saved = FileText(archive);
   const std::string planLine = "Implant project " + archive.filename().string() + ": ";
 
   ASSERT_TRUE(program.Start({}));
-  ASSERT_TRUE(program.WaitForTraceCount(planLine, 1, std::chrono::seconds(90))) << program.Output();
+  ASSERT_TRUE(program.WaitForTraceCount(planLine, 1)) << program.Trace() << program.Output();
   EXPECT_NE(program.Trace().find(planLine + "loaded, measurements: 1\n"), std::string::npos)
       << program.Trace();
 
   ASSERT_EQ(kill(program.Pid(), SIGSEGV), 0);
-  const int status = program.WaitForEnd(std::chrono::seconds(60));
+  const int status = program.WaitForEnd();
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGSEGV);
   // The restart opens the same data set: its project line follows the crashed run's.
-  ASSERT_TRUE(program.WaitForTraceCount(planLine, 2, std::chrono::seconds(120))) << program.Trace();
+  ASSERT_TRUE(program.WaitForTraceCount(planLine, 2)) << program.Trace();
   const std::string trace = program.Trace();
   EXPECT_NE(trace.find(planLine + "none, measurements: 0\n", trace.rfind(planLine)),
             std::string::npos)
@@ -176,15 +206,35 @@ TEST(InstalledProgram, ACrashSetsTheOpenPlanAsideAndTheRestartOpensTheDataSetWit
   EXPECT_FALSE(fs::exists(archive));
   std::vector<fs::path> aside;
   for (const auto& entry : fs::directory_iterator(archive.parent_path()))
-    if (entry.path().filename().string().starts_with(archive.filename().string() + ".crashed-"))
+    if (entry.path().filename().string().find(".crashed-") != std::string::npos)
       aside.push_back(entry.path());
   ASSERT_EQ(aside.size(), 1u);
+  if (archiveNameBytes == 0)  // the name as it always was
+    EXPECT_TRUE(aside[0].filename().string().starts_with(archive.filename().string() + ".crashed-"))
+        << aside[0];
   EXPECT_EQ(FileText(aside[0]), saved);
   std::string dumps;
   std::error_code noDumps;
   for (const auto& entry : fs::directory_iterator(program.DumpFolder(), noDumps))
     if (entry.path().extension() == ".dmp") dumps += FileText(entry.path());
   EXPECT_EQ(Count(dumps, "\nproject archive: moved to " + aside[0].string() + "\n"), 1u) << dumps;
+}
+
+// The fault: the crash left the archive under its own name, and the restart opened the data set
+// with the plan it had crashed with (a plan that crashes the program would crash it forever).
+// An archive name of 255 bytes (a long patient's name in Japanese with its readings) had no room
+// for the stamp of the set-aside name, and stayed so too.
+TEST(InstalledProgram, ACrashSetsTheOpenPlanAsideAndTheRestartOpensTheDataSetWithout) {
+  if (!DisplayPresent()) GTEST_SKIP() << "needs an X display";
+  if (SevenZipArchiver::FindProgram({}).empty()) GTEST_SKIP() << "7-Zip (7zz) not installed";
+  struct {
+    const char* name;
+    size_t archiveNameBytes;  ///< 0: the phantom's patient
+  } cases[] = {{"the phantom's patient", 0}, {"a 255-byte archive name", 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CrashWithThePlanOpen(c.archiveNameBytes);
+  }
 }
 
 }  // namespace
