@@ -1,6 +1,8 @@
 // The program: one application object whose start-up runs the whole session.
 #include <QApplication>
 
+#include <clocale>
+
 #include "app/CTolvaneApp.h"
 #include "app/crash/CrashHandler.h"
 #include "app/crash/CrashScreenshot.h"
@@ -51,6 +53,10 @@ int main(int argc, char* argv[]) {
   // GL windows need the GL driver, and the main window shows without waiting for its load.
   QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
   QApplication application(argc, argv);
+  // Qt took the user's locale for the C library too: with a decimal comma (German, French) every
+  // "0.25" of a DICOM header, a settings file or a VTK file would read as 0 and write as "0,25".
+  // Qt's own number texts follow QLocale and keep the user's.
+  std::setlocale(LC_NUMERIC, "C");
 
   CTolvaneApp app;
   return app.InitInstance(CTolvaneApp::CommandLineOf(argc, argv));

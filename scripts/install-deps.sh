@@ -21,6 +21,7 @@ PACKAGES=(
   fonts-arphic-gkai00mp fonts-arphic-ukai fonts-liberation
   python3-pydicom dicom3tools
   fp-units-db
+  locales
 )
 
 missing=()

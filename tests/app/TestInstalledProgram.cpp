@@ -1,7 +1,8 @@
 // The installed program, started as users start it, from a folder whose name is not UTF-8: it
-// opens a series named so on its command line, and a start that memory is too short for says so
-// and ends, without a crash dump and without a restart. A crash sets the plan it was opened with
-// aside, and the restart opens the data set without it.
+// opens a series named so on its command line, and one under a locale with a decimal comma; a
+// start that memory is too short for says so and ends, without a crash dump and without a
+// restart. A crash sets the plan it was opened with aside, and the restart opens the data set
+// without it.
 #include <gtest/gtest.h>
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -116,6 +117,32 @@ size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
+/// Starts the program on file (a file of a series) and expects the series shown without a crash.
+void ExpectSeriesShown(InstalledProgram& program, const fs::path& file,
+                       const std::vector<std::string>& environment = {}) {
+  ASSERT_TRUE(fs::exists(file));
+  ASSERT_TRUE(program.Start({file.string()}, environment));
+  const std::string shown = "CT page: the three first slices are shown";
+  // The read's failure ("The data folder cannot be opened.") waits for its box.
+  EXPECT_EQ(program.WaitForTrace({shown, "读数据异常返回"}), shown) << program.Output();
+  EXPECT_FALSE(fs::exists(program.DumpFolder()));
+}
+
+/// Builds the C library's locale of input (as "de_DE") in UTF-8 into folder, for LOCPATH: its
+/// name there, or empty when the locale sources or localedef are missing.
+std::string BuildLocale(const fs::path& folder, const std::string& input) {
+  const std::string name = input + ".UTF-8";
+  const std::string out = (folder / name).string();
+  const char* argv[] = {"localedef", "-i", input.c_str(), "-f", "UTF-8", out.c_str(), nullptr};
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, "localedef", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    return {};
+  int status = 0;
+  waitpid(pid, &status, 0);
+  // localedef may end with 1 for warnings and still have written the locale.
+  return fs::exists(folder / name / "LC_NUMERIC") ? name : std::string();
+}
+
 // What a file association passes: a file of the series, in a folder named in GBK, the program
 // installed under a folder named in Latin-1 (its settings, language texts and icons read there).
 TEST(InstalledProgram, OpensASeriesFromFoldersNamedInLatin1AndGbk) {
@@ -124,14 +151,21 @@ TEST(InstalledProgram, OpensASeriesFromFoldersNamedInLatin1AndGbk) {
   InstalledProgram program(scratch.Path() / kLatin1Name);
   const fs::path series = scratch.Path() / kGbkName / "SLC";
   ASSERT_TRUE(WritePhantom(series));
-  const fs::path file = series / "CT0001.dcm";
-  ASSERT_TRUE(fs::exists(file));
+  ExpectSeriesShown(program, series / "CT0001.dcm");
+}
 
-  ASSERT_TRUE(program.Start({file.string()}));
-  const std::string shown = "CT page: the three first slices are shown";
-  // The read's failure ("The data folder cannot be opened.") waits for its box.
-  EXPECT_EQ(program.WaitForTrace({shown, "读数据异常返回"}), shown) << program.Output();
-  EXPECT_FALSE(fs::exists(program.DumpFolder()));
+// A user whose locale writes numbers with a decimal comma: the headers' "0.25" is still a
+// quarter of a millimetre (it read as 0, and no series opened: "no pixel spacing").
+TEST(InstalledProgram, OpensASeriesUnderALocaleWithADecimalComma) {
+  if (!DisplayPresent()) GTEST_SKIP() << "needs an X display";
+  ScratchFolder scratch("tolvane-installed");
+  const std::string locale = BuildLocale(scratch.Path(), "de_DE");
+  if (locale.empty()) GTEST_SKIP() << "the German locale cannot be built (package locales)";
+  InstalledProgram program(scratch.Path() / "Tolvane");
+  const fs::path series = scratch.Path() / "SLC";
+  ASSERT_TRUE(WritePhantom(series));
+  ExpectSeriesShown(program, series / "CT0001.dcm",
+                    {"LOCPATH=" + scratch.Path().string(), "LC_ALL=" + locale});
 }
 
 // Every thread of the program's own is refused, as the kernel refuses them when the address
