@@ -48,7 +48,8 @@ MemoryShortWords MemoryShortBox() {
   if (LanguageFilePath.empty()) return {};
   const std::wstring text = LoadLangString(L"ID_MSG_MEMORY_SHORT");
   if (text == L"Not found") return {};
-  return {plat::WideToUtf8(LoadLangString(L"IDD102_Title")), plat::WideToUtf8(text)};
+  return {plat::WideToUtf8(LoadLangString(L"IDD102_Title")), plat::WideToUtf8(text),
+          InterfaceQtLocale()};
 }
 
 }  // namespace

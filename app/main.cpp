@@ -10,6 +10,7 @@
 #include "platform/core/MainHeapPreparation.h"
 #include "platform/core/ProcessIdCache.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/QtTranslation.h"
 #include "platform/ui/SurfaceFormat.h"
 #include "platform/ui/VtkThreadTable.h"
 #include "views/volume/vtkZeFixedPointRayCastMapper.h"
@@ -17,13 +18,16 @@
 
 namespace {
 
-// The memory message's shower: the box alone, in a process of its own.
-void ShowBoxAlone(const std::string& caption, const std::string& text) {
+// The memory message's shower: the box alone, in a process of its own, its OK in the words'
+// language.
+void ShowBoxAlone(const MemoryShortWords& words) {
   int argc = 1;
   char name[] = "tolvane-message";
   char* argv[] = {name, nullptr};
   QApplication application(argc, argv);
-  plat::MessageBox(0, QString::fromStdString(text), QString::fromStdString(caption), MB_OK);
+  plat::UseQtTranslation(QString::fromStdString(words.qtLocale));
+  plat::MessageBox(0, QString::fromStdString(words.text), QString::fromStdString(words.caption),
+                   MB_OK);
 }
 
 // What the main thread allocates before the first slices are shown (GL window buffers, frames,

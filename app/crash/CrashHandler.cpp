@@ -187,9 +187,8 @@ bool IsHelperInvocation(int argc, char** argv) {
                        std::strcmp(argv[1], kMemoryMessageArgument) == 0);
 }
 
-int RunHelper(
-    int argc, char** argv, const std::function<bool(const std::string&)>& saveScreen,
-    const std::function<void(const std::string& caption, const std::string& text)>& showBox) {
+int RunHelper(int argc, char** argv, const std::function<bool(const std::string&)>& saveScreen,
+              const MemoryShortBoxShower& showBox) {
   if (std::strcmp(argv[1], kMemoryMessageArgument) == 0)
     return RunMemoryMessage(argc, argv, showBox);
   return RunCrashHelper(argc, argv, saveScreen);

@@ -39,10 +39,8 @@ void SetSolutionArchivePath(const std::string& path);
 bool IsHelperInvocation(int argc, char** argv);
 
 /// The helper's work; saveScreen writes the whole screen as a BMP (may be empty), showBox
-/// shows a message box with an OK button (a caption and a text, UTF-8) and returns when it is
-/// closed.
-int RunHelper(
-    int argc, char** argv, const std::function<bool(const std::string&)>& saveScreen,
-    const std::function<void(const std::string& caption, const std::string& text)>& showBox);
+/// shows the memory message's box and returns when it is closed.
+int RunHelper(int argc, char** argv, const std::function<bool(const std::string&)>& saveScreen,
+              const MemoryShortBoxShower& showBox);
 
 }  // namespace CrashHandler

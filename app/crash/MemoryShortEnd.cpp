@@ -32,9 +32,11 @@ void WriteError(const char* text) {
 
 /// Runs the shower and waits until its box is closed. _Fork: no memory of this process is
 /// needed, and no atfork handler runs (one may want a lock a short thread holds).
-void ShowAndWait(const char* executable, const char* caption, const char* text) {
+void ShowAndWait(const char* executable, const char* caption, const char* text,
+                 const char* qtLocale) {
   char* const argv[] = {const_cast<char*>(executable), const_cast<char*>(kMemoryMessageArgument),
-                        const_cast<char*>(caption), const_cast<char*>(text), nullptr};
+                        const_cast<char*>(caption),    const_cast<char*>(text),
+                        const_cast<char*>(qtLocale),   nullptr};
   const pid_t shower = _Fork();
   if (shower == 0) {
     // Not this run's descriptors (lock files, sockets), nor its input.
@@ -83,16 +85,16 @@ void EndShortOfMemory(const char* executable, const std::function<MemoryShortWor
   const bool own = !said.caption.empty() && !said.text.empty();
   const char* caption = own ? said.caption.c_str() : kEnglishCaption;
   const char* text = own ? said.text.c_str() : kEnglishText;
+  // English words get English buttons.
+  const char* qtLocale = own ? said.qtLocale.c_str() : "";
   WriteError(text);
   WriteError("\n");
-  ShowAndWait(executable, caption, text);
+  ShowAndWait(executable, caption, text, qtLocale);
   _exit(kExitMemoryShort);
 }
 
-int RunMemoryMessage(
-    int argc, char** argv,
-    const std::function<void(const std::string& caption, const std::string& text)>& showBox) {
-  if (argc != 4 || std::strcmp(argv[1], kMemoryMessageArgument) != 0) return 2;
-  if (showBox) showBox(argv[2], argv[3]);
+int RunMemoryMessage(int argc, char** argv, const MemoryShortBoxShower& showBox) {
+  if (argc != 5 || std::strcmp(argv[1], kMemoryMessageArgument) != 0) return 2;
+  if (showBox) showBox({argv[2], argv[3], argv[4]});
   return 0;
 }

@@ -11,11 +11,16 @@ inline constexpr const char* kMemoryMessageArgument = "--memory-short-message";
 /// The exit code of a run ended for want of memory: that of the other fatal messages.
 constexpr int kExitMemoryShort = 1;
 
-/// The box that says memory is short (UTF-8).
+/// The box that says memory is short (UTF-8), and the language of its OK button: Qt's name of
+/// the interface's translation ("zh_CN", "ja"), empty for English.
 struct MemoryShortWords {
   std::string caption;
   std::string text;
+  std::string qtLocale;
 };
+
+/// Shows the box with an OK button and returns when it is closed.
+using MemoryShortBoxShower = std::function<void(const MemoryShortWords&)>;
 
 /// True while handling an exception that means memory is short: std::bad_alloc, or a
 /// std::system_error of EAGAIN or ENOMEM (what std::thread throws when no thread can be made).
@@ -29,8 +34,6 @@ bool CurrentExceptionIsMemoryShortage();
 [[noreturn]] void EndShortOfMemory(const char* executable,
                                    const std::function<MemoryShortWords()>& words);
 
-/// The shower's work: arguments "--memory-short-message" caption text. Returns 0, or 2 for
-/// malformed arguments.
-int RunMemoryMessage(
-    int argc, char** argv,
-    const std::function<void(const std::string& caption, const std::string& text)>& showBox);
+/// The shower's work: arguments "--memory-short-message" caption text qt-locale. Returns 0, or 2
+/// for malformed arguments.
+int RunMemoryMessage(int argc, char** argv, const MemoryShortBoxShower& showBox);

@@ -19,6 +19,11 @@ QString QtLocaleOf(int languageIndex) {
   }
 }
 
+QString& ChosenQtLocale() {
+  static QString chosen;
+  return chosen;
+}
+
 }  // namespace
 
 void UseInterfaceLanguage(int languageIndex, const std::wstring& languageFolder) {
@@ -27,5 +32,8 @@ void UseInterfaceLanguage(int languageIndex, const std::wstring& languageFolder)
   // A language whose file is missing shows the English one: Qt's texts follow the file, so a
   // box never mixes English texts with translated buttons.
   const bool ownFile = LanguageFilePath == languageFolder + LanguageFileName(languageIndex);
-  plat::UseQtTranslation(QtLocaleOf(ownFile ? languageIndex : kLanguageEnglish));
+  ChosenQtLocale() = QtLocaleOf(ownFile ? languageIndex : kLanguageEnglish);
+  plat::UseQtTranslation(ChosenQtLocale());
 }
+
+std::string InterfaceQtLocale() { return ChosenQtLocale().toStdString(); }

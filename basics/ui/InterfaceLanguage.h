@@ -7,3 +7,7 @@
 /// of ChooseLanguageFile in languageFolder (English for an index outside 0..3), and Qt's own
 /// texts take the language of that file (Qt's English when its translation is not installed).
 void UseInterfaceLanguage(int languageIndex, const std::wstring& languageFolder);
+
+/// Qt's name of the translation the last UseInterfaceLanguage chose ("zh_CN", "ja", "zh_TW"),
+/// whether or not it is installed; empty for English and before any choice. UI thread.
+std::string InterfaceQtLocale();

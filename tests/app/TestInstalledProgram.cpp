@@ -175,30 +175,50 @@ TEST(InstalledProgram, AStartShortOfMemorySaysSoAndEndsWithoutDumpOrRestart) {
   GTEST_SKIP() << "a sanitizer's runtime must be the first library loaded";
 #endif
   if (!DisplayPresent()) GTEST_SKIP() << "needs an X display";
-  ScratchFolder scratch("tolvane-installed");
-  InstalledProgram program(scratch.Path() / kLatin1Name);
-  ASSERT_TRUE(WritePhantom(program.Root() / "CT-DATA/SLC"));
+  // The box speaks the settings' language, its OK button too (the shower's Qt translation).
+  const struct {
+    const char* language;
+    std::string text;
+    std::string qtLocale;
+  } cases[] = {
+      {"1",
+       "Not enough memory to run the program. Close other programs or raise the memory limit, "
+       "then start the program again.",
+       ""},
+      {"0", "内存不足，无法运行程序。请关闭其他程序或提高内存限制，然后重新启动程序。", "zh_CN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    ScratchFolder scratch("tolvane-installed");
+    InstalledProgram program(scratch.Path() / kLatin1Name);
+    ASSERT_TRUE(WritePhantom(program.Root() / "CT-DATA/SLC"));
+    const fs::path settings = program.Root() / "Config/Tolvane.cfg";
+    std::string text = FileText(settings);
+    const size_t language = text.find("\nLANGUAGE=");
+    ASSERT_NE(language, std::string::npos);
+    text.replace(language + 10, 1, c.language);
+    std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
 
-  ASSERT_TRUE(program.Start({}, {std::string("LD_PRELOAD=") + STD_THREAD_REFUSAL}));
-  // The box is this program run again with the words; closing it ends the run.
-  pid_t box = -1;
-  const std::vector<std::string> arguments = program.WaitForChild("--memory-short-message", &box);
-  ASSERT_EQ(arguments.size(), 4u) << program.Output();
-  EXPECT_EQ(arguments[2], "Tolvane - ");
-  const std::string text =
-      "Not enough memory to run the program. Close other programs or raise the memory limit, "
-      "then start the program again.";
-  EXPECT_EQ(arguments[3], text);
-  kill(box, SIGTERM);
+    ASSERT_TRUE(program.Start({}, {std::string("LD_PRELOAD=") + STD_THREAD_REFUSAL}));
+    // The box is this program run again with the words; closing it ends the run.
+    pid_t box = -1;
+    const std::vector<std::string> arguments =
+        program.WaitForChild("--memory-short-message", &box);
+    ASSERT_EQ(arguments.size(), 5u) << program.Output();
+    EXPECT_EQ(arguments[2], "Tolvane - ");
+    EXPECT_EQ(arguments[3], c.text);
+    EXPECT_EQ(arguments[4], c.qtLocale);
+    kill(box, SIGTERM);
 
-  const int status = program.WaitForEnd();
-  ASSERT_TRUE(WIFEXITED(status)) << status << program.Output();
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  program.WaitForDescendants();
-  EXPECT_NE(program.Output().find(text), std::string::npos) << program.Output();
-  // One start, no dump.
-  EXPECT_EQ(Count(program.Trace(), "CheckFileRelation"), 1u) << program.Trace();
-  EXPECT_FALSE(fs::exists(program.DumpFolder()));
+    const int status = program.WaitForEnd();
+    ASSERT_TRUE(WIFEXITED(status)) << status << program.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    program.WaitForDescendants();
+    EXPECT_NE(program.Output().find(c.text), std::string::npos) << program.Output();
+    // One start, no dump.
+    EXPECT_EQ(Count(program.Trace(), "CheckFileRelation"), 1u) << program.Trace();
+    EXPECT_FALSE(fs::exists(program.DumpFolder()));
+  }
 }
 
 /// Opens the phantom in the default data folder with a plan saved (its patient renamed to make

@@ -1,7 +1,7 @@
 // A program that crashes on request, for the crash handler test. Run with a crash kind and
 // an archive path it crashes; run without arguments (as the restart does) it appends a note
 // to the marker file and, when TOLVANE_CRASH_AGAIN names a crash kind, crashes again. The
-// memory message's box is a line "box: caption: text" in the marker file.
+// memory message's box is a line "box: caption: text [qt-locale]" in the marker file.
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -101,9 +101,10 @@ __attribute__((no_sanitize("undefined"))) void Crash(const char* kind) {
   }
 }
 
-void WriteBoxToMarker(const std::string& caption, const std::string& text) {
+void WriteBoxToMarker(const MemoryShortWords& words) {
   if (const char* marker = std::getenv("TOLVANE_CRASH_MARKER"))
-    std::ofstream(marker, std::ios::app) << "box: " << caption << ": " << text << "\n";
+    std::ofstream(marker, std::ios::app)
+        << "box: " << words.caption << ": " << words.text << " [" << words.qtLocale << "]\n";
 }
 }  // namespace
 
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
     (void)!open((std::string(marker) + kHeldSuffix).c_str(), O_WRONLY | O_CREAT, 0600);
   CrashHandlerOptions options;
   options.memoryShortWords = [] {
-    return MemoryShortWords{"Victim", "the victim's memory is short"};
+    return MemoryShortWords{"Victim", "the victim's memory is short", "ja"};
   };
   CrashHandler::Install(options);
   if (argc > 2) CrashHandler::SetSolutionArchivePath(argv[2]);

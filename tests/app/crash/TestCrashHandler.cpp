@@ -267,7 +267,7 @@ TEST(CrashHandler, CrashLeavesDumpMovesArchiveAndRestarts) {
 TEST(CrashHandler, MemoryShortageEndsWithItsMessageWithoutDumpOrRestart) {
   if (!fs::exists(VictimProgram())) GTEST_SKIP() << "CrashVictim not built";
   if (!DisplayPresent()) GTEST_SKIP() << "a crash's restart needs an X display";
-  const std::string victimsBox = "box: Victim: the victim's memory is short\n";
+  const std::string victimsBox = "box: Victim: the victim's memory is short [ja]\n";
   struct {
     const char* kind;
     bool shortOfMemory;
@@ -280,7 +280,7 @@ TEST(CrashHandler, MemoryShortageEndsWithItsMessageWithoutDumpOrRestart) {
       // Its words cannot be made: the English ones are shown.
       {"bad-alloc-with-no-heap-left", true,
        "box: Tolvane: Not enough memory to run the program. Close other programs or raise the "
-       "memory limit, then start the program again.\n"},
+       "memory limit, then start the program again. []\n"},
 #endif
       {"bad-alloc", true, victimsBox},
       {"other-system-error", false, ""},
