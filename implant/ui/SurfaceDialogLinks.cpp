@@ -1,14 +1,17 @@
 #include "implant/ui/SurfaceDialogLinks.h"
 
-#include <QFileDialog>
 #include <QPointer>
 
+#include <optional>
+
+#include "basics/ui/FileDialogs.h"
 #include "implant/ui/CSTLRenameDlg.h"
+#include "platform/core/TextCodec.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowBase.h"
 
 namespace {
-const QString kStlFilter = QStringLiteral("STL Files (*.stl)");
+constexpr wchar_t kStlFilter[] = L"STL Files (*.stl)|*.stl|";
 }
 
 SurfaceDialogLinks SurfaceDialogLinks::WithDefaults(SurfaceDialogLinks links,
@@ -16,12 +19,11 @@ SurfaceDialogLinks SurfaceDialogLinks::WithDefaults(SurfaceDialogLinks links,
   QPointer<QWidget> parent = owner ? owner->GetWidget() : nullptr;
   if (!links.chooseFile)
     links.chooseFile = [parent](bool save, const std::wstring& proposed) {
-      const QString path =
-          save ? QFileDialog::getSaveFileName(parent, QString(), QString::fromStdWString(proposed) +
-                                                                     QStringLiteral(".stl"),
-                                              kStlFilter)
-               : QFileDialog::getOpenFileName(parent, QString(), QString(), kStlFilter);
-      return path.toStdString();
+      // A name typed without an extension is saved as an STL file.
+      const std::optional<std::wstring> path =
+          save ? AskSaveFile(parent, kStlFilter, L".stl", proposed + L".stl")
+               : AskOpenFile(parent, kStlFilter);
+      return path ? plat::WideToUtf8(*path) : std::string();
     };
   if (!links.message)
     links.message = [owner](const std::wstring& text) {

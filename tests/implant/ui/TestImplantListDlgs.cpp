@@ -2,8 +2,6 @@
 // colour and visibility edits, resizing a generic implant, the text export, and a replacement
 // that takes the implant its row shows even after a header sort.
 #include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -26,6 +24,7 @@
 #include "implant/ui/CImplantListDlg.h"
 #include "implant/ui/CImplantReplaceDlg.h"
 #include "implant/ui/CZeDataGrid.h"
+#include "platform/ui/FileBoxAnswerer.h"
 #include "widgets/vtkZeImpToothRepresentation3D.h"
 
 namespace {
@@ -197,32 +196,11 @@ TEST_F(ImplantListTest, ExportSavesATypedNameWithoutExtensionAsATxtFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     ScratchFolder folder("tolvane-export");
-    QStringList filters;
-    bool answered = false;
-    plat::test::ModalAnswerer answerer([&](QWidget* modal) {
-      auto* files = qobject_cast<QFileDialog*>(modal);
-      if (!files) return false;
-      auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      // A box still open after its answer did not take the name.
-      if (answered || !name) {
-        files->reject();
-        return true;
-      }
-      answered = true;
-      filters = files->nameFilters();
-      // The user goes to the folder, clicks into the name box, types the name and saves.
-      files->setDirectory(QString::fromStdString(folder.Path().string()));
-      QApplication::setActiveWindow(files);
-      name->setFocus();
-      name->clear();
-      QTest::keyClicks(name, QString::fromUtf8(c.typed));
-      QTest::keyClick(name, Qt::Key_Return);
-      return false;
-    });
+    plat::test::FileBoxAnswerer box(folder.Path(), c.typed);
     plat::SendMessage(list_.GetSafeHwnd(), WM_COMMAND,
                       MAKEWPARAM(CImplantListDlg::kExportId, BN_CLICKED), 0);
-    ASSERT_TRUE(answered) << "no file box was shown";
-    EXPECT_EQ(filters, QStringList{QStringLiteral("Implant List Files (*.txt)")});
+    ASSERT_TRUE(box.answered) << "no file box was shown";
+    EXPECT_EQ(box.filters, QStringList{QStringLiteral("Implant List Files (*.txt)")});
     std::vector<std::string> written;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
       written.push_back(entry.path().filename().string());

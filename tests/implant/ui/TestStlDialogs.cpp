@@ -1,6 +1,7 @@
 // The surface-object list dialog and its material dialog over a real object list: import,
 // export, rename and delete act on the selected row, the messages the main window gets, the
 // iso-surface entry's buttons and the material controls' round trip.
+#include <QApplication>
 #include <QListWidget>
 #include <QSlider>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "platform/core/PrivateMessages.h"
 #include "platform/ui/CXColourPicker.h"
 #include "platform/ui/GuiTestApp.h"
+#include "platform/ui/FileBoxAnswerer.h"
 #include "platform/ui/Window.h"
 #include "support/ScratchFolder.h"
 
@@ -269,6 +271,27 @@ TEST_F(StlDialogTest, MaterialKeepsItsObjectOverADeleteAndLetsItGoWhenItIsDelete
   EXPECT_EQ(material->Index(), 0);
   Apply(60);
   EXPECT_DOUBLE_EQ(objects_.At(0)->Property->GetOpacity(), 0.6);
+}
+
+// The export's file box proposes the object's name as an STL file, and a name typed without an
+// extension is saved as one; a name typed with it is kept.
+TEST(StlFileBox, ANameTypedWithoutAnExtensionIsSavedAsAnStlFile) {
+  // The widget dialog, never a desktop portal.
+  QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  const SurfaceDialogLinks links = SurfaceDialogLinks::WithDefaults({}, nullptr);
+  const struct {
+    const char *typed, *saved;
+  } cases[] = {{"lower jaw", "lower jaw.stl"}, {"upper.STL", "upper.STL"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ScratchFolder folder("stl-file-box");
+    plat::test::FileBoxAnswerer box(folder.Path(), c.typed);
+    const std::string path = links.chooseFile(true, L"Skull");
+    ASSERT_TRUE(box.answered) << "no file box was shown";
+    EXPECT_EQ(box.proposed, QStringLiteral("Skull.stl"));
+    EXPECT_EQ(box.filters, QStringList{QStringLiteral("STL Files (*.stl)")});
+    EXPECT_EQ(path, (folder.Path() / c.saved).string());
+  }
 }
 
 TEST(StlMaterial, AColourPickShowsThroughTheColoursAppliedAfterIt) {
