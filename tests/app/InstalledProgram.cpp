@@ -30,6 +30,24 @@ std::string FileText(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+/// A file of /proc: what could be read, empty when the process is gone. Not read through a
+/// stream: a process that ends during the read fails it with ESRCH, which libstdc++'s file
+/// buffer throws as an exception.
+std::string ProcText(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return text;
+}
+
 fs::path SourceFolder() {
   const char* source = std::getenv("TOLVANE_SOURCE_DIR");
   if (!source) throw std::runtime_error("TOLVANE_SOURCE_DIR not set");
@@ -48,7 +66,7 @@ void WriteSettings(const fs::path& from, const fs::path& to) {
 
 /// The parent pid of a process, or -1 when it is gone.
 pid_t ParentOf(pid_t pid) {
-  const std::string stat = FileText("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = ProcText("/proc/" + std::to_string(pid) + "/stat");
   const auto close = stat.rfind(')');
   char state = 0;
   int parent = -1;
@@ -71,7 +89,7 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
 }
 
 std::vector<std::string> Arguments(pid_t pid) {
-  const std::string text = FileText("/proc/" + std::to_string(pid) + "/cmdline");
+  const std::string text = ProcText("/proc/" + std::to_string(pid) + "/cmdline");
   std::vector<std::string> arguments;
   for (size_t start = 0; start < text.size();) {
     const size_t end = text.find('\0', start);
