@@ -5,18 +5,20 @@
 
 namespace {
 
-std::optional<std::wstring> Run(QFileDialog& dialog) {
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first().toStdWString();
-}
-
-void Prepare(QFileDialog& dialog, const std::wstring& filter, const std::wstring& extension,
-             const std::wstring& proposedName) {
+/// Runs a file dialog in `mode` for files of `fileMode`: the chosen path, nullopt when cancelled.
+std::optional<std::wstring> Ask(QWidget* parent, QFileDialog::AcceptMode mode,
+                                QFileDialog::FileMode fileMode, const std::wstring& filter,
+                                const std::wstring& extension, const std::wstring& proposedName) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(fileMode);
   dialog.setNameFilter(QtFileFilter(filter));
   QString suffix = QString::fromStdWString(extension);
   if (suffix.startsWith('.')) suffix.remove(0, 1);
   dialog.setDefaultSuffix(suffix);
   if (!proposedName.empty()) dialog.selectFile(QString::fromStdWString(proposedName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first().toStdWString();
 }
 
 }  // namespace
@@ -32,19 +34,13 @@ QString QtFileFilter(const std::wstring& filter) {
 std::optional<std::wstring> AskOpenFile(QWidget* parent, const std::wstring& filter,
                                         const std::wstring& defaultExtension,
                                         const std::wstring& proposedName) {
-  QFileDialog dialog(parent);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  Prepare(dialog, filter, defaultExtension, proposedName);
-  return Run(dialog);
+  return Ask(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, filter, defaultExtension,
+             proposedName);
 }
 
 std::optional<std::wstring> AskSaveFile(QWidget* parent, const std::wstring& filter,
                                         const std::wstring& defaultExtension,
                                         const std::wstring& proposedName) {
-  QFileDialog dialog(parent);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  Prepare(dialog, filter, defaultExtension, proposedName);
-  return Run(dialog);
+  return Ask(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, filter, defaultExtension,
+             proposedName);
 }

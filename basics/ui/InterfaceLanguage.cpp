@@ -19,9 +19,12 @@ QString QtLocaleOf(int languageIndex) {
   }
 }
 
-QString& ChosenQtLocale() {
-  static QString chosen;
-  return chosen;
+/// The translation of the language in use: a language whose file is missing shows the English
+/// one, and Qt's texts follow the file, so a box never mixes English texts with translated
+/// buttons.
+QString QtLocaleInUse() {
+  const bool ownFile = LanguageFilePath.ends_with(LanguageFileName(StudyInfo.LANGUAGE));
+  return QtLocaleOf(ownFile ? StudyInfo.LANGUAGE : kLanguageEnglish);
 }
 
 }  // namespace
@@ -29,11 +32,7 @@ QString& ChosenQtLocale() {
 void UseInterfaceLanguage(int languageIndex, const std::wstring& languageFolder) {
   StudyInfo.LANGUAGE = languageIndex;
   LanguageFilePath = ChooseLanguageFile(languageFolder, languageIndex);
-  // A language whose file is missing shows the English one: Qt's texts follow the file, so a
-  // box never mixes English texts with translated buttons.
-  const bool ownFile = LanguageFilePath == languageFolder + LanguageFileName(languageIndex);
-  ChosenQtLocale() = QtLocaleOf(ownFile ? languageIndex : kLanguageEnglish);
-  plat::UseQtTranslation(ChosenQtLocale());
+  plat::UseQtTranslation(QtLocaleInUse());
 }
 
-std::string InterfaceQtLocale() { return ChosenQtLocale().toStdString(); }
+std::string InterfaceQtLocale() { return QtLocaleInUse().toStdString(); }

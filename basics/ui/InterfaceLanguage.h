@@ -8,6 +8,7 @@
 /// texts take the language of that file (Qt's English when its translation is not installed).
 void UseInterfaceLanguage(int languageIndex, const std::wstring& languageFolder);
 
-/// Qt's name of the translation the last UseInterfaceLanguage chose ("zh_CN", "ja", "zh_TW"),
-/// whether or not it is installed; empty for English and before any choice. UI thread.
+/// Qt's name of the translation of the language in use ("zh_CN", "ja", "zh_TW"), whether or not
+/// it is installed; empty for English (also when the language's file is missing) and before any
+/// choice. UI thread.
 std::string InterfaceQtLocale();
