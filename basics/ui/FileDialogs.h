@@ -16,8 +16,9 @@ std::optional<std::wstring> AskOpenFile(QWidget* parent, const std::wstring& fil
                                         const std::wstring& defaultExtension = {},
                                         const std::wstring& proposedName = {});
 
-/// A save dialog that asks before overwriting; the default extension (".bmp") is added to a
-/// name without one. nullopt when cancelled.
+/// A save dialog that asks before overwriting. A file name without an extension gets the one
+/// the chosen filter names, else the default extension (".bmp"); when that file exists the
+/// user is asked to replace it, and a No goes back to the box. nullopt when cancelled.
 std::optional<std::wstring> AskSaveFile(QWidget* parent, const std::wstring& filter,
                                         const std::wstring& defaultExtension,
                                         const std::wstring& proposedName);

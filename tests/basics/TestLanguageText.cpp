@@ -167,6 +167,16 @@ TEST(InstalledLanguageFiles, EveryFileSaysWhatAnImportLeftOutAndWhy) {
   LanguageFilePath.clear();
 }
 
+// A save box asks before it replaces a file, naming the file.
+TEST(InstalledLanguageFiles, EveryFileAsksBeforeASaveReplacesAFile) {
+  ExpectTranslated({L"ID_MSG_FILE_REPLACE"});
+  for (const char* name : kInstalledFiles) {
+    LanguageFilePath = std::filesystem::path(InstalledFolder() + name).wstring();
+    EXPECT_NE(LoadLangString(L"ID_MSG_FILE_REPLACE").find(L"%1"), std::wstring::npos) << name;
+  }
+  LanguageFilePath.clear();
+}
+
 // A key added to one language is added to all: a missing one would show "Not found".
 TEST(InstalledLanguageFiles, EveryFileHoldsTheKeysOfTheOthersEachWithAText) {
   const std::string folder = InstalledFolder();
@@ -188,7 +198,8 @@ TEST(InstalledLanguageFiles, EveryFileHoldsTheKeysOfTheOthersEachWithAText) {
     }
   }
   for (const auto& [name, keys] : keysOf)
-    for (const std::string& key : all) EXPECT_TRUE(keys.count(key)) << key << " missing in " << name;
+    for (const std::string& key : all)
+      EXPECT_TRUE(keys.count(key)) << key << " missing in " << name;
 }
 
 }  // namespace
