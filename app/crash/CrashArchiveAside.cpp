@@ -1,14 +1,15 @@
 #include "app/crash/CrashArchiveAside.h"
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+
+#include "app/crash/RenameWithoutReplacing.h"
 
 namespace {
 
@@ -36,16 +37,6 @@ size_t CharacterBoundary(const std::string& text, size_t length) {
 size_t NameMax(const std::string& folder) {
   const long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
   return limit > 0 ? static_cast<size_t>(limit) : kFallbackNameMax;
-}
-
-/// Renames from to to unless a file is at to: 0, or the errno (EEXIST when taken).
-int RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without the flag: a look first, racing only with another crash of this plan.
-  struct stat st {};
-  if (lstat(to.c_str(), &st) == 0) return EEXIST;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace

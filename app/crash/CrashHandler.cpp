@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -65,8 +67,42 @@ void FormatNumber(char* out, long long value) {
   out[i] = 0;
 }
 
-/// Starts the helper, gives it the backtrace of this thread and waits (bounded) until it
-/// has written the dump and the screenshot. Only async-signal-safe calls.
+/// Writes all of text to fd, as far as the reader takes it.
+void WriteAll(int fd, const char* text, size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, text, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+/// The crashing thread's frames as raw addresses, "0x<hex>" a line: naming them here would
+/// take the dynamic loader's lock (dladdr), which another thread may hold inside dlopen. The
+/// unwinder itself was loaded at Install, and finds frames without that lock.
+void WriteFrames(int fd) {
+  void* frames[64];
+  const int count = backtrace(frames, 64);
+  for (int i = 0; i < count; ++i) {
+    char line[2 + 2 * sizeof(uintptr_t) + 1];
+    auto value = reinterpret_cast<uintptr_t>(frames[i]);
+    size_t at = sizeof line;
+    line[--at] = '\n';
+    do {
+      line[--at] = "0123456789abcdef"[value & 0xF];
+      value >>= 4;
+    } while (value);
+    line[--at] = 'x';
+    line[--at] = '0';
+    WriteAll(fd, line + at, sizeof line - at);
+  }
+}
+
+/// Starts the helper, gives it the frames of this thread and waits (bounded) until it has
+/// written the dump and the screenshot. Only async-signal-safe calls, and none that waits on a
+/// lock another thread may hold: the helper sets the plan aside and writes the dump even when
+/// this never gets that far.
 void HandOverToHelper(int signalNumber) {
   FormatNumber(prepared.pidText, getpid());
   FormatNumber(prepared.signalText, signalNumber);
@@ -98,9 +134,7 @@ void HandOverToHelper(int signalNumber) {
     close(fds[1]);
     return;
   }
-  void* frames[64];
-  const int count = backtrace(frames, 64);
-  backtrace_symbols_fd(frames, count, fds[1]);
+  WriteFrames(fds[1]);
   close(fds[1]);
   // The helper grabs the screen while this process still shows its windows.
   for (int waited = 0; waited < 600; ++waited) {

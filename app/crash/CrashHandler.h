@@ -3,9 +3,11 @@
 // std::terminate it hands the work to a helper process (this program run again with
 // "--crash-helper"), which moves the project archive of the loaded data set aside, writes
 // "ZE_Tolvane_%Y%m%d_%H%M%S.dmp" (a backtrace and the module list) and the screenshot
-// "ZE_Tolvane_%Y%m%d_%H%M%S.bmp" into "dump" beside the executable, and starts the program
-// again without a command line once the crashed process has ended: not when the crashed run
-// was itself such a restart that crashed soon after its start, nor without a usable display.
+// "ZE_Tolvane_%Y%m%d_%H%M%S.bmp" into "dump" beside the executable (CrashHelper.h: never over
+// an earlier crash's), sees that the crashed process ends, and starts the program again
+// without a command line once it has: not when the crashed run was itself such a restart that
+// crashed soon after its start, nor without a usable display. The handler itself takes no lock
+// (the loader's, the allocator's, stdio's): it hands over raw frame addresses.
 // An uncaught exception that means memory is short (std::bad_alloc, a thread that could not be
 // made) is no crash: the run ends with the memory message (MemoryShortEnd.h), without a dump
 // and without a restart.

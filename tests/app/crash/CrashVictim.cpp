@@ -2,6 +2,7 @@
 // an archive path it crashes; run without arguments (as the restart does) it appends a note
 // to the marker file and, when TOLVANE_CRASH_AGAIN names a crash kind, crashes again. The
 // memory message's box is a line "box: caption: text [qt-locale]" in the marker file.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -75,6 +76,16 @@ __attribute__((no_sanitize("undefined"))) void Crash(const char* kind) {
       }
     }).detach();
     pthread_mutex_lock(&heldAllocatorLock);
+    *nowhere = 1;
+  }
+  if (!std::strcmp(kind, "segv-while-loading")) {
+    // Crashes while another thread is inside dlopen, in a constructor that never returns.
+    int loading[2];
+    if (pipe(loading) != 0) std::abort();
+    setenv("TOLVANE_CRASH_LOADING_FD", std::to_string(loading[1]).c_str(), 1);
+    std::thread([] { dlopen(std::getenv("TOLVANE_CRASH_LOADS_FOREVER"), RTLD_NOW); }).detach();
+    char byte = 0;
+    if (read(loading[0], &byte, 1) != 1) std::abort();
     *nowhere = 1;
   }
   if (!std::strcmp(kind, "segv")) *nowhere = 1;

@@ -59,12 +59,11 @@ bool DisplayPresent() {
   return display && *display && XDisplayAnswers();
 }
 
-/// Runs program with args, stdin from /dev/null and the environment changed; returns the
-/// wait status.
 /// Runs program and returns its wait status; with timeoutSeconds > 0 a run that has not ended
 /// by then is killed and -2 returned.
+/// stdinFd, when not -1, is the program's standard input instead of /dev/null.
 int RunProgram(const fs::path& program, const std::vector<std::string>& args,
-               const EnvChanges& changes, int timeoutSeconds = 0) {
+               const EnvChanges& changes, int timeoutSeconds = 0, int stdinFd = -1) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -79,7 +78,10 @@ int RunProgram(const fs::path& program, const std::vector<std::string>& args,
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (stdinFd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = -1;
   const int spawned =
       posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -179,7 +181,21 @@ struct VictimInstall {
   }
 
   size_t Restarts() const { return Count(FileText(marker), "restarted with"); }
+
+  /// The text of the one dump left; empty, and a failure, unless there is exactly one.
+  std::string OnlyDump() const {
+    const auto dumps = DumpNames(".dmp");
+    if (dumps.size() == 1) return FileText(dumpFolder / dumps[0]);
+    ADD_FAILURE() << dumps.size() << " dumps";
+    return {};
+  }
 };
+
+/// True when the dump says the archive was moved aside.
+bool SaysSetAside(const std::string& dump, const fs::path& archive) {
+  return dump.find("\nproject archive: moved to " + archive.string() + ".crashed-") !=
+         std::string::npos;
+}
 
 std::string Now(long long offsetSeconds = 0) {
   return std::to_string(static_cast<long long>(std::time(nullptr)) + offsetSeconds);
@@ -352,18 +368,128 @@ TEST(CrashHandler, RestartThatCrashesAtOnceEndsTheLoop) {
 
 // Without a display the dump is written, the screenshot and the restart are left out and the
 // helper ends normally: a missing, refusing or silent display neither crashes nor stalls it.
-// A crash while the crashing thread holds a lock that fork's atfork handlers take (as a crash
-// inside malloc holds malloc's) still hands over and ends: the handler must not run them.
-TEST(CrashHandler, CrashHoldingTheAllocatorLockStillLeavesADump) {
+// A crash while a lock is held that the hand-over could wait for still sets the plan aside,
+// leaves a dump with the named frames and ends the process: the crashing thread holding a lock
+// that fork's atfork handlers take (as a crash inside malloc holds malloc's), or another thread
+// inside dlopen holding the dynamic loader's (naming frames in the process took it).
+TEST(CrashHandler, CrashWhileALockIsHeldStillLeavesADumpAndEnds) {
+  if (!fs::exists(VictimProgram())) GTEST_SKIP() << "CrashVictim not built";
+  const fs::path loadsForever = VictimProgram().parent_path() / "LoadsForever.so";
+  for (const char* kind : {"segv-holding-fork-lock", "segv-while-loading"}) {
+    SCOPED_TRACE(kind);
+    VictimInstall install;
+    const fs::path archive = install.root.Path() / "plan.IMPdata";
+    std::ofstream(archive) << "project";
+    // A guard only: the process ends at once unless the hand-over hangs.
+    const int status = RunProgram(
+        install.program, {kind, archive.string()},
+        {{"DISPLAY", std::nullopt}, {"TOLVANE_CRASH_LOADS_FOREVER", loadsForever.string()}}, 120);
+    ASSERT_NE(status, -2) << "the crashed process hung in the handler";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    ASSERT_TRUE(AllDescendantsEnded(std::chrono::seconds(40)));
+    EXPECT_FALSE(fs::exists(archive));
+    const std::string dump = install.OnlyDump();
+    EXPECT_TRUE(SaysSetAside(dump, archive)) << dump;
+    // The faulting function, named by the helper.
+    EXPECT_NE(dump.find(install.program.string() + "((anonymous namespace)::Crash(char const*)+0x"),
+              std::string::npos)
+        << dump;
+    EXPECT_EQ(dump.find("not handed over"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("\nend: "), std::string::npos) << dump;
+  }
+}
+
+/// Runs the crash helper as the handler starts it, without a display, for the process pid
+/// that crashed at crashTime; its stdin is stdinFd (-1: nothing handed over).
+int RunCrashHelperFor(const VictimInstall& install, pid_t pid, const std::string& crashTime,
+                      const fs::path& archive, int stdinFd = -1) {
+  return RunProgram(install.program,
+                    {kCrashHelperArgument, std::to_string(pid), std::to_string(SIGSEGV), crashTime,
+                     archive.string(), install.dumpFolder.string(), "", "0"},
+                    {{"DISPLAY", std::nullopt}}, 120, stdinFd);
+}
+
+/// A process that has ended, whose pid the helper gets.
+pid_t EndedProcess() {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  return gone;
+}
+
+// A handler stuck before its hand-over (the frames never come, the process never ends) costs
+// the dump its frames only: the plan is set aside, the dump written and the process killed.
+TEST(CrashHandler, AStuckCrashedProcessIsEndedAndItsDumpSaysSo) {
   if (!fs::exists(VictimProgram())) GTEST_SKIP() << "CrashVictim not built";
   VictimInstall install;
-  const int status =
-      RunProgram(install.program, {"segv-holding-fork-lock"}, {{"DISPLAY", std::nullopt}}, 60);
-  ASSERT_NE(status, -2) << "the crashed process hung in the handler";
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  const fs::path archive = install.root.Path() / "plan.IMPdata";
+  std::ofstream(archive) << "project";
+  int frames[2];
+  ASSERT_EQ(pipe(frames), 0);
+  const pid_t stuck = fork();
+  if (stuck == 0) {
+    for (;;) pause();
+  }
+  // The crash was long ago: only the grace after the hand-over is left.
+  const int helper = RunCrashHelperFor(install, stuck, Now(-3600), archive, frames[0]);
+  EXPECT_TRUE(WIFEXITED(helper) && WEXITSTATUS(helper) == 0) << helper;
+  int status = 0;
+  // A guard only: the helper's child kills the process seconds after the helper's end.
+  for (int i = 0; i < 6000 && waitpid(stuck, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (waitpid(stuck, &status, WNOHANG) == 0) {
+    kill(stuck, SIGKILL);
+    waitpid(stuck, &status, 0);
+    ADD_FAILURE() << "the stuck process was left running";
+  }
+  close(frames[0]);
+  close(frames[1]);
   ASSERT_TRUE(AllDescendantsEnded(std::chrono::seconds(40)));
-  EXPECT_EQ(install.DumpNames(".dmp").size(), 1u);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_FALSE(fs::exists(archive));
+  const std::string dump = install.OnlyDump();
+  EXPECT_TRUE(SaysSetAside(dump, archive)) << dump;
+  EXPECT_NE(dump.find("backtrace of the crashing thread:\n(not handed over whole within "),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("\nend: the crashed process had not ended "), std::string::npos) << dump;
+}
+
+// Crashes in the same second (two instances, one installation) each keep their dump, which
+// names their own set-aside plan; a screenshot already under a name is not replaced either.
+TEST(CrashHandler, EveryCrashKeepsItsOwnDump) {
+  if (!fs::exists(VictimProgram())) GTEST_SKIP() << "CrashVictim not built";
+  struct {
+    const char* name;
+    bool screenshotThere;  // a screenshot without its dump under the second's name
+    std::vector<std::string> suffixes;
+  } cases[] = {{"two crashes in one second", false, {"", "-2"}},
+               {"a screenshot under the name", true, {"-2", "-3"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VictimInstall install;
+    const std::string crashTime = Now();
+    const std::string stem = CrashFileStem(std::stoll(crashTime));
+    fs::create_directories(install.dumpFolder);
+    if (c.screenshotThere) std::ofstream(install.dumpFolder / (stem + ".bmp")) << "earlier";
+    std::vector<fs::path> archives;
+    for (const char* runtime : {"first", "second"}) {
+      const fs::path folder = install.root.Path() / runtime;
+      fs::create_directories(folder);
+      archives.push_back(folder / "plan.IMPdata");
+      std::ofstream(archives.back()) << runtime;
+      const int helper = RunCrashHelperFor(install, EndedProcess(), crashTime, archives.back());
+      EXPECT_TRUE(WIFEXITED(helper) && WEXITSTATUS(helper) == 0) << helper;
+    }
+    ASSERT_TRUE(AllDescendantsEnded(std::chrono::seconds(40)));
+    EXPECT_EQ(install.DumpNames(".dmp").size(), archives.size());
+    for (size_t i = 0; i < archives.size(); ++i) {
+      const std::string dump = FileText(install.dumpFolder / (stem + c.suffixes[i] + ".dmp"));
+      EXPECT_TRUE(SaysSetAside(dump, archives[i])) << dump;
+    }
+    if (c.screenshotThere) EXPECT_EQ(FileText(install.dumpFolder / (stem + ".bmp")), "earlier");
+  }
 }
 
 TEST(CrashHandler, NoDisplayGivesDumpWithoutScreenshotOrRestart) {
