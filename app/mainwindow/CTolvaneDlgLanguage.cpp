@@ -13,6 +13,7 @@
 #include "ports/TabPageDialog.h"
 #include "basics/ui/DialogLanguage.h"
 #include "basics/ui/InterfaceLanguage.h"
+#include "implant/ui/ImplantDialogs.h"
 #include "platform/core/MessageBus.h"
 #include "platform/core/PrivateMessages.h"
 
@@ -33,6 +34,7 @@ void CTolvaneDlg::SwitchLanguage(int index) {
   ApplyDialogLanguage(this, IDD);
   UpdateTitle();
   if (IFilmPage* film = FilmPage()) film->ApplyLanguage();
+  if (implantDialogs_) implantDialogs_->ApplyLanguage();
   if (toolPanel_) toolPanel_->InvalidateGroups();
   InitToolTip();
   if (ICtPage* ctPage = CtPage()) ctPage->UpdateButtonTips();

@@ -13,6 +13,7 @@
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -39,6 +40,8 @@
 namespace {
 
 const std::wstring kDashes(81, L'-');
+// The label column; the values start 2 px right of it.
+constexpr int kLabelX = 128, kLabelWidth = 60;
 // Where the brand and the model are painted (95 x 20, right of their labels).
 const QRect kBrandRect(QPoint(190, 38), QPoint(285, 58));
 const QRect kModelRect(QPoint(190, 68), QPoint(285, 88));
@@ -85,20 +88,32 @@ CImplantListDlg::CImplantListDlg(CImplantLibDlg& library, plat::WindowBase* pare
     plat::SetControlId(box, id);
     box->setGeometry(rect);
   };
+  const auto label = [this](int id, const char* text, int y) {
+    QLabel* added = AddStatic(this, id, QString::fromUtf8(text));
+    added->setGeometry(kLabelX, y, kLabelWidth, 20);
+    Labels.push_back(added);
+  };
+  const auto value = [this](QWidget* widget) {
+    ValueColumn.emplace_back(widget, widget->x());
+    return widget;
+  };
   group(1238, "种植体信息", QRect(118, 10, 254, 150));
-  AddStatic(this, 1203, QString::fromUtf8("品牌:"))->setGeometry(128, 38, 60, 20);
-  AddEdit(this, kBrandId, QRect(190, 38, 100, 20))->hide();
-  AddStatic(this, 1204, QString::fromUtf8("直径:"))->setGeometry(128, 98, 60, 20);
-  AddEdit(this, kDiameterId, QRect(190, 98, 100, 22));
-  AddStatic(this, 1205, QString::fromUtf8("型号:"))->setGeometry(128, 68, 60, 20);
-  AddEdit(this, kModelId, QRect(190, 68, 100, 20))->hide();
-  AddStatic(this, 1208, QString::fromUtf8("长度:"))->setGeometry(128, 128, 60, 20);
-  AddEdit(this, kLengthId, QRect(190, 128, 100, 22));
-  AddStatic(this, 0, QStringLiteral("mm"))->setGeometry(296, 128, 30, 20);
+  label(1203, "品牌:", 38);
+  value(AddEdit(this, kBrandId, QRect(190, 38, 100, 20)))->hide();
+  label(1204, "直径:", 98);
+  value(AddEdit(this, kDiameterId, QRect(190, 98, 100, 22)));
+  label(1205, "型号:", 68);
+  value(AddEdit(this, kModelId, QRect(190, 68, 100, 20)))->hide();
+  label(1208, "长度:", 128);
+  value(AddEdit(this, kLengthId, QRect(190, 128, 100, 22)));
+  QLabel* millimetres = AddStatic(this, 0, QStringLiteral("mm"));
+  millimetres->setGeometry(296, 128, 30, 20);
+  value(millimetres);
   group(1249, "外观", QRect(118, 168, 254, 80));
-  AddStatic(this, 1250, QString::fromUtf8("颜色:"))->setGeometry(128, 192, 60, 20);
+  label(1250, "颜色:", 192);
   ColourPicker = new plat::CXColourPicker(this, kColourId);
   ColourPicker->setGeometry(190, 190, 80, 24);
+  value(ColourPicker);
   ShowHide = new QButtonGroup(this);
   const std::pair<int, const char*> radios[] = {{kShowId, "显示"}, {kHideId, "隐藏"}};
   int x = 128;
@@ -124,9 +139,24 @@ CImplantListDlg::CImplantListDlg(CImplantLibDlg& library, plat::WindowBase* pare
 CImplantListDlg::~CImplantListDlg() = default;
 
 void CImplantListDlg::OnInitDialog() {
-  ApplyDialogLanguage(this, IDD);
+  ApplyLanguage();
   RefreshList();
   UpdateControls();
+}
+
+void CImplantListDlg::ApplyLanguage() {
+  ApplyDialogLanguage(this, IDD);
+  FitLabelColumn();
+}
+
+void CImplantListDlg::FitLabelColumn() {
+  // The widest label of the language sets the column; the values, painted ones too, follow it.
+  int widest = kLabelWidth;
+  for (const QLabel* label : Labels) widest = std::max(widest, label->sizeHint().width());
+  ValueShift = widest - kLabelWidth;
+  for (QLabel* label : Labels) label->resize(widest, label->height());
+  for (const auto& [widget, x] : ValueColumn) widget->move(x + ValueShift, widget->y());
+  update();
 }
 
 void CImplantListDlg::RefreshList() {
@@ -213,8 +243,10 @@ void CImplantListDlg::paintEvent(QPaintEvent* event) {
   painter.setFont(font);
   painter.setPen(plat::ColorFromColorref(0xFF0000));
   const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-  painter.drawText(kBrandRect, flags, QString::fromStdWString(PaintedBrand));
-  painter.drawText(kModelRect, flags, QString::fromStdWString(PaintedModel));
+  painter.drawText(kBrandRect.translated(ValueShift, 0), flags,
+                   QString::fromStdWString(PaintedBrand));
+  painter.drawText(kModelRect.translated(ValueShift, 0), flags,
+                   QString::fromStdWString(PaintedModel));
 }
 
 void CImplantListDlg::AfterAppearanceChange() {

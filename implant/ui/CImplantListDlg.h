@@ -3,12 +3,15 @@
 // implants as "Implant%d". It shows the chosen one's brand, diameter, model and length, changes
 // its colour or shows and hides it, resizes a generic implant, and exports the list as text.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/Dialog.h"
 
 class CImplantLibDlg;
 class IMainWindow;
 class QButtonGroup;
+class QLabel;
 class QListWidget;
 namespace plat {
 class CXColourPicker;
@@ -28,6 +31,9 @@ class CImplantListDlg : public plat::Dialog {
   /// Link to the main window: its implant manager and 3D view. Set right after construction.
   IMainWindow* MainWindow = nullptr;
 
+  /// Takes the texts of the current language and widens the label column to the widest of
+  /// them; the value column moves along. Shown or hidden, the dialog speaks it from then on.
+  void ApplyLanguage();
   /// Refills the list from the implant manager and shows the manager's selected implant.
   void RefreshList();
   /// The whole list as the export writes it: FF FE and UTF-16LE text.
@@ -49,6 +55,7 @@ class CImplantListDlg : public plat::Dialog {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void FitLabelColumn();
   void ShowImplant(int index, bool select);
   void OnSelChange();
   void UpdateControls();
@@ -64,6 +71,10 @@ class CImplantListDlg : public plat::Dialog {
   QListWidget* List;
   plat::CXColourPicker* ColourPicker;
   QButtonGroup* ShowHide;
+  std::vector<QLabel*> Labels;
+  /// The controls right of the labels with their x for the narrowest column, in pixels.
+  std::vector<std::pair<QWidget*, int>> ValueColumn;
+  int ValueShift = 0;  ///< how far the values stand right of that x, in pixels
   COLORREF ImplantColorValue = 0;
   std::wstring PaintedBrand;
   std::wstring PaintedModel;

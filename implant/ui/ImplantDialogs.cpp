@@ -32,6 +32,8 @@ void ImplantDialogs::ShowList() {
 
 void ImplantDialogs::RefreshList() { list_->RefreshList(); }
 
+void ImplantDialogs::ApplyLanguage() { list_->ApplyLanguage(); }
+
 void ImplantDialogs::ShowBoneDensity() {
   boneDensity_->MainWindow = &main_;
   (void)boneDensity_->DoModal();

@@ -30,6 +30,9 @@ class ImplantDialogs {
   void ShowBoneDensity();
   /// Refills the planted implant list.
   void RefreshList();
+  /// The planted implant list, made once, takes the current language; the modal dialogs take
+  /// it each time they open.
+  void ApplyLanguage();
 
  private:
   IMainWindow& main_;
