@@ -45,13 +45,14 @@ TEST(CrashFrames, NamesTheFunctionsOfALiveProcess) {
   ASSERT_GE(frames.size(), 2u);
   const std::string named = NameFrames(frames, FileText("/proc/self/maps"));
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  EXPECT_NE(named.find("#0 " + self + "((anonymous namespace)::FramesOfAFunctionWithAName()+0x"),
-            std::string::npos)
-      << named;
-  // The test body that called it, one line further.
-  EXPECT_NE(named.find("#1 " + self + "(CrashFrames_NamesTheFunctionsOfALiveProcess_Test::"),
-            std::string::npos)
-      << named;
+  // A sanitizer's backtrace may stand first; the function and its caller follow in turn.
+  const std::string callee = self + "((anonymous namespace)::FramesOfAFunctionWithAName()+0x";
+  const std::string caller =
+      self + "(CrashFrames_NamesTheFunctionsOfALiveProcess_Test::TestBody()+0x";
+  const size_t at = named.find(callee);
+  ASSERT_NE(at, std::string::npos) << named;
+  const size_t next = named.find('\n', at) + 1;
+  EXPECT_EQ(named.compare(named.find(' ', next) + 1, caller.size(), caller), 0) << named;
   // A frame in a shared library is named from its dynamic symbols.
   EXPECT_NE(named.find("libc.so.6("), std::string::npos) << named;
 }
