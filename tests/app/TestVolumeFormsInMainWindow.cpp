@@ -244,6 +244,13 @@ class PhantomSeriesInMainWindow : public programwindow::ProgramWindowTest {
       auto* page = dynamic_cast<C3DDialog*>(window.GetCtPage());
       ASSERT_TRUE(page);
       ASSERT_TRUE(plat::test::WaitUntil([&] { return page->Slices().FirstSlicesShown(); }));
+      // The slice views show their frames once their GL windows are ready; until then a
+      // render draws nothing (a loaded machine gets there after the first slices).
+      ASSERT_TRUE(plat::test::WaitUntil([&] {
+        for (const int view : {IDC_VIEW_AXIAL, IDC_VIEW_SAGITTAL, IDC_VIEW_CORONAL})
+          if (page->GetViewWindow(view)->IsGlWindowHeld()) return false;
+        return true;
+      }));
       script(window, *page);
       log.quitAnswer = kQuitDiscard;
       window.close();
