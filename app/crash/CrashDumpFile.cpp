@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/core/FileBytes.h"
+
 namespace {
 // More dumps in one second than this means something else is wrong.
 constexpr int kMaxAttempts = 100;
@@ -32,14 +34,5 @@ NewDumpFile::~NewDumpFile() {
 }
 
 bool NewDumpFile::Write(const std::string& text) {
-  const char* at = text.data();
-  size_t left = text.size();
-  while (fd_ >= 0 && left > 0) {
-    const ssize_t n = write(fd_, at, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    left -= static_cast<size_t>(n);
-  }
-  return fd_ >= 0;
+  return fd_ >= 0 && plat::WriteAll(fd_, text.data(), text.size());
 }

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <climits>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include "app/crash/CrashArchivePath.h"
 #include "app/crash/CrashHelper.h"
 #include "app/crash/CrashRestartMark.h"
+#include "platform/core/FileBytes.h"
 #include "platform/core/Paths.h"
 
 namespace {
@@ -67,17 +67,6 @@ void FormatNumber(char* out, long long value) {
   out[i] = 0;
 }
 
-/// Writes all of text to fd, as far as the reader takes it.
-void WriteAll(int fd, const char* text, size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, text, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text += n;
-    length -= static_cast<size_t>(n);
-  }
-}
-
 /// The crashing thread's frames as raw addresses, "0x<hex>" a line: naming them here would
 /// take the dynamic loader's lock (dladdr), which another thread may hold inside dlopen. The
 /// unwinder itself was loaded at Install, and finds frames without that lock.
@@ -95,7 +84,7 @@ void WriteFrames(int fd) {
     } while (value);
     line[--at] = 'x';
     line[--at] = '0';
-    WriteAll(fd, line + at, sizeof line - at);
+    if (!plat::WriteAll(fd, line + at, sizeof line - at)) return;
   }
 }
 

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +24,7 @@
 #include "app/crash/CrashRestartMark.h"
 #include "app/crash/DisplayProbe.h"
 #include "app/crash/RenameWithoutReplacing.h"
+#include "platform/core/FileBytes.h"
 
 namespace {
 
@@ -70,11 +70,6 @@ std::string ModuleList(const std::string& maps) {
     if (line.find(" r-xp ") != std::string::npos && line.find('/') != std::string::npos)
       modules += line + "\n";
   return modules;
-}
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 /// What the crashed thread handed over on stdin: its frame addresses, complete once it closed
@@ -236,7 +231,7 @@ int RunCrashHelper(int argc, char** argv,
   const std::string archiveFate =
       SetArchiveAside(archive, stem.substr(std::string("ZE_Tolvane_").size()));
   const HandedFrames frames = ReadFrames(kFramesLimit);
-  const std::string maps = FileText("/proc/" + pid + "/maps");
+  const std::string maps = plat::ReadFileBytes("/proc/" + pid + "/maps").value_or("");
 
   const bool display = DisplayUsable();
   const std::string withheld =

@@ -24,18 +24,18 @@ mode_t CurrentUmask() {
   return 022;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
+}  // namespace
+
+bool WriteAll(int fd, const char* bytes, size_t size) {
   size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+  while (written < size) {
+    const ssize_t n = ::write(fd, bytes + written, size - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     written += static_cast<size_t>(n);
   }
   return true;
 }
-
-}  // namespace
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -68,7 +68,7 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, mode
   std::string temp = folder + "/." + name + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size());
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());

@@ -1,10 +1,15 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file writes. Paths are UTF-8.
 #include <optional>
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 
 namespace plat {
+
+/// Writes all size bytes to fd, again after a signal or a short write; false when a write
+/// fails. Async-signal-safe.
+[[nodiscard]] bool WriteAll(int fd, const char* bytes, size_t size);
 
 /// The bytes of a file, or nullopt when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
